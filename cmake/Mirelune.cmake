@@ -1,0 +1,43 @@
+# Common settings of every target of the project.
+#
+# Narrow string literals are Shift-JIS (code page 932) bytes, exactly what the
+# system stores and compares; sources stay UTF-8.  Floating-point contraction is
+# off so that replays repeat bit for bit.
+add_library(mirelune_options INTERFACE)
+target_compile_options(mirelune_options INTERFACE
+  -fexec-charset=CP932
+  -ffp-contract=off
+  -Wall -Wextra
+  -Wno-unused-parameter
+  -Wno-missing-field-initializers
+)
+target_include_directories(mirelune_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(MIRELUNE_SANITIZE)
+  target_compile_options(mirelune_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(mirelune_options INTERFACE -fsanitize=address,undefined)
+endif()
+find_package(Threads REQUIRED)
+target_link_libraries(mirelune_options INTERFACE Threads::Threads)
+
+# mirelune_library(name DIR folder [DEPS libs...])
+# One static library per source folder; every .cpp below the folder belongs to it.
+function(mirelune_library name)
+  cmake_parse_arguments(ML "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${name} STATIC ${_src})
+  target_link_libraries(${name} PUBLIC mirelune_options ${ML_DEPS})
+endfunction()
+
+# mirelune_test(name DEPS libs...)
+# One GoogleTest executable per source folder, from every .cpp of the test folder.
+function(mirelune_test name)
+  cmake_parse_arguments(MT "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${_src})
+  target_link_libraries(${name} PRIVATE mirelune_options test_support ${MT_DEPS}
+                        GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless")
+endfunction()

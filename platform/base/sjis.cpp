@@ -1,0 +1,98 @@
+#include "platform/base/sjis.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// One conversion descriptor per thread and direction; iconv_t is not shareable.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Converts; on an invalid or unconvertible sequence calls onBad(outStr) and
+  // skips `skip(in)` bytes of input.
+  template <class OnBad, class Skip>
+  std::string Run(std::string_view in, OnBad onBad, Skip skip) {
+    std::string out;
+    if (!ok()) {
+      out.assign(in.begin(), in.end());
+      return out;
+    }
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char buf[256];
+    while (srcLeft > 0) {
+      char* dst = buf;
+      size_t dstLeft = sizeof(buf);
+      size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+      out.append(buf, static_cast<size_t>(dst - buf));
+      if (r == static_cast<size_t>(-1)) {
+        if (errno == E2BIG) continue;
+        // EILSEQ or EINVAL (incomplete sequence at the end).
+        onBad(out);
+        size_t n = skip(std::string_view(src, srcLeft));
+        if (n > srcLeft) n = srcLeft;
+        src += n;
+        srcLeft -= n;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+    char* dst = buf;
+    size_t dstLeft = sizeof(buf);
+    iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buf, static_cast<size_t>(dst - buf));
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+size_t Utf8SeqLen(unsigned char c) {
+  if (c < 0x80) return 1;
+  if ((c & 0xE0) == 0xC0) return 2;
+  if ((c & 0xF0) == 0xE0) return 3;
+  if ((c & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+}  // namespace
+
+BOOL IsDBCSLeadByte(BYTE c) { return IsSjisLeadByte(c) ? TRUE : FALSE; }
+
+std::string SjisToUtf8(std::string_view sjis) {
+  thread_local Converter conv("UTF-8", "CP932");
+  return conv.Run(
+      sjis, [](std::string& out) { out += "\xEF\xBF\xBD"; },
+      [](std::string_view rest) -> size_t {
+        if (rest.size() >= 2 && IsSjisLeadByte(static_cast<unsigned char>(rest[0])) &&
+            IsSjisTrailByte(static_cast<unsigned char>(rest[1])))
+          return 2;
+        return 1;
+      });
+}
+
+std::string Utf8ToSjis(std::string_view utf8) {
+  thread_local Converter conv("CP932", "UTF-8");
+  return conv.Run(
+      utf8, [](std::string& out) { out += '?'; },
+      [](std::string_view rest) -> size_t {
+        return rest.empty() ? 1 : Utf8SeqLen(static_cast<unsigned char>(rest[0]));
+      });
+}
+
+bool Utf8FitsSjis(std::string_view utf8) {
+  std::string back = SjisToUtf8(Utf8ToSjis(utf8));
+  return back == utf8;
+}

@@ -1,0 +1,122 @@
+// Files and folders by Windows-style Shift-JIS paths.
+//
+// The system names files the way it did on Windows: Shift-JIS bytes, folders
+// separated by backslashes (a byte 0x5C is a separator only when it is not the
+// second byte of a Shift-JIS character; '/' also separates, as the Windows file
+// functions accept it), relative to the current folder, or absolute with a drive
+// ("Z:\home\me\game\data").  Every drive letter stands for the root of the
+// Linux file system; full paths made here use "Z:".  On disk names are UTF-8.
+// When a name does not exist exactly, a case-insensitive match in the same
+// folder is used, since projects made on Windows mix the case of names.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/wintypes.h"
+
+// ---- attributes ----------------------------------------------------------
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x00000002;
+constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x00000004;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x00000020;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
+
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  CHAR cFileName[MAX_PATH];
+  CHAR cAlternateFileName[14];
+};
+
+// ---- path translation ----------------------------------------------------
+
+// The host (UTF-8, '/'-separated) path that a Windows-style path names.
+// Existing components are matched case-insensitively when the exact name is
+// missing; components that do not exist are kept as given.
+std::string HostPath(const char* winPath);
+
+// The Windows-style Shift-JIS form of a host path ("/a/b" -> "Z:\a\b").
+std::string WinPathFromHost(const std::string& hostPath);
+
+// True when the byte at text[i] is the second byte of a Shift-JIS pair that
+// starts at text[i-1] (scanning from the start of the text).
+bool IsSjisTrailAt(const char* text, size_t i);
+
+// ---- current folder and full paths ---------------------------------------
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
+BOOL SetCurrentDirectoryA(LPCSTR path);
+// Lexically makes the path absolute against the current folder and removes
+// "." and ".." steps; a trailing backslash stays.  Returns the length written
+// (without NUL), the length needed (with NUL) when the buffer is too small, or
+// 0 on failure.  *filePart, when given, points at the last component.
+DWORD GetFullPathNameA(LPCSTR path, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
+
+// ---- shell path helpers ---------------------------------------------------
+BOOL PathIsRelativeA(LPCSTR path);
+BOOL PathIsDirectoryA(LPCSTR path);
+BOOL PathFileExistsA(LPCSTR path);
+// Relative path from `from` to `to` (both absolute, on the same drive); the
+// result starts with ".\" or "..\" steps.  FALSE when the drives differ.
+BOOL PathRelativePathToA(LPSTR out, LPCSTR from, DWORD fromAttributes, LPCSTR to,
+                         DWORD toAttributes);
+
+// ---- files and folders ----------------------------------------------------
+DWORD GetFileAttributesA(LPCSTR path);
+BOOL SetFileAttributesA(LPCSTR path, DWORD attributes);  // only READONLY is kept
+BOOL CreateDirectoryA(LPCSTR path, void* security);
+BOOL RemoveDirectoryA(LPCSTR path);
+BOOL DeleteFileA(LPCSTR path);  // fails on read-only files, as on Windows
+BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists);
+BOOL MoveFileA(LPCSTR existing, LPCSTR newFile);
+BOOL MoveFileExA(LPCSTR existing, LPCSTR newFile, DWORD flags);
+BOOL GetDiskFreeSpaceExA(LPCSTR directory, ULARGE_INTEGER* freeToCaller,
+                         ULARGE_INTEGER* total, ULARGE_INTEGER* totalFree);
+// Last write time of a file as a FILETIME (100 ns steps since 1601-01-01 UTC).
+BOOL GetFileLastWriteTime(LPCSTR path, FILETIME* lastWrite);
+
+// Wildcard search: '*' and '?' in the last component, matched without regard
+// to case; "*" also returns "." and "..".  Names come back in Shift-JIS.
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
+BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
+BOOL FindClose(HANDLE find);
+
+// Windows wildcard matching of one name, without regard to ASCII case.
+bool WildcardMatch(const char* pattern, const char* name);
+
+// ---- whole files ------------------------------------------------------------
+
+// fopen by Windows path.  Binary and text modes behave alike (no line-end
+// translation: writers that want CR LF write it).
+FILE* WinFOpen(LPCSTR path, const char* mode);
+
+// Reads a whole file into `out`.  False when it cannot be opened or read.
+bool ReadWholeFile(LPCSTR path, std::vector<unsigned char>& out);
+
+// Replaces a file atomically: writes a temporary sibling, checks every write,
+// flushes it to disk and renames it over the target.  On any failure the target
+// keeps its previous content, the temporary is removed and false is returned.
+bool WriteFileAtomic(LPCSTR path, const void* data, size_t size);
+
+// Copies the folder `src` with all its content to `dst`, which must not exist.
+// On failure the partial `dst` is removed and false is returned.
+bool CopyFolderTree(LPCSTR src, LPCSTR dst);
+
+// ---- fault injection for tests ---------------------------------------------
+// When set, every write through WriteFileAtomic and CopyFolderTree asks the
+// hook first (host path of the file being written); a true answer makes that
+// write fail as a full disk would.  Pass nullptr to remove it.
+using WriteFaultHook = std::function<bool(const std::string& hostPath)>;
+void SetWriteFaultHook(WriteFaultHook hook);

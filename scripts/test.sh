@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# One command: install what is missing, configure, build (with AddressSanitizer
+# and UndefinedBehaviorSanitizer) and run every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+
+BUILD_DIR="${MIRELUNE_BUILD_DIR:-build-test}"
+JOBS="$(nproc)"
+
+cmake -S . -B "$BUILD_DIR" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMIRELUNE_SANITIZE=ON -DMIRELUNE_TESTS=ON
+cmake --build "$BUILD_DIR" -j "$JOBS"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cd "$BUILD_DIR"
+ctest --output-on-failure -j "$JOBS" --timeout 300
