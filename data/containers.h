@@ -1,0 +1,242 @@
+// Vectors, lists and shared pointers with checked access.
+//
+// An index outside a container is an internal inconsistency of the program:
+// the fact is logged, the error stop is set so that no project file is written
+// any more, and the program is asked to close.  The accessor then hands back
+// a harmless element so the caller can finish its step without touching
+// memory outside the container.
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <boost/make_shared.hpp>
+
+#include <cstdint>
+#include <cstring>
+#include <list>
+#include <type_traits>
+#include <vector>
+
+#include "data/record.h"
+
+// Logs "err V[%d] ( %d , %d )" (vector) or "err L[%d] ( %d , %d )" (list) with
+// the index, size and element size, sets the error stop and asks the program
+// to close.  `registry` selects the close of the record base's registries.
+void CheckedAccessFailed(char kind, long long index, long long size, int elementSize,
+                         bool registry = false);
+
+namespace container_detail {
+// The harmless element handed back by a failed access when there is no
+// element 0 to return.  One per element type, made on first use.
+template <class T>
+T& FallbackElement() {
+  static T* element = new T();  // lives until exit; never touched by others
+  return *element;
+}
+
+template <class T>
+constexpr bool kIsRecord = std::is_base_of_v<cRecord, T>;
+
+template <class T>
+void ReadElement(T& element, cRecordFile* file) {
+  if constexpr (kIsRecord<T>) {
+    element.Read(file);
+  } else {
+    static_assert(std::is_trivially_copyable_v<T>, "plain list elements are stored as bytes");
+    file->Read(&element, sizeof(T));
+  }
+}
+
+template <class T>
+void WriteElement(T& element, cRecordFile* file) {
+  if constexpr (kIsRecord<T>) {
+    element.Write(file);
+  } else {
+    file->Write(&element, sizeof(T));
+  }
+}
+
+// The fewest bytes one stored element can take: a record's base part holds at
+// least its two counts.
+template <class T>
+constexpr std::uint64_t kMinStoredBytes = kIsRecord<T> ? 8 : sizeof(T);
+}  // namespace container_detail
+
+template <class T>
+class cVector : public std::vector<T> {
+ public:
+  using Base = std::vector<T>;
+  using Base::Base;
+  cVector() = default;
+  cVector(const cVector&) = default;
+  cVector& operator=(const cVector& other) {
+    if (this != &other) {
+      Base::resize(other.size());
+      for (size_t i = 0; i < other.size(); ++i) (*this)[i] = other[i];
+    }
+    return *this;
+  }
+
+  int GetSize() const { return static_cast<int>(Base::size()); }
+
+  T& At(int index) {
+    if (index >= 0 && static_cast<size_t>(index) < Base::size()) return (*this)[static_cast<size_t>(index)];
+    CheckedAccessFailed('V', index, static_cast<long long>(Base::size()), static_cast<int>(sizeof(T)));
+    if (Base::empty()) return container_detail::FallbackElement<T>();
+    return (*this)[0];
+  }
+  const T& At(int index) const { return const_cast<cVector*>(this)->At(index); }
+
+  // Every element set to `value`; returns the count.
+  int Fill(const T& value) {
+    for (auto& e : *this) e = value;
+    return GetSize();
+  }
+
+  // Appends when index is not below the size, else inserts before element index.
+  typename Base::iterator Insert(int index, const T& element) {
+    if (index < 0 || static_cast<size_t>(index) >= Base::size()) {
+      Base::push_back(element);
+      return Base::end() - 1;
+    }
+    return Base::insert(Base::begin() + index, element);
+  }
+
+  // Removes `count` elements at index one at a time; 0 as soon as index is not
+  // below the shrinking size (what was removed so far stays removed).
+  int Erase(int index, int count) {
+    for (int i = 0; i < count; ++i) {
+      if (index < 0 || static_cast<size_t>(index) >= Base::size()) return 0;
+      Base::erase(Base::begin() + index);
+    }
+    return 1;
+  }
+
+  // Empties the vector, then appends `count` default elements.
+  void Recreate(int count) {
+    Base::clear();
+    if (count > 0) Base::resize(static_cast<size_t>(count));
+  }
+
+  // u32 count; a count of 0 or below leaves the vector as it was; otherwise the
+  // vector is resized to the count (elements kept up to it) and each element
+  // reads itself.  A count larger than the file can hold marks it damaged.
+  void Read(cRecordFile* file) {
+    std::uint32_t stored = 0;
+    if (!file->ReadU32(stored)) return;
+    const auto count = static_cast<std::int32_t>(stored);
+    if (count <= 0) return;
+    if (!file->CanHold(static_cast<std::uint64_t>(count), container_detail::kMinStoredBytes<T>)) return;
+    Base::resize(static_cast<size_t>(count));
+    for (int i = 0; i < count && !file->Damaged(); ++i) container_detail::ReadElement(At(i), file);
+  }
+
+  void Write(cRecordFile* file) {
+    file->WriteU32(static_cast<std::uint32_t>(Base::size()));
+    for (auto& e : *this) container_detail::WriteElement(e, file);
+  }
+};
+
+// Removes element `index`; 1 when it was there.
+template <class T>
+int EraseAt(cVector<T>& v, int index) {
+  if (index < 0 || index >= v.GetSize()) return 0;
+  v.erase(v.begin() + index);
+  return 1;
+}
+
+template <class T>
+class cList : public std::list<T> {
+ public:
+  using Base = std::list<T>;
+  using Base::Base;
+
+  int GetSize() const { return static_cast<int>(Base::size()); }
+
+  T& At(int index) {
+    if (index >= 0 && static_cast<size_t>(index) < Base::size()) {
+      auto it = Base::begin();
+      for (int i = 0; i < index; ++i) ++it;
+      return *it;
+    }
+    CheckedAccessFailed('L', index, static_cast<long long>(Base::size()), static_cast<int>(sizeof(T)));
+    return container_detail::FallbackElement<T>();
+  }
+};
+
+// Shared ownership of a record (the movement, shot and condition list of a
+// command; palette entries on the editor's clipboard).
+template <class T>
+class cShared {
+ public:
+  cShared() = default;
+
+  int Create() {
+    m_ptr = boost::make_shared<T>();
+    return 1;
+  }
+  T* Get() const { return m_ptr.get(); }
+  T* operator->() const { return m_ptr.get(); }
+  T& operator*() const { return *m_ptr; }
+  explicit operator bool() const { return static_cast<bool>(m_ptr); }
+  void Reset() { m_ptr.reset(); }
+  long UseCount() const { return m_ptr.use_count(); }
+
+  // u32 presence flag, then the record when it is non-zero.
+  void Read(cRecordFile* file) {
+    std::uint32_t present = 0;
+    if (!file->ReadU32(present)) return;
+    if (present != 0) {
+      Reset();
+      Create();
+      m_ptr->Read(file);
+    } else {
+      Reset();
+    }
+  }
+  void Write(cRecordFile* file) {
+    if (m_ptr) {
+      file->WriteU32(1);
+      m_ptr->Write(file);
+    } else {
+      file->WriteU32(0);
+    }
+  }
+
+  // Both empty: equal; one empty: unequal; else the records' own equality.
+  bool operator==(const cShared& other) const {
+    if (!m_ptr || !other.m_ptr) return !m_ptr && !other.m_ptr;
+    return *m_ptr == *other.m_ptr;
+  }
+  bool operator!=(const cShared& other) const { return !(*this == other); }
+
+ private:
+  boost::shared_ptr<T> m_ptr;
+};
+
+// ---- list members of records -------------------------------------------------
+template <class V>
+void cRecord::ReadList(V& list, cRecordFile* file) {
+  using T = typename V::value_type;
+  std::uint32_t count = 0;
+  if (!file->ReadU32(count)) return;
+  list.clear();
+  if (!file->CanHold(count, container_detail::kMinStoredBytes<T>)) return;
+  list.resize(count);
+  for (auto& e : list) {
+    if (file->Damaged()) break;
+    container_detail::ReadElement(e, file);
+  }
+}
+
+template <class V>
+void cRecord::WriteList(V& list, cRecordFile* file) {
+  file->WriteU32(static_cast<std::uint32_t>(list.size()));
+  for (auto& e : list) container_detail::WriteElement(e, file);
+}
+
+// An integer between a and b inclusive, in either order, from the program's
+// own 15-bit generator (0..32767).
+int RandomRange(int a, int b);
+// The program's generator: seeded per play in the game so replays repeat.
+void SeedRandom(std::uint32_t seed);
+int Random15();

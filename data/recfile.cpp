@@ -1,0 +1,65 @@
+#include "data/recfile.h"
+
+#include <cstring>
+
+#include "platform/fs/files.h"
+
+cRecordFile* cRecordFile::ForReading(std::vector<unsigned char> bytes, std::string path) {
+  auto* f = new cRecordFile();
+  f->m_bytes = std::move(bytes);
+  f->m_strPath = std::move(path);
+  return f;
+}
+
+cRecordFile* cRecordFile::ForWriting(std::string path) {
+  auto* f = new cRecordFile();
+  f->m_bWriting = true;
+  f->m_strPath = std::move(path);
+  return f;
+}
+
+bool cRecordFile::Read(void* dst, size_t n) {
+  if (m_bDamaged || n > Remaining()) {
+    m_bDamaged = true;
+    return false;
+  }
+  if (n) std::memcpy(dst, m_bytes.data() + m_pos, n);
+  m_pos += n;
+  return true;
+}
+
+bool cRecordFile::ReadU32(std::uint32_t& value) {
+  unsigned char b[4];
+  if (!Read(b, 4)) return false;
+  value = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+          (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+  return true;
+}
+
+bool cRecordFile::CanHold(std::uint64_t count, std::uint64_t minBytes) {
+  if (m_bDamaged) return false;
+  if (minBytes == 0) minBytes = 1;
+  if (count > Remaining() / minBytes) {
+    m_bDamaged = true;
+    return false;
+  }
+  return true;
+}
+
+void cRecordFile::Write(const void* src, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(src);
+  m_bytes.insert(m_bytes.end(), p, p + n);
+}
+
+void cRecordFile::WriteU32(std::uint32_t value) {
+  unsigned char b[4] = {static_cast<unsigned char>(value & 0xFF),
+                        static_cast<unsigned char>((value >> 8) & 0xFF),
+                        static_cast<unsigned char>((value >> 16) & 0xFF),
+                        static_cast<unsigned char>((value >> 24) & 0xFF)};
+  Write(b, 4);
+}
+
+bool cRecordFile::Commit() {
+  if (!m_bWriting || m_strPath.empty()) return false;
+  return WriteFileAtomic(m_strPath.c_str(), m_bytes.data(), m_bytes.size());
+}

@@ -1,0 +1,49 @@
+// An open record file.  Reading takes the whole file into memory and never
+// reads past its end: a read that asks for more than is left marks the file
+// damaged and changes nothing.  Writing collects the bytes in memory; closing
+// replaces the file on disk atomically, so a failed save keeps the old file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/wintypes.h"
+
+class cRecordFile {
+ public:
+  // A file read from these bytes (the data version included).
+  static cRecordFile* ForReading(std::vector<unsigned char> bytes, std::string path = {});
+  // A file that collects written bytes; `path` empty keeps them in memory only.
+  static cRecordFile* ForWriting(std::string path);
+
+  bool IsWriting() const { return m_bWriting; }
+  const std::string& Path() const { return m_strPath; }
+
+  // ---- reading ----
+  // Reads n bytes; false (and the file marked damaged) when fewer are left.
+  bool Read(void* dst, size_t n);
+  bool ReadU32(std::uint32_t& value);
+  size_t Remaining() const { return m_bytes.size() - m_pos; }
+  size_t Position() const { return m_pos; }
+  bool Damaged() const { return m_bDamaged; }
+  void MarkDamaged() { m_bDamaged = true; }
+  // True when `count` elements of at least `minBytes` each can still be in the
+  // file; otherwise the file is marked damaged.
+  bool CanHold(std::uint64_t count, std::uint64_t minBytes);
+
+  // ---- writing ----
+  void Write(const void* src, size_t n);
+  void WriteU32(std::uint32_t value);
+  const std::vector<unsigned char>& Bytes() const { return m_bytes; }
+  // Writes the collected bytes to the path atomically; false on any failure.
+  bool Commit();
+
+ private:
+  cRecordFile() = default;
+  std::vector<unsigned char> m_bytes;
+  size_t m_pos = 0;
+  bool m_bWriting = false;
+  bool m_bDamaged = false;
+  std::string m_strPath;
+};
