@@ -7,7 +7,9 @@
 // Paths are NUL-terminated texts held in buffers of MAX_PATH (260) bytes.  A
 // byte 0x5C is a folder separator only when it is not the second byte of a
 // Shift-JIS character; a forward slash is no separator here.  Functions return
-// 1 for success or yes and 0 for failure or no.
+// 1 for success or yes and 0 for failure or no.  A result that would not fit
+// in MAX_PATH bytes is refused (0, buffer unchanged), never cut short.  The
+// extension functions take the text after the last "." of the whole path.
 #pragma once
 
 #include "data/cstring.h"
@@ -20,6 +22,8 @@ int IsDoubleByteAt(const char* p);
 // nothing, every other byte counts one.
 int CountChars(const char* text);
 
+// Deletes the folder with all it holds; 1 when the folder itself was removed.
+// A null or empty path is refused.
 int DeleteFolderTree(const char* folder);
 // Replaces the destination folder by a copy of the source folder.  The copy is
 // made beside the destination first and swapped in only when complete, so a
