@@ -13,7 +13,9 @@
 #include "data/fileutil.h"
 #include "platform/fs/files.h"
 
-DWORD g_nCurVersion = 0;
+// Constant-initialised, so that global records built before start-up sets
+// the version still register the current layout.
+DWORD g_nCurVersion = kDataVersion;
 DWORD g_nFileVersion = 0;
 bool g_bNewerFile = false;
 bool g_bRemoveCR = false;
@@ -49,8 +51,13 @@ struct Layout {
 };
 
 namespace {
-std::mutex g_layoutMutex;
-Layout* g_root = new Layout();  // the empty registry; layouts live until exit
+// The registries are reached through functions so that global records
+// constructed before main (in any order of static initialisation) find them.
+std::mutex g_layoutMutex;  // constant-initialised
+Layout* Root() {
+  static Layout* const root = new Layout();  // the empty registry; layouts live until exit
+  return root;
+}
 
 struct CacheKey {
   std::type_index type;
@@ -60,7 +67,11 @@ struct CacheKey {
 struct CacheKeyHash {
   size_t operator()(const CacheKey& k) const { return k.type.hash_code() * 1000003u ^ k.version; }
 };
-std::unordered_map<CacheKey, const Layout*, CacheKeyHash> g_cache;  // guarded by g_layoutMutex
+using Cache = std::unordered_map<CacheKey, const Layout*, CacheKeyHash>;
+Cache& TheCache() {  // guarded by g_layoutMutex
+  static Cache* const cache = new Cache();
+  return *cache;
+}
 
 // The registry entry sizes the failure messages report (owner, address, count
 // and size of a raw entry; owner and address of a string entry).
@@ -75,7 +86,7 @@ using record_detail::Layout;
 
 // ---- construction -------------------------------------------------------------
 
-cRecord::cRecord() : m_pLayout(record_detail::g_root) {}
+cRecord::cRecord() : m_pLayout(record_detail::Root()) {}
 cRecord::cRecord(const cRecord& source) : m_pLayout(source.m_pLayout) {}
 cRecord::~cRecord() = default;
 
@@ -91,7 +102,7 @@ cRecord& cRecord::operator=(const cRecord& source) {
 
 void cRecord::RegisterMembers(DWORD) { ClearMembers(); }
 
-void cRecord::ClearMembers() { m_pLayout = record_detail::g_root; }
+void cRecord::ClearMembers() { m_pLayout = record_detail::Root(); }
 
 void cRecord::AddString(cString* p) { Extend(true, p, 1, 0); }
 
@@ -124,8 +135,8 @@ void cRecord::RegisterFor(DWORD version) const {
   record_detail::CacheKey key{std::type_index(typeid(*this)), version};
   {
     std::lock_guard<std::mutex> lock(record_detail::g_layoutMutex);
-    auto it = record_detail::g_cache.find(key);
-    if (it != record_detail::g_cache.end()) {
+    auto it = record_detail::TheCache().find(key);
+    if (it != record_detail::TheCache().end()) {
       m_pLayout = it->second;
       return;
     }
@@ -133,7 +144,7 @@ void cRecord::RegisterFor(DWORD version) const {
   // Registration only changes which layout the record points at.
   const_cast<cRecord*>(this)->RegisterMembers(version);
   std::lock_guard<std::mutex> lock(record_detail::g_layoutMutex);
-  record_detail::g_cache.emplace(key, m_pLayout);
+  record_detail::TheCache().emplace(key, m_pLayout);
 }
 
 size_t cRecord::RawMemberCount() const { return m_pLayout->raw.size(); }
