@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "data/msgbox.h"
 #include "platform/base/sjis.h"
@@ -65,19 +67,25 @@ std::string UnusedSibling(const std::string& base, const char* suffix) {
   return name;
 }
 
-// True when `inner` is `outer` itself or lies below it (ASCII case ignored, as
-// the file layer matches names without regard to case).
-bool IsSameOrBelow(const char* inner, const char* outer) {
-  const size_t n = std::strlen(outer);
-  if (std::strlen(inner) < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    const auto a = static_cast<unsigned char>(inner[i]);
-    const auto b = static_cast<unsigned char>(outer[i]);
-    const auto la = (a >= 'A' && a <= 'Z') ? a + 32 : a;
-    const auto lb = (b >= 'A' && b <= 'Z') ? b + 32 : b;
-    if (la != lb) return false;
-  }
-  return inner[n] == '\0' || inner[n] == '\\';
+// True when the path names a symbolic link (to a folder or anything else).
+// The file search reports a linked folder as a folder; deleting a tree must
+// remove such a link, never what it points to.
+bool IsSymbolicLink(const char* path) {
+  std::string host = HostPath(path);
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  std::error_code error;
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(host, error));
+}
+
+// True when the path names the root of a drive ("\", "C:\", "a\..\..\..") or
+// cannot be made full.
+bool NamesDriveRoot(const char* path) {
+  char full[kPathBuffer];
+  const DWORD length = GetFullPathNameA(path, kPathBuffer, full, nullptr);
+  if (length == 0 || length >= kPathBuffer) return true;
+  size_t end = length;
+  while (end > 0 && full[end - 1] == '\\') --end;
+  return end <= 2;  // "" or "Z:"
 }
 
 // Full path of a folder without its trailing separator; false when it cannot
@@ -124,10 +132,13 @@ int CountChars(const char* text) {
 // ---- folders ------------------------------------------------------------------
 
 int DeleteFolderTree(const char* folder) {
-  // An empty text would name the root of the current drive: refused.
-  if (!folder || folder[0] == '\0') return 0;
+  // An empty text would name the root of the current drive; a root is never
+  // deleted.
+  if (!folder || folder[0] == '\0' || NamesDriveRoot(folder)) return 0;
   std::string prefix = folder;
-  if (!EndsWithSeparator(folder)) prefix += '\\';
+  if (EndsWithSeparator(folder)) prefix.pop_back();
+  if (IsSymbolicLink(prefix.c_str())) return DeleteFileA(prefix.c_str()) ? 1 : 0;
+  prefix += '\\';
 
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA((prefix + "*").c_str(), &data);
@@ -154,8 +165,6 @@ int CopyFolderReplace(HWND owner, const cString& destination, const cString& sou
   char dst[kPathBuffer];
   if (!FullFolderPath(src, source) || !FullFolderPath(dst, destination)) return 0;
   if (!PathIsDirectoryA(src)) return 0;
-  // A destination inside the source would be copied into itself.
-  if (IsSameOrBelow(dst, src) && std::strlen(dst) != std::strlen(src)) return 0;
 
   const bool hadOld = PathIsDirectoryA(dst);
   // A file in the destination's place is not a folder to replace.

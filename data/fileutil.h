@@ -23,7 +23,8 @@ int IsDoubleByteAt(const char* p);
 int CountChars(const char* text);
 
 // Deletes the folder with all it holds; 1 when the folder itself was removed.
-// A null or empty path is refused.
+// A null or empty path is refused.  A symbolic link, in the tree or given
+// itself, is removed as a link: what it points to is never touched.
 int DeleteFolderTree(const char* folder);
 // Replaces the destination folder by a copy of the source folder.  The copy is
 // made beside the destination first and swapped in only when complete, so a

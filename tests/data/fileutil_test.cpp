@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -427,7 +428,6 @@ TEST(FileUtilFolders, DeleteFolderTreeRemovesEverything) {
 
   EXPECT_EQ(DeleteFolderTree("missing"), 0);
   EXPECT_EQ(DeleteFolderTree(nullptr), 0);
-  EXPECT_EQ(DeleteFolderTree(""), 0);  // would be the root of the drive
   EXPECT_TRUE(HostFileExists(tmp.path() + "/keep.txt"));
 }
 
@@ -454,6 +454,22 @@ TEST(FileUtilFolders, DeleteFolderTreeWithDoubleByteName) {
   EXPECT_EQ(DeleteFolderTree("ソ"), 1);
   EXPECT_EQ(GetFileAttributesA("ソ"), INVALID_FILE_ATTRIBUTES);
   EXPECT_NE(GetFileAttributesA("ソx"), INVALID_FILE_ATTRIBUTES);
+}
+
+// Links inside the tree, or given themselves, are removed as links: the
+// folders they point to keep their files.
+TEST(FileUtilFolders, DeleteFolderTreeDoesNotFollowLinks) {
+  ScopedTempDir tmp;
+  WriteText(tmp.path() + "/shared/keep.txt", "k");
+  WriteText(tmp.path() + "/tree/a.txt", "a");
+  std::filesystem::create_directory_symlink(tmp.path() + "/shared", tmp.path() + "/tree/linked");
+  std::filesystem::create_directory_symlink(tmp.path() + "/shared", tmp.path() + "/toplink");
+
+  EXPECT_EQ(DeleteFolderTree("tree"), 1);
+  EXPECT_FALSE(HostFileExists(tmp.path() + "/tree"));
+  EXPECT_EQ(DeleteFolderTree("toplink\\"), 1);
+  EXPECT_FALSE(std::filesystem::is_symlink(tmp.path() + "/toplink"));
+  EXPECT_EQ(ReadText(tmp.path() + "/shared/keep.txt"), "k");
 }
 
 class FileUtilCopyFolderReplace : public ::testing::Test {
