@@ -85,11 +85,32 @@ std::string SjisToUtf8(std::string_view sjis) {
 
 std::string Utf8ToSjis(std::string_view utf8) {
   thread_local Converter conv("CP932", "UTF-8");
-  return conv.Run(
-      utf8, [](std::string& out) { out += '?'; },
-      [](std::string_view rest) -> size_t {
-        return rest.empty() ? 1 : Utf8SeqLen(static_cast<unsigned char>(rest[0]));
-      });
+  // iconv maps U+00A5 (yen sign) one way to 0x5C, a backslash: a name holding
+  // it would gain a path separator.  Code page 932 has no yen sign of its own,
+  // so it becomes '?' like every other character the code page cannot hold.
+  static constexpr std::string_view kYen = "\xC2\xA5";
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    size_t yen = utf8.find(kYen, start);
+    std::string_view piece = utf8.substr(start, yen == std::string_view::npos ? yen : yen - start);
+    out += conv.Run(
+        piece, [](std::string& o) { o += '?'; },
+        [](std::string_view rest) -> size_t {
+          // Skip the bad sequence only: its first byte and the continuation
+          // bytes that follow it, never a valid character behind it.
+          size_t len = rest.empty() ? 1 : Utf8SeqLen(static_cast<unsigned char>(rest[0]));
+          size_t n = 1;
+          while (n < len && n < rest.size() &&
+                 (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80)
+            ++n;
+          return n;
+        });
+    if (yen == std::string_view::npos) break;
+    out += '?';
+    start = yen + kYen.size();
+  }
+  return out;
 }
 
 bool Utf8FitsSjis(std::string_view utf8) {

@@ -27,6 +27,7 @@ constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
+constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x00000002;
 
 struct WIN32_FIND_DATAA {
   DWORD dwFileAttributes;
@@ -65,7 +66,9 @@ BOOL SetCurrentDirectoryA(LPCSTR path);
 DWORD GetFullPathNameA(LPCSTR path, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
 
 // ---- shell path helpers ---------------------------------------------------
+// FALSE for "X:..." and for paths starting with '\' or '/'.
 BOOL PathIsRelativeA(LPCSTR path);
+// FILE_ATTRIBUTE_DIRECTORY (non-zero) for a folder, FALSE otherwise.
 BOOL PathIsDirectoryA(LPCSTR path);
 BOOL PathFileExistsA(LPCSTR path);
 // Relative path from `from` to `to` (both absolute, on the same drive); the
@@ -79,7 +82,12 @@ BOOL SetFileAttributesA(LPCSTR path, DWORD attributes);  // only READONLY is kep
 BOOL CreateDirectoryA(LPCSTR path, void* security);
 BOOL RemoveDirectoryA(LPCSTR path);
 BOOL DeleteFileA(LPCSTR path);  // fails on read-only files, as on Windows
+// Copies through a temporary sibling renamed over the target, so a failed copy
+// leaves an existing target as it was.  Read-only targets are not replaced.
 BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists);
+// Fails when the new name exists (unless MOVEFILE_REPLACE_EXISTING); a file
+// moves to another file system only with MOVEFILE_COPY_ALLOWED (MoveFileA
+// allows it).  A new name that differs only in case renames the file.
 BOOL MoveFileA(LPCSTR existing, LPCSTR newFile);
 BOOL MoveFileExA(LPCSTR existing, LPCSTR newFile, DWORD flags);
 BOOL GetDiskFreeSpaceExA(LPCSTR directory, ULARGE_INTEGER* freeToCaller,
@@ -93,13 +101,19 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE find);
 
-// Windows wildcard matching of one name, without regard to ASCII case.
+// Windows wildcard matching of one name, without regard to ASCII case.  A
+// double-byte character is one character for '?'.  As on Windows, "*.*"
+// matches every name, "*." names without a dot, "name.*" also "name", and a
+// '?' before a '.' or at the end may match nothing ("file?.txt" matches
+// "file.txt").
 bool WildcardMatch(const char* pattern, const char* name);
 
 // ---- whole files ------------------------------------------------------------
 
 // fopen by Windows path.  Binary and text modes behave alike (no line-end
-// translation: writers that want CR LF write it).
+// translation: writers that want CR LF write it).  A write mode needs the
+// parent folder to exist and is refused on read-only files; folders cannot be
+// opened.
 FILE* WinFOpen(LPCSTR path, const char* mode);
 
 // Reads a whole file into `out`.  False when it cannot be opened or read.
@@ -116,7 +130,9 @@ bool CopyFolderTree(LPCSTR src, LPCSTR dst);
 
 // ---- fault injection for tests ---------------------------------------------
 // When set, every write through WriteFileAtomic and CopyFolderTree asks the
-// hook first (host path of the file being written); a true answer makes that
-// write fail as a full disk would.  Pass nullptr to remove it.
+// hook first (host path of the file being written, as HostPath gives it; for
+// WriteFileAtomic the target's, not the temporary's; an empty file is asked
+// about once); a true answer makes that write fail as a full disk would
+// (ERROR_DISK_FULL).  Pass nullptr to remove it.
 using WriteFaultHook = std::function<bool(const std::string& hostPath)>;
 void SetWriteFaultHook(WriteFaultHook hook);
