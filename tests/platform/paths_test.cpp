@@ -117,6 +117,16 @@ TEST_F(PathsTest, CurrentDirectory) {
   GetCurrentDirectoryA(sizeof(buf), buf);
   EXPECT_EQ(std::string(buf), cwd_);
 
+  // A current folder whose name ends in a 0x5C trail byte keeps it whole.
+  ASSERT_TRUE(CreateDirectoryA("ソフト", nullptr));
+  ASSERT_TRUE(SetCurrentDirectoryA("ソフト\\"));
+  EXPECT_EQ(fs::current_path().filename().string(), U8(u8"ソフト"));
+  GetCurrentDirectoryA(sizeof(buf), buf);
+  EXPECT_EQ(std::string(buf), cwd_ + "\\ソフト");
+  GetFullPathNameA("..\\ソフト\\a.txt", sizeof(buf), buf, nullptr);
+  EXPECT_EQ(std::string(buf), cwd_ + "\\ソフト\\a.txt");
+  ASSERT_TRUE(SetCurrentDirectoryA(cwd_.c_str()));
+
   EXPECT_FALSE(SetCurrentDirectoryA("missing"));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_FALSE(SetCurrentDirectoryA("missing\\deeper"));
