@@ -45,22 +45,24 @@ size_t SjisSafeLength(const char* text, size_t length, size_t maxBytes) {
   return i;
 }
 
-namespace {
-constexpr size_t kFormatBuffer = 5120;
-
-void FormatInto(std::string& out, const char* format, va_list args) {
-  char buf[kFormatBuffer];
+std::string VFormatCut(size_t maxBytes, const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
-  int n = vsnprintf(buf, sizeof(buf), format ? format : "", copy);
+  const int n = vsnprintf(nullptr, 0, format ? format : "", copy);
   va_end(copy);
-  if (n < 0) {
-    out.clear();
-    return;
-  }
-  size_t len = static_cast<size_t>(n) < sizeof(buf) ? static_cast<size_t>(n) : sizeof(buf) - 1;
-  len = SjisSafeLength(buf, len, sizeof(buf) - 1);
-  out.assign(buf, len);
+  if (n < 0) return {};
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  vsnprintf(out.data(), out.size(), format ? format : "", args);
+  out.resize(SjisSafeLength(out.data(), static_cast<size_t>(n), maxBytes));
+  return out;
+}
+
+namespace {
+// The system formats into a 5120-byte working buffer: 5119 bytes of text.
+constexpr size_t kFormatMax = 5119;
+
+void FormatInto(std::string& out, const char* format, va_list args) {
+  out = VFormatCut(kFormatMax, format, args);
 }
 }  // namespace
 

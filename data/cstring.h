@@ -2,6 +2,7 @@
 // texts) on the standard string, with no length limit of its own.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,10 @@ inline bool StrNotEmpty(const cString& s) { return !s.IsEmpty(); }
 // Reassigns the string from its own text so that it ends at its first NUL;
 // returns the new length.
 size_t StrTrimAtNul(cString& s);
+
+// printf-style formatting of any length, then cut to at most `maxBytes`
+// bytes without splitting a Shift-JIS pair (the system's fixed buffers).
+std::string VFormatCut(size_t maxBytes, const char* format, va_list args);
 
 // Cuts `text` to at most `maxBytes` bytes without splitting a Shift-JIS pair.
 size_t SjisSafeLength(const char* text, size_t length, size_t maxBytes);

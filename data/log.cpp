@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "data/cstring.h"
 #include "data/msgbox.h"
 #include "data/program.h"
 #include "data/record.h"
@@ -36,13 +37,9 @@ bool WriteAll(FILE* f, const std::string& s) {
   return std::fwrite(s.data(), 1, s.size(), f) == s.size();
 }
 
+// Formats as into a buffer of `bufferSize` bytes (text cut at bufferSize - 1).
 std::string VFormat(size_t bufferSize, const char* format, va_list args) {
-  std::string buf(bufferSize, '\0');
-  int n = vsnprintf(buf.data(), bufferSize, format ? format : "", args);
-  if (n < 0) return {};
-  size_t len = static_cast<size_t>(n) < bufferSize ? static_cast<size_t>(n) : bufferSize - 1;
-  buf.resize(SjisSafeLength(buf.data(), len, bufferSize - 1));
-  return buf;
+  return VFormatCut(bufferSize - 1, format, args);
 }
 
 void ErrorLogLocked(const char* text) {
@@ -75,7 +72,10 @@ int ReportLogLocked(const std::string& text) {
 void SetErrorLog(int on, const char* path) {
   std::lock_guard<std::mutex> lock(g_logMutex);
   g_errorLogOn = on;
-  g_errorLogPath = path ? std::string(path, strnlen(path, MAX_PATH - 1)) : std::string();
+  std::string newPath = path ? std::string(path, strnlen(path, MAX_PATH - 1)) : std::string();
+  // The first write to a log file in a run replaces it; a new path is a new file.
+  if (newPath != g_errorLogPath) g_errorLogWritten = false;
+  g_errorLogPath = std::move(newPath);
 }
 
 void ErrorLog(const char* text) {
