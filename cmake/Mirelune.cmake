@@ -46,7 +46,7 @@ function(mirelune_test name)
   endif()
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE mirelune_options test_support ${MT_DEPS}
-                        GTest::gtest GTest::gmock)
+                        GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless")
 endfunction()
