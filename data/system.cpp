@@ -330,3 +330,12 @@ BOOL cEdSystem::SaveFile(int onlyIfOld) {
   if (onlyIfOld && !IsOldVersionFile(path, kDataVersion)) return 1;
   return Save(path);
 }
+
+BOOL cEdSystem::LoadFile() {
+  // Read into a copy: members the file does not store keep their values, and
+  // a damaged file changes nothing.
+  cEdSystem loaded(*this);
+  if (!loaded.Load(ProjectPaths[kPathSystem].c_str())) return 0;
+  *this = loaded;
+  return 1;
+}

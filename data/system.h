@@ -117,6 +117,9 @@ class cEdSystem : public cRecord {
   // Writes data\System.dat; with onlyIfOld only when that file holds an older
   // data version.  0 when writing failed.
   BOOL SaveFile(int onlyIfOld);
+  // Reads data\System.dat.  0 when it is missing, newer or damaged; the
+  // record then keeps everything it held.
+  BOOL LoadFile();
 
   cString m_strTitle;
   cString m_strDescription;  // shown with the game's option menu

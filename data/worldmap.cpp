@@ -4,6 +4,7 @@
 
 #include "data/fileutil.h"
 #include "data/msgbox.h"
+#include "data/paths.h"
 
 const char* const WorldEventTypeNames[] = {"ワールド", "道", "壁", ""};
 const char* const GameClearActionNames[] = {"しない", "2周目へ突入", "タイトルへ戻る（※非推奨）", ""};
@@ -154,6 +155,13 @@ void cEdWorldMap::Read(cRecordFile* file) {
   Validate();
 }
 
+BOOL cEdWorldMap::LoadFile() {
+  cEdWorldMap loaded(*this);
+  if (!loaded.Load(ProjectPaths[kPathWorldMap].c_str())) return 0;
+  *this = loaded;
+  return 1;
+}
+
 void cEdWorldMap::Write(cRecordFile* file) {
   Validate();
   cRecord::Write(file);
@@ -183,7 +191,7 @@ void cEdWorldMap::BringIntoRange() {
 }
 
 int cEdWorldMap::SetSize(int width, int height) {
-  if (width == 0 || height == 0 || width < 0 || height < 0) {
+  if (width <= 0 || height <= 0) {
     DebugErrorBoxF("SetSize()で 0 を指定しました！");
     return 0;
   }

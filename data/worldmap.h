@@ -83,6 +83,9 @@ class cEdWorldMap : public cRecord {
   void Read(cRecordFile* file) override;
   void Write(cRecordFile* file) override;
   void SetDefault();
+  // Reads data\WorldMap.dat.  0 when it is missing, newer or damaged; the
+  // map then keeps everything it held.
+  BOOL LoadFile();
 
   // Resizes the grid, keeping the cells that lie inside both the old and the
   // new size at their place; 0 (nothing changed) for a size outside

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -509,11 +510,17 @@ TEST_F(SystemTest, EveryMemberHasItsPlaceInTheFile) {
 }
 
 TEST_F(SystemTest, FilesOfEveryLayoutReadTheirValues) {
-  // The versions at which the stored members change, each with every member
-  // the version stores set to a value of its own.  No conversion step sets a
-  // member its version stores, so each reads back as stored.
-  for (uint32_t version : {112u, 113u, 186u, 187u, 220u, 221u, 240u, 259u, 260u, 261u, 500u, 501u, 673u,
-                           674u, 695u, 696u, 931u, 932u, 960u, 961u, 965u, 966u, 980u, 981u}) {
+  // Every version at which the stored members change and the one before,
+  // each with every member the version stores set to a value of its own.  No
+  // conversion step sets a member its version stores, so each reads back as
+  // stored.
+  // The lists after the base part begin at versions of their own.
+  std::set<uint32_t> versions = {100, 240, 981, 185, 186, 190, 191, 201, 202, 500, 501, 673, 674, 960, 961};
+  for (const auto& r : kRaw) {
+    if (r.from != kAlways) versions.insert({r.from - 1, r.from});
+    if (r.until != kNever) versions.insert({r.until, r.until + 1});
+  }
+  for (uint32_t version : versions) {
     SCOPED_TRACE(version);
     SysFile f;
     f.version = version;
@@ -527,9 +534,16 @@ TEST_F(SystemTest, FilesOfEveryLayoutReadTheirValues) {
     for (const char* name : {"m_nFont", "m_nDrawType", "m_nReplayNameType", "m_nBitmapDepth", "m_nD3DBpp0",
                              "m_nDDBpp0"})
       if (f.raw.count(name)) f.raw[name] = 1;
+    // Lists no step converts, before and after the lists that came late.
+    for (size_t i = 0; i < f.sounds.size(); ++i) f.sounds[i] = "se" + std::to_string(i);
+    f.titleMenu[0] = {0, "X"};
+    f.ini[8].text = "stage";
     cEdSystem s;
     ASSERT_TRUE(LoadBytes(s, f.Build()));
     for (const auto& [name, value] : f.raw) EXPECT_EQ(Get(s, name), value) << name;
+    EXPECT_EQ(Texts(s.m_vSoundFiles), f.sounds);
+    EXPECT_EQ(Cmds(s.m_vTitleMenu), f.titleMenu);
+    if (version >= 842) EXPECT_EQ(Keys(s.m_vIniKeys), f.ini);
   }
 }
 
@@ -1078,4 +1092,34 @@ TEST_F(SystemTest, RawCountsBeyondTheVersionsLayoutAreDamage) {
   bytes[4] = static_cast<uint8_t>(bytes[4] + 1);
   cEdSystem s;
   EXPECT_FALSE(LoadBytes(s, bytes));
+}
+
+TEST_F(SystemTest, LoadFileChangesNothingWhenTheFileFails) {
+  const std::string path = dir_.path() + "/data/System.dat";
+  cEdSystem s;
+  s.m_strTitle = "held";
+  s.m_vTerms.At(0) = "held term";
+  const auto before = SaveBytes(s);
+
+  EXPECT_FALSE(s.LoadFile());  // missing
+  auto damaged = SysFile{}.Build();
+  damaged.resize(damaged.size() - 3);
+  WriteHostFile(path, damaged);
+  EXPECT_FALSE(s.LoadFile());
+  SysFile newer;
+  newer.version = 982;
+  WriteHostFile(path, newer.Build());
+  EXPECT_FALSE(s.LoadFile());
+  EXPECT_EQ(SaveBytes(s), before);
+
+  // A good file of an older version: members it does not store keep theirs.
+  SysFile old;
+  old.version = 960;
+  old.title = "read";
+  WriteHostFile(path, old.Build());
+  s.m_vAutoSaveKinds.At(2) = "kept";
+  ASSERT_TRUE(s.LoadFile());
+  EXPECT_EQ(s.m_strTitle, "read");
+  EXPECT_EQ(s.m_vTerms.At(0), "ワールド");
+  EXPECT_EQ(s.m_vAutoSaveKinds.At(2), "kept");
 }

@@ -622,3 +622,25 @@ TEST_F(WorldMapTest, HugeStoredCountsFailWithoutAllocating) {
   cEdWorldMap map;
   EXPECT_FALSE(LoadBytes(map, bytes));
 }
+
+TEST_F(WorldMapTest, LoadFileChangesNothingWhenTheFileFails) {
+  const std::string path = dir_.path() + "/data/WorldMap.dat";
+  cEdWorldMap map;
+  map.SetSize(5, 5);
+  map.m_strName = "held";
+  map.PutEvent(cEdWorldEvent(), 1, 1);
+  const auto before = SaveBytes(map);
+
+  EXPECT_FALSE(map.LoadFile());  // missing
+  auto damaged = MapFile{}.Build();
+  damaged.resize(damaged.size() - 1);
+  WriteHostFile(path, damaged);
+  EXPECT_FALSE(map.LoadFile());
+  EXPECT_EQ(SaveBytes(map), before);
+
+  WriteHostFile(path, MapFile{}.Build());
+  ASSERT_TRUE(map.LoadFile());
+  EXPECT_EQ(map.m_nWidth, 20);
+  EXPECT_EQ(map.m_strName, "ワールド");
+  EXPECT_TRUE(map.m_vEvents.empty());
+}
