@@ -272,6 +272,20 @@ TEST_F(CmdMigrationTest, SubRecordsOfOlderVersions) {
     EXPECT_FALSE(wait.m_CondList);
     cEdCmd itemFlow = read(763, kItem, 1, nullptr, nullptr);
     EXPECT_FALSE(itemFlow.m_CondList);
+
+    cCondList enabled;
+    enabled.m_bEnabled = 1;
+    enabled.m_nJudge = 1;
+    OldCmd stored;
+    stored.version = 764;
+    stored.kind = 16;
+    stored.params = {0, 0, 0, 0, 0};
+    stored.condList = &enabled;
+    cEdCmd kept;
+    EXPECT_TRUE(ReadRecordBytes(kept, stored.Bytes()).Clean());
+    ASSERT_TRUE(kept.m_CondList);
+    EXPECT_EQ(kept.m_CondList->m_bEnabled, 1);
+    EXPECT_EQ(kept.m_CondList->m_nJudge, 1);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/database.h"
@@ -54,6 +55,17 @@ class CmdFixture : public ::testing::Test {
   }
 };
 
+// The base part of a command: eight raw members and the text.
+inline testsupport::Bytes CmdBase(int family, int kind, int time, int timeClone, int parallel, int sound,
+                                  int quiet, int anime, const std::string& text) {
+  auto u16 = [](int v) { return static_cast<std::uint16_t>(v); };
+  auto u8 = [](int v) { return static_cast<std::uint8_t>(v); };
+  testsupport::Bytes b;
+  b.u32(8).u8(u8(family)).u8(u8(kind)).u16(u16(time)).u16(u16(timeClone)).u8(u8(parallel));
+  b.u16(u16(sound)).u8(u8(quiet)).u16(u16(anime)).u32(1).str(text);
+  return b;
+}
+
 // A record's bytes without the version header.
 template <class R>
 ByteVec BodyBytes(R& record) {
@@ -69,8 +81,8 @@ ByteVec OldBody(const R& record, DWORD version) {
 }
 
 // A command as a program of `version` stored it: the base part (the same for
-// every version), the movement and shot when given, the condition-list flag
-// only from 764 on, no flows, then the parameters.
+// every version), the movement, shot and condition list when given (the
+// condition list's flag only from 764 on), no flows, then the parameters.
 struct OldCmd {
   DWORD version = kDataVersion;
   int family = 0;
@@ -78,14 +90,13 @@ struct OldCmd {
   std::vector<std::int32_t> params;
   const cEdMove* move = nullptr;
   const cEdShot* shot = nullptr;
+  const cCondList* condList = nullptr;  // stored only from 764 on
   std::int16_t time = 0;
 
   ByteVec Bytes() const {
-    testsupport::Bytes b;
-    b.u32(version).u32(8).u8(static_cast<std::uint8_t>(family)).u8(static_cast<std::uint8_t>(kind));
-    b.u16(static_cast<std::uint16_t>(time)).u16(0).u8(0).u16(0).u8(1).u16(0);
-    b.u32(1).u32(1);  // one string: the empty text
-    ByteVec out = b.data();
+    testsupport::Bytes head;
+    head.u32(version);
+    ByteVec out = flowtest::Concat(head.data(), CmdBase(family, kind, time, 0, 0, 0, 1, 0, "").data());
     auto flag = [&out](bool present) {
       testsupport::Bytes f;
       f.u32(present ? 1 : 0);
@@ -95,7 +106,10 @@ struct OldCmd {
     if (move) out = flowtest::Concat(out, OldBody(*move, version));
     flag(shot != nullptr);
     if (shot) out = flowtest::Concat(out, OldBody(*shot, version));
-    if (version >= 764) flag(false);
+    if (version >= 764) {
+      flag(condList != nullptr);
+      if (condList) out = flowtest::Concat(out, OldBody(*condList, version));
+    }
     testsupport::Bytes tail;
     tail.u32(0).u32(static_cast<std::uint32_t>(params.size()));
     for (std::int32_t p : params) tail.i32(p);
