@@ -1,0 +1,179 @@
+// The software DirectDraw-like device: keyed and stretched blits, fills,
+// flip chains, palettes, lost surfaces, video memory and references.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gfx/ddraw.h"
+
+namespace {
+
+class DDDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGfxDDSettings();
+    SetGfxDisplay(nullptr);
+    void* p = nullptr;
+    ASSERT_EQ(DirectDrawCreateEx(nullptr, &p, IID_IDirectDraw7, nullptr), DD_OK);
+    dd = static_cast<IDirectDraw7*>(p);
+  }
+  void TearDown() override {
+    if (dd) {
+      EXPECT_EQ(dd->Release(), 0u);
+    }
+    ResetGfxDDSettings();
+  }
+  void FullScreen(int bpp) {
+    ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+    ASSERT_EQ(dd->SetDisplayMode(16, 8, static_cast<DWORD>(bpp), 0, 0), DD_OK);
+  }
+  IDirectDrawSurface7* Offscreen(DWORD w, DWORD h, bool system = false) {
+    DDSURFACEDESC2 d{};
+    d.dwSize = sizeof(d);
+    d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    d.dwWidth = w;
+    d.dwHeight = h;
+    d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | (system ? DDSCAPS_SYSTEMMEMORY : 0);
+    IDirectDrawSurface7* s = nullptr;
+    EXPECT_EQ(dd->CreateSurface(&d, &s, nullptr), DD_OK);
+    return s;
+  }
+  static DWORD Px(IDirectDrawSurface7* s, int x, int y) {
+    GfxDDStore& st = s->Store();
+    const BYTE* p = st.bytes.data() + static_cast<size_t>(y) * st.pitch + static_cast<size_t>(x) * st.bitsPerPixel / 8;
+    DWORD v = 0;
+    std::memcpy(&v, p, static_cast<size_t>(st.bitsPerPixel / 8));
+    return v;
+  }
+  static void Fill(IDirectDrawSurface7* s, DWORD color, RECT* rc = nullptr) {
+    DDBLTFX fx{};
+    fx.dwSize = sizeof(fx);
+    fx.dwFillColor = color;
+    EXPECT_EQ(s->Blt(rc, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+  }
+  IDirectDraw7* dd = nullptr;
+};
+
+TEST_F(DDDevice, SurfacesTakeTheModeFormatAndKeyedBltsSkipTheKey) {
+  FullScreen(16);
+  IDirectDrawSurface7* src = Offscreen(4, 1);
+  IDirectDrawSurface7* dst = Offscreen(4, 1);
+  DDPIXELFORMAT pf{};
+  pf.dwSize = sizeof(pf);
+  src->GetPixelFormat(&pf);
+  EXPECT_EQ(pf.dwRGBBitCount, 16u);
+  EXPECT_EQ(pf.dwGBitMask, 0x07E0u);
+  Fill(dst, 0x1111);
+  Fill(src, 0xF81F);
+  RECT one{1, 0, 2, 1};
+  Fill(src, 0x07E0, &one);
+  DDCOLORKEY key{0xF81F, 0xF81F};
+  ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+  ASSERT_EQ(dst->BltFast(0, 0, src, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
+  EXPECT_EQ(Px(dst, 0, 0), 0x1111u);
+  EXPECT_EQ(Px(dst, 1, 0), 0x07E0u);
+  ASSERT_EQ(dst->BltFast(0, 0, src, nullptr, DDBLTFAST_WAIT), DD_OK);
+  EXPECT_EQ(Px(dst, 0, 0), 0xF81Fu);
+  RECT outside{2, 0, 6, 1};
+  EXPECT_EQ(dst->Blt(&outside, src, nullptr, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
+  src->Release();
+  dst->Release();
+}
+
+TEST_F(DDDevice, StretchedBltPicksNearestSourcePixels) {
+  FullScreen(32);
+  IDirectDrawSurface7* src = Offscreen(2, 1);
+  IDirectDrawSurface7* dst = Offscreen(4, 2);
+  RECT left{0, 0, 1, 1}, right{1, 0, 2, 1};
+  Fill(src, 0xAA, &left);
+  Fill(src, 0xBB, &right);
+  ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  const DWORD expect[4] = {0xAA, 0xAA, 0xBB, 0xBB};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(Px(dst, x, y), expect[x]);
+  // Overlapping blits within one surface read the source as it was.
+  RECT from{0, 0, 3, 1}, to{1, 0, 4, 1};
+  ASSERT_EQ(dst->Blt(&to, dst, &from, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(Px(dst, 1, 0), 0xAAu);
+  EXPECT_EQ(Px(dst, 2, 0), 0xAAu);
+  EXPECT_EQ(Px(dst, 3, 0), 0xBBu);
+  src->Release();
+  dst->Release();
+}
+
+TEST_F(DDDevice, FlipChainShowsTheBackBufferAndPalettesColourEightBitFrames) {
+  FullScreen(8);
+  DDSURFACEDESC2 d{};
+  d.dwSize = sizeof(d);
+  d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  d.dwBackBufferCount = 2;
+  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  IDirectDrawSurface7* primary = nullptr;
+  ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+  DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
+  IDirectDrawSurface7* back = nullptr;
+  ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+  PALETTEENTRY entries[256] = {};
+  entries[5] = PALETTEENTRY{1, 2, 3, 0};
+  IDirectDrawPalette* pal = nullptr;
+  ASSERT_EQ(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &pal, nullptr), DD_OK);
+  ASSERT_EQ(primary->SetPalette(pal), DD_OK);
+  Fill(back, 5);
+  ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  EXPECT_EQ(GetMemoryDisplay()->LastFrame().At(3, 3), 0x010203u);
+  pal->Release();
+  back->Release();
+  primary->Release();
+}
+
+TEST_F(DDDevice, LostSurfacesRefuseWorkUntilRestored) {
+  FullScreen(32);
+  IDirectDrawSurface7* video = Offscreen(2, 2);
+  IDirectDrawSurface7* system = Offscreen(2, 2, true);
+  Fill(video, 7);
+  Fill(system, 7);
+  dd->LoseVideoSurfaces();
+  EXPECT_EQ(video->IsLost(), DDERR_SURFACELOST);
+  EXPECT_EQ(system->IsLost(), DD_OK);
+  EXPECT_EQ(Px(system, 0, 0), 7u);
+  DDSURFACEDESC2 d{};
+  d.dwSize = sizeof(d);
+  EXPECT_EQ(video->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DDERR_SURFACELOST);
+  EXPECT_EQ(video->Restore(), DD_OK);
+  EXPECT_EQ(video->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(video->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DDERR_SURFACEBUSY);
+  video->Unlock(nullptr);
+  video->Release();
+  system->Release();
+}
+
+TEST_F(DDDevice, VideoMemoryRunsOutAndSurfacesHoldTheObject) {
+  FullScreen(32);
+  GfxDDSettings().videoMemory = 64;
+  IDirectDrawSurface7* big = nullptr;
+  DDSURFACEDESC2 d{};
+  d.dwSize = sizeof(d);
+  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  d.dwWidth = 8;
+  d.dwHeight = 8;
+  d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  EXPECT_EQ(dd->CreateSurface(&d, &big, nullptr), DDERR_OUTOFVIDEOMEMORY);
+  d.ddsCaps.dwCaps |= DDSCAPS_SYSTEMMEMORY;
+  ASSERT_EQ(dd->CreateSurface(&d, &big, nullptr), DD_OK);
+  // A surface still alive keeps the DirectDraw object referenced.
+  dd->AddRef();
+  EXPECT_EQ(dd->Release(), 2u);
+  big->Release();
+}
+
+TEST_F(DDDevice, DisplayModesWithRefusedRatesFail) {
+  GetMemoryDisplay()->SetAcceptedRefreshRates({60});
+  ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+  EXPECT_EQ(dd->SetDisplayMode(640, 480, 16, 75, 0), DDERR_INVALIDMODE);
+  EXPECT_EQ(dd->SetDisplayMode(640, 480, 16, 0, 0), DD_OK);
+  EXPECT_TRUE(GetMemoryDisplay()->IsFullScreen());
+  dd->RestoreDisplayMode();
+  EXPECT_FALSE(GetMemoryDisplay()->IsFullScreen());
+}
+
+}  // namespace
