@@ -346,6 +346,21 @@ std::vector<T> Plain(const cVector<T>& list) {
   return std::vector<T>(list.begin(), list.end());
 }
 
+// Reads a whole record file from memory as Load does from disk; false when
+// the file is too short for its version or damaged.
+bool ReadFromMemory(cRecord& record, const std::vector<uint8_t>& bytes) {
+  cRecordFile* file = cRecordFile::ForReading(bytes);
+  std::uint32_t version = 0;
+  bool ok = file->ReadU32(version);
+  if (ok) {
+    g_nFileVersion = version;
+    record.Read(file);
+    ok = !file->Damaged();
+  }
+  delete file;
+  return ok;
+}
+
 class SystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -1075,15 +1090,15 @@ TEST_F(SystemTest, EveryTruncationOfAFileFailsCleanly) {
   const auto full = SysFile{}.Build();
   for (size_t n = 0; n < full.size(); ++n) {
     cEdSystem s;
-    ASSERT_FALSE(LoadBytes(s, std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(n)))) << n;
+    ASSERT_FALSE(ReadFromMemory(s, std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(n)))) << n;
   }
   // An older layout too.
   SysFile old;
   old.version = 200;
   const auto older = old.Build();
-  for (size_t n = 0; n < older.size(); n += 7) {
+  for (size_t n = 0; n < older.size(); ++n) {
     cEdSystem s;
-    ASSERT_FALSE(LoadBytes(s, std::vector<uint8_t>(older.begin(), older.begin() + static_cast<long>(n)))) << n;
+    ASSERT_FALSE(ReadFromMemory(s, std::vector<uint8_t>(older.begin(), older.begin() + static_cast<long>(n)))) << n;
   }
 }
 

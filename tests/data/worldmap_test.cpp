@@ -19,6 +19,21 @@ using testsupport::WriteHostFile;
 
 namespace {
 
+// Reads a whole record file from memory as Load does from disk; false when
+// the file is too short for its version or damaged.
+bool ReadFromMemory(cRecord& record, const std::vector<uint8_t>& bytes) {
+  cRecordFile* file = cRecordFile::ForReading(bytes);
+  std::uint32_t version = 0;
+  bool ok = file->ReadU32(version);
+  if (ok) {
+    g_nFileVersion = version;
+    record.Read(file);
+    ok = !file->Damaged();
+  }
+  delete file;
+  return ok;
+}
+
 class WorldMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -600,11 +615,11 @@ TEST_F(WorldMapTest, EveryTruncationOfAFileFailsCleanly) {
   const auto full = f.Build();
   {
     cEdWorldMap map;
-    ASSERT_TRUE(LoadBytes(map, full));
+    ASSERT_TRUE(ReadFromMemory(map, full));
   }
   for (size_t n = 0; n < full.size(); ++n) {
     cEdWorldMap map;
-    ASSERT_FALSE(LoadBytes(map, std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(n))))
+    ASSERT_FALSE(ReadFromMemory(map, std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(n))))
         << n;
     // Whatever was read, the map stays usable.
     ASSERT_GE(map.m_vCells.size(), static_cast<size_t>(map.m_nPitch) * map.m_nHeight) << n;
