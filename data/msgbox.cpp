@@ -7,31 +7,38 @@
 
 #include "data/cstring.h"
 #include "data/log.h"
-#include "platform/base/sjis.h"
+#include "data/program.h"
+#include "data/record.h"
+#include "platform/win/messaging.h"
+#include "platform/win/window.h"
 
 namespace {
-int StderrBox(const char* text, const char* caption, UINT) {
-  std::fprintf(stderr, "[%s] %s\n", SjisToUtf8(caption ? caption : "").c_str(),
-               SjisToUtf8(text ? text : "").c_str());
-  return IDOK;
-}
-std::atomic<MessageBoxHandler> g_handler{&StderrBox};
+std::atomic<MessageBoxHandler> g_handler{nullptr};
+std::atomic<DDMesBoxHook> g_ddMesBox{nullptr};
 
+// The text of a 1024-byte formatting buffer: at most 1023 bytes, cut before
+// a double-byte character that would not fit whole.
 std::string Format1024(const char* format, va_list args) {
-  char buf[1024];
-  int n = vsnprintf(buf, sizeof(buf), format ? format : "", args);
-  if (n < 0) return {};
-  size_t len = static_cast<size_t>(n) < sizeof(buf) ? static_cast<size_t>(n) : sizeof(buf) - 1;
-  return std::string(buf, SjisSafeLength(buf, len, sizeof(buf) - 1));
+  return VFormatCut(1023, format ? format : "", args);
+}
+
+void StopAndClose() {
+  g_bErrorStop = true;
+  if (HWND window = g_hWnd.load()) PostMessageA(window, WM_CLOSE, 0, 0);
 }
 }  // namespace
 
-void SetMessageBoxHandler(MessageBoxHandler handler) {
-  g_handler.store(handler ? handler : &StderrBox);
+void SetMessageBoxHandler(MessageBoxHandler handler) { g_handler.store(handler); }
+void SetDDMesBoxHook(DDMesBoxHook hook) { g_ddMesBox.store(hook); }
+
+int MesBox(HWND owner, const char* text, const char* caption, UINT type) {
+  if (MessageBoxHandler h = g_handler.load()) return h(text, caption, type);
+  if (DDMesBoxHook dd = g_ddMesBox.load()) return dd(text, caption, type);
+  return MessageBoxA(owner, text, caption, type);
 }
 
 int MesBoxActive(const char* text, const char* caption, UINT type) {
-  return g_handler.load()(text, caption, type);
+  return MesBox(GetActiveWindow(), text, caption, type);
 }
 
 int ErrorBox(const char* text) { return MesBoxActive(text, "エラー", MB_OK); }
@@ -44,6 +51,14 @@ int ErrorBoxF(const char* format, ...) {
   return ErrorBox(s.c_str());
 }
 
+int ErrorBoxOwnedF(HWND owner, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string s = Format1024(format, args);
+  va_end(args);
+  return MesBox(owner, s.c_str(), "エラー", MB_OK);
+}
+
 int DebugErrorBoxF(const char* format, ...) {
   if (!IsErrorLogOn()) return 0;
   va_list args;
@@ -51,4 +66,15 @@ int DebugErrorBoxF(const char* format, ...) {
   std::string s = Format1024(format, args);
   va_end(args);
   return ErrorBox(s.c_str());
+}
+
+void ReportOutOfMemory() {
+  ErrorBox("メモリが不足しています！");
+  StopAndClose();
+}
+
+void ReportNoResources() {
+  DebugErrorBoxF("%s", "システムリソース不足です！");
+  MessageBeep(MB_OK);
+  StopAndClose();
 }
