@@ -9,6 +9,7 @@ PACKAGES=(
   libboost-dev
   libpng-dev
   libsdl2-dev xvfb xauth
+  libvorbis-dev libfluidsynth-dev timgm6mb-soundfont
 )
 
 missing=()
