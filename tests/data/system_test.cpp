@@ -28,7 +28,7 @@ constexpr uint32_t kNever = 0xFFFFFFFF;
 
 // The raw members in file order: first and last version that store each,
 // the member, and the value of a new record.
-struct RawSpec {
+struct RawField {
   const char* name;
   uint32_t from;
   uint32_t until;
@@ -40,7 +40,7 @@ struct RawSpec {
 #define U32(name, from, def) {#name, from, kNever, &cEdSystem::name, nullptr, def}
 #define U8(name, from, def) {#name, from, kNever, nullptr, &cEdSystem::name, def}
 
-const RawSpec kRaw[] = {
+const RawField kRaw[] = {
     U32(m_bClearOneUp, 185, 0),
     U32(m_nOneUpScore, kAlways, 100),
     U32(m_bSpacePause, 838, 0),
@@ -141,18 +141,18 @@ const RawSpec kRaw[] = {
 #undef U32
 #undef U8
 
-const RawSpec& Spec(const std::string& name) {
+const RawField& Field(const std::string& name) {
   for (const auto& r : kRaw)
     if (name == r.name) return r;
   ADD_FAILURE() << "no member " << name;
   return kRaw[0];
 }
 uint32_t Get(const cEdSystem& s, const std::string& name) {
-  const RawSpec& r = Spec(name);
+  const RawField& r = Field(name);
   return r.m32 ? s.*r.m32 : s.*r.m8;
 }
 void Set(cEdSystem& s, const std::string& name, uint32_t value) {
-  const RawSpec& r = Spec(name);
+  const RawField& r = Field(name);
   if (r.m32) {
     s.*r.m32 = value;
   } else {
@@ -182,23 +182,23 @@ std::string Description() {
          "「_CLEAR_」となっているリプレイのみが再生対象となります。";
 }
 
-struct StatusSpec {
+struct StoredStatus {
   uint32_t show, symbol, digits, showNumber, barLevel, barUnit;
   std::string label;
 };
-struct RankingSpec {
+struct StoredRanking {
   uint32_t on;
   std::vector<uint8_t> columns;
 };
-struct CmdSpec {
+struct StoredCmd {
   uint32_t enabled;
   std::string text;
-  bool operator==(const CmdSpec&) const = default;
+  bool operator==(const StoredCmd&) const = default;
 };
-struct IniSpec {
+struct StoredIniKey {
   uint32_t kind, number;
   std::string key, text;
-  bool operator==(const IniSpec&) const = default;
+  bool operator==(const StoredIniKey&) const = default;
 };
 
 std::vector<uint8_t> Switches(std::initializer_list<int> on, int count = 25) {
@@ -217,23 +217,23 @@ struct SysFile {
   std::string description = Description();
   std::vector<uint8_t> stock = Switches({0, 1, 13, 14, 16, 17, 19, 20, 21});
   std::vector<uint8_t> stockReset = Switches({11, 12});
-  std::vector<StatusSpec> status = {{1, 1, 4, 0, 0, 0, "スコア"},
+  std::vector<StoredStatus> status = {{1, 1, 4, 0, 0, 0, "スコア"},
                                     {1, 1, 3, 0, 0, 0, "スコア"},
                                     {1, 1, 0, 0, 0, 0, "HP"},
                                     {1, 1, 0, 0, 0, 0, "SP"},
                                     {1, 1, 2, 0, 0, 0, "人"}};
   std::vector<uint32_t> lives = {5, 5, 5, 99};
   std::vector<uint32_t> unlimited = {1, 1, 1, 1};
-  std::vector<RankingSpec> ranking = {
+  std::vector<StoredRanking> ranking = {
       {1, {1, 1, 1, 1, 1}}, {1, {1, 1, 1, 1, 1}}, {1, {1, 1, 1, 1, 1}}, {0, {0, 0, 0, 0, 0}}};
   std::vector<std::string> terms{std::begin(kTerms), std::end(kTerms)};
   std::vector<std::string> sounds = std::vector<std::string>(17);
   std::vector<uint32_t> bgm = std::vector<uint32_t>(6, 0);
   std::vector<uint8_t> bgmLoop = std::vector<uint8_t>(6, 1);
-  std::vector<CmdSpec> titleMenu = {{1, "はじめから"}, {1, "つづきから"}, {1, "チャレンジ"}, {1, "フリー"},
+  std::vector<StoredCmd> titleMenu = {{1, "はじめから"}, {1, "つづきから"}, {1, "チャレンジ"}, {1, "フリー"},
                                     {1, "リプレイ"},   {1, "オプション"}, {1, "しゅうりょう"}};
-  std::vector<CmdSpec> mapMenu = {{1, "セーブ"}, {1, "オートセーブ"}, {1, "もどる"}, {1, "タイトルへ"}};
-  std::vector<CmdSpec> optionMenu = {{1, "カラー"},           {1, "ゲームパッド"},
+  std::vector<StoredCmd> mapMenu = {{1, "セーブ"}, {1, "オートセーブ"}, {1, "もどる"}, {1, "タイトルへ"}};
+  std::vector<StoredCmd> optionMenu = {{1, "カラー"},           {1, "ゲームパッド"},
                                      {1, "BGM"},              {1, "SE"},
                                      {1, "ランキング登録"},   {1, "ランキング登録名"},
                                      {1, "リプレイ自動保存"}, {1, "リプレイ再生順"},
@@ -242,7 +242,7 @@ struct SysFile {
                                            "自動登録（登録名入力）", "自動登録（登録名固定）"};
   std::vector<std::string> autoSaveKinds = {"自動保存しない", "ステージクリア時のみ", "全て保存"};
   std::vector<std::string> replayOrderKinds = {"ソート順", "ソート順＆ステージクリアのみ", "同じリプレイをリピート"};
-  std::vector<IniSpec> ini = {{0, 2, "Direct3D", ""},        {0, 0, "WindowMode", ""},
+  std::vector<StoredIniKey> ini = {{0, 2, "Direct3D", ""},        {0, 0, "WindowMode", ""},
                               {0, 0, "Bpp", ""},             {0, 2, "VSync", ""},
                               {0, 0, "D3D_FontCache", ""},   {0, 1, "DD_FontCache", ""},
                               {0, 0, "DD_VideoStretch", ""}, {0, 1, "ShowFps", ""},
@@ -253,7 +253,7 @@ struct SysFile {
     b.u32(static_cast<uint32_t>(list.size()));
     for (const auto& s : list) b.str(s);
   }
-  static void Cmds(Bytes& b, const std::vector<CmdSpec>& list) {
+  static void Cmds(Bytes& b, const std::vector<StoredCmd>& list) {
     b.u32(static_cast<uint32_t>(list.size()));
     for (const auto& c : list) b.u32(1).u32(c.enabled).u32(1).str(c.text);
   }
@@ -273,11 +273,11 @@ struct SysFile {
     const uint32_t v = version;
     Bytes b;
     b.u32(v);
-    std::vector<const RawSpec*> stored;
+    std::vector<const RawField*> stored;
     for (const auto& r : kRaw)
       if (r.from <= v && v <= r.until) stored.push_back(&r);
     b.u32(static_cast<uint32_t>(stored.size()));
-    for (const RawSpec* r : stored) {
+    for (const RawField* r : stored) {
       const auto it = raw.find(r->name);
       const uint32_t value = !r->m32 && !r->m8 ? dropped : it != raw.end() ? it->second : r->def;
       if (r->m8) {
@@ -331,13 +331,13 @@ std::vector<std::string> Texts(const cVector<cString>& list) {
   for (const auto& s : list) out.push_back(s.std());
   return out;
 }
-std::vector<CmdSpec> Cmds(const cVector<cCmd>& list) {
-  std::vector<CmdSpec> out;
+std::vector<StoredCmd> Cmds(const cVector<cCmd>& list) {
+  std::vector<StoredCmd> out;
   for (const auto& c : list) out.push_back({c.m_bEnabled, c.m_strText.std()});
   return out;
 }
-std::vector<IniSpec> Keys(const cVector<cEdIniKey>& list) {
-  std::vector<IniSpec> out;
+std::vector<StoredIniKey> Keys(const cVector<cEdIniKey>& list) {
+  std::vector<StoredIniKey> out;
   for (const auto& k : list) out.push_back({k.m_nValueKind, k.m_nNumber, k.m_strKey.std(), k.m_strDefaultText.std()});
   return out;
 }
@@ -796,8 +796,8 @@ TEST_F(SystemTest, MenusGetTheirNewEntries) {
   cEdSystem s;
   ASSERT_TRUE(LoadBytes(s, f.Build()));
   EXPECT_EQ(Cmds(s.m_vMapMenu),
-            (std::vector<CmdSpec>{{1, "セーブ"}, {1, "オートセーブ"}, {0, "もどる"}, {1, "タイトルへ"}}));
-  const std::vector<CmdSpec> options = {{1, "カラー"},
+            (std::vector<StoredCmd>{{1, "セーブ"}, {1, "オートセーブ"}, {0, "もどる"}, {1, "タイトルへ"}}));
+  const std::vector<StoredCmd> options = {{1, "カラー"},
                                         {1, "ゲームパッド"},
                                         {1, "BGM"},
                                         {1, "SE"},
@@ -814,7 +814,7 @@ TEST_F(SystemTest, MenusGetTheirNewEntries) {
                   {1, "リプレイ自動保存"}, {1, "リプレイ再生順"}, {1, "もどる"}};
   cEdSystem s2;
   ASSERT_TRUE(LoadBytes(s2, f.Build()));
-  std::vector<CmdSpec> want = options;
+  std::vector<StoredCmd> want = options;
   want[6].enabled = want[7].enabled = 1;
   EXPECT_EQ(Cmds(s2.m_vOptionMenu), want);
 }
@@ -855,7 +855,7 @@ TEST_F(SystemTest, IniKeysGetTheirNewEntries) {
              {1, 4, "FreeStage", "s"}};
     cEdSystem s;
     ASSERT_TRUE(LoadBytes(s, f.Build()));
-    const std::vector<IniSpec> want = {{0, 1, "Direct3D", ""},        {0, 1, "WindowMode", ""},
+    const std::vector<StoredIniKey> want = {{0, 1, "Direct3D", ""},        {0, 1, "WindowMode", ""},
                                        {0, 0, "Bpp", ""},             {0, c.want, "VSync", ""},
                                        {0, 0, "D3D_FontCache", ""},   {0, 1, "DD_FontCache", ""},
                                        {0, 0, "DD_VideoStretch", ""}, {0, 0, "ShowFps", ""},
@@ -870,8 +870,8 @@ TEST_F(SystemTest, IniKeysGetTheirNewEntries) {
   f.ini[9] = {0, 1, "English", ""};
   cEdSystem s;
   ASSERT_TRUE(LoadBytes(s, f.Build()));
-  EXPECT_EQ(Keys(s.m_vIniKeys)[10], (IniSpec{0, 1, "Midi_DirectMusic", ""}));
-  EXPECT_EQ(Keys(s.m_vIniKeys)[9], (IniSpec{0, 1, "English", ""}));
+  EXPECT_EQ(Keys(s.m_vIniKeys)[10], (StoredIniKey{0, 1, "Midi_DirectMusic", ""}));
+  EXPECT_EQ(Keys(s.m_vIniKeys)[9], (StoredIniKey{0, 1, "English", ""}));
 }
 
 TEST_F(SystemTest, StatusItemsGetTheirNewFields) {
@@ -1000,7 +1000,7 @@ TEST_F(SystemTest, ShortListsAreCompletedAndLongOnesKept) {
   ASSERT_TRUE(LoadBytes(s, f.Build()));
   EXPECT_EQ(Plain(s.m_vStock), std::vector<uint8_t>(25, 1));
   EXPECT_EQ(Texts(s.m_vTerms), SysFile{}.terms);
-  std::vector<CmdSpec> title = SysFile{}.titleMenu;
+  std::vector<StoredCmd> title = SysFile{}.titleMenu;
   title[0] = {0, "A"};
   title[1] = {1, "B"};
   EXPECT_EQ(Cmds(s.m_vTitleMenu), title);

@@ -60,18 +60,18 @@ class WorldMapTest : public ::testing::Test {
 
 // A stored page: its raw members as the file's version stores them (10, 11 or
 // 14 values), then the world name and the start stage.
-struct PageSpec {
+struct StoredPage {
   std::vector<uint32_t> raw;
   std::string worldName;
   std::string startStage;
 };
-struct EventSpec {
+struct StoredEvent {
   int32_t x = 0;
   int32_t y = 0;
   std::string name;
-  std::vector<PageSpec> pages;
+  std::vector<StoredPage> pages;
 };
-struct ChipSpec {
+struct StoredChip {
   uint32_t number, impassable, graphic;
   std::string name, text;
 };
@@ -85,12 +85,12 @@ struct MapFile {
   int32_t width = 20, height = 15, pitch = 32, shift = 5, startX = 9, startY = 7;
   uint32_t bgColour = 16, useBg = 0;
   std::string name = "ワールド", bgImage;
-  std::vector<ChipSpec> chips;
+  std::vector<StoredChip> chips;
   std::vector<uint32_t> cells = std::vector<uint32_t>(32 * 15, 0);
-  std::vector<EventSpec> events;
-  std::vector<EventSpec> templates = {{0, 0, "デフォルト", {{DefaultPageRaw(), "", ""}}}};
+  std::vector<StoredEvent> events;
+  std::vector<StoredEvent> templates = {{0, 0, "デフォルト", {{DefaultPageRaw(), "", ""}}}};
 
-  static void AddEvents(Bytes& b, const std::vector<EventSpec>& list) {
+  static void AddEvents(Bytes& b, const std::vector<StoredEvent>& list) {
     b.u32(static_cast<uint32_t>(list.size()));
     for (const auto& e : list) {
       b.u32(2).i32(e.x).i32(e.y).u32(1).str(e.name);
