@@ -128,6 +128,7 @@ int FakeDDMesBox(const char*, const char*, UINT) {
 }
 
 TEST_F(MessageBoxes, TheDrawingLayersBoxTakesOverWhileSet) {
+  g_ddBoxes = 0;
   SetDDMesBoxHook(&FakeDDMesBox);
   EXPECT_EQ(MesBoxActive("t", "c", MB_YESNO), 1);  // shown; the answer is not returned
   SetDDMesBoxHook(nullptr);
