@@ -273,3 +273,49 @@ TEST_F(DrawingLayerTest, CheckBitmapSizeTellsLargerPicturesInDirectDrawOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+using ddtest::DrawingLayerTest;
+
+TEST_F(DrawingLayerTest, TextureThatCannotBeMadeShowsTheShellsTextAndClosesTheGame) {
+  ASSERT_TRUE(InitD3D());
+  lpDTCon->strTextureErr = "テクスチャの作成に失敗しました！";
+  GfxD3DSettings().videoMemory = 0;          // no render target in video memory,
+  GfxD3DSettings().dynamicTextures = false;  // and none in system memory either
+  DDSURFACEDATA sd{};
+  EXPECT_FALSE(DDCreateSurface(&sd, 8, 8, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+  EXPECT_TRUE(ReportLogHas("D3DXCreateTexture Err hr = 8876086c"));
+  ASSERT_EQ(ddtest::Boxes().size(), 1u);
+  EXPECT_EQ(ddtest::Boxes()[0], "エラー|テクスチャの作成に失敗しました！");
+  EXPECT_TRUE(g_bErrorStop);
+  DDReleaseSurface(&sd);
+}
+
+TEST_F(DrawingLayerTest, EmptyTableEntryWithoutMemoryReportsLackOfMemory) {
+  std::strcpy(desc[0].szFile, "E");
+  desc[0].nWidth = 4;
+  desc[0].nHeight = 4;
+  ASSERT_TRUE(InitDD(32, 0));
+  GfxDDSettings().videoMemory = 0;
+  GfxDDSettings().systemMemoryFails = true;
+  const int first[] = {0};
+  EXPECT_FALSE(DDLoadSurfaceTable(table, first, 1));
+  ASSERT_EQ(ddtest::Boxes().size(), 1u);
+  EXPECT_EQ(ddtest::Boxes()[0], "エラー|メモリが不足しています！");
+  EXPECT_TRUE(g_bErrorStop);
+}
+
+TEST_F(DrawingLayerTest, FileSurfaceWhoseTextureFailsIsAFailedLoad) {
+  ddtest::DrawingLayerTest::WriteBitmap("f.bmp", ddtest::MakeImage(2, 2, 24, [](int, int) { return 1u; }));
+  std::strcpy(desc[0].szFile, "f.bmp");
+  ASSERT_TRUE(InitD3D());
+  GfxD3DSettings().maxTextureWidth = 1;  // the device refuses the texture outright
+  const int first[] = {0};
+  EXPECT_FALSE(DDLoadSurfaceTable(table, first, 1));
+  EXPECT_TRUE(ReportLogHas("テクスチャの作成に失敗。(f.bmp)"));
+  ASSERT_EQ(ddtest::Boxes().size(), 1u);
+  EXPECT_EQ(ddtest::Boxes()[0], "エラー|f.bmp の読み込みに失敗！");
+}
+
+}  // namespace
