@@ -180,14 +180,12 @@ void MidiStream::MixInto(float* out, int frames, int rate) {
     m_deltaLoaded = false;
     const DWORD at = h->dwOffset;
     const bool last = at + length + 12 > size;
-    if (last) {
-      // The buffer is handed back before its position callback, so that
-      // whoever refills on the callback finds it free.
-      FinishFront();
-    } else {
-      h->dwOffset = at + length;
-    }
+    // The buffer is handed back before its position callback, so that
+    // whoever refills on the callback finds it free.  During the callback
+    // dwOffset is the place of the event that called back.
+    if (last) FinishFront();
     if (word & MEVT_F_CALLBACK) Callback(MM_MOM_POSITIONCB, reinterpret_cast<DWORD_PTR>(h), word);
+    if (!last) h->dwOffset = at + length;
   }
   // Notes keep sounding (and fading) between events and while paused.
   Render(out + done * 2, frames - done);
