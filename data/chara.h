@@ -46,7 +46,7 @@ class cEdChara : public cPaletteEntry {
   // written by the stage writer, no meaning in a palette entry.
   std::int32_t m_nHeldItem = 0;
 
-  std::uint8_t m_bFaceRight = 1;        // "右向き"
+  std::uint8_t m_bFaceRight = 0;        // "右向き": placed facing right
   std::uint8_t m_nCloneCount = 0;       // "分身数"
   std::int16_t m_nOffsetX = 0;          // start offset in dots
   std::int16_t m_nCloneStepX = 0;       // added per clone number
