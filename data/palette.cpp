@@ -92,12 +92,25 @@ void NormalizeStageList(cVector<T>& list, int kind, const T& projectDefault) {
                         g_PrjOption.m_vDefInheritCheck[kDefInheritStage][kind]);
 }
 
-template <class T>
-bool ReadPaletteList(cVector<T>& list, cRecordFile* file) {
+// Reads the three lists in place (each emptied, then the stored count of
+// entries, each reading itself), so that entries see their palette at its
+// new size while they are read.  A damaged file puts the lists back as they
+// were and gives false.
+bool ReadPaletteLists(cVector<cEdBlock>& blocks, cVector<cEdChara>& charas, cVector<cEdItem>& items,
+                      cRecordFile* file) {
   if (file->Damaged()) return false;
+  const cVector<cEdBlock> oldBlocks(blocks);
+  const cVector<cEdChara> oldCharas(charas);
+  const cVector<cEdItem> oldItems(items);
   cRecord reader;
-  reader.ReadList(list, file);
-  return !file->Damaged();
+  reader.ReadList(blocks, file);
+  if (!file->Damaged()) reader.ReadList(charas, file);
+  if (!file->Damaged()) reader.ReadList(items, file);
+  if (!file->Damaged()) return true;
+  blocks = oldBlocks;
+  charas = oldCharas;
+  items = oldItems;
+  return false;
 }
 }  // namespace
 
@@ -119,17 +132,10 @@ void cEdCommonPalette::SetDefault() {
 
 void cEdCommonPalette::Read(cRecordFile* file) {
   cRecord::Read(file);
-  cVector<cEdBlock> blocks;
-  cVector<cEdChara> charas;
-  cVector<cEdItem> items;
   {
     InheritSuspension noInherit;
-    if (!ReadPaletteList(blocks, file) || !ReadPaletteList(charas, file) || !ReadPaletteList(items, file))
-      return;
+    if (!ReadPaletteLists(m_vBlock, m_vChara, m_vItem, file)) return;
   }
-  m_vBlock.swap(blocks);
-  m_vChara.swap(charas);
-  m_vItem.swap(items);
   ResetEntryZero(m_vBlock);
   ResetEntryZero(m_vChara);
   ResetEntryZero(m_vItem);
@@ -245,19 +251,12 @@ BOOL LoadPaletteFile(const char* path, cVector<cEdBlock>& blocks, cVector<cEdCha
                      cVector<cEdItem>& items) {
   cRecordFile* file = OpenRecordFile(path);
   if (!file) return 0;
-  cVector<cEdBlock> newBlocks;
-  cVector<cEdChara> newCharas;
-  cVector<cEdItem> newItems;
-  const bool ok =
-      ReadPaletteList(newBlocks, file) && ReadPaletteList(newCharas, file) && ReadPaletteList(newItems, file);
+  const bool ok = ReadPaletteLists(blocks, charas, items, file);
   CloseRecordFile(file);
   if (!ok) return 0;
-  if (newBlocks.empty()) newBlocks.Recreate(1);
-  if (newCharas.empty()) newCharas.Recreate(1);
-  if (newItems.empty()) newItems.Recreate(1);
-  blocks.swap(newBlocks);
-  charas.swap(newCharas);
-  items.swap(newItems);
+  if (blocks.empty()) blocks.Recreate(1);
+  if (charas.empty()) charas.Recreate(1);
+  if (items.empty()) items.Recreate(1);
   return 1;
 }
 
