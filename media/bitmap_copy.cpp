@@ -25,26 +25,7 @@ int Bits(int max) {
 }
 
 void PutPixel(BYTE* bits, LONG pitch, int bpp, int x, int y, DWORD v) {
-  BYTE* p = bits + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * (bpp / 8);
-  switch (bpp) {
-    case 8:
-      p[0] = static_cast<BYTE>(v);
-      break;
-    case 16:
-      p[0] = static_cast<BYTE>(v);
-      p[1] = static_cast<BYTE>(v >> 8);
-      break;
-    case 24:
-      p[0] = static_cast<BYTE>(v);
-      p[1] = static_cast<BYTE>(v >> 8);
-      p[2] = static_cast<BYTE>(v >> 16);
-      break;
-    case 32:
-      std::memcpy(p, &v, 4);
-      break;
-    default:
-      break;
-  }
+  StorePixelBits(bits + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * (bpp / 8), bpp, v);
 }
 
 // Copies through a colour conversion to the surface's format, as a device

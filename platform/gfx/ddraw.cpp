@@ -355,26 +355,8 @@ DWORD IDirectDrawSurface7::PixelAt(const GfxDDStore& s, LONG x, LONG y) const {
 
 namespace {
 void PutPixel(GfxDDStore& s, LONG x, LONG y, DWORD v) {
-  BYTE* p = s.bytes.data() + static_cast<size_t>(y) * s.pitch + static_cast<size_t>(x) * (s.bitsPerPixel / 8);
-  switch (s.bitsPerPixel) {
-    case 8:
-      p[0] = static_cast<BYTE>(v);
-      break;
-    case 16:
-      p[0] = static_cast<BYTE>(v);
-      p[1] = static_cast<BYTE>(v >> 8);
-      break;
-    case 24:
-      p[0] = static_cast<BYTE>(v);
-      p[1] = static_cast<BYTE>(v >> 8);
-      p[2] = static_cast<BYTE>(v >> 16);
-      break;
-    case 32:
-      std::memcpy(p, &v, 4);
-      break;
-    default:
-      break;
-  }
+  StorePixelBits(s.bytes.data() + static_cast<size_t>(y) * s.pitch + static_cast<size_t>(x) * (s.bitsPerPixel / 8),
+                 s.bitsPerPixel, v);
 }
 }  // namespace
 

@@ -98,3 +98,15 @@ class GfxRef {
  private:
   T* m_p = nullptr;
 };
+
+// Stores one pixel value of 8, 16, 24 or 32 bits at p, little-endian (the
+// layout every surface format here uses); other depths store nothing.
+inline void StorePixelBits(BYTE* p, int bitsPerPixel, DWORD v) {
+  switch (bitsPerPixel) {
+    case 32: p[3] = static_cast<BYTE>(v >> 24); [[fallthrough]];
+    case 24: p[2] = static_cast<BYTE>(v >> 16); [[fallthrough]];
+    case 16: p[1] = static_cast<BYTE>(v >> 8); [[fallthrough]];
+    case 8: p[0] = static_cast<BYTE>(v); break;
+    default: break;
+  }
+}
