@@ -102,6 +102,9 @@ void cEdPrjOption::Read(cRecordFile* file) {
   cRecord::Read(file);
   const DWORD v = g_nFileVersion;
   if (v >= kDefaultEntriesVersion) {
+    // The default entries never inherit (their flags are cleared below):
+    // reading must not replace their stored fields with a palette entry's.
+    InheritSuspension noInherit;
     if (!file->Damaged()) m_DefBlock.Read(file);
     if (!file->Damaged()) m_DefChara.Read(file);
     if (!file->Damaged()) m_DefItem.Read(file);

@@ -161,7 +161,14 @@ TEST_F(PrjOptionTest, CurrentLayoutRoundTrip) {
 }
 
 TEST_F(PrjOptionTest, DefaultEntriesNeverInherit) {
+  g_CommonPalette.m_vBlock.resize(2);
+  g_CommonPalette.m_vBlock[1].m_strName = "コモン";
+  g_CommonPalette.m_vBlock[1].m_nGraphicNo = 50;
   PrjFile file;
+  file.block.m_strName = "既定";
+  file.block.m_nGraphicNo = 3;
+  file.block.m_nInheritSource = kInheritCommon;
+  file.block.m_nInheritIndex = 1;
   file.block.m_bbInherit.Fill(1);
   file.chara.m_bbInherit.Fill(1);
   file.item.m_bbInherit.Fill(1);
@@ -170,6 +177,9 @@ TEST_F(PrjOptionTest, DefaultEntriesNeverInherit) {
   cEdPrjOption o;
   ASSERT_TRUE(ReadRecordBytes(o, file.Make(981)));
   for (auto f : o.m_DefBlock.m_bbInherit) EXPECT_EQ(f, 0);
+  // Its stored fields are kept.
+  EXPECT_STREQ(o.m_DefBlock.m_strName.c_str(), "既定");
+  EXPECT_EQ(o.m_DefBlock.m_nGraphicNo, 3);
   for (auto f : o.m_DefChara.m_bbInherit) EXPECT_EQ(f, 0);
   for (auto f : o.m_DefItem.m_bbInherit) EXPECT_EQ(f, 0);
 }
