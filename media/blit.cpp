@@ -2,44 +2,19 @@
 #include "media/blit.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "data/log.h"
 #include "data/record.h"
+#include "media/batch.h"
 #include "media/dd_palette.h"
 #include "media/dd_state.h"
 #include "media/pixel_lock.h"
+#include "media/quad.h"
 
 namespace {
-
-constexpr DWORD kQuadFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
-struct QuadVertex {
-  float x, y, z, rhw;
-  D3DCOLOR diffuse;
-  float u, v;
-};
-static_assert(sizeof(QuadVertex) == 28);
-
-// Four vertices in the order top-left, bottom-left, top-right, bottom-right.
-void MakeQuad(QuadVertex* q, int dx, int dy, int dw, int dh, float u0, float v0, float u1, float v1,
-              D3DCOLOR diffuse) {
-  const float x0 = static_cast<float>(dx) - 0.5f, y0 = static_cast<float>(dy) - 0.5f;
-  const float x1 = static_cast<float>(dx + dw) - 0.5f, y1 = static_cast<float>(dy + dh) - 0.5f;
-  q[0] = QuadVertex{x0, y0, 0.0f, 1.0f, diffuse, u0, v0};
-  q[1] = QuadVertex{x0, y1, 0.0f, 1.0f, diffuse, u0, v1};
-  q[2] = QuadVertex{x1, y0, 0.0f, 1.0f, diffuse, u1, v0};
-  q[3] = QuadVertex{x1, y1, 0.0f, 1.0f, diffuse, u1, v1};
-}
-
-bool WriteQuad(IDirect3DVertexBuffer9* vb, const QuadVertex* q) {
-  if (!vb) return false;
-  void* p = nullptr;
-  if (FAILED(vb->Lock(0, 112, &p, 0))) return false;
-  std::memcpy(p, q, 112);
-  vb->Unlock();
-  return true;
-}
 
 void ResolveD3D(DDSURFACEDATA** sd) {
   DDResolveAlias(sd);
@@ -206,6 +181,10 @@ bool DDClipBlt(DDSURFACEDATA* dst, int* dx, int* dy, int* dw, int* dh, DDSURFACE
   if (*dw <= 0 || *dh <= 0 || *sw == 0 || *sh == 0) return false;
   const int sw0 = *sw, sh0 = *sh;
   if (*sw == *dw && *sh == *dh) {
+    // Source columns before the source's left edge do not exist: the
+    // destination moves by as many, so the picture stays where it was asked.
+    if (*sx < 0) *dx -= *sx;
+    if (*sy < 0) *dy -= *sy;
     int left = std::max(*sx, 0), top = std::max(*sy, 0);
     int right = std::min(*sx + *sw, src->nWidth), bottom = std::min(*sy + *sh, src->nHeight);
     if (*dx < 0) {
@@ -331,26 +310,17 @@ void DDBltEx(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* 
   if (!dst->lpDT || !src->lpDT) return;
   if (IsRenderTarget(dst) && src->lpDT->MemType != DTMEMORYTYPE_SYSTEM) {
     if (!DDClipBlt(dst, &dx, &dy, &dw, &dh, src, &sx, &sy, &sw, &sh)) return;
+    if (DDBatch* batch = DDCurrentBatch()) {
+      DDBatchAddEntry(batch, dst, dx, dy, dw, dh, src, sx, sy, sw, sh, colorKey);
+      return;
+    }
     if (!src->lpDT->lpTexture || src->nTexWidth <= 0 || src->nTexHeight <= 0) return;
     QuadVertex q[4];
-    const float tw = static_cast<float>(src->nTexWidth), th = static_cast<float>(src->nTexHeight);
-    MakeQuad(q, dx, dy, dw, dh, static_cast<float>(sx) / tw, static_cast<float>(sy) / th,
-             static_cast<float>(sx + sw) / tw, static_cast<float>(sy + sh) / th, lpDTCon->dwBltColor);
+    MakeBltQuad(q, dx, dy, dw, dh, sx, sy, sw, sh, src->nTexWidth, src->nTexHeight, lpDTCon->dwBltColor);
     if (!WriteQuad(src->lpDT->lpVB, q)) return;
     if (!DDBeginScene() || !DDSetRenderTarget(0, dst)) return;
-    if (colorKey == 0 && src->lpDT->bColorKey) {
-      // An unkeyed copy of a keyed picture carries its transparent pixels
-      // along instead of letting the destination show through.
-      const int x0 = std::min(dx, dx + dw), y0 = std::min(dy, dy + dh);
-      RECT rc{x0, y0, x0 + std::abs(dw), y0 + std::abs(dh)};
-      lpDevice->Clear(1, &rc, D3DCLEAR_TARGET, DDTransparentClearColor(dst), 1.0f, 0);
-    }
-    lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, lpDTCon->dwColorOp);
-    lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, lpDTCon->dwAlphaOp);
-    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    if (colorKey == 0 && src->lpDT->bColorKey) DDClearForUnkeyedCopy(dst, dx, dy, dw, dh);
+    DDSetBltStageStates(lpDTCon->dwColorOp, lpDTCon->dwAlphaOp);
     lpDevice->SetTexture(0, src->lpDT->lpTexture);
     lpDevice->SetStreamSource(0, src->lpDT->lpVB, 0, 28);
     lpDevice->SetFVF(kQuadFvf);
@@ -359,6 +329,45 @@ void DDBltEx(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* 
     return;
   }
   PixelBlt(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, colorKey);
+}
+
+void DDClearForUnkeyedCopy(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh) {
+  // The copy then carries the source's transparent pixels along instead of
+  // letting the destination show through.
+  const int x0 = std::min(dx, dx + dw), y0 = std::min(dy, dy + dh);
+  RECT rc{x0, y0, x0 + std::abs(dw), y0 + std::abs(dh)};
+  lpDevice->Clear(1, &rc, D3DCLEAR_TARGET, DDTransparentClearColor(dst), 1.0f, 0);
+}
+
+void DDSetBltStageStates(D3DTEXTUREOP colorOp, D3DTEXTUREOP alphaOp) {
+  lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
+  lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
+  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+}
+
+void DDBltExWithStates(DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* src, int sx, int sy, int sw,
+                       int sh, int colorKey, const DDBLTSTATE* state) {
+  if (!lpDTCon || !state) {
+    DDBltEx(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, colorKey);
+    return;
+  }
+  DDSetBltColor(state->dwColor);
+  DDSetColorOp(state->dwColorOp);
+  DDBltEx(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, colorKey);
+  DDResetBltColor();
+  DDResetColorOp();
+}
+
+void DDBltWithStates(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFACEDATA* src, int sx, int sy,
+                     int colorKey, const DDBLTSTATE* state) {
+  if (!lpDTCon) {
+    DDBlt(dst, dx, dy, w, h, src, sx, sy, colorKey);
+    return;
+  }
+  DDBltExWithStates(dst, dx, dy, w, h, src, sx, sy, w, h, colorKey, state);
 }
 
 void DDFillRect(DDSURFACEDATA* sd, int x, int y, int w, int h, DWORD palNum) {
@@ -404,6 +413,10 @@ void DDFillRectColor(DDSURFACEDATA* sd, int x, int y, int w, int h, DWORD color)
       RECT rc{x0, y0, x1, y1};
       lpDevice->Clear(1, &rc, D3DCLEAR_TARGET, DDTransparentClearColor(sd), 1.0f, 0);
       if (lpDTCon->lpTargetSD) DDSetRenderTarget(0, lpDTCon->lpTargetSD);
+      return;
+    }
+    if (DDFillBatchOn()) {
+      DDDeferFill(sd, x0, y0, x1 - x0, y1 - y0, color);
       return;
     }
     QuadVertex q[4];
@@ -471,4 +484,75 @@ void DDSetDirectBackBuffer(int on) {
   lpDTCon->bVirBack = on;
   lpDTCon->lpTargetSD = on == 1 ? &BackBuffer : &VirBackBuffer;
   if (lpDTCon->lpTargetSD->lpDT && lpDTCon->lpTargetSD->lpDT->lpSurface) DDSetRenderTarget(0, lpDTCon->lpTargetSD);
+}
+
+// ---- points, circles and debug text ---------------------------------------------
+
+void DDSetPixel(DDSURFACEDATA* sd, int x, int y, DWORD palNum) {
+  if (!sd || x < 0 || y < 0 || x >= sd->nWidth || y >= sd->nHeight) return;
+  DDFillRect(sd, x, y, 1, 1, palNum);
+}
+
+void DDDrawCircle(DDSURFACEDATA* sd, int cx, int cy, int radius, DWORD palNum) {
+  if (!sd || radius < 1) return;
+  auto plot = [&](int px, int py) {
+    if (!lpDTCon && (px < 0 || py < 0 || px >= sd->nWidth || py >= sd->nHeight)) return;
+    DDFillRect(sd, px, py, 1, 1, palNum);
+  };
+  int x = 0, y = radius, d = 3 - 2 * radius;
+  while (x <= y) {
+    plot(cx + x, cy + y);
+    plot(cx - x, cy + y);
+    plot(cx + x, cy - y);
+    plot(cx - x, cy - y);
+    plot(cx + y, cy + x);
+    plot(cx - y, cy + x);
+    plot(cx + y, cy - x);
+    plot(cx - y, cy - x);
+    if (d < 0) {
+      d += 4 * x + 6;
+    } else {
+      d += 4 * (x - y) + 10;
+      --y;
+    }
+    ++x;
+  }
+}
+
+void DebugText(DDSURFACEDATA* dst, int x, int y, int cellW, int cellH, DDSURFACEDATA* sheet, const char* text) {
+  if (!text) return;
+  DDBeginBatch(0);
+  int offset = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    const unsigned c = *p;
+    if (c == 10) {
+      y += cellH;
+      offset = 0;
+      continue;
+    }
+    int row;
+    if (c >= 0xA0 && c <= 0xBF)
+      row = static_cast<int>(c >> 4) - 10;
+    else if (c >= 0xC0 && c <= 0xDD)
+      row = static_cast<int>(c >> 4) - 4;
+    else
+      row = static_cast<int>(c >> 4);
+    const int col = static_cast<int>(c & 15);
+    DDBlt(dst, x + offset, y, cellW, cellH, sheet, col * cellW, row * cellH, 1);
+    offset += cellW;
+    if (offset >= g_nScreenWidth) {
+      offset = 0;
+      y += cellH;
+    }
+  }
+  DDEndBatch();
+}
+
+void DebugPrint(DDSURFACEDATA* dst, int x, int y, int cellW, int cellH, DDSURFACEDATA* sheet, const char* format, ...) {
+  char buf[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buf, sizeof(buf), format, args);
+  va_end(args);
+  DebugText(dst, x, y, cellW, cellH, sheet, buf);
 }

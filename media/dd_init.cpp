@@ -5,8 +5,10 @@
 #include "data/log.h"
 #include "data/program.h"
 #include "data/record.h"
+#include "media/batch.h"
 #include "media/blit.h"
 #include "media/dd_state.h"
+#include "media/timer.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/messages.h"
 #include "platform/win/messaging.h"
@@ -435,6 +437,9 @@ bool DDInit(int useD3D, HWND window, int width, int height, int bpp, int vsync, 
 
   if (useD3D == 1) {
     if (!SetUpDirect3D()) return false;
+    // The frame pacing of presentations without VSync runs while a Direct3D
+    // context exists.
+    SetPaceFrameHooks([] { return lpDTCon != nullptr; }, nullptr);
   } else {
     if (windowMode == 0) {
       if (g_bDDInitOnce) DDEnd();
@@ -462,6 +467,7 @@ bool DDInit(int useD3D, HWND window, int width, int height, int bpp, int vsync, 
 }
 
 void DDEnd() {
+  DDDropBatches();
   if (lpDD) {
     ReleaseTable();
     if (lpDDClipper) {
