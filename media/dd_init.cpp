@@ -126,6 +126,17 @@ bool SetUpDirect3D() {
     pp.BackBufferWidth = static_cast<UINT>(g_nScreenWidth);
     pp.BackBufferHeight = static_cast<UINT>(g_nScreenHeight);
     pp.FullScreen_RefreshRateInHz = 60;
+    // Full screen is the desktop's full screen, which keeps the desktop's
+    // refresh rate: at any other rate than 60 Hz the vertical blank would
+    // set the game's speed, so the layer paces the frames itself.
+    if (g_bVSync) {
+      D3DDISPLAYMODE mode{};
+      lpD3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
+      if (mode.RefreshRate != 60) {
+        g_bVSync = 0;
+        ReportLogBoth("リフレッシュレートの変更に失敗しました！垂直同期が無効になります！");
+      }
+    }
   }
   pp.PresentationInterval = g_bVSync == 1 ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
 

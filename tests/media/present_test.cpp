@@ -179,6 +179,17 @@ TEST_F(PresentTest, DirectDrawRestoreReloadsFilesAndMarksEmptyVideoSurfaces) {
   EXPECT_EQ(PrimarySD.lpDDS->lpSurface->IsLost(), DD_OK);
 }
 
+TEST_F(PresentTest, FullScreenOnADesktopThatIsNot60HzPacesInsteadOfWaitingForTheBlank) {
+  GetMemoryDisplay()->SetDesktopMode(GfxDisplayMode{640, 480, 32, 144});
+  ASSERT_TRUE(InitD3D(32, 0, 1));
+  EXPECT_EQ(g_bVSync, 0);
+  EXPECT_EQ(lpDevice->PresentParameters().PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
+  DDEnd();
+  GetMemoryDisplay()->SetDesktopMode(GfxDisplayMode{640, 480, 32, 60});
+  ASSERT_TRUE(InitD3D(32, 0, 1));
+  EXPECT_EQ(g_bVSync, 1);
+}
+
 TEST_F(PresentTest, EachBackEndRefusesTheOthersRecoveryAndFlip) {
   ASSERT_TRUE(InitDD(32, 0));
   EXPECT_EQ(DDFlip(0, 0, nullptr), 1);
