@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/sjis.h"
+#include "platform/host/sdl_present.h"
 #include "platform/thread/threads.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/messaging.h"
@@ -61,10 +62,14 @@ std::unique_ptr<SdlHost> SdlHost::Create() {
   std::unique_ptr<SdlHost> host(new SdlHost());
   g_pumpHost.store(host.get());
   msgqueue::SetEventPump(host->m_uiThread, &PumpCurrentHost);
+  // Finished frames of the graphics devices are shown in the host's windows.
+  SetGfxDisplay(std::make_unique<SdlDisplay>(host.get()));
   return host;
 }
 
 SdlHost::~SdlHost() {
+  // The display's renderers go before SDL does.
+  if (dynamic_cast<SdlDisplay*>(&GetGfxDisplay())) SetGfxDisplay(nullptr);
   msgqueue::SetEventPump(0, nullptr);
   g_pumpHost.store(nullptr);
   for (auto& [hwnd, window] : m_windows) SDL_DestroyWindow(window);
@@ -180,6 +185,12 @@ void SdlHost::CloseWindow(HWND hwnd) {
     close();
   else
     msgqueue::Call(m_uiThread, close);
+}
+
+SDL_Window* SdlHost::NativeWindow(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto it = m_windows.find(hwnd);
+  return it != m_windows.end() ? it->second : nullptr;
 }
 
 bool SdlHost::HasWindow(HWND hwnd) {

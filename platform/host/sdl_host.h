@@ -29,6 +29,8 @@ class SdlHost : public Host {
 
   // Turns waiting SDL events into messages (closing a window posts WM_CLOSE).
   void PumpEvents();
+  // The SDL window of a window (nullptr when it has none).
+  SDL_Window* NativeWindow(HWND hwnd);
 
  private:
   SdlHost();

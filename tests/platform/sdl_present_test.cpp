@@ -1,0 +1,91 @@
+// The SDL2 host's presentation: a frame of the software Direct3D device is
+// shown in a real window and read back from it, from the UI thread and from
+// a drawing thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/gfx/d3d9.h"
+#include "platform/gfx/png.h"
+#include "platform/host/sdl_host.h"
+#include "platform/host/sdl_present.h"
+#include "platform/thread/threads.h"
+#include "tests/platform/window_fixture.h"
+#include "tests/platform/x_display.h"
+
+namespace {
+
+// Four quadrants of the frame in their own colours.
+void DrawQuadrants(IDirect3DDevice9* device, int w, int h, D3DCOLOR topLeft) {
+  const RECT rects[4] = {{0, 0, w / 2, h / 2}, {w / 2, 0, w, h / 2}, {0, h / 2, w / 2, h}, {w / 2, h / 2, w, h}};
+  const D3DCOLOR colors[4] = {topLeft, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  device->BeginScene();
+  for (int i = 0; i < 4; ++i) device->Clear(1, &rects[i], D3DCLEAR_TARGET, colors[i], 1.0f, 0);
+  device->EndScene();
+}
+
+TEST(SdlPresentSmoke, FrameIsShownInTheWindowAndReadBack) {
+  xtest::XDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no X display could be started";
+  // SDL's own renderer: the GL drivers of a virtual X server keep memory the
+  // leak checker cannot put down to a library.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  std::unique_ptr<SdlHost> host = SdlHost::Create();
+  if (!host) GTEST_SKIP() << "SDL video could not start";
+  auto* sdl = dynamic_cast<SdlDisplay*>(&GetGfxDisplay());
+  ASSERT_NE(sdl, nullptr);
+  HWND w = wintest::MakeWindow("ゲーム");
+  ASSERT_TRUE(host->OpenWindow(w, "ゲーム", 640, 480));
+
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_NE(d3d, nullptr);
+  D3DPRESENT_PARAMETERS pp{};
+  pp.Windowed = TRUE;
+  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  pp.BackBufferCount = 1;
+  pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+  IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, w, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device), D3D_OK);
+  // The client area is the frame's 640 x 480.
+  EXPECT_EQ(device->PresentParameters().BackBufferWidth, 640u);
+  EXPECT_EQ(device->PresentParameters().BackBufferHeight, 480u);
+
+  DrawQuadrants(device, 640, 480, 0xFFFF0000);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  GfxFrame shown;
+  ASSERT_TRUE(sdl->ReadWindowPixels(w, &shown));
+  ASSERT_GE(shown.width, 640);
+  ASSERT_GE(shown.height, 480);
+  EXPECT_EQ(shown.At(100, 100), 0xFF0000u);
+  EXPECT_EQ(shown.At(540, 100), 0x00FF00u);
+  EXPECT_EQ(shown.At(100, 380), 0x0000FFu);
+  EXPECT_EQ(shown.At(540, 380), 0xFFFFFFu);
+  if (const char* path = std::getenv("MIRELUNE_SDL_SHOT")) SavePng(path, shown.pixels.data(), shown.width, shown.height, shown.width);
+
+  // A frame presented on another thread reaches the window through the UI
+  // thread's queue.
+  std::atomic<bool> presented{false};
+  std::thread drawer([&] {
+    DrawQuadrants(device, 640, 480, 0xFF808000);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    presented = true;
+  });
+  wintest::PumpUntil([&] { return presented.load(); });
+  drawer.join();
+  msgqueue::ServeCalls();
+  ASSERT_TRUE(sdl->ReadWindowPixels(w, &shown));
+  EXPECT_EQ(shown.At(100, 100), 0x808000u);
+  EXPECT_EQ(sdl->LastFrame().At(100, 100), 0x808000u);
+
+  device->Release();
+  d3d->Release();
+  host->CloseWindow(w);
+  DestroyWindow(w);
+  host.reset();
+  unsetenv("SDL_RENDER_DRIVER");
+}
+
+}  // namespace
