@@ -1,0 +1,172 @@
+#include "data/stage_load.h"
+
+#include <cstring>
+#include <vector>
+
+#include "data/fileutil.h"
+#include "data/log.h"
+#include "data/msgbox.h"
+#include "data/paths.h"
+#include "data/program.h"
+#include "data/record.h"
+#include "data/stage.h"
+#include "platform/fs/files.h"
+#include "platform/thread/threads.h"
+#include "platform/win/messaging.h"
+
+cThread g_thStageLoad;
+
+namespace {
+
+// Files before this version may end without a reliable trailer.
+constexpr DWORD kTrailerCheckVersion = 174;
+constexpr int kMaxBrokenCopies = 999;
+
+std::function<void()>& LoaderHook() {
+  static std::function<void()>* const hook = new std::function<void()>();
+  return *hook;
+}
+
+enum class StageFileState {
+  Loadable,  // intact, older than the check, or not openable (the load reports that)
+  Broken,    // cut off while being written
+};
+
+StageFileState CheckTrailer(const char* path) {
+  cRecordFile* file = OpenRecordFile(path);
+  if (!file) return StageFileState::Loadable;
+  if (g_nFileVersion < kTrailerCheckVersion) {
+    CloseRecordFile(file);
+    return StageFileState::Loadable;
+  }
+  // The version has been read, so the file holds at least four bytes.
+  const std::vector<unsigned char>& bytes = file->Bytes();
+  const unsigned char* last = bytes.data() + bytes.size() - 4;
+  const std::uint32_t value = static_cast<std::uint32_t>(last[0]) | static_cast<std::uint32_t>(last[1]) << 8 |
+                              static_cast<std::uint32_t>(last[2]) << 16 |
+                              static_cast<std::uint32_t>(last[3]) << 24;
+  CloseRecordFile(file);
+  return value == kStageTrailer ? StageFileState::Loadable : StageFileState::Broken;
+}
+
+StageFileMover& MoveHook() {
+  static StageFileMover* const hook = new StageFileMover();
+  return *hook;
+}
+
+BOOL MoveStageFile(const char* from, const char* to) {
+  if (MoveHook()) return MoveHook()(from, to);
+  return MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED);
+}
+
+bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+// Waits for the loader thread, dropping the calling thread's posted messages.
+// 1 when the loader has ended; 0 when a WM_QUIT ended the wait (the loader is
+// then ended) or the loader was ended from elsewhere meanwhile (the
+// application window's destruction, served while peeking).
+int WaitForLoader(cThread& loader) {
+  for (;;) {
+    if (!loader.m_hThread) return 0;
+    if (WaitForSingleObject(loader.m_hThread, 0) != WAIT_TIMEOUT) break;
+    MSG msg{};
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        ErrorLog("msg.message == WM_QUIT");
+        loader.Exit();
+        return 0;
+      }
+      continue;
+    }
+    // Nothing waiting: give the loader a moment instead of spinning.
+    if (loader.m_hThread) WaitForSingleObject(loader.m_hThread, 1);
+  }
+  loader.Exit();  // the thread has ended: this releases its handle
+  return 1;
+}
+
+}  // namespace
+
+void SetStageLoaderHook(std::function<void()> hook) { LoaderHook() = std::move(hook); }
+void SetStageFileMoveHook(StageFileMover mover) { MoveHook() = std::move(mover); }
+
+unsigned LoadStageThreadProc(void*) {
+  if (LoaderHook()) LoaderHook()();
+  if (g_Stage.Load(g_Stage.m_strLoadPath.c_str())) g_Stage.m_bLoadOk = 1;
+  return 0;
+}
+
+BOOL LoadStageThreaded(const char* path) {
+  FormatToString(g_Stage.m_strLoadPath, "%s", path);
+  if (!RecoverStageFile(path)) return 0;
+  g_Stage.m_bLoadOk = 0;
+  if (g_thStageLoad.Start(&LoadStageThreadProc, nullptr)) {
+    if (!WaitForLoader(g_thStageLoad)) return 0;
+  }
+  if (!g_Stage.m_bLoadOk) {
+    ErrorBoxF("ステージファイル %s の読み込みに失敗しました！", path);
+    return 0;
+  }
+  return 1;
+}
+
+cString BrokenStageFileName(const char* path) {
+  // The dot of the extension becomes "_", so that no search for stage files
+  // ("*.stg4*") finds the broken copy.
+  std::string stem = path;
+  cString name = path;
+  StripDirectory(name);
+  const size_t nameStart = stem.size() - name.size();
+  const size_t dot = stem.find_last_of('.');
+  if (dot != std::string::npos && dot >= nameStart) stem[dot] = '_';
+  for (int n = 1; n <= kMaxBrokenCopies; ++n) {
+    cString name;
+    if (n == 1)
+      FormatToString(name, "%s.broken", stem.c_str());
+    else
+      FormatToString(name, "%s_%d.broken", stem.c_str(), n);
+    if (name.size() >= MAX_PATH) return cString();
+    if (!FileExists(name.c_str())) return name;
+  }
+  return cString();
+}
+
+BOOL RecoverStageFile(const char* path) {
+  if (CheckTrailer(path) != StageFileState::Broken) return 1;
+
+  cString name = path;
+  StripDirectory(name);
+  cString backup = ProjectPaths[kPathWork];
+  backup += name;
+  const DWORD attributes = GetFileAttributesA(backup.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    // Nothing to restore: the broken file stays as it is and is not loaded.
+    ErrorBoxF("ステージファイル %s が破損しています！\n復旧用のファイル %s が見つかりません。", path, backup.c_str());
+    return 0;
+  }
+
+  // The broken file is kept beside the stage, so nothing it holds is lost.
+  const cString aside = BrokenStageFileName(path);
+  if (aside.IsEmpty() || !MoveStageFile(path, aside.c_str())) {
+    ErrorBoxF("破損ファイルの削除に失敗しました！");
+    return 0;
+  }
+  if (!MoveStageFile(backup.c_str(), path)) {
+    // Put the broken file back where it was.
+    MoveStageFile(aside.c_str(), path);
+    ErrorBoxF("破損ファイル %s の復旧に失敗しました！", path);
+    return 0;
+  }
+  cString text;
+  FormatToString(text, "破損ファイル %s を復旧しました！\n※ただし、前回の更新内容が保存されていない可能性があります…", path);
+  MesBoxActive(text.c_str(), "ファイルの復旧", MB_OK);
+  return 1;
+}
+
+BOOL CheckStageFile(const char* path) {
+  if (CheckTrailer(path) != StageFileState::Broken) return 1;
+  ErrorBoxF("ステージファイル %s が破損しています！", path);
+  g_bErrorStop = true;
+  RequestProgramClose(CloseReason::Fatal);
+  return 0;
+}
