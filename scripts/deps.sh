@@ -10,6 +10,7 @@ PACKAGES=(
   libpng-dev
   libsdl2-dev xvfb xauth
   libvorbis-dev libfluidsynth-dev timgm6mb-soundfont
+  libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic fonts-ipafont-mincho
 )
 
 missing=()

@@ -20,9 +20,10 @@
 extern char** environ;
 
 // The desktop libraries that SDL loads keep some memory until the process
-// ends; the leak checker is told so.
+// ends, and fontconfig loses a block while it reads its configuration; the
+// leak checker is told so.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2\n";
+  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2\nleak:libfontconfig.so\n";
 }
 
 namespace {

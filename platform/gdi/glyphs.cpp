@@ -1,0 +1,336 @@
+// Face resolution through fontconfig and glyph rendering through FreeType.
+#include "platform/gdi/glyphs.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_SIZES_H
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/sjis.h"
+#include "platform/gdi/gdi.h"
+
+namespace gdi_internal {
+namespace {
+
+// The fonts a Japanese Windows face name stands for.  Names are compared as
+// UTF-8 (the table holds them as narrow literals).  Proportional faces ("Ｐ",
+// "HGP", "UI") map to the proportional IPA fonts, Mincho faces to IPA Mincho,
+// every other Japanese face to IPA Gothic.
+struct FaceRule {
+  const char* name;
+  const char* family;
+};
+constexpr FaceRule kFaceRules[] = {
+    {"ＭＳ ゴシック", "IPAGothic"},   {"MS Gothic", "IPAGothic"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS PGothic", "IPAPGothic"},
+    {"MS UI Gothic", "IPAPGothic"},  {"メイリオ", "IPAPGothic"},
+    {"Meiryo", "IPAPGothic"},        {"ＭＳ 明朝", "IPAMincho"},
+    {"MS Mincho", "IPAMincho"},      {"ＭＳ Ｐ明朝", "IPAPMincho"},
+    {"MS PMincho", "IPAPMincho"},
+};
+
+// Parts are narrow literals (Shift-JIS) and compared in UTF-8.
+bool Contains(const std::string& s, const char* part) { return s.find(SjisToUtf8(part)) != std::string::npos; }
+
+// The fontconfig family wanted for a face name (UTF-8), or the name itself.
+std::string WantedFamily(const std::string& name) {
+  for (const FaceRule& r : kFaceRules)
+    if (name == SjisToUtf8(r.name)) return r.family;
+  const bool mincho = Contains(name, "明朝") || Contains(name, "教科書") || Contains(name, "楷書") ||
+                      Contains(name, "行書") || Contains(name, "Mincho");
+  const bool gothic = Contains(name, "ｺﾞｼｯｸ") || Contains(name, "ゴシック") || Contains(name, "ﾎﾟｯﾌﾟ") ||
+                      Contains(name, "ﾌﾟﾚｾﾞﾝｽ") || Contains(name, "Gothic");
+  if (mincho || gothic) {
+    const bool proportional = name.rfind("HGP", 0) == 0 || Contains(name, "Ｐ");
+    if (mincho) return proportional ? "IPAPMincho" : "IPAMincho";
+    return proportional ? "IPAPGothic" : "IPAGothic";
+  }
+  return name;
+}
+
+struct Resolved {
+  std::string file;
+  int index = 0;
+  std::string family;
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Asks fontconfig for a family; `exact` accepts only a font of that family.
+bool Match(const std::string& family, bool exact, Resolved* out) {
+  static bool inited = FcInit() == FcTrue;
+  if (!inited) return false;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  FcPatternDestroy(pat);
+  if (!match) return false;
+  bool ok = false;
+  FcChar8* file = nullptr;
+  FcChar8* fam = nullptr;
+  int index = 0;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    out->file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    out->index = index;
+    out->family.clear();
+    if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch) out->family = reinterpret_cast<const char*>(fam);
+    ok = true;
+    if (exact) {
+      // A font may carry several family names (English and Japanese).
+      ok = false;
+      for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i)
+        if (Lower(reinterpret_cast<const char*>(fam)) == Lower(family)) ok = true;
+    }
+  }
+  FcPatternDestroy(match);
+  return ok;
+}
+
+// The fonts tried when a face lacks a character, in order.
+const std::vector<Resolved>& Fallbacks() {
+  static const std::vector<Resolved> list = [] {
+    std::vector<Resolved> v;
+    for (const char* fam : {"IPAGothic", "Noto Sans CJK JP", "DejaVu Sans"}) {
+      Resolved r;
+      if (Match(fam, true, &r)) v.push_back(r);
+    }
+    return v;
+  }();
+  return list;
+}
+
+Resolved Resolve(const std::string& sjisFace) {
+  const std::string name = SjisToUtf8(sjisFace);
+  const std::string wanted = WantedFamily(name);
+  Resolved r;
+  if (wanted.rfind("IPA", 0) == 0) {
+    if (Match(wanted, true, &r)) return r;
+    const bool mincho = Contains(wanted, "Mincho");
+    if (Match(mincho ? "Noto Serif CJK JP" : "Noto Sans CJK JP", true, &r)) return r;
+    if (Match("Noto Sans CJK JP", true, &r)) return r;
+    if (Match("DejaVu Sans", true, &r)) return r;
+  }
+  if (!wanted.empty() && Match(wanted, true, &r)) return r;
+  if (!Fallbacks().empty()) return Fallbacks().front();
+  if (Match(wanted.empty() ? "sans-serif" : wanted, false, &r)) return r;
+  return Resolved{};
+}
+
+FT_Library Library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+// Open faces by file and index; kept for the run.
+FT_Face OpenFace(const Resolved& r) {
+  static std::map<std::pair<std::string, int>, FT_Face> faces;
+  if (r.file.empty() || !Library()) return nullptr;
+  const auto key = std::make_pair(r.file, r.index);
+  auto it = faces.find(key);
+  if (it != faces.end()) return it->second;
+  FT_Face face = nullptr;
+  if (FT_New_Face(Library(), r.file.c_str(), r.index, &face) != 0) face = nullptr;
+  faces[key] = face;
+  return face;
+}
+
+int RoundDiv(long long a, long long b) { return static_cast<int>((a + b / 2) / b); }
+
+}  // namespace
+
+std::mutex& GlyphMutex() {
+  static std::mutex m;
+  return m;
+}
+
+struct SizedFace::Impl {
+  struct Source {
+    FT_Face face = nullptr;
+    FT_Size size = nullptr;
+  };
+  std::vector<Source> sources;  // the face, then the fallbacks
+  bool smooth = false;
+  int ppemX = 16, ppemY = 16;
+  int halfEm = 8;
+};
+
+SizedFace::SizedFace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+SizedFace::~SizedFace() = default;
+
+std::shared_ptr<SizedFace> SizedFace::Get(const std::string& sjisFace, int height, int width, bool smooth) {
+  static std::map<std::tuple<std::string, int, int, bool>, std::shared_ptr<SizedFace>> cache;
+  const auto key = std::make_tuple(sjisFace, height, width, smooth);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+
+  auto impl = std::make_unique<Impl>();
+  impl->smooth = smooth;
+  std::vector<Resolved> chain{Resolve(sjisFace)};
+  for (const Resolved& f : Fallbacks()) chain.push_back(f);
+  FT_Face main = nullptr;
+  for (const Resolved& r : chain) {
+    FT_Face f = OpenFace(r);
+    if (!f) continue;
+    if (!main) main = f;
+    Impl::Source s;
+    s.face = f;
+    impl->sources.push_back(s);
+  }
+
+  // Pixel sizes: a positive height is the cell (ascender + descender), a
+  // negative one the em; the width scales the average character width.
+  int cell = height > 0 ? height : 0;
+  int ppemY = height < 0 ? -height : (height == 0 ? 16 : height);
+  int ascent = ppemY * 7 / 8;
+  if (main && FT_IS_SCALABLE(main)) {
+    const long upem = main->units_per_EM > 0 ? main->units_per_EM : 2048;
+    // The horizontal header's ascender and descender make the cell: for the
+    // IPA fonts they add up to the em, as the faces they stand in for do.
+    long asc = main->ascender, desc = -main->descender;
+    if (asc + desc <= 0) {
+      if (const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(main, FT_SFNT_OS2))) {
+        asc = os2->usWinAscent;
+        desc = os2->usWinDescent;
+      }
+    }
+    if (asc + desc <= 0) {
+      asc = upem * 7 / 8;
+      desc = upem - asc;
+    }
+    if (height > 0) ppemY = std::max(1, RoundDiv(static_cast<long long>(height) * upem, asc + desc));
+    if (height <= 0) cell = RoundDiv(static_cast<long long>(ppemY) * (asc + desc), upem);
+    ascent = RoundDiv(static_cast<long long>(cell) * asc, asc + desc);
+    int ppemX = ppemY;
+    if (width > 0) {
+      long avg = upem / 2;
+      if (const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(main, FT_SFNT_OS2)))
+        if (os2->xAvgCharWidth > 0) avg = os2->xAvgCharWidth;
+      ppemX = std::max(1, RoundDiv(static_cast<long long>(width) * upem, avg));
+    }
+    impl->ppemX = ppemX;
+  } else {
+    if (cell == 0) cell = ppemY;
+    impl->ppemX = width > 0 ? width * 2 : ppemY;
+  }
+  impl->ppemY = ppemY;
+  impl->halfEm = std::max(1, impl->ppemX / 2);
+  for (Impl::Source& s : impl->sources) {
+    if (FT_New_Size(s.face, &s.size) != 0) {
+      s.size = nullptr;
+      continue;
+    }
+    FT_Activate_Size(s.size);
+    FT_Set_Pixel_Sizes(s.face, static_cast<FT_UInt>(impl->ppemX), static_cast<FT_UInt>(ppemY));
+  }
+  auto sf = std::make_shared<SizedFace>(std::move(impl));
+  sf->m_ascent = ascent;
+  sf->m_cellHeight = cell;
+  cache[key] = sf;
+  return sf;
+}
+
+const Glyph& SizedFace::GlyphOf(std::uint32_t cp) {
+  auto it = m_glyphs.find(cp);
+  if (it != m_glyphs.end()) return it->second;
+  Glyph g;
+  g.advance = m_impl->halfEm;
+  for (Impl::Source& s : m_impl->sources) {
+    if (!s.size) continue;
+    const FT_UInt index = FT_Get_Char_Index(s.face, cp);
+    if (index == 0) continue;
+    FT_Activate_Size(s.size);
+    const FT_Int32 load = FT_LOAD_DEFAULT | (m_impl->smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
+    if (FT_Load_Glyph(s.face, index, load) != 0) continue;
+    FT_GlyphSlot slot = s.face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+        FT_Render_Glyph(slot, m_impl->smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
+      continue;
+    const FT_Bitmap& bm = slot->bitmap;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = static_cast<int>(bm.width);
+    g.height = static_cast<int>(bm.rows);
+    g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    g.coverage.assign(static_cast<size_t>(g.width) * g.height, 0);
+    for (int y = 0; y < g.height; ++y) {
+      const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+      for (int x = 0; x < g.width; ++x) {
+        BYTE v = 0;
+        if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+          v = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+        else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
+          v = bm.num_grays == 256 ? row[x] : static_cast<BYTE>(row[x] * 255 / std::max(1, bm.num_grays - 1));
+        // A crisp font keeps only whole pixels even when the font brings
+        // grey bitmaps of its own.
+        if (!m_impl->smooth) v = v >= 128 ? 255 : 0;
+        g.coverage[static_cast<size_t>(y) * g.width + x] = v;
+      }
+    }
+    break;
+  }
+  return m_glyphs.emplace(cp, std::move(g)).first->second;
+}
+
+std::vector<std::uint32_t> DecodeSjis(std::string_view text) {
+  std::vector<std::uint32_t> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t n = 1;
+    if (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+        IsSjisTrailByte(static_cast<unsigned char>(text[i + 1])))
+      n = 2;
+    const std::string u = SjisToUtf8(text.substr(i, n));
+    // First code point of the UTF-8 text.
+    std::uint32_t cp = 0xFFFD;
+    if (!u.empty()) {
+      const auto* p = reinterpret_cast<const unsigned char*>(u.data());
+      if (p[0] < 0x80) cp = p[0];
+      else if ((p[0] & 0xE0) == 0xC0 && u.size() >= 2) cp = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+      else if ((p[0] & 0xF0) == 0xE0 && u.size() >= 3)
+        cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      else if ((p[0] & 0xF8) == 0xF0 && u.size() >= 4)
+        cp = ((p[0] & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+    }
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace gdi_internal
+
+std::string GdiResolveFontFile(const char* face) {
+  std::lock_guard<std::mutex> lock(gdi_internal::GlyphMutex());
+  return gdi_internal::Resolve(face ? face : "").file;
+}
+
+std::string GdiResolveFontFamily(const char* face) {
+  std::lock_guard<std::mutex> lock(gdi_internal::GlyphMutex());
+  return gdi_internal::Resolve(face ? face : "").family;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig 2.14 loses a block while it parses its configuration files;
+// the leak checker of sanitized builds is told so instead of failing every
+// program that draws text.  Weak, so that a program with suppressions of its
+// own keeps them (and lists this one there).
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
