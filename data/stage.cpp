@@ -481,9 +481,11 @@ void cEdStage::Read(cRecordFile* file) {
     ReadPlacements(m_vItemMap, file);
   } else {
     const int storedShift = m_nPitchShift;
-    m_vBlockMap.clear();
-    m_vCharaMap.clear();
-    m_vItemMap.clear();
+    // The old grids go first, memory and all, so that a large stage is not
+    // held twice while the new one is built.
+    cVector<cEdBlock>().swap(m_vBlockMap);
+    cVector<cEdChara>().swap(m_vCharaMap);
+    cVector<cEdItem>().swap(m_vItemMap);
     SetSize(m_nWidth, m_nHeight, 0, 0);
     ReadCells(*this, m_vBlockMap, file, storedShift);
     if (!file->Damaged()) ReadCells(*this, m_vCharaMap, file, storedShift);
