@@ -140,9 +140,15 @@ int SdlDisplay::ShowCursor(bool show) {
 }
 
 void SdlDisplay::Present(const GfxFrame& frame) {
+  const bool onUi = GetCurrentThreadId() == m_host->UiThread();
   bool queue = false;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // With the vertical blank the frame before must have been shown first
+    // (its present waited for the blank).  A UI thread that does not come
+    // round within a few frames does not hold the game up for longer.
+    if (m_vsync && !onUi)
+      m_shown.wait_for(lock, std::chrono::milliseconds(100), [this] { return !m_uploadQueued; });
     m_last = frame;
     // Only the newest frame waits; one upload call is queued at a time.
     m_pending = frame;
@@ -157,14 +163,22 @@ GfxFrame SdlDisplay::LastFrame() const {
 }
 
 void SdlDisplay::UploadPending() {
-  GfxFrame frame;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    frame = std::move(m_pending);
-    m_pending = GfxFrame{};
-    m_uploadQueued = false;
+  // A frame that arrives while one is shown is taken too, before the queued
+  // call ends.
+  for (;;) {
+    GfxFrame frame;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_pending.width <= 0 || m_pending.height <= 0) {
+        m_uploadQueued = false;
+        break;
+      }
+      frame = std::move(m_pending);
+      m_pending = GfxFrame{};
+    }
+    Show(frame);
   }
-  if (frame.width > 0 && frame.height > 0) Show(frame);
+  m_shown.notify_all();
 }
 
 SdlDisplay::Output* SdlDisplay::OutputFor(SDL_Window* window) {

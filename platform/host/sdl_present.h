@@ -2,9 +2,12 @@
 // uploads them to a streaming texture and shows them in the window, scaled
 // to its size (the window is resizable; full screen is the desktop's full
 // screen).  The renderer waits for the vertical blank only when the desktop
-// runs at 60 Hz; otherwise the drawing layer paces the frames itself.
+// runs at 60 Hz; otherwise the drawing layer paces the frames itself.  With
+// the vertical blank, a presenting thread waits until the frame before has
+// been shown, so the display's rate paces the game.
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -67,7 +70,8 @@ class SdlDisplay : public GfxDisplay {
   mutable std::mutex m_mutex;
   GfxFrame m_last;
   GfxFrame m_pending;
-  bool m_uploadQueued = false;
+  bool m_uploadQueued = false;  // a frame waits for the UI thread or is being shown
+  std::condition_variable m_shown;
   bool m_fullScreen = false;
   int m_cursor = 0;
   // By SDL window id; a renderer goes with its window when that is closed.
