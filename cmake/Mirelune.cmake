@@ -4,8 +4,17 @@
 # system stores and compares; sources stay UTF-8.  Floating-point contraction is
 # off so that replays repeat bit for bit.
 add_library(mirelune_options INTERFACE)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(mirelune_options INTERFACE -fexec-charset=CP932)
+elseif(MIRELUNE_FUZZ)
+  # clang only knows UTF-8 literals.  The fuzz targets exercise the readers of
+  # binary files, which do not depend on the literals' encoding, so a clang
+  # build for fuzzing keeps UTF-8 literals.
+  message(STATUS "clang: literals stay UTF-8 (fuzz build only)")
+else()
+  message(FATAL_ERROR "The programs need GCC: their texts are Shift-JIS literals (-fexec-charset=CP932)")
+endif()
 target_compile_options(mirelune_options INTERFACE
-  -fexec-charset=CP932
   -ffp-contract=off
   -Wall -Wextra
   -Wno-unused-parameter
