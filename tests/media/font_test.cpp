@@ -1,0 +1,450 @@
+// Fonts of the drawing layer: fixed-pitch layout and measuring, glyph sheets
+// and their cells, symbols, shadows, boxes and frames, restore after a loss,
+// digit strips, and a frame of Japanese text in the game's three faces.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/draw_effects.h"
+#include "media/font.h"
+#include "media/present.h"
+#include "platform/base/sjis.h"
+#include "tests/media/dd_fixture.h"
+
+namespace {
+
+using ddtest::DrawingLayerTest;
+
+constexpr int kText = 241;   // palette number of the text colour
+constexpr int kFrame = 240;  // palette number of the frame colour
+
+class FontTest : public DrawingLayerTest {
+ protected:
+  void SetUp() override {
+    DrawingLayerTest::SetUp();
+    g_BasePalette[kText] = PALETTEENTRY{255, 255, 255, 0};
+    g_BasePalette[kFrame] = PALETTEENTRY{0, 0, 255, 0};
+    g_BasePalette[5] = PALETTEENTRY{40, 80, 120, 0};
+    DDResetFadeState();
+  }
+  void TearDown() override {
+    fonts.clear();  // before the layer goes
+    for (auto& s : extra) DDReleaseSurface(s.get());
+    extra.clear();
+    DrawingLayerTest::TearDown();
+  }
+
+  bool Init(bool d3d, int width = 128, int height = 64, int bpp = 32) {
+    return DDInit(d3d ? 1 : 0, nullptr, width, height, bpp, 0, d3d ? 1 : 0, 1, 60, 0, table, desc, kTableSize);
+  }
+
+  Font* MakeFont(int pitch, int lineHeight, int cache, DDSURFACEDATA* box = nullptr, DDSURFACEDATA* symbol = nullptr,
+                 const char* face = "ＭＳ ゴシック", int height = 16) {
+    fonts.push_back(std::make_unique<Font>());
+    fonts.back()->Create(face, 0, height, pitch, lineHeight, kText, 0, box, 1, kFrame, symbol, cache);
+    return fonts.back().get();
+  }
+
+  DDSURFACEDATA* MakeSurface(int w, int h, int colorKey = 1) {
+    extra.push_back(std::make_unique<DDSURFACEDATA>());
+    DDSURFACEDATA* sd = extra.back().get();
+    EXPECT_TRUE(DDCreateSurface(sd, w, h, colorKey, 1, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+    DDFillRect(sd, 0, 0, w, h, 0);
+    return sd;
+  }
+
+  // The pixels of a rectangle of a surface, row by row.
+  static std::vector<DWORD> Pixels(DDSURFACEDATA* sd, int x, int y, int w, int h) {
+    std::vector<DWORD> out;
+    DDPixelLock lock(sd);
+    if (!lock.Locked()) return out;
+    for (int yy = y; yy < y + h; ++yy)
+      for (int xx = x; xx < x + w; ++xx) {
+        const size_t at = static_cast<size_t>(yy) * lock.PitchPixels() + xx;
+        out.push_back(lock.nBytesPerPixel == 2 ? reinterpret_cast<const WORD*>(lock.bits)[at]
+                                               : reinterpret_cast<const DWORD*>(lock.bits)[at]);
+      }
+    return out;
+  }
+  static int CountNot(const std::vector<DWORD>& px, DWORD value) {
+    int n = 0;
+    for (DWORD p : px) n += p != value;
+    return n;
+  }
+
+  std::vector<std::unique_ptr<Font>> fonts;
+  std::vector<std::unique_ptr<DDSURFACEDATA>> extra;
+};
+
+// ---- layout and measuring (no drawing) ---------------------------------------------------
+
+TEST(FontMeasure, FixedPitchCountsCharactersAndLines) {
+  Font f;
+  f.m_nPitch = 10;
+  f.m_nLineHeight = 12;
+  struct Case {
+    const char* text;
+    LONG cx, cy;
+  } cases[] = {
+      {"ab", 20, 12},
+      {"あい", 20, 12},           // a double-byte character takes one cell
+      {"abc\nd", 30, 24},         // the longest line counts
+      {"x\n", 10, 24},            // a trailing line break adds a line
+      {"", 0, 12},                // an empty text is one empty line
+      {"\n\n", 0, 36},            // empty lines count too
+      {"ｱｲｳ", 30, 12},            // half-width katakana are single bytes
+      {"a\x82\nb", 20, 24},      // a lead byte before a line break counts once
+      {"漢字かなカナ１", 70, 12},
+  };
+  for (const Case& c : cases) {
+    const SIZE s = f.MeasureCachedText(c.text);
+    EXPECT_EQ(s.cx, c.cx) << c.text;
+    EXPECT_EQ(s.cy, c.cy) << c.text;
+  }
+}
+
+TEST(FontMeasure, FixedCharacterSetHolds258DoubleByteCharacters) {
+  const std::string set = g_szFixedFullChars;
+  ASSERT_EQ(set.size(), 516u);
+  int to = 0;
+  for (size_t i = 0; i < set.size(); i += 2) {
+    ASSERT_TRUE(IsSjisLeadByte(static_cast<unsigned char>(set[i]))) << i;
+    if (set.compare(i, 2, "ト") == 0) ++to;
+    EXPECT_NE(set.compare(i, 2, "ド"), 0);
+  }
+  EXPECT_EQ(to, 2);
+}
+
+// ---- glyph sheets ----------------------------------------------------------------------------------
+
+TEST_F(FontTest, SheetGeometryFollowsTheBackEnd) {
+  struct Case {
+    bool d3d;
+    int width, height, pitch, line, columns, rows;
+  } cases[] = {
+      {true, 640, 480, 16, 16, 32, 32},  // 1024 / 16 = 64, at most 32
+      {true, 640, 480, 32, 32, 32, 32},
+      {true, 640, 480, 10, 10, 32, 32},
+      {false, 640, 480, 16, 16, 32, 30},  // 960 cells at 640 x 480
+      {false, 640, 480, 32, 32, 20, 15},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Init(c.d3d, c.width, c.height));
+    Font* f = MakeFont(c.pitch, c.line, 1, nullptr, nullptr, "ＭＳ ゴシック", c.line);
+    ASSERT_NE(f->m_lpFastFont, nullptr);
+    ASSERT_NE(f->m_lpFastFont_Half, nullptr);
+    EXPECT_EQ(f->m_lpFastFont->m_nColumns, c.columns) << c.d3d << " " << c.pitch;
+    EXPECT_EQ(f->m_lpFastFont->m_nRows, c.rows);
+    EXPECT_EQ(f->m_lpFastFont->Sheet.nWidth, c.columns * c.pitch);
+    EXPECT_EQ(f->m_lpFastFont_Half->Sheet.nWidth, 16 * c.pitch);
+    EXPECT_EQ(f->m_lpFastFont->m_nCount, 258);
+    fonts.clear();
+    DDEnd();
+  }
+}
+
+TEST_F(FontTest, NewCharacterTakesCell258AndIsThenABlit) {
+  ASSERT_TRUE(Init(false, 640, 480));
+  Font* f = MakeFont(16, 16, 1);
+  DDSURFACEDATA* target = MakeSurface(64, 16);
+  f->DrawText(target, 0, 0, "漢", 0);
+  ASSERT_EQ(f->m_lpFastFont->m_nCount, 259);
+  const FastFont::Cell& cell = f->m_lpFastFont->m_lstCell.back();
+  EXPECT_EQ(cell.nIndex, 258);
+  EXPECT_STREQ(cell.code, "漢");
+  EXPECT_EQ(cell.nX, (258 % 32) * 16);
+  EXPECT_EQ(cell.nY, (258 / 32) * 16);
+  const auto first = Pixels(target, 0, 0, 16, 16);
+  EXPECT_GT(CountNot(first, 0), 10);
+  DDFillRect(target, 0, 0, 64, 16, 0);
+  f->DrawText(target, 0, 0, "漢", 0);
+  EXPECT_EQ(f->m_lpFastFont->m_nCount, 259);
+  EXPECT_EQ(Pixels(target, 0, 0, 16, 16), first);
+}
+
+TEST_F(FontTest, FullSheetStillDrawsNewCharactersDirectly) {
+  ASSERT_TRUE(Init(false, 640, 480));
+  Font* f = MakeFont(16, 16, 1);
+  Font* direct = MakeFont(16, 16, 0);
+  FastFont& sheet = *f->m_lpFastFont;
+  while (sheet.Add("〒")) {
+  }
+  ASSERT_EQ(sheet.m_nCount, 960);
+  DDSURFACEDATA* a = MakeSurface(32, 16);
+  DDSURFACEDATA* b = MakeSurface(32, 16);
+  f->DrawText(a, 0, 0, "漢", 0);
+  direct->DrawText(b, 0, 0, "漢", 0);
+  EXPECT_EQ(sheet.m_nCount, 960);
+  EXPECT_GT(CountNot(Pixels(a, 0, 0, 32, 16), 0), 10);
+  EXPECT_EQ(Pixels(a, 0, 0, 32, 16), Pixels(b, 0, 0, 32, 16));
+}
+
+// Sheets put every glyph where direct drawing puts it.
+TEST_F(FontTest, SheetsAndDirectDrawingGiveTheSamePixels) {
+  for (bool d3d : {false, true}) {
+    ASSERT_TRUE(Init(d3d, 640, 480));
+    Font* cached = MakeFont(16, 16, 1);
+    Font* direct = MakeFont(16, 16, 0);
+    DDSURFACEDATA* a = MakeSurface(160, 32);
+    DDSURFACEDATA* b = MakeSurface(160, 32);
+    // Opaque backgrounds, as on the screen.
+    DDFillRect(a, 0, 0, 160, 32, 5);
+    DDFillRect(b, 0, 0, 160, 32, 5);
+    const char* text = "あいAB12\nカナ(x)ｱ";
+    cached->DrawText(a, 3, 2, text, 0);
+    direct->DrawText(b, 3, 2, text, 0);
+    const auto pa = Pixels(a, 0, 0, 160, 32);
+    EXPECT_GT(CountNot(pa, Pixels(a, 159, 31, 1, 1)[0]), 100) << d3d;
+    const auto pb = Pixels(b, 0, 0, 160, 32);
+    ASSERT_EQ(pa.size(), pb.size());
+    // Colours only: the device's blend also writes the back buffer's
+    // alpha, which nothing shows.
+    for (size_t i = 0; i < pa.size(); ++i)
+      ASSERT_EQ(pa[i] & 0x00FFFFFF, pb[i] & 0x00FFFFFF) << d3d << " at " << i % 160 << "," << i / 160;
+    fonts.clear();
+    for (auto& s : extra) DDReleaseSurface(s.get());
+    extra.clear();
+    DDEnd();
+  }
+}
+
+// ---- layout on the grid ----------------------------------------------------------------------------
+
+TEST_F(FontTest, EveryCharacterAdvancesByThePitch) {
+  ASSERT_TRUE(Init(false));
+  Font* f = MakeFont(16, 16, 0);
+  DDSURFACEDATA* whole = MakeSurface(80, 32);
+  DDSURFACEDATA* parts = MakeSurface(80, 32);
+  f->DrawText(whole, 0, 0, "あb　c\nd", 0);
+  f->DrawText(parts, 0, 0, "あ", 0);
+  f->DrawText(parts, 16, 0, "b", 0);
+  f->DrawText(parts, 48, 0, "c", 0);  // the full-width space only advances
+  f->DrawText(parts, 0, 16, "d", 0);
+  EXPECT_GT(CountNot(Pixels(whole, 0, 0, 80, 32), 0), 30);
+  EXPECT_EQ(Pixels(whole, 0, 0, 80, 32), Pixels(parts, 0, 0, 80, 32));
+}
+
+TEST_F(FontTest, SymbolsReplaceLowercaseLetters) {
+  ASSERT_TRUE(Init(false));
+  // A strip of 26 cells, cell i in colour 0x00010000 * (i + 1).
+  WriteBitmap("sym.bmp", ddtest::MakeImage(26 * 8, 8, 24, [](int x, int) { return DWORD(x / 8 + 1) << 16; }));
+  DDSURFACEDATA* symbol = MakeSurface(1, 1);
+  DDReleaseSurface(symbol);
+  ASSERT_EQ(DDCreateSurfaceFromFile(symbol, "sym.bmp", 1, 24, 1, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0), 0);
+  Font* f = MakeFont(8, 8, 0, nullptr, symbol, "ＭＳ ゴシック", 8);
+  EXPECT_EQ(f->m_bSymbol, 1);
+  DDSURFACEDATA* target = MakeSurface(32, 8);
+  f->DrawText(target, 0, 0, "abA", 0);
+  EXPECT_EQ(Pixel(target, 4, 4), 0x00010000u);  // "a": symbol cell 0
+  EXPECT_EQ(Pixel(target, 12, 4), 0x00020000u);  // "b": symbol cell 1
+  int letterInk = 0;
+  for (DWORD p : Pixels(target, 16, 0, 8, 8)) letterInk += p == 0x00FFFFFFu;
+  EXPECT_GT(letterInk, 3);  // "A" stays a letter
+  // With the symbols off, "a" is a letter again.
+  f->m_bSymbol = 0;
+  DDFillRect(target, 0, 0, 32, 8, 0);
+  f->DrawText(target, 0, 0, "a", 0);
+  for (DWORD p : Pixels(target, 0, 0, 8, 8)) EXPECT_TRUE(p == 0 || p == 0x00FFFFFFu);
+}
+
+TEST_F(FontTest, CachingWithoutPitchWorksWithoutSheets) {
+  ASSERT_TRUE(Init(false));
+  Font* f = MakeFont(0, 16, 1);
+  EXPECT_TRUE(ErrorLogHas("※フォントクラスで文字間が未設定！"));
+  EXPECT_EQ(f->m_lpFastFont, nullptr);
+  EXPECT_EQ(f->m_lpFastFont_Half, nullptr);
+  DDSURFACEDATA* target = MakeSurface(64, 32);
+  f->DrawText(target, 0, 0, "あa\nb", 0);  // proportional, line by line
+  EXPECT_GT(CountNot(Pixels(target, 0, 0, 64, 16), 0), 10);
+  EXPECT_GT(CountNot(Pixels(target, 0, 16, 64, 16), 0), 3);
+  // A line height of 0 with a pitch leaves the font without sheets as well.
+  Font* g = MakeFont(16, 0, 1);
+  EXPECT_EQ(g->m_lpFastFont, nullptr);
+  g->DrawText(target, 0, 0, "あ", 0);
+}
+
+TEST_F(FontTest, ColoursFollowTheBackEnd) {
+  ASSERT_TRUE(Init(true));
+  Font* d3d = MakeFont(16, 16, 0);
+  EXPECT_EQ(d3d->m_dwColor, 0xFFFFFFFFu);
+  EXPECT_EQ(d3d->m_dwShadowColor, 0xFF666666u);  // 255 * 0.4 = 102
+  fonts.clear();
+  DDEnd();
+  g_BasePalette[kText] = PALETTEENTRY{10, 20, 30, 0};
+  ASSERT_TRUE(Init(false));
+  EXPECT_EQ(MakeFont(16, 16, 0)->m_dwColor, 0x001E140Au);  // 0x00BBGGRR
+}
+
+TEST_F(FontTest, ShadowLiesBelowRightOfTheText) {
+  ASSERT_TRUE(Init(true));
+  Font* f = MakeFont(16, 16, 0);
+  f->m_bShadow = 1;
+  DDSURFACEDATA* target = MakeSurface(32, 32);
+  f->DrawText(target, 4, 4, "ー", 0);  // a long bar: its shadow shows below it
+  int shadow = 0, text = 0;
+  for (DWORD p : Pixels(target, 0, 0, 32, 32)) {
+    if ((p & 0x00FFFFFF) == 0x00666666 && (p >> 24) == 0xFF) ++shadow;
+    if ((p & 0x00FFFFFF) == 0x00FFFFFF && (p >> 24) == 0xFF) ++text;
+  }
+  EXPECT_GT(text, 4);
+  EXPECT_GT(shadow, 2);
+}
+
+// ---- boxes ---------------------------------------------------------------------------------------------------
+
+TEST_F(FontTest, FrameCentresOnTheBoxPicture) {
+  ASSERT_TRUE(Init(false, 640, 64));
+  WriteBitmap("box.bmp", ddtest::MakeImage(640, 8, 24, [](int, int) { return DWORD{0x00102030}; }));
+  DDSURFACEDATA* box = MakeSurface(1, 1);
+  DDReleaseSurface(box);
+  ASSERT_EQ(DDCreateSurfaceFromFile(box, "box.bmp", 1, 24, 1, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0), 0);
+  Font* f = MakeFont(16, 16, 0, box);
+  DDSURFACEDATA* target = MakeSurface(640, 16);
+  f->DrawFrame(target, 10000, 4, 200, 6);
+  EXPECT_EQ(Pixel(target, 218, 6), 0u);
+  EXPECT_EQ(Pixel(target, 219, 6), 0x000000FFu);  // the frame lies outside the box
+  EXPECT_EQ(Pixel(target, 220, 6), 0x00102030u);
+  EXPECT_EQ(Pixel(target, 419, 6), 0x00102030u);
+  EXPECT_EQ(Pixel(target, 420, 6), 0x000000FFu);
+  EXPECT_EQ(Pixel(target, 421, 6), 0u);
+}
+
+TEST_F(FontTest, TextBoxSizesItselfToTheText) {
+  ASSERT_TRUE(Init(false));
+  WriteBitmap("box.bmp", ddtest::MakeImage(64, 64, 24, [](int, int) { return DWORD{0x00102030}; }));
+  DDSURFACEDATA* box = MakeSurface(1, 1);
+  DDReleaseSurface(box);
+  ASSERT_EQ(DDCreateSurfaceFromFile(box, "box.bmp", 1, 24, 1, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0), 0);
+  Font* f = MakeFont(8, 8, 0, box, nullptr, "ＭＳ ゴシック", 8);
+  DDSURFACEDATA* target = MakeSurface(64, 32);
+  Font::DrawTextBoxF(f, target, 4, 4, 0, 0, "%d\n%s", 12, "abc");  // 3 x 2 cells of 8
+  EXPECT_EQ(Pixel(target, 3, 3), 0x000000FFu);
+  EXPECT_EQ(Pixel(target, 28, 20), 0x000000FFu);  // x + w = 28, y + h = 20
+  EXPECT_EQ(Pixel(target, 29, 21), 0u);
+  EXPECT_EQ(Pixel(target, 27, 19) == 0x00102030u || Pixel(target, 27, 19) == 0x00FFFFFFu, true);
+}
+
+// ---- restore ---------------------------------------------------------------------------------------------------
+
+TEST_F(FontTest, DirectDrawSheetsComeBackAfterALoss) {
+  ASSERT_TRUE(Init(false, 640, 480));
+  Font* f = MakeFont(16, 16, 1);
+  DDSURFACEDATA* target = MakeSurface(32, 16);
+  f->DrawText(target, 0, 0, "漢", 0);  // cell 258
+  FastFont& full = *f->m_lpFastFont;
+  const auto before = Pixels(&full.Sheet, 0, 0, full.Sheet.nWidth, full.Sheet.nHeight);
+  const auto halfBefore = Pixels(&f->m_lpFastFont_Half->Sheet, 0, 0, 256, 256);
+  ASSERT_EQ(full.Sheet.nMemory, 0);  // in video memory, so it is lost
+  DDSimulateDeviceLoss();
+  ASSERT_EQ(full.Sheet.lpDDS->lpSurface->IsLost(), DDERR_SURFACELOST);
+  ASSERT_TRUE(DDRestore());
+  EXPECT_EQ(full.m_nCount, 259);
+  EXPECT_EQ(Pixels(&full.Sheet, 0, 0, full.Sheet.nWidth, full.Sheet.nHeight), before);
+  EXPECT_EQ(Pixels(&f->m_lpFastFont_Half->Sheet, 0, 0, 256, 256), halfBefore);
+}
+
+TEST_F(FontTest, Direct3DSheetsComeBackAfterADeviceReset) {
+  ASSERT_TRUE(Init(true, 640, 480));
+  Font* f = MakeFont(16, 16, 1);
+  DDSURFACEDATA* target = MakeSurface(32, 16);
+  f->DrawText(target, 0, 0, "漢", 0);
+  FastFont& full = *f->m_lpFastFont;
+  const auto before = Pixels(&full.Sheet, 0, 0, 512, 64);
+  const auto halfBefore = Pixels(&f->m_lpFastFont_Half->Sheet, 0, 0, 256, 256);
+  DDSimulateDeviceLoss();
+  DDSimulateDeviceResettable();
+  ASSERT_EQ(DDRestoreSurface(), 1);
+  EXPECT_EQ(full.Sheet.bLost, 0);
+  EXPECT_EQ(full.m_nCount, 259);
+  EXPECT_EQ(Pixels(&full.Sheet, 0, 0, 512, 64), before);
+  EXPECT_EQ(Pixels(&f->m_lpFastFont_Half->Sheet, 0, 0, 256, 256), halfBefore);
+  // The font still draws after the reset.
+  DDFillRect(target, 0, 0, 32, 16, 0);
+  f->DrawText(target, 0, 0, "漢", 0);
+  EXPECT_GT(CountNot(Pixels(target, 0, 0, 16, 16), Pixels(target, 31, 15, 1, 1)[0]), 10);
+}
+
+// ---- digit strips ------------------------------------------------------------------------------------------------
+
+TEST_F(FontTest, DigitStripsHoldTheTenDigitsAndDrawNumbers) {
+  ASSERT_TRUE(Init(false));
+  Font* f = MakeFont(8, 8, 0, nullptr, nullptr, "ＭＳ ゴシック", 8);
+  FONTDESC fd{};
+  fd.nPitch = 8;
+  fd.nLineHeight = 8;
+  SURFACEDESC sdesc{};
+  sdesc.bColorKey = 1;
+  sdesc.nMemory = 1;
+  extra.push_back(std::make_unique<DDSURFACEDATA>());
+  DDSURFACEDATA* strip = extra.back().get();
+  ASSERT_TRUE(CreateDigitSheets(strip, &sdesc, 1, f, &fd));
+  EXPECT_EQ(strip->nWidth, 80);
+  EXPECT_EQ(strip->nHeight, 8);
+  DDSURFACEDATA* one = MakeSurface(8, 8);
+  f->DrawText(one, 0, 0, "7", 0);
+  EXPECT_EQ(Pixels(strip, 56, 0, 8, 8), Pixels(one, 0, 0, 8, 8));
+
+  DDSURFACEDATA* target = MakeSurface(32, 8);
+  DDDrawNumber(target, 0, 0, 8, 8, strip, 0, 0, 1, 7, 3, 0);
+  EXPECT_EQ(Pixels(target, 16, 0, 8, 8), Pixels(one, 0, 0, 8, 8));
+  EXPECT_EQ(CountNot(Pixels(target, 0, 0, 16, 8), 0), 0);
+}
+
+// ---- the game's fonts -------------------------------------------------------------------------------------------------
+
+TEST_F(FontTest, CreateFontsTakesPicturesFromTheSurfaceTableAndListsEveryFont) {
+  ASSERT_TRUE(Init(false));
+  const size_t listed = g_lstFont.size();
+  FONTDESC d[2] = {};
+  std::strcpy(d[0].szFace, "ＭＳ ゴシック");
+  d[0].nHeight = d[0].nPitch = d[0].nLineHeight = 10;
+  d[0].nColor = kText;
+  d[0].nBoxPicture = 1;
+  d[0].nSymbolPicture = 99;  // beyond the table: no symbols
+  d[1] = d[0];
+  d[1].nSymbolPicture = 2;
+  Font made[2];
+  EXPECT_TRUE(CreateFonts(made, d, 2));
+  EXPECT_EQ(g_lstFont.size(), listed + 2);
+  EXPECT_EQ(made[0].m_lpBoxSD, &table[1]);
+  EXPECT_EQ(made[0].m_lpSymbolSD, nullptr);
+  EXPECT_EQ(made[0].m_bSymbol, 0);
+  EXPECT_EQ(made[1].m_lpSymbolSD, &table[2]);
+  EXPECT_EQ(made[1].m_bSymbol, 1);
+}
+
+// A frame of Japanese text in the three game faces, saved as PNG so that it
+// can be looked at (MIRELUNE_FONT_PNG names the file).
+TEST_F(FontTest, JapaneseTextInTheThreeGameFacesPresents) {
+  ASSERT_TRUE(Init(true, 640, 480));
+  const char* faces[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝"};
+  DDFillRect(&BackBuffer, 0, 0, 640, 480, 5);
+  int y = 8;
+  for (const char* face : faces) {
+    Font* big = MakeFont(32, 32, 0, nullptr, nullptr, face, 30);
+    Font* mid = MakeFont(16, 16, 1, nullptr, nullptr, face, 16);
+    mid->m_bShadow = 1;
+    Font* small = MakeFont(10, 10, 1, nullptr, nullptr, face, 10);
+    big->DrawText(&BackBuffer, 8, y, "日本語のテキスト（漢字）", 0);
+    mid->DrawText(&BackBuffer, 8, y + 36, "ステージ１　スコア：１２３４５６ Hello, world!", 0);
+    small->DrawText(&BackBuffer, 8, y + 56, "ゲームオーバー　つづける？　はい／いいえ　0123456789", 0);
+    y += 80;
+  }
+  DDEndScene();
+  ASSERT_EQ(lpDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  MemoryDisplay* display = GetMemoryDisplay();
+  ASSERT_NE(display, nullptr);
+  const GfxFrame frame = display->LastFrame();
+  ASSERT_EQ(frame.width, 640);
+  int ink = 0;
+  for (std::uint32_t p : frame.pixels) ink += p == 0x00FFFFFFu;
+  EXPECT_GT(ink, 3000);
+  if (const char* out = std::getenv("MIRELUNE_FONT_PNG")) {
+    EXPECT_TRUE(display->SaveLastFramePng(out));
+  }
+}
+
+}  // namespace
