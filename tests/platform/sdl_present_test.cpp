@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/png.h"
 #include "platform/host/sdl_host.h"
@@ -54,7 +58,14 @@ TEST(SdlPresentSmoke, FrameIsShownInTheWindowAndReadBack) {
   EXPECT_EQ(device->PresentParameters().BackBufferHeight, 480u);
 
   DrawQuadrants(device, 640, 480, 0xFFFF0000);
-  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    // The window's renderer is made here; the X libraries it brings in keep
+    // blocks that the leak checker's quick stack walk cannot put down to SDL.
+    __lsan::ScopedDisabler notLeaks;
+#endif
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  }
   GfxFrame shown;
   ASSERT_TRUE(sdl->ReadWindowPixels(w, &shown));
   ASSERT_GE(shown.width, 640);
