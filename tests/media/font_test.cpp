@@ -11,6 +11,7 @@
 #include "media/draw_effects.h"
 #include "media/font.h"
 #include "media/present.h"
+#include "media/timer.h"
 #include "platform/base/sjis.h"
 #include "tests/media/dd_fixture.h"
 
@@ -64,8 +65,12 @@ class FontTest : public DrawingLayerTest {
     for (int yy = y; yy < y + h; ++yy)
       for (int xx = x; xx < x + w; ++xx) {
         const size_t at = static_cast<size_t>(yy) * lock.PitchPixels() + xx;
-        out.push_back(lock.nBytesPerPixel == 2 ? reinterpret_cast<const WORD*>(lock.bits)[at]
-                                               : reinterpret_cast<const DWORD*>(lock.bits)[at]);
+        if (lock.nBytesPerPixel == 1)
+          out.push_back(lock.bits[at]);
+        else if (lock.nBytesPerPixel == 2)
+          out.push_back(reinterpret_cast<const WORD*>(lock.bits)[at]);
+        else
+          out.push_back(reinterpret_cast<const DWORD*>(lock.bits)[at]);
       }
     return out;
   }
@@ -278,6 +283,28 @@ TEST_F(FontTest, ColoursFollowTheBackEnd) {
   EXPECT_EQ(MakeFont(16, 16, 0)->m_dwColor, 0x001E140Au);  // 0x00BBGGRR
 }
 
+TEST_F(FontTest, EightBitTextUsesTheColourTableEntryEvenWhileFaded) {
+  ASSERT_TRUE(Init(false, 640, 480, 8));
+  ASSERT_NE(lpDDPalette, nullptr);
+  // The palette in use is faded: entry 241 is grey instead of white, and
+  // another entry is nearer to white than it.
+  g_BasePalette[200] = PALETTEENTRY{250, 250, 250, 0};
+  std::memcpy(g_CurPalette, g_BasePalette, sizeof(g_CurPalette));
+  g_CurPalette[kText] = PALETTEENTRY{90, 90, 90, 0};
+  lpDDPalette->SetEntries(0, 0, 256, g_CurPalette);
+  Font* f = MakeFont(16, 16, 1);
+  DDSURFACEDATA* target = MakeSurface(32, 16);
+  f->DrawText(target, 0, 0, "漢", 0);  // a new glyph drawn into the sheet
+  int ink = 0;
+  for (DWORD p : Pixels(&f->m_lpFastFont->Sheet, (258 % 32) * 16, (258 / 32) * 16, 16, 16)) {
+    EXPECT_TRUE((p & 0xFF) == 0 || (p & 0xFF) == kText) << p;
+    ink += (p & 0xFF) == kText;
+  }
+  EXPECT_GT(ink, 10);
+  // The entry is back to the palette in use afterwards.
+  EXPECT_EQ(lpDDPalette->Entries()[kText].peRed, 90);
+}
+
 TEST_F(FontTest, ShadowLiesBelowRightOfTheText) {
   ASSERT_TRUE(Init(true));
   Font* f = MakeFont(16, 16, 0);
@@ -414,6 +441,21 @@ TEST_F(FontTest, CreateFontsTakesPicturesFromTheSurfaceTableAndListsEveryFont) {
   EXPECT_EQ(made[0].m_bSymbol, 0);
   EXPECT_EQ(made[1].m_lpSymbolSD, &table[2]);
   EXPECT_EQ(made[1].m_bSymbol, 1);
+}
+
+TEST_F(FontTest, FramePacerDrawsItsDebugTextWithTheFont) {
+  ASSERT_TRUE(Init(true, 640, 480));
+  Font* f = MakeFont(10, 10, 0, nullptr, nullptr, "ＭＳ ゴシック", 10);
+  ResetTimerState();
+  DDFillRect(&BackBuffer, 0, 0, 640, 480, 5);
+  const DWORD paper = Pixel(&BackBuffer, 0, 0);
+  EXPECT_TRUE(PaceFrame(60, FALSE, f));  // not shown
+  EXPECT_EQ(CountNot(Pixels(&BackBuffer, 0, 0, 640, 48), paper), 0);
+  ResetTimerState();
+  EXPECT_TRUE(PaceFrame(60, TRUE, f));  // the first frame of a second is due at once
+  EXPECT_EQ(CountNot(Pixels(&BackBuffer, 0, 0, 16, 48), paper), 0);
+  EXPECT_GT(CountNot(Pixels(&BackBuffer, 16, 8, 200, 30), paper), 50);  // three lines from (16, 8)
+  ResetTimerState();
 }
 
 // A frame of Japanese text in the three game faces, saved as PNG so that it
