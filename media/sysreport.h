@@ -49,3 +49,14 @@ double MeasureCpuHz();
 // The display driver's interface level: 9 on every system the platform
 // layer stands for.
 int GetDDIVersion();
+
+// Appends the display block to the report log once the drawing layer is set
+// up: mode and depth, the DirectDraw object's video memory and refresh rate,
+// and with Direct3D the texture memory, each adapter's identity and
+// capabilities and, when `formatTable` is non-zero, which surface and
+// texture uses the current display format allows.  0 when the log cannot be
+// opened.
+int WriteDisplayReport(int formatTable);
+// The DirectDraw object's free and total video memory in whole megabytes
+// (either pointer may be null); both 0 without a DirectDraw object.
+void GetVideoMemory(int* freeMB, int* totalMB);

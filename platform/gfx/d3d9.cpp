@@ -309,6 +309,11 @@ HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT, 
   if (adapter != 0 || type != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
   if (resourceType != D3DRTYPE_SURFACE && resourceType != D3DRTYPE_TEXTURE) return D3DERR_NOTAVAILABLE;
   if (usage & D3DUSAGE_DEPTHSTENCIL) return D3DERR_NOTAVAILABLE;
+  // Textures have one level and no displacement maps; dynamic textures only
+  // while the adapter offers them.
+  if (usage & (D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_DMAP)) return D3DERR_NOTAVAILABLE;
+  if ((usage & D3DUSAGE_DYNAMIC) && resourceType == D3DRTYPE_TEXTURE && !g_config.dynamicTextures)
+    return D3DERR_NOTAVAILABLE;
   switch (checkFormat) {
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8:
