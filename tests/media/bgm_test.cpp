@@ -211,14 +211,14 @@ TEST(AudioRenderTest, SoundAndMidiRenderedToAWaveFile) {
   testsupport::ScopedTempDir dir;
   ASSERT_TRUE(CreateReportLog("report.txt"));
   testsupport::ManualAudio audio(22050);
-  testsupport::WaveSpec spec;
-  spec.bits = 16;
+  testsupport::WaveSpec waveDesc;
+  waveDesc.bits = 16;
   for (int i = 0; i < 11025; ++i) {  // half a second of a 660 Hz tone
     const auto v = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 660 * i / 22050.0));
-    spec.data.push_back(static_cast<uint8_t>(v & 0xFF));
-    spec.data.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    waveDesc.data.push_back(static_cast<uint8_t>(v & 0xFF));
+    waveDesc.data.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
   }
-  testsupport::WriteHostFile(dir.path() + "/effect.wav", testsupport::MakeWave(spec));
+  testsupport::WriteHostFile(dir.path() + "/effect.wav", testsupport::MakeWave(waveDesc));
   testsupport::WriteHostFile(dir.path() + "/song.mid", Song());
 
   ASSERT_TRUE(DSInit(nullptr, 22050, 8, 1));

@@ -35,40 +35,40 @@ const char* const kBadFormat =
 TEST_F(WaveTest, FormatsAndDamage) {
   struct Case {
     const char* what;
-    WaveSpec spec;
+    WaveSpec waveDesc;
     bool loads;
     const char* message;  // in the report log, or nullptr for none
   };
-  auto spec = [](auto change) {
+  auto waveDesc = [](auto change) {
     WaveSpec s;
     s.data = {0x80, 0x90, 0xA0, 0xB0};
     change(s);
     return s;
   };
   const Case cases[] = {
-      {"8-bit mono, 16-byte format", spec([](WaveSpec&) {}), true, nullptr},
-      {"16-bit stereo", spec([](WaveSpec& s) { s.channels = 2; s.bits = 16; s.rate = 44100; }), true, nullptr},
-      {"18-byte format, extra size 0", spec([](WaveSpec& s) { s.fmtSize = 18; }), true, nullptr},
-      {"14-byte format", spec([](WaveSpec& s) { s.fmtSize = 14; }), true, nullptr},
-      {"a chunk before the data", spec([](WaveSpec& s) { s.listBeforeData = true; }), true, nullptr},
-      {"extensible format", spec([](WaveSpec& s) { s.fmtSize = 18; s.extraSize = 22; }), false, kBadFormat},
-      {"12-byte format", spec([](WaveSpec& s) { s.fmtSize = 12; }), false, kBadFormat},
-      {"no data chunk", spec([](WaveSpec& s) { s.withData = false; }), false, nullptr},
-      {"empty data chunk", spec([](WaveSpec& s) { s.data.clear(); }), false, nullptr},
-      {"data runs past the end", spec([](WaveSpec& s) { s.dataSizeExtra = 2; }), false, nullptr},
-      {"data size of 4 GB", spec([](WaveSpec& s) { s.dataSizeExtra = 0xFFFFFFF0LL; }), false, nullptr},
+      {"8-bit mono, 16-byte format", waveDesc([](WaveSpec&) {}), true, nullptr},
+      {"16-bit stereo", waveDesc([](WaveSpec& s) { s.channels = 2; s.bits = 16; s.rate = 44100; }), true, nullptr},
+      {"18-byte format, extra size 0", waveDesc([](WaveSpec& s) { s.fmtSize = 18; }), true, nullptr},
+      {"14-byte format", waveDesc([](WaveSpec& s) { s.fmtSize = 14; }), true, nullptr},
+      {"a chunk before the data", waveDesc([](WaveSpec& s) { s.listBeforeData = true; }), true, nullptr},
+      {"extensible format", waveDesc([](WaveSpec& s) { s.fmtSize = 18; s.extraSize = 22; }), false, kBadFormat},
+      {"12-byte format", waveDesc([](WaveSpec& s) { s.fmtSize = 12; }), false, kBadFormat},
+      {"no data chunk", waveDesc([](WaveSpec& s) { s.withData = false; }), false, nullptr},
+      {"empty data chunk", waveDesc([](WaveSpec& s) { s.data.clear(); }), false, nullptr},
+      {"data runs past the end", waveDesc([](WaveSpec& s) { s.dataSizeExtra = 2; }), false, nullptr},
+      {"data size of 4 GB", waveDesc([](WaveSpec& s) { s.dataSizeExtra = 0xFFFFFFF0LL; }), false, nullptr},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(CreateReportLog("report.txt"));
     WAVEDATA wave;
-    EXPECT_EQ(Load(testsupport::MakeWave(c.spec), &wave), c.loads) << c.what;
+    EXPECT_EQ(Load(testsupport::MakeWave(c.waveDesc), &wave), c.loads) << c.what;
     if (c.loads) {
-      EXPECT_EQ(wave.dwSize, c.spec.data.size()) << c.what;
-      EXPECT_EQ(std::vector<uint8_t>(wave.lpData, wave.lpData + wave.dwSize), c.spec.data) << c.what;
-      EXPECT_EQ(wave.wfx.nChannels, c.spec.channels) << c.what;
+      EXPECT_EQ(wave.dwSize, c.waveDesc.data.size()) << c.what;
+      EXPECT_EQ(std::vector<uint8_t>(wave.lpData, wave.lpData + wave.dwSize), c.waveDesc.data) << c.what;
+      EXPECT_EQ(wave.wfx.nChannels, c.waveDesc.channels) << c.what;
       // A 14-byte chunk ends before the bits per sample, which stay 0.
-      EXPECT_EQ(wave.wfx.wBitsPerSample, c.spec.fmtSize >= 16 ? c.spec.bits : 0) << c.what;
-      EXPECT_EQ(wave.wfx.nSamplesPerSec, c.spec.rate) << c.what;
+      EXPECT_EQ(wave.wfx.wBitsPerSample, c.waveDesc.fmtSize >= 16 ? c.waveDesc.bits : 0) << c.what;
+      EXPECT_EQ(wave.wfx.nSamplesPerSec, c.waveDesc.rate) << c.what;
       EXPECT_EQ(wave.wfx.cbSize, 0) << c.what;
       FreeWaveData(&wave);
       EXPECT_EQ(wave.lpData, nullptr);

@@ -18,10 +18,10 @@ HMMIO OpenMemory(std::vector<uint8_t>& bytes) {
 }
 
 TEST(MmioTest, FindsChunksPastPaddedOnes) {
-  testsupport::WaveSpec spec;
-  spec.data = {1, 2, 3};
-  spec.listBeforeData = true;
-  auto bytes = testsupport::MakeWave(spec);
+  testsupport::WaveSpec waveDesc;
+  waveDesc.data = {1, 2, 3};
+  waveDesc.listBeforeData = true;
+  auto bytes = testsupport::MakeWave(waveDesc);
   HMMIO f = OpenMemory(bytes);
   ASSERT_NE(f, nullptr);
   MMCKINFO riff{};
@@ -54,10 +54,10 @@ TEST(MmioTest, SizesBeyondTheFile) {
       {"outer size too small to hold the data", 0, 20, MMIOERR_INVALIDFILE},
   };
   for (const Case& c : cases) {
-    testsupport::WaveSpec spec;
-    spec.data = {1, 2, 3, 4};
-    spec.dataSizeExtra = c.dataExtra;
-    auto bytes = testsupport::MakeWave(spec);
+    testsupport::WaveSpec waveDesc;
+    waveDesc.data = {1, 2, 3, 4};
+    waveDesc.dataSizeExtra = c.dataExtra;
+    auto bytes = testsupport::MakeWave(waveDesc);
     if (c.riffSize) {
       bytes[4] = static_cast<uint8_t>(c.riffSize);
       bytes[5] = static_cast<uint8_t>(c.riffSize >> 8);
