@@ -4,8 +4,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,8 +14,7 @@
 #include "platform/thread/clock.h"
 #include "platform/win/messagebox.h"
 #include "tests/platform/window_fixture.h"
-
-extern char** environ;
+#include "tests/platform/x_display.h"
 
 // The desktop libraries that SDL loads keep some memory until the process
 // ends, and fontconfig loses a block while it reads its configuration; the
@@ -95,63 +92,9 @@ TEST_F(Headless, LockstepRunsAVirtualClockAndInlineSends) {
 
 // ---- SDL2 --------------------------------------------------------------------
 
-// An X server for the test: the one named by DISPLAY, or a private Xvfb.
-class Display {
- public:
-  Display() {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display) {
-      ok_ = true;
-      return;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "800x600x24",
-                                     "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      pid_ = 0;
-      close(fds[0]);
-      return;
-    }
-    // Xvfb writes its display number once it accepts connections.
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    ok_ = true;
-    started_ = true;
-  }
-  ~Display() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (started_) unsetenv("DISPLAY");
-  }
-  bool ok() const { return ok_; }
-  bool started() const { return started_; }
-
- private:
-  pid_t pid_ = 0;
-  bool ok_ = false;
-  bool started_ = false;
-};
 
 TEST(SdlHostSmoke, OpensAndClosesAWindow) {
-  Display display;
+  xtest::XDisplay display;
   if (!display.ok()) GTEST_SKIP() << "no X display could be started";
   std::unique_ptr<SdlHost> host = SdlHost::Create();
   if (!host) GTEST_SKIP() << "SDL video could not start";

@@ -63,6 +63,8 @@ class XDisplay {
   XDisplay(const XDisplay&) = delete;
   XDisplay& operator=(const XDisplay&) = delete;
   bool ok() const { return ok_; }
+  // True when this object started its own Xvfb.
+  bool started() const { return started_; }
 
  private:
   pid_t pid_ = 0;
