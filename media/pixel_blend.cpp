@@ -1,0 +1,296 @@
+// Colour blend toward a palette colour and the half-transparent blit: a
+// textured quad where the Direct3D device can draw them, pixel work otherwise.
+#include <array>
+
+#include "media/pixel_effects.h"
+#include "media/pixel_rules.h"
+
+namespace {
+
+// Halvings toward a target on the 0-255 scale settle after at most a dozen
+// steps; more of them change nothing.
+constexpr int kMaxHalvings = 64;
+
+inline int Up255(int c, int max) { return max > 0 ? c * 255 / max : 0; }
+inline int Down255(int a, int max) { return a * max / 255; }
+
+// Visits every position (c, r) of the w x h rectangle whose destination
+// pixel and source pixel both exist; a negative source extent reads the
+// source backwards from its start.
+template <typename P, typename F>
+void ForEachPixel(const DDPixelLock& dl, int dx, int dy, int w, int h, const DDPixelLock& sl, int sx, int sy, int sw,
+                  int sh, F&& f) {
+  const bool mirrorX = sw < 0, mirrorY = sh < 0;
+  const DDSpan rows =
+      DDIntersect(DDClipSpan(h, dy, dl.m_lpSD->nHeight), DDClipSpan(h, sy, sl.m_lpSD->nHeight, mirrorY));
+  const DDSpan cols =
+      DDIntersect(DDClipSpan(w, dx, dl.m_lpSD->nWidth), DDClipSpan(w, sx, sl.m_lpSD->nWidth, mirrorX));
+  for (int r = rows.lo; r < rows.hi; ++r) {
+    P* out = DDPixelRow<P>(dl, dy + r);
+    const P* in = DDPixelRow<P>(sl, DDSourceAt(sy, r, mirrorY));
+    for (int c = cols.lo; c < cols.hi; ++c) f(out[dx + c], in[DDSourceAt(sx, c, mirrorX)]);
+  }
+}
+
+// A source value on the 0-255 scale after `level` halvings toward t.
+std::array<int, 256> HalvingTable(int t, int level) {
+  std::array<int, 256> table{};
+  const int steps = std::min(level, kMaxHalvings);
+  for (int s0 = 0; s0 < 256; ++s0) {
+    int s = s0;
+    for (int i = 0; i < steps; ++i) s = (s + t) >> 1;
+    table[s0] = s;
+  }
+  return table;
+}
+
+// The index that `level` lookups of the mix table toward `colour` give for
+// each palette index (powers of the one-step map by squaring, so that any
+// level costs the same).
+std::array<BYTE, 256> MixPower(const BYTE* mix, int colour, int level) {
+  std::array<BYTE, 256> result{}, step{};
+  for (int i = 0; i < 256; ++i) {
+    result[i] = static_cast<BYTE>(i);
+    step[i] = mix[i * 256 + colour];
+  }
+  for (unsigned n = static_cast<unsigned>(level); n != 0; n >>= 1) {
+    if (n & 1)
+      for (auto& v : result) v = step[v];
+    std::array<BYTE, 256> sq{};
+    for (int i = 0; i < 256; ++i) sq[i] = step[step[i]];
+    step = sq;
+  }
+  return result;
+}
+
+// DirectDraw pixel form of the colour blend.
+template <typename P>
+void BlendDirectDraw(const DDPixelLock& dl, int dx, int dy, int w, int h, const DDPixelLock& sl, int sx, int sy,
+                     int colorKey, const PALETTEENTRY& target, const BYTE* mix, int colour, int level,
+                     const DDPixelRules& rules) {
+  const bool keyed = colorKey == 1;
+  if (rules.bpp == 8) {
+    const std::array<BYTE, 256> map = MixPower(mix, colour, std::max(level, 0));
+    ForEachPixel<P>(dl, dx, dy, w, h, sl, sx, sy, w, h, [&](P& d, P s) {
+      if (!keyed || rules.Opaque(s)) d = map[s];
+    });
+    return;
+  }
+  const PIXELFORMATDATA& pf = rules.pf;
+  const bool bits16 = rules.bpp == 16;
+  const int tr = bits16 ? Up255(target.peRed, pf.nRMax) : target.peRed;
+  const int tg = bits16 ? Up255(target.peGreen, pf.nGMax) : target.peGreen;
+  const int tb = bits16 ? Up255(target.peBlue, pf.nBMax) : target.peBlue;
+  const int steps = std::max(level, 0);
+  const std::array<int, 256> lr = HalvingTable(tr, steps), lg = HalvingTable(tg, steps), lb = HalvingTable(tb, steps);
+  ForEachPixel<P>(dl, dx, dy, w, h, sl, sx, sy, w, h, [&](P& d, P s) {
+    if (keyed && !rules.Opaque(s)) return;
+    const DDRgb c = rules.Unpack(s);
+    if (bits16) {
+      d = static_cast<P>(rules.PackSurface16(DDRgb{Down255(lr[Up255(c.r, pf.nRMax)], pf.nRMax),
+                                                   Down255(lg[Up255(c.g, pf.nGMax)], pf.nGMax),
+                                                   Down255(lb[Up255(c.b, pf.nBMax)], pf.nBMax)},
+                                             false));
+    } else {
+      d = static_cast<P>(rules.Pack(DDRgb{lr[c.r] & 0xFF, lg[c.g] & 0xFF, lb[c.b] & 0xFF}, d));
+    }
+  });
+}
+
+// Direct3D pixel form of the colour blend.
+template <typename P>
+void BlendDirect3D(const DDPixelLock& dl, int dx, int dy, int w, int h, const DDPixelLock& sl, int sx, int sy, int sw,
+                   int sh, int colorKey, const PALETTEENTRY& target, int level, const DDPixelRules& rules,
+                   const DDTint& tint) {
+  const bool keyed = colorKey == 1;
+  const int weight = level == 1 ? 128 : level == 2 ? 64 : level == 3 ? 32 : level == 4 ? 16 : 0;
+  const float f = static_cast<float>(weight * 0.003921569);
+  const PIXELFORMATDATA& pf = rules.pf;
+  const DDRgb t{target.peRed * pf.nRMax / 255, target.peGreen * pf.nGMax / 255, target.peBlue * pf.nBMax / 255};
+  const float tfr = static_cast<float>(t.r) * (1.0f - f), tfg = static_cast<float>(t.g) * (1.0f - f),
+              tfb = static_cast<float>(t.b) * (1.0f - f);
+  ForEachPixel<P>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, [&](P& d, P s) {
+    if (keyed && !rules.Opaque(s)) return;
+    const DDRgb c = rules.Unpack(tint.ApplyToPixel(s, rules));
+    if (level == 1) {
+      const DDRgb n{(c.r + t.r) >> 1, (c.g + t.g) >> 1, (c.b + t.b) >> 1};
+      // The full-screen back buffer takes the sum of the two 5-bit greens as its 6-bit green.
+      d = static_cast<P>(rules.fullBack ? rules.PackBack16(n.r, c.g + t.g, n.b) : rules.Pack(n, d));
+      return;
+    }
+    const DDRgb n{static_cast<int>(static_cast<float>(c.r) * f + tfr), static_cast<int>(static_cast<float>(c.g) * f + tfg),
+                  static_cast<int>(static_cast<float>(c.b) * f + tfb)};
+    d = static_cast<P>(rules.Pack(n, d));
+  });
+}
+
+template <typename P>
+void TranslucentPixels(const DDPixelLock& dl, int dx, int dy, int w, int h, const DDPixelLock& sl, int sx, int sy,
+                       int sw, int sh, int colorKey, const BYTE* mix, const DDPixelRules& rules) {
+  const bool keyed = colorKey == 1;
+  const PIXELFORMATDATA& pf = rules.pf;
+  if (!rules.d3d) {
+    if (rules.bpp == 8) {
+      // Index 0 is the empty colour of 8-bit pictures, whatever g_dwTransmit is.
+      ForEachPixel<P>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, [&](P& d, P s) {
+        if (keyed && s == 0) return;
+        d = d == 0 ? s : mix[static_cast<size_t>(d) * 256 + s];
+      });
+    } else if (rules.bpp == 16) {
+      ForEachPixel<P>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, [&](P& d, P s) {
+        if (keyed && !rules.Opaque(s)) return;
+        if (d == rules.transmit) {
+          d = s;
+          return;
+        }
+        const DDRgb a = rules.Unpack(s), b = rules.Unpack(d);
+        auto mid = [](int x, int y, int max) { return Down255((Up255(y, max) + Up255(x, max)) >> 1, max); };
+        d = static_cast<P>(
+            rules.PackSurface16(DDRgb{mid(a.r, b.r, pf.nRMax), mid(a.g, b.g, pf.nGMax), mid(a.b, b.b, pf.nBMax)}, false));
+      });
+    } else {
+      ForEachPixel<P>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, [&](P& d, P s) {
+        if (keyed && !rules.Opaque(s)) return;
+        if (d == rules.transmit) {
+          d = static_cast<P>((d & 0xFF000000u) | (s & 0x00FFFFFFu));
+          return;
+        }
+        const DDRgb a = rules.Unpack(s), b = rules.Unpack(d);
+        d = static_cast<P>(rules.Pack(DDRgb{(a.r + b.r) >> 1, (a.g + b.g) >> 1, (a.b + b.b) >> 1}, d));
+      });
+    }
+    return;
+  }
+  if (rules.bpp == 16 && rules.fullBack) {
+    const PIXELFORMATDATA& bb = rules.bb;
+    ForEachPixel<P>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, [&](P& d, P s) {
+      if (keyed && !rules.Opaque(s)) return;
+      const DDRgb a = rules.Unpack(s);
+      const int dr = static_cast<int>((d >> bb.nRShift) & bb.nRMax), dg = static_cast<int>((d >> bb.nGShift) & bb.nGMax);
+      const int db = static_cast<int>((d >> bb.nBShift) & bb.nBMax);
+      d = static_cast<P>(rules.PackBack16((a.r + dr) >> 1, (dg + 2 * a.g) >> 1, (a.b + db) >> 1));
+    });
+    return;
+  }
+  ForEachPixel<P>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, [&](P& d, P s) {
+    if (keyed && !rules.Opaque(s)) return;
+    const DDRgb a = rules.Unpack(s), b = rules.Unpack(d);
+    d = static_cast<P>(rules.Pack(DDRgb{(a.r + b.r) >> 1, (a.g + b.g) >> 1, (a.b + b.b) >> 1}, d));
+  });
+}
+
+// The quad of an effect's source rectangle (sx, sy, sw, sh after the mirror
+// adjustment) over the destination rectangle; false for a source without a
+// texture size.
+bool EffectQuad(QuadVertex* q, int dx, int dy, int w, int h, const DDSURFACEDATA* src, int sx, int sy, int sw, int sh,
+                D3DCOLOR diffuse) {
+  if (src->nTexWidth <= 0 || src->nTexHeight <= 0) return false;
+  MakeBltQuad(q, dx, dy, w, h, sx, sy, sw, sh, src->nTexWidth, src->nTexHeight, diffuse);
+  return true;
+}
+
+}  // namespace
+
+bool DDBltColorBlend(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFACEDATA* src, int sx, int sy,
+                     int colorKey, const PALETTEENTRY* palette, const BYTE* mixTable, int color, int level,
+                     const DDBLTSTATE* tint) {
+  const int colour = color & 0xFF;
+  int sw = w, sh = h;
+  if (lpDTCon) {
+    if (level <= 0) return true;
+    if (!palette) return false;
+    DDAdjustAliasMirror(src, &sx, &sy, &sw, &sh);
+    DDResolveEffectSurfaces(&dst, &src);
+    const PALETTEENTRY& target = palette[colour];
+    if (DDEffectUsesQuad(dst, src)) {
+      const DWORD a = level == 1 ? 0x80 : level == 2 ? 0x50 : level == 3 ? 0x30 : level == 4 ? 0x10 : 0;
+      QuadVertex q[4];
+      if (!EffectQuad(q, dx, dy, w, h, src, sx, sy, sw, sh, 0xFFFFFFFFu)) return true;
+      const DDQuadStates states{D3DTOP_BLENDFACTORALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+                                std::nullopt, D3DCOLOR_ARGB(a, target.peRed, target.peGreen, target.peBlue)};
+      DDDrawEffectQuad(dst, src, q, states);
+      return true;
+    }
+    DDPixelLock dl(dst);
+    if (!dl.Locked()) return false;
+    DDPixelLock sl(src);
+    if (!sl.Locked()) return false;
+    const DDPixelRules rules(dst);
+    const DDTint add(tint, rules);
+    if (rules.bpp == 16)
+      BlendDirect3D<WORD>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, colorKey, target, level, rules, add);
+    else if (rules.bpp == 32)
+      BlendDirect3D<DWORD>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, colorKey, target, level, rules, add);
+    return true;
+  }
+  if (level == 0) return true;
+  DDPixelLock dl(dst);
+  if (!dl.Locked()) return false;
+  DDPixelLock sl(src);
+  if (!sl.Locked()) return false;
+  const DDPixelRules rules(dst);
+  switch (rules.bpp) {
+    case 8:
+      if (!mixTable) return false;
+      BlendDirectDraw<BYTE>(dl, dx, dy, w, h, sl, sx, sy, colorKey, PALETTEENTRY{}, mixTable, colour, level, rules);
+      break;
+    case 16:
+    case 32:
+      if (!palette) return false;
+      if (rules.bpp == 16)
+        BlendDirectDraw<WORD>(dl, dx, dy, w, h, sl, sx, sy, colorKey, palette[colour], nullptr, colour, level, rules);
+      else
+        BlendDirectDraw<DWORD>(dl, dx, dy, w, h, sl, sx, sy, colorKey, palette[colour], nullptr, colour, level, rules);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool DDBltTranslucent(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFACEDATA* src, int sx, int sy,
+                      int colorKey, const BYTE* mixTable, int transparency) {
+  int sw = w, sh = h;
+  if (lpDTCon) {
+    DDAdjustAliasMirror(src, &sx, &sy, &sw, &sh);
+    DDResolveEffectSurfaces(&dst, &src);
+    if (DDEffectUsesQuad(dst, src)) {
+      // Transparencies beyond the range would wrap round in the alpha byte.
+      const DWORD alpha = 255u - static_cast<DWORD>(std::clamp(transparency, 0, 255));
+      QuadVertex q[4];
+      if (!EffectQuad(q, dx, dy, w, h, src, sx, sy, sw, sh, (alpha << 24) | 0x00FFFFFFu)) return true;
+      const DDQuadStates states{D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE,
+                                D3DTA_TEXTURE,   D3DTA_DIFFUSE, std::nullopt};
+      if (DDDrawEffectQuad(dst, src, q, states)) {
+        lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+      }
+      return true;
+    }
+  }
+  DDPixelLock dl(dst);
+  if (!dl.Locked()) return false;
+  DDPixelLock sl(src);
+  if (!sl.Locked()) return false;
+  const DDPixelRules rules(dst);
+  switch (rules.bpp) {
+    case 8:
+      if (rules.d3d || !mixTable) return false;
+      TranslucentPixels<BYTE>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, colorKey, mixTable, rules);
+      break;
+    case 16:
+      TranslucentPixels<WORD>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, colorKey, mixTable, rules);
+      break;
+    case 32:
+      TranslucentPixels<DWORD>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, colorKey, mixTable, rules);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool DDBltTranslucentHalf(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFACEDATA* src, int sx, int sy,
+                          int colorKey, const BYTE* mixTable) {
+  return DDBltTranslucent(dst, dx, dy, w, h, src, sx, sy, colorKey, mixTable, 128);
+}

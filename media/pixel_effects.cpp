@@ -1,0 +1,190 @@
+// Box blur and mosaic: each destination pixel from a block of source pixels.
+#include "media/pixel_effects.h"
+
+#include "media/pixel_rules.h"
+
+namespace {
+
+// A component on the 0-255 scale and back (DirectDraw at 16 bits).
+inline int Up255(int c, int max) { return max > 0 ? c * 255 / max : 0; }
+inline int Down255(int a, int max) { return a * max / 255; }
+
+// Positions of the rectangle whose source and destination pixels both exist,
+// and those whose source pixels exist (the blur's windows and the mosaic's
+// blocks never reach past the source).
+struct RectSpans {
+  DDSpan srcRows, srcCols;    // offsets whose source position is inside the source
+  DDSpan bothRows, bothCols;  // ... and whose destination position is inside the destination
+  RectSpans(const DDSURFACEDATA* dst, int dx, int dy, int w, int h, const DDSURFACEDATA* src, int sx, int sy)
+      : srcRows(DDClipSpan(h, sy, src->nHeight)),
+        srcCols(DDClipSpan(w, sx, src->nWidth)),
+        bothRows(DDIntersect(srcRows, DDClipSpan(h, dy, dst->nHeight))),
+        bothCols(DDIntersect(srcCols, DDClipSpan(w, dx, dst->nWidth))) {}
+};
+
+template <typename P>
+void Blur(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, int sx, int sy, const RectSpans& spans,
+          int rx, int ry, int colorKey, const DDPixelRules& rules, const DDTint& tint) {
+  const bool keyed = colorKey == 1;
+  for (int r = spans.bothRows.lo; r < spans.bothRows.hi; ++r) {
+    // The window's rows r - ry .. r + ry - 1, cut to the rectangle and the source.
+    const int r0 = static_cast<int>(std::max<long long>(static_cast<long long>(r) - ry, spans.srcRows.lo));
+    const int r1 = static_cast<int>(std::min<long long>(static_cast<long long>(r) + ry, spans.srcRows.hi));
+    const P* centreRow = DDPixelRow<P>(sl, sy + r);
+    P* out = DDPixelRow<P>(dl, dy + r);
+    for (int c = spans.bothCols.lo; c < spans.bothCols.hi; ++c) {
+      if (keyed && !rules.Opaque(centreRow[sx + c])) continue;
+      const int c0 = static_cast<int>(std::max<long long>(static_cast<long long>(c) - rx, spans.srcCols.lo));
+      const int c1 = static_cast<int>(std::min<long long>(static_cast<long long>(c) + rx, spans.srcCols.hi));
+      int sr = 0, sg = 0, sb = 0, count = 0;
+      for (int wr = r0; wr < r1; ++wr) {
+        const P* row = DDPixelRow<P>(sl, sy + wr);
+        for (int wc = c0; wc < c1; ++wc) {
+          const DWORD p = row[sx + wc];
+          if (keyed && !rules.Opaque(p)) continue;
+          const DDRgb k = rules.Unpack(p);
+          sr += k.r;
+          sg += k.g;
+          sb += k.b;
+          ++count;
+        }
+      }
+      if (count == 0) continue;
+      const DDRgb avg = tint.Apply(DDRgb{sr / count, sg / count, sb / count});
+      P& d = out[dx + c];
+      d = static_cast<P>(rules.Pack(avg, d));
+    }
+  }
+}
+
+// The colour of one mosaic block (rows br, columns bc of the rectangle), or
+// nothing when the block stays unpainted.
+template <typename P>
+bool MosaicColour(const DDPixelLock& sl, int sx, int sy, DDSpan br, DDSpan bc, int colorKey, const DDPixelRules& rules,
+                  const DDTint& tint, DWORD* colour) {
+  const bool keyed = colorKey == 1;
+  const DWORD corner = DDPixelRow<P>(sl, sy + br.lo)[sx + bc.lo];
+  if (rules.d3d) {
+    if (keyed && !rules.Opaque(corner)) return false;
+    DWORD p = tint.ApplyToPixel(corner, rules);
+    if (rules.bpp == 16) {
+      if (rules.fullBack) p = rules.ToBack16(p);
+    } else {
+      p |= 0xFF000000u;
+    }
+    *colour = p;
+    return true;
+  }
+  if (rules.bpp == 8) {
+    if (keyed && !rules.Opaque(corner)) return false;
+    *colour = corner;
+    return true;
+  }
+  // DirectDraw, 16 and 32 bits: the average of the block's counted pixels.
+  const PIXELFORMATDATA& pf = rules.pf;
+  long long sr = 0, sg = 0, sb = 0, count = 0;
+  for (int r = br.lo; r < br.hi; ++r) {
+    const P* row = DDPixelRow<P>(sl, sy + r);
+    for (int c = bc.lo; c < bc.hi; ++c) {
+      const DWORD p = row[sx + c];
+      if (keyed && !rules.Opaque(p)) continue;
+      const DDRgb k = rules.Unpack(p);
+      if (rules.bpp == 16) {
+        sr += Up255(k.r, pf.nRMax);
+        sg += Up255(k.g, pf.nGMax);
+        sb += Up255(k.b, pf.nBMax);
+      } else {
+        sr += k.r;
+        sg += k.g;
+        sb += k.b;
+      }
+      ++count;
+    }
+  }
+  if (count == 0) return false;
+  const int ar = static_cast<int>(sr / count), ag = static_cast<int>(sg / count), ab = static_cast<int>(sb / count);
+  DWORD value;
+  if (rules.bpp == 16)
+    value = rules.PackSurface16(DDRgb{Down255(ar, pf.nRMax), Down255(ag, pf.nGMax), Down255(ab, pf.nBMax)}, false);
+  else
+    value = (static_cast<DWORD>(ar) << 16) | (static_cast<DWORD>(ag) << 8) | static_cast<DWORD>(ab);
+  if (keyed && value == rules.transmit) return false;
+  *colour = value;
+  return true;
+}
+
+template <typename P>
+void Mosaic(const DDPixelLock& dl, int dx, int dy, int w, int h, const DDPixelLock& sl, int sx, int sy,
+            const RectSpans& spans, int size, int colorKey, const DDPixelRules& rules, const DDTint& tint) {
+  const DDSpan dstRows = DDClipSpan(h, dy, dl.m_lpSD->nHeight), dstCols = DDClipSpan(w, dx, dl.m_lpSD->nWidth);
+  // DirectDraw keeps the alpha byte of a 32-bit pixel it paints.
+  const bool keepAlpha = !rules.d3d && rules.bpp == 32;
+  for (long long by = 0; by < h; by += size) {
+    const DDSpan br = DDIntersect(DDSpan{static_cast<int>(by), static_cast<int>(std::min<long long>(by + size, h))},
+                                  spans.srcRows);
+    if (br.Empty()) continue;
+    const DDSpan paintRows = DDIntersect(br, dstRows);
+    for (long long bx = 0; bx < w; bx += size) {
+      const DDSpan bc = DDIntersect(
+          DDSpan{static_cast<int>(bx), static_cast<int>(std::min<long long>(bx + size, w))}, spans.srcCols);
+      if (bc.Empty()) continue;
+      DWORD colour = 0;
+      if (!MosaicColour<P>(sl, sx, sy, br, bc, colorKey, rules, tint, &colour)) continue;
+      const DDSpan paintCols = DDIntersect(bc, dstCols);
+      for (int r = paintRows.lo; r < paintRows.hi; ++r) {
+        P* out = DDPixelRow<P>(dl, dy + r);
+        for (int c = paintCols.lo; c < paintCols.hi; ++c) {
+          P& d = out[dx + c];
+          d = static_cast<P>(keepAlpha ? (d & 0xFF000000u) | colour : colour);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool DDBltBlur(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int radiusX, int radiusY, DDSURFACEDATA* src,
+               int sx, int sy, int colorKey, const DDBLTSTATE* tint) {
+  if (radiusX == 0 || radiusY == 0) return true;
+  DDResolveEffectSurfaces(&dst, &src);
+  DDPixelLock dl(dst);
+  if (!dl.Locked()) return false;
+  DDPixelLock sl(src);
+  if (!sl.Locked()) return false;
+  const DDPixelRules rules(dst);
+  const DDTint add(tint, rules);
+  const RectSpans spans(dst, dx, dy, w, h, src, sx, sy);
+  if (rules.bpp == 16)
+    Blur<WORD>(dl, dx, dy, sl, sx, sy, spans, radiusX, radiusY, colorKey, rules, add);
+  else if (rules.bpp == 32)
+    Blur<DWORD>(dl, dx, dy, sl, sx, sy, spans, radiusX, radiusY, colorKey, rules, add);
+  return true;
+}
+
+bool DDBltMosaic(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int size, DDSURFACEDATA* src, int sx, int sy,
+                 int colorKey, const DDBLTSTATE* tint) {
+  if (size <= 0) return true;
+  DDResolveEffectSurfaces(&dst, &src);
+  DDPixelLock dl(dst);
+  if (!dl.Locked()) return false;
+  DDPixelLock sl(src);
+  if (!sl.Locked()) return false;
+  const DDPixelRules rules(dst);
+  const DDTint add(tint, rules);
+  const RectSpans spans(dst, dx, dy, w, h, src, sx, sy);
+  switch (rules.bpp) {
+    case 8:
+      if (!rules.d3d) Mosaic<BYTE>(dl, dx, dy, w, h, sl, sx, sy, spans, size, colorKey, rules, add);
+      break;
+    case 16:
+      Mosaic<WORD>(dl, dx, dy, w, h, sl, sx, sy, spans, size, colorKey, rules, add);
+      break;
+    case 32:
+      Mosaic<DWORD>(dl, dx, dy, w, h, sl, sx, sy, spans, size, colorKey, rules, add);
+      break;
+    default:
+      break;
+  }
+  return true;
+}

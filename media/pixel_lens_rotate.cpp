@@ -1,0 +1,196 @@
+// Lens and rotation: for every destination pixel the source pixel it shows.
+#include <cmath>
+
+#include "media/pixel_effects.h"
+#include "media/pixel_rules.h"
+
+namespace {
+
+constexpr double kDegree = 0.017453292519943278;
+
+// The integer part of v, or false when it lies beyond any surface position.
+bool Truncate(double v, long long* out) {
+  if (!(v > -1e15 && v < 1e15)) return false;
+  *out = static_cast<long long>(v);
+  return true;
+}
+
+template <typename P>
+void Lens(const DDPixelLock& dl, int cx, int cy, int radius, int distance, long long bigD, const DDPixelLock& sl,
+          int scx, int scy, int colorKey, int clear, const DDPixelRules& rules, const DDTint& tint) {
+  const DDSURFACEDATA& dst = *dl.m_lpSD;
+  const DDSURFACEDATA& src = *sl.m_lpSD;
+  const bool keyed = colorKey == 1;
+  const bool clearing = rules.d3d && rules.bpp == 32 && clear != 0;
+  const long long r = radius, r2 = r * r, d2Big = bigD * bigD;
+  const double d = distance;
+  // Only the part of the bounding square that lies in the destination.
+  const long long yLo = std::max(-r, -static_cast<long long>(cy));
+  const long long yHi = std::min(r, static_cast<long long>(dst.nHeight) - 1 - cy);
+  const long long xLo = std::max(-r, -static_cast<long long>(cx));
+  const long long xHi = std::min(r, static_cast<long long>(dst.nWidth) - 1 - cx);
+  for (long long dy = yLo; dy <= yHi; ++dy) {
+    P* out = DDPixelRow<P>(dl, static_cast<int>(cy + dy));
+    for (long long dx = xLo; dx <= xHi; ++dx) {
+      P& target = out[cx + dx];
+      const long long q = dx * dx + dy * dy;
+      if (q > r2) {
+        if (clearing) target = 0;
+        continue;
+      }
+      const double z = std::sqrt(static_cast<double>(d2Big - q));
+      long long ox = dx, oy = dy;
+      if (z != 0 && (!Truncate(static_cast<double>(dx) * d / z + 0.5, &ox) ||
+                     !Truncate(static_cast<double>(dy) * d / z + 0.5, &oy))) {
+        if (clearing) target = 0;
+        continue;
+      }
+      const long long fx = scx + ox, fy = scy + oy;
+      if (fx < 0 || fy < 0 || fx >= src.nWidth || fy >= src.nHeight) {
+        if (clearing) target = 0;
+        continue;
+      }
+      DWORD p = DDPixelRow<P>(sl, static_cast<int>(fy))[fx];
+      if (!rules.d3d) {
+        // DirectDraw leaves the transparent colour out whatever the flag says.
+        if (rules.Opaque(p)) target = static_cast<P>(p);
+      } else if (rules.bpp == 16) {
+        if (keyed && !rules.Opaque(p)) continue;
+        p = tint.ApplyToPixel(p, rules);
+        target = static_cast<P>(rules.fullBack ? rules.ToBack16(p) : p);
+      } else if (!rules.Opaque(p)) {
+        if (clearing) target = 0;
+      } else {
+        target = static_cast<P>(tint.ApplyToPixel(p, rules));
+      }
+    }
+  }
+}
+
+template <typename P>
+void Rotate(const DDPixelLock& dl, int cx, int cy, int w, int h, int px, int py, int angle, const DDPixelLock& sl,
+            int sx, int sy, int sw, int sh, int colorKey, const DDPixelRules& rules) {
+  const DDSURFACEDATA& dst = *dl.m_lpSD;
+  const DDSURFACEDATA& src = *sl.m_lpSD;
+  const bool keyed = colorKey == 1, mirrorX = sw < 0, mirrorY = sh < 0;
+  const double theta = angle * kDegree;
+  const long long s = static_cast<long long>(1024 * std::sin(theta)), c = static_cast<long long>(1024 * std::cos(theta));
+  const long long si = static_cast<long long>(1024 * std::sin(-theta));
+  const long long ci = static_cast<long long>(1024 * std::cos(-theta));
+  // The turned corners' bounding box, widened by 2.
+  long long minX = 0, maxX = 0, minY = 0, maxY = 0;
+  bool first = true;
+  for (long long ky : {0LL, static_cast<long long>(h) - 1})
+    for (long long kx : {0LL, static_cast<long long>(w) - 1}) {
+      const long long ex = kx - px, ey = ky - py;
+      const long long x = ((ex * c - ey * s) >> 10) + px, y = ((ex * s + ey * c) >> 10) + py;
+      minX = first ? x : std::min(minX, x);
+      maxX = first ? x : std::max(maxX, x);
+      minY = first ? y : std::min(minY, y);
+      maxY = first ? y : std::max(maxY, y);
+      first = false;
+    }
+  // Box positions whose destination pixel exists: row cy + (y - py), column cx + (x - px).
+  const long long yLo = std::max(minY - 2, static_cast<long long>(py) - cy);
+  const long long yHi = std::min(maxY + 2, static_cast<long long>(py) - cy + dst.nHeight);
+  const long long xLo = std::max(minX - 2, static_cast<long long>(px) - cx);
+  const long long xHi = std::min(maxX + 2, static_cast<long long>(px) - cx + dst.nWidth);
+  for (long long y = yLo; y < yHi; ++y) {
+    const long long ry = y - py;
+    P* out = DDPixelRow<P>(dl, static_cast<int>(cy + ry));
+    for (long long x = xLo; x < xHi; ++x) {
+      const long long rx = x - px;
+      const long long u = ((rx * ci - ry * si) >> 10) + px, v = ((ry * ci + rx * si) >> 10) + py;
+      if (u < 0 || u >= w || v < 0 || v >= h) continue;
+      const long long fx = mirrorX ? sx - 1 - u : sx + u, fy = mirrorY ? sy - 1 - v : sy + v;
+      if (fx < 0 || fy < 0 || fx >= src.nWidth || fy >= src.nHeight) continue;
+      DWORD p = DDPixelRow<P>(sl, static_cast<int>(fy))[fx];
+      if (keyed && !rules.Opaque(p)) continue;
+      if (rules.fullBack) p = rules.ToBack16(p);
+      out[cx + rx] = static_cast<P>(p);
+    }
+  }
+}
+
+}  // namespace
+
+bool DDBltLens(DDSURFACEDATA* dst, int cx, int cy, int radius, int distance, DDSURFACEDATA* src, int scx, int scy,
+               int colorKey, int clear, const DDBLTSTATE* tint) {
+  if (radius < 0 || distance < 0) return false;
+  const double r = radius, d = distance;
+  const long long bigD = static_cast<long long>(std::sqrt(d * d + r * r));
+  if (bigD <= distance) return false;
+  DDResolveEffectSurfaces(&dst, &src);
+  DDPixelLock dl(dst);
+  if (!dl.Locked()) return false;
+  DDPixelLock sl(src);
+  if (!sl.Locked()) return false;
+  const DDPixelRules rules(dst);
+  const DDTint add(tint, rules);
+  switch (rules.bpp) {
+    case 8:
+      if (!rules.d3d) Lens<BYTE>(dl, cx, cy, radius, distance, bigD, sl, scx, scy, colorKey, clear, rules, add);
+      break;
+    case 16:
+      Lens<WORD>(dl, cx, cy, radius, distance, bigD, sl, scx, scy, colorKey, clear, rules, add);
+      break;
+    case 32:
+      Lens<DWORD>(dl, cx, cy, radius, distance, bigD, sl, scx, scy, colorKey, clear, rules, add);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool DDBltRotate(DDSURFACEDATA* dst, int cx, int cy, int w, int h, int px, int py, int angle, DDSURFACEDATA* src,
+                 int sx, int sy, int colorKey) {
+  int sw = w, sh = h;
+  if (lpDTCon) {
+    if (!dst || !src) return true;
+    DDAdjustAliasMirror(src, &sx, &sy, &sw, &sh);
+    DDResolveEffectSurfaces(&dst, &src);
+    if (DDEffectUsesQuad(dst, src)) {
+      if (src->nTexWidth <= 0 || src->nTexHeight <= 0) return true;
+      const float theta = static_cast<float>(angle * kDegree);
+      const float sn = std::sin(theta), cs = std::cos(theta);
+      const float tw = static_cast<float>(src->nTexWidth), th = static_cast<float>(src->nTexHeight);
+      const float u0 = static_cast<float>(sx) / tw, u1 = static_cast<float>(static_cast<long long>(sx) + sw) / tw;
+      const float v0 = static_cast<float>(sy) / th, v1 = static_cast<float>(static_cast<long long>(sy) + sh) / th;
+      // The pivot's offset from the rectangle's centre moves the whole quad.
+      const float offX = static_cast<float>(static_cast<long long>(px) - (w >> 1) + cx) - 0.5f;
+      const float offY = static_cast<float>(static_cast<long long>(py) - (h >> 1) + cy) - 0.5f;
+      const D3DCOLOR diffuse = lpDTCon->dwBltColor;
+      QuadVertex q[4];
+      const long long corners[4][2] = {{0, 0}, {0, h}, {w, 0}, {w, h}};
+      const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v0}, {u1, v1}};
+      for (int i = 0; i < 4; ++i) {
+        const float ex = static_cast<float>(corners[i][0] - px), ey = static_cast<float>(corners[i][1] - py);
+        q[i] = QuadVertex{ex * cs - ey * sn + offX, ex * sn + ey * cs + offY, 0.0f, 1.0f, diffuse, uv[i][0], uv[i][1]};
+      }
+      const DDQuadStates states{lpDTCon->dwColorOp, D3DTA_TEXTURE, D3DTA_DIFFUSE, lpDTCon->dwAlphaOp,
+                                D3DTA_TEXTURE,      D3DTA_DIFFUSE, std::nullopt};
+      DDDrawEffectQuad(dst, src, q, states);
+      return true;
+    }
+  }
+  DDPixelLock dl(dst);
+  if (!dl.Locked()) return false;
+  DDPixelLock sl(src);
+  if (!sl.Locked()) return false;
+  const DDPixelRules rules(dst);
+  switch (rules.bpp) {
+    case 8:
+      if (!rules.d3d) Rotate<BYTE>(dl, cx, cy, w, h, px, py, angle, sl, sx, sy, sw, sh, colorKey, rules);
+      break;
+    case 16:
+      Rotate<WORD>(dl, cx, cy, w, h, px, py, angle, sl, sx, sy, sw, sh, colorKey, rules);
+      break;
+    case 32:
+      Rotate<DWORD>(dl, cx, cy, w, h, px, py, angle, sl, sx, sy, sw, sh, colorKey, rules);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
