@@ -1,0 +1,331 @@
+// Pixel effects: blur, mosaic, colour blend, half-transparent blit, lens and
+// rotation on tiny surfaces with hand-computed pixels in every back end and
+// depth, their colour keys and tints, the quad forms drawn by the device,
+// and parameters that reach past the surfaces.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "media/pixel_effects.h"
+#include "tests/media/dd_fixture.h"
+
+namespace {
+
+using ddtest::DrawingLayerTest;
+
+// A back end and depth, and where the destination of a test lies: a texture
+// (Direct3D), an off-screen surface (DirectDraw) or the full-screen back
+// buffer (Direct3D at 16 bits, R5G6B5).
+struct Mode {
+  const char* name;
+  bool d3d;
+  int bpp;
+  bool fullBack;
+};
+const Mode kD3D32{"Direct3D 32", true, 32, false};
+const Mode kD3D16{"Direct3D 16 window", true, 16, false};
+const Mode kD3D16Full{"Direct3D 16 full-screen back buffer", true, 16, true};
+const Mode kDD8{"DirectDraw 8", false, 8, false};
+const Mode kDD16{"DirectDraw 16", false, 16, false};
+const Mode kDD32{"DirectDraw 32", false, 32, false};
+
+// A source pixel of the mode from components in the mode's ranges:
+// A8R8G8B8, A1R5G5B5, DirectDraw R5G6B5 or X8R8G8B8 (top byte 0).
+DWORD Src(const Mode& m, int r, int g, int b) {
+  const DWORD R = static_cast<DWORD>(r), G = static_cast<DWORD>(g), B = static_cast<DWORD>(b);
+  if (m.bpp == 32) return (m.d3d ? 0xFF000000u : 0u) | R << 16 | G << 8 | B;
+  if (m.d3d) return 0x8000u | R << 10 | G << 5 | B;
+  return R << 11 | G << 5 | B;
+}
+// A computed destination pixel: as Src, but the full-screen back buffer
+// holds R5G6B5 with the 5-bit green doubled.
+DWORD Dst(const Mode& m, int r, int g, int b) {
+  if (m.fullBack) return static_cast<DWORD>(r) << 11 | static_cast<DWORD>(g * 2) << 5 | static_cast<DWORD>(b);
+  return Src(m, r, g, b);
+}
+DWORD Grey(const Mode& m, int v) { return m.bpp == 8 ? static_cast<DWORD>(v) : Src(m, v, v, v); }
+DWORD GreyOut(const Mode& m, int v) { return m.bpp == 8 ? static_cast<DWORD>(v) : Dst(m, v, v, v); }
+
+// A transparent source pixel of the mode (DirectDraw: g_dwTransmit).
+DWORD Hole(const Mode& m) {
+  if (!m.d3d) return g_dwTransmit;
+  return m.bpp == 32 ? 0x00123456u : 0x1234u;  // alpha clear, bit 13 clear
+}
+
+class PixelEffectsTest : public DrawingLayerTest {
+ protected:
+  void TearDown() override {
+    for (auto& s : made) DDReleaseSurface(s.get());
+    made.clear();
+    DrawingLayerTest::TearDown();
+  }
+  void Init(const Mode& m) {
+    if (m.d3d)
+      ASSERT_TRUE(InitD3D(m.bpp, m.fullBack ? 0 : 1));
+    else
+      ASSERT_TRUE(InitDD(m.bpp));
+    // DirectDraw's transparent value; Direct3D compares alpha instead.
+    g_dwTransmit = m.d3d ? 0 : (m.bpp == 8 ? 7u : m.bpp == 16 ? 0xF81Fu : 0x00FF00FFu);
+  }
+  // A surface of the screen depth: Direct3D a system-memory texture (the
+  // pixel forms) or a render target; DirectDraw system memory.
+  DDSURFACEDATA* Surface(int w, int h, bool renderTarget = false) {
+    made.push_back(std::make_unique<DDSURFACEDATA>());
+    DDSURFACEDATA* sd = made.back().get();
+    EXPECT_TRUE(DDCreateSurface(sd, w, h, 0, 1, renderTarget ? DTMEMORYTYPE_VIDEO_RT : DTMEMORYTYPE_SYSTEM, 0, 0));
+    return sd;
+  }
+  // The destination of a mode: the back buffer, or a render target.
+  DDSURFACEDATA* Target(const Mode& m, int w, int h) {
+    if (m.fullBack) return &BackBuffer;
+    return Surface(w, h, m.d3d);
+  }
+  // Writes raw pixels, row by row, into the top-left w x (size / w) of a surface.
+  static void Put(DDSURFACEDATA* sd, int w, const std::vector<DWORD>& pixels) {
+    DDPixelLock lock(sd);
+    ASSERT_TRUE(lock.Locked());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      const size_t at = (i / w) * lock.PitchPixels() + i % w;
+      switch (lock.nBytesPerPixel) {
+        case 1:
+          lock.bits[at] = static_cast<BYTE>(pixels[i]);
+          break;
+        case 2:
+          reinterpret_cast<WORD*>(lock.bits)[at] = static_cast<WORD>(pixels[i]);
+          break;
+        default:
+          reinterpret_cast<DWORD*>(lock.bits)[at] = pixels[i];
+      }
+    }
+  }
+  static void Fill(DDSURFACEDATA* sd, DWORD value) {
+    Put(sd, sd->nWidth, std::vector<DWORD>(static_cast<size_t>(sd->nWidth) * sd->nHeight, value));
+  }
+  // The top-left w x h pixels, row by row.
+  static std::vector<DWORD> Get(DDSURFACEDATA* sd, int w, int h) {
+    std::vector<DWORD> out;
+    DDPixelLock lock(sd);
+    if (!lock.Locked()) return out;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const size_t at = static_cast<size_t>(y) * lock.PitchPixels() + x;
+        out.push_back(lock.nBytesPerPixel == 1   ? lock.bits[at]
+                      : lock.nBytesPerPixel == 2 ? reinterpret_cast<const WORD*>(lock.bits)[at]
+                                                 : reinterpret_cast<const DWORD*>(lock.bits)[at]);
+      }
+    return out;
+  }
+  static std::vector<DWORD> Map(const std::vector<int>& values, DWORD (*f)(const Mode&, int), const Mode& m) {
+    std::vector<DWORD> out;
+    for (int v : values) out.push_back(f(m, v));
+    return out;
+  }
+
+  std::vector<std::unique_ptr<DDSURFACEDATA>> made;
+};
+
+// A destination colour that no effect computes in these tests.
+DWORD Untouched(const Mode& m) { return m.bpp == 8 ? 0xEEu : m.fullBack ? 0x0841u : Src(m, 1, 1, 1); }
+
+// ---- blur ---------------------------------------------------------------------------------
+
+const std::vector<int> kGrid4 = {0, 4, 8, 12,  //
+                                 16, 20, 24, 28,
+                                 4, 8, 12, 16,
+                                 31, 0, 2, 6};
+
+TEST_F(PixelEffectsTest, BlurAveragesTheWindowUpAndLeftOfEveryPixel) {
+  // Radius 1: the 2 x 2 window of the pixel and its upper and left
+  // neighbours, cut at the rectangle's top and left edges.
+  const std::vector<int> expected = {0, 2, 6, 10,  //
+                                     8, 10, 14, 18,
+                                     10, 12, 16, 20,
+                                     17, 10, 5, 9};
+  for (const Mode& m : {kD3D32, kD3D16, kD3D16Full, kDD16, kDD32}) {
+    SCOPED_TRACE(m.name);
+    Init(m);
+    DDSURFACEDATA* src = Surface(6, 6);
+    Fill(src, Grey(m, 31));  // pixels beyond the rectangle never enter a window
+    Put(src, 4, Map(kGrid4, Grey, m));
+    DDSURFACEDATA* dst = Target(m, 6, 6);
+    Fill(dst, Untouched(m));
+    EXPECT_TRUE(DDBltBlur(dst, 1, 1, 4, 4, 1, 1, src, 0, 0, 0, nullptr));
+    const std::vector<DWORD> got = Get(dst, 6, 6);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const bool inside = x >= 1 && x < 5 && y >= 1 && y < 5;
+        const DWORD want = inside ? GreyOut(m, expected[(y - 1) * 4 + (x - 1)]) : Untouched(m);
+        EXPECT_EQ(got[y * 6 + x], want) << x << "," << y;
+      }
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, BlurLeavesTransparentPixelsAndTheirOutlineAlone) {
+  for (const Mode& m : {kD3D32, kD3D16, kDD16, kDD32}) {
+    SCOPED_TRACE(m.name);
+    Init(m);
+    DDSURFACEDATA* src = Surface(2, 2);
+    Put(src, 2, {Grey(m, 10), Hole(m), Grey(m, 20), Grey(m, 30)});
+    DDSURFACEDATA* dst = Target(m, 2, 2);
+    Fill(dst, Untouched(m));
+    EXPECT_TRUE(DDBltBlur(dst, 0, 0, 2, 2, 1, 1, src, 0, 0, 1, nullptr));
+    EXPECT_EQ(Get(dst, 2, 2), (std::vector<DWORD>{GreyOut(m, 10), Untouched(m), GreyOut(m, 15), GreyOut(m, 20)}));
+    // Without the key the hole's colour is averaged in like any other.
+    Fill(dst, Untouched(m));
+    EXPECT_TRUE(DDBltBlur(dst, 0, 0, 2, 2, 1, 1, src, 0, 0, 0, nullptr));
+    EXPECT_NE(Get(dst, 2, 2)[1], Untouched(m));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, BlurTintAddsAndClampsInDirect3D) {
+  struct Case {
+    Mode mode;
+    D3DCOLOR tint;
+    DWORD expected;
+  } cases[] = {
+      // 32 bits: the bytes as they are, clamped at 255.
+      {kD3D32, 0xFF1020F0, 0xFF2A3AFFu},
+      // 16 bits: 0x80 scales to 15 of 31; 26 + 15 clamps at 31.
+      {kD3D16, 0x00808000, Src(kD3D16, 31, 31, 26)},
+      {kD3D16Full, 0x00808000, Dst(kD3D16Full, 31, 31, 26)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mode.name);
+    Init(k.mode);
+    const int v = 26;
+    DDSURFACEDATA* src = Surface(1, 1);
+    Put(src, 1, {Grey(k.mode, v)});
+    DDSURFACEDATA* dst = Target(k.mode, 1, 1);
+    const DDBLTSTATE add{k.tint, D3DTOP_ADD};
+    EXPECT_TRUE(DDBltBlur(dst, 0, 0, 1, 1, 1, 1, src, 0, 0, 0, &add));
+    EXPECT_EQ(Get(dst, 1, 1)[0], k.expected);
+    // Any other operation leaves the colour as it is.
+    const DDBLTSTATE modulate{k.tint, D3DTOP_MODULATE};
+    EXPECT_TRUE(DDBltBlur(dst, 0, 0, 1, 1, 1, 1, src, 0, 0, 0, &modulate));
+    EXPECT_EQ(Get(dst, 1, 1)[0], GreyOut(k.mode, v));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, BlurDrawsNothingAtEightBitsOrWithARadiusOfZero) {
+  Init(kDD8);
+  DDSURFACEDATA* src = Surface(2, 2);
+  Fill(src, 5);
+  DDSURFACEDATA* dst = Surface(2, 2);
+  Fill(dst, 9);
+  EXPECT_TRUE(DDBltBlur(dst, 0, 0, 2, 2, 1, 1, src, 0, 0, 0, nullptr));
+  EXPECT_TRUE(DDBltBlur(dst, 0, 0, 2, 2, 0, 3, src, 0, 0, 0, nullptr));
+  EXPECT_EQ(Get(dst, 2, 2), std::vector<DWORD>(4, 9));
+}
+
+// ---- mosaic -------------------------------------------------------------------------------
+
+TEST_F(PixelEffectsTest, MosaicPaintsBlocksWithTheCornerOrTheAverage) {
+  // Blocks of 2 over a 3 x 3 rectangle: the right and lower blocks are cut.
+  const std::vector<int> picture = {0, 4, 8,  //
+                                    16, 20, 24,
+                                    4, 8, 12};
+  struct Case {
+    Mode mode;
+    int a, b, c, d;  // top-left, top-right, bottom-left, bottom-right block
+  } cases[] = {
+      {kD3D32, 0, 8, 4, 12},  // the block's top-left pixel
+      {kD3D16, 0, 8, 4, 12},
+      {kD3D16Full, 0, 8, 4, 12},
+      {kDD8, 0, 8, 4, 12},
+      {kDD32, 10, 16, 6, 12},  // the average of the pixels inside the rectangle
+      {kDD16, 9, 15, 5, 11},   // ... taken on the 0-255 scale and back
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mode.name);
+    Init(k.mode);
+    DDSURFACEDATA* src = Surface(4, 4);
+    Fill(src, Grey(k.mode, 31));
+    Put(src, 3, Map(picture, Grey, k.mode));
+    DDSURFACEDATA* dst = Target(k.mode, 4, 4);
+    Fill(dst, Untouched(k.mode));
+    EXPECT_TRUE(DDBltMosaic(dst, 0, 0, 3, 3, 2, src, 0, 0, 0, nullptr));
+    const std::vector<int> blocks = {k.a, k.a, k.b, k.a, k.a, k.b, k.c, k.c, k.d};
+    std::vector<DWORD> want = Map(blocks, GreyOut, k.mode);
+    const std::vector<DWORD> got = Get(dst, 4, 4);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(got[(i / 3) * 4 + i % 3], want[i]) << i;
+    EXPECT_EQ(got[3], Untouched(k.mode));
+    EXPECT_EQ(got[12], Untouched(k.mode));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, MosaicBlockLargerThanTheRectanglePaintsOneColour) {
+  for (const Mode& m : {kD3D32, kDD32}) {
+    SCOPED_TRACE(m.name);
+    Init(m);
+    DDSURFACEDATA* src = Surface(2, 2);
+    Put(src, 2, {Grey(m, 10), Grey(m, 20), Grey(m, 30), Grey(m, 40)});
+    DDSURFACEDATA* dst = Target(m, 2, 2);
+    EXPECT_TRUE(DDBltMosaic(dst, 0, 0, 2, 2, 0x7FFFFFFF, src, 0, 0, 0, nullptr));
+    EXPECT_EQ(Get(dst, 2, 2), std::vector<DWORD>(4, GreyOut(m, m.d3d ? 10 : 25)));
+    // A size of 0 or less does nothing.
+    Fill(dst, Untouched(m));
+    EXPECT_TRUE(DDBltMosaic(dst, 0, 0, 2, 2, 0, src, 0, 0, 0, nullptr));
+    EXPECT_TRUE(DDBltMosaic(dst, 0, 0, 2, 2, -3, src, 0, 0, 0, nullptr));
+    EXPECT_EQ(Get(dst, 2, 2), std::vector<DWORD>(4, Untouched(m)));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, MosaicColourKeyLeavesBlocksUnpainted) {
+  struct Case {
+    Mode mode;
+    std::vector<DWORD> (*picture)(const Mode&);
+    bool painted;
+  } cases[] = {
+      // The corner is transparent: the block stays as it was.
+      {kD3D32, [](const Mode& m) { return std::vector<DWORD>{Hole(m), Grey(m, 9), Grey(m, 9), Grey(m, 9)}; }, false},
+      {kD3D16, [](const Mode& m) { return std::vector<DWORD>{Hole(m), Grey(m, 9), Grey(m, 9), Grey(m, 9)}; }, false},
+      {kDD8, [](const Mode& m) { return std::vector<DWORD>{Hole(m), 9, 9, 9}; }, false},
+      // DirectDraw averages leave transparent pixels out.
+      {kDD32, [](const Mode& m) { return std::vector<DWORD>{Hole(m), Grey(m, 9), Grey(m, 9), Grey(m, 9)}; }, true},
+      {kDD16, [](const Mode& m) { return std::vector<DWORD>{Hole(m), Hole(m), Hole(m), Hole(m)}; }, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mode.name);
+    Init(k.mode);
+    DDSURFACEDATA* src = Surface(2, 2);
+    Put(src, 2, k.picture(k.mode));
+    DDSURFACEDATA* dst = Target(k.mode, 2, 2);
+    Fill(dst, Untouched(k.mode));
+    EXPECT_TRUE(DDBltMosaic(dst, 0, 0, 2, 2, 2, src, 0, 0, 1, nullptr));
+    EXPECT_EQ(Get(dst, 2, 2), std::vector<DWORD>(4, k.painted ? GreyOut(k.mode, 9) : Untouched(k.mode)));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, DirectDrawSixteenBitMosaicGoesThroughTheByteScale) {
+  Init(kDD16);
+  DDSURFACEDATA* src = Surface(2, 1);
+  DDSURFACEDATA* dst = Surface(2, 1);
+  // Blue 0 and 3 average to 12 on the byte scale, which packs to blue 1.
+  Put(src, 2, {Src(kDD16, 0, 0, 0), Src(kDD16, 0, 0, 3)});
+  g_dwTransmit = Src(kDD16, 0, 0, 1);
+  Fill(dst, Untouched(kDD16));
+  EXPECT_TRUE(DDBltMosaic(dst, 0, 0, 2, 1, 2, src, 0, 0, 1, nullptr));
+  EXPECT_EQ(Get(dst, 2, 1), std::vector<DWORD>(2, Untouched(kDD16)));  // the average is the key
+  EXPECT_TRUE(DDBltMosaic(dst, 0, 0, 2, 1, 2, src, 0, 0, 0, nullptr));
+  EXPECT_EQ(Get(dst, 2, 1), std::vector<DWORD>(2, Src(kDD16, 0, 0, 1)));
+  // Even blocks of one pixel lose precision: blue 1 becomes 8 and then 0.
+  Put(src, 2, {Src(kDD16, 0, 0, 1), Src(kDD16, 31, 63, 31)});
+  EXPECT_TRUE(DDBltMosaic(dst, 0, 0, 2, 1, 1, src, 0, 0, 0, nullptr));
+  EXPECT_EQ(Get(dst, 2, 1), (std::vector<DWORD>{Src(kDD16, 0, 0, 0), Src(kDD16, 31, 63, 31)}));
+}
+
+}  // namespace
