@@ -328,4 +328,276 @@ TEST_F(PixelEffectsTest, DirectDrawSixteenBitMosaicGoesThroughTheByteScale) {
   EXPECT_EQ(Get(dst, 2, 1), (std::vector<DWORD>{Src(kDD16, 0, 0, 0), Src(kDD16, 31, 63, 31)}));
 }
 
+TEST_F(PixelEffectsTest, SixteenBitDirect3DTransparencyLooksAtTheAlphaBitAndBitThirteen) {
+  Init(kD3D16);
+  DDSURFACEDATA* src = Surface(2, 1);
+  Put(src, 2, {0x2000u, 0x5FFFu});
+  DDSURFACEDATA* dst = Surface(2, 1);
+  Fill(dst, 0x8001u);
+  EXPECT_TRUE(DDBltMosaic(dst, 0, 0, 2, 1, 1, src, 0, 0, 1, nullptr));
+  EXPECT_EQ(Get(dst, 2, 1), (std::vector<DWORD>{0x2000u, 0x8001u}));
+}
+
+// ---- colour blend -----------------------------------------------------------------------------
+
+constexpr int kTarget = 5;
+// A mix table whose entry [a][b] is the index half way between a and b.
+std::vector<BYTE> HalfwayMix() {
+  std::vector<BYTE> mix(65536);
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) mix[a * 256 + b] = static_cast<BYTE>((a + b) / 2);
+  return mix;
+}
+
+TEST_F(PixelEffectsTest, ColourBlendMovesTowardThePaletteColourByLevel) {
+  const std::vector<BYTE> mix = HalfwayMix();
+  struct Case {
+    Mode mode;
+    int level;
+    DWORD source;
+    PALETTEENTRY target;
+    DWORD expected;
+  } cases[] = {
+      // 32 bits: each halving drops its fraction; Direct3D weighs with
+      // 128, 64, 32, 16 and from level 5 writes the target itself.
+      {kDD32, 1, Src(kDD32, 200, 100, 0), {40, 240, 100, 0}, Src(kDD32, 120, 170, 50)},
+      {kDD32, 4, Src(kDD32, 200, 100, 0), {40, 240, 100, 0}, Src(kDD32, 50, 231, 93)},
+      {kDD32, 5, Src(kDD32, 200, 100, 0), {40, 240, 100, 0}, Src(kDD32, 45, 235, 96)},
+      {kD3D32, 1, Src(kD3D32, 200, 100, 0), {40, 240, 100, 0}, Src(kD3D32, 120, 170, 50)},
+      {kD3D32, 2, Src(kD3D32, 200, 100, 0), {40, 240, 100, 0}, Src(kD3D32, 80, 204, 74)},
+      {kD3D32, 4, Src(kD3D32, 200, 100, 0), {40, 240, 100, 0}, Src(kD3D32, 50, 231, 93)},
+      {kD3D32, 5, Src(kD3D32, 200, 100, 0), {40, 240, 100, 0}, Src(kD3D32, 40, 240, 100)},
+      // 16 bits: the target scaled to 5 bits (4, 29, 12); the full-screen
+      // back buffer takes the sum of the greens at level 1 and doubles it else.
+      {kD3D16, 1, Src(kD3D16, 20, 10, 0), {40, 240, 100, 0}, Src(kD3D16, 12, 19, 6)},
+      {kD3D16Full, 1, Src(kD3D16, 20, 10, 0), {40, 240, 100, 0}, 12u << 11 | 39u << 5 | 6u},
+      {kD3D16, 5, Src(kD3D16, 20, 10, 0), {40, 240, 100, 0}, Src(kD3D16, 4, 29, 12)},
+      {kD3D16Full, 5, Src(kD3D16, 20, 10, 0), {40, 240, 100, 0}, Dst(kD3D16Full, 4, 29, 12)},
+      // DirectDraw 16 bits: palette entries in the component ranges, halved
+      // on the 0-255 scale.
+      {kDD16, 1, Src(kDD16, 20, 40, 0), {10, 63, 31, 0}, Src(kDD16, 14, 51, 15)},
+      // 8 bits: the mix table looked up `level` times.
+      {kDD8, 1, 10, {}, 55},
+      {kDD8, 4, 10, {}, 94},
+      {kDD8, 1000000, 10, {}, 99},
+      {kDD8, -1, 10, {}, 10},  // a negative level copies the source
+      {kDD32, -2, Src(kDD32, 200, 100, 0), {40, 240, 100, 0}, Src(kDD32, 200, 100, 0)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.mode.name << " level " << k.level);
+    Init(k.mode);
+    PALETTEENTRY palette[256] = {};
+    palette[kTarget] = k.target;
+    DDSURFACEDATA* src = Surface(1, 1);
+    Put(src, 1, {k.source});
+    DDSURFACEDATA* dst = Target(k.mode, 1, 1);
+    Fill(dst, Untouched(k.mode));
+    // Bits above the low eight of the colour are ignored.
+    EXPECT_TRUE(DDBltColorBlend(dst, 0, 0, 1, 1, src, 0, 0, 0, palette, mix.data(), 0x300 | (k.mode.bpp == 8 ? 100 : kTarget),
+                                k.level, nullptr));
+    EXPECT_EQ(Get(dst, 1, 1)[0], k.expected);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, ColourBlendLeavesTransparentPixelsAndLevelZeroAlone) {
+  const std::vector<BYTE> mix = HalfwayMix();
+  for (const Mode& m : {kD3D32, kD3D16, kDD8, kDD16, kDD32}) {
+    SCOPED_TRACE(m.name);
+    Init(m);
+    PALETTEENTRY palette[256] = {};
+    DDSURFACEDATA* src = Surface(2, 1);
+    Put(src, 2, {Hole(m), Grey(m, 20)});
+    DDSURFACEDATA* dst = Target(m, 2, 1);
+    Fill(dst, Untouched(m));
+    EXPECT_TRUE(DDBltColorBlend(dst, 0, 0, 2, 1, src, 0, 0, 1, palette, mix.data(), 0, 1, nullptr));
+    const std::vector<DWORD> got = Get(dst, 2, 1);
+    EXPECT_EQ(got[0], Untouched(m));
+    // Half way to black (DirectDraw 16 bits loses a step on the 0-255 scale).
+    EXPECT_EQ(got[1], GreyOut(m, m.d3d || m.bpp != 16 ? 10 : 9));
+    Fill(dst, Untouched(m));
+    EXPECT_TRUE(DDBltColorBlend(dst, 0, 0, 2, 1, src, 0, 0, 0, palette, mix.data(), 0, 0, nullptr));
+    EXPECT_EQ(Get(dst, 2, 1), std::vector<DWORD>(2, Untouched(m)));
+    if (m.d3d) {  // Direct3D draws nothing for negative levels either
+      EXPECT_TRUE(DDBltColorBlend(dst, 0, 0, 2, 1, src, 0, 0, 0, palette, mix.data(), 0, -1, nullptr));
+      EXPECT_EQ(Get(dst, 2, 1), std::vector<DWORD>(2, Untouched(m)));
+    }
+    // Without the table it needs, nothing is drawn.
+    EXPECT_FALSE(DDBltColorBlend(dst, 0, 0, 2, 1, src, 0, 0, 0, m.bpp == 8 && !m.d3d ? palette : nullptr,
+                                 m.bpp == 8 ? nullptr : mix.data(), 0, 1, nullptr));
+    EXPECT_EQ(Get(dst, 2, 1), std::vector<DWORD>(2, Untouched(m)));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, ColourBlendTintIsAddedBeforeTheBlend) {
+  Init(kD3D32);
+  PALETTEENTRY palette[256] = {};
+  palette[kTarget] = PALETTEENTRY{100, 100, 100, 0};
+  DDSURFACEDATA* src = Surface(1, 1);
+  Put(src, 1, {0x40F01000u});
+  DDSURFACEDATA* dst = Surface(1, 1);
+  const DDBLTSTATE add{0x00200020u, D3DTOP_ADD};
+  EXPECT_TRUE(DDBltColorBlend(dst, 0, 0, 1, 1, src, 0, 0, 0, palette, nullptr, kTarget, 1, &add));
+  // (255 + 100) >> 1, (16 + 100) >> 1, (32 + 100) >> 1, alpha 255.
+  EXPECT_EQ(Get(dst, 1, 1)[0], 0xFFB13A42u);
+}
+
+TEST_F(PixelEffectsTest, ColourBlendQuadFormBlendsWithTheTextureFactor) {
+  Init(kD3D32);
+  PALETTEENTRY palette[256] = {};
+  palette[kTarget] = PALETTEENTRY{40, 240, 100, 0};
+  DDSURFACEDATA* src = Surface(2, 1, true);
+  Put(src, 2, {Src(kD3D32, 200, 100, 0), 0x00000000u});
+  DDSURFACEDATA* dst = Surface(3, 1, true);
+  struct Case {
+    int level;
+    DWORD factorAlpha;
+    DWORD expected;
+  } cases[] = {
+      {1, 0x80, Src(kD3D32, 120, 170, 50)},
+      {2, 0x50, Src(kD3D32, 90, 196, 69)},  // 0x50, where the pixel form weighs 64
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.level);
+    Fill(dst, Src(kD3D32, 1, 2, 3));
+    EXPECT_TRUE(DDBltColorBlend(dst, 1, 0, 2, 1, src, 0, 0, 1, palette, nullptr, kTarget, k.level, nullptr));
+    // The transparent texel lets the destination show through.
+    EXPECT_EQ(Get(dst, 3, 1), (std::vector<DWORD>{Src(kD3D32, 1, 2, 3), k.expected, Src(kD3D32, 1, 2, 3)}));
+    DWORD v = 0;
+    lpDevice->GetRenderState(D3DRS_TEXTUREFACTOR, &v);
+    EXPECT_EQ(v, D3DCOLOR_ARGB(k.factorAlpha, 40, 240, 100));
+    lpDevice->GetTextureStageState(0, D3DTSS_COLOROP, &v);
+    EXPECT_EQ(v, D3DTOP_BLENDFACTORALPHA);
+    lpDevice->GetTextureStageState(0, D3DTSS_COLORARG2, &v);
+    EXPECT_EQ(v, D3DTA_TFACTOR);
+    lpDevice->GetTextureStageState(0, D3DTSS_ALPHAOP, &v);
+    EXPECT_EQ(v, D3DTOP_SELECTARG1);
+  }
+}
+
+// ---- half-transparent blit ----------------------------------------------------------------------
+
+TEST_F(PixelEffectsTest, TranslucentPixelFormsMixHalfAndHalf) {
+  const std::vector<BYTE> mix = HalfwayMix();
+  struct Case {
+    Mode mode;
+    DWORD source, dest, expected;
+  } cases[] = {
+      {kDD32, Src(kDD32, 200, 100, 0), 0x5A000000u | Src(kDD32, 100, 50, 255), 0x5A000000u | Src(kDD32, 150, 75, 127)},
+      {kDD16, Src(kDD16, 20, 40, 0), Src(kDD16, 10, 20, 31), Src(kDD16, 14, 29, 15)},
+      {kDD8, 10, 20, 15},
+      {kD3D32, Src(kD3D32, 200, 100, 0), 0x00000000u | Src(kDD32, 100, 50, 255), Src(kD3D32, 150, 75, 127)},
+      {kD3D16, Src(kD3D16, 20, 10, 0), Src(kD3D16, 10, 31, 31), Src(kD3D16, 15, 20, 15)},
+      // The back buffer's 6-bit green 62 with the source's 5-bit green 10 doubled.
+      {kD3D16Full, Src(kD3D16, 20, 10, 0), 10u << 11 | 62u << 5 | 31u, 15u << 11 | 41u << 5 | 15u},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mode.name);
+    Init(k.mode);
+    DDSURFACEDATA* src = Surface(1, 1);
+    Put(src, 1, {k.source});
+    DDSURFACEDATA* dst = Target(k.mode, 1, 1);
+    Put(dst, 1, {k.dest});
+    // The pixel forms mix half and half whatever the transparency.
+    EXPECT_TRUE(DDBltTranslucent(dst, 0, 0, 1, 1, src, 0, 0, 0, mix.data(), 255));
+    EXPECT_EQ(Get(dst, 1, 1)[0], k.expected);
+    Put(dst, 1, {k.dest});
+    EXPECT_TRUE(DDBltTranslucentHalf(dst, 0, 0, 1, 1, src, 0, 0, 0, mix.data()));
+    EXPECT_EQ(Get(dst, 1, 1)[0], k.expected);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, TranslucentEmptyDestinationsAndTransparentSources) {
+  const std::vector<BYTE> mix = HalfwayMix();
+  struct Case {
+    Mode mode;
+    DWORD hole;       // a transparent source pixel
+    DWORD empty;      // a destination pixel that takes the source as it is (or none)
+    bool emptyCopies;
+  } cases[] = {
+      {kDD8, 0, 0, true},  // index 0 on both sides, whatever g_dwTransmit is
+      {kDD16, 0xF81Fu, 0xF81Fu, true},
+      {kDD32, 0x00FF00FFu, 0x00FF00FFu, true},
+      {kD3D32, 0x00FFFFFFu, 0, false},
+      {kD3D16, 0x1234u, 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mode.name);
+    Init(k.mode);
+    const DWORD opaque = Grey(k.mode, 20);
+    DDSURFACEDATA* src = Surface(2, 1);
+    Put(src, 2, {k.hole, opaque});
+    DDSURFACEDATA* dst = Target(k.mode, 2, 1);
+    Put(dst, 2, {Grey(k.mode, 10), k.empty});
+    EXPECT_TRUE(DDBltTranslucentHalf(dst, 0, 0, 2, 1, src, 0, 0, 1, mix.data()));
+    const std::vector<DWORD> got = Get(dst, 2, 1);
+    EXPECT_EQ(got[0], Grey(k.mode, 10));
+    if (k.emptyCopies) {
+      EXPECT_EQ(got[1], opaque);
+    } else {
+      EXPECT_EQ(got[1], GreyOut(k.mode, 10));  // Direct3D mixes with whatever is there
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, TranslucentQuadFormHonoursTheTransparency) {
+  Init(kD3D32);
+  DDSURFACEDATA* src = Surface(1, 1, true);
+  Put(src, 1, {Src(kD3D32, 200, 100, 0)});
+  DDSURFACEDATA* dst = Surface(1, 1, true);
+  struct Case {
+    int transparency;
+    DWORD rgb;
+  } cases[] = {
+      {128, 0x964B80u},  // alpha 127: 200 x 127/255 + 100 x 128/255, ...
+      {255, 0x6432FFu},  // invisible
+      {300, 0x6432FFu},  // beyond the range: still invisible
+      {0, 0xC86400u},    // opaque
+      {-9, 0xC86400u},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.transparency);
+    Put(dst, 1, {Src(kD3D32, 100, 50, 255)});
+    DDSetAlphaOp(D3DTOP_MODULATE);
+    EXPECT_TRUE(DDBltTranslucent(dst, 0, 0, 1, 1, src, 0, 0, 1, nullptr, k.transparency));
+    EXPECT_EQ(Get(dst, 1, 1)[0] & 0xFFFFFF, k.rgb);
+    DWORD v = 0;
+    lpDevice->GetTextureStageState(0, D3DTSS_ALPHAOP, &v);
+    EXPECT_EQ(v, D3DTOP_SELECTARG1);
+    lpDevice->GetTextureStageState(0, D3DTSS_COLOROP, &v);
+    EXPECT_EQ(v, D3DTOP_MODULATE);
+  }
+}
+
+TEST_F(PixelEffectsTest, MirroredAliasIsReadBackwardsInBothForms) {
+  Init(kD3D32);
+  for (bool quad : {false, true}) {
+    SCOPED_TRACE(quad ? "quad form" : "pixel form");
+    DDSURFACEDATA* a = Surface(4, 1, quad);
+    Put(a, 4, {Src(kD3D32, 2, 0, 0), Src(kD3D32, 4, 0, 0), Src(kD3D32, 6, 0, 0), Src(kD3D32, 8, 0, 0)});
+    made.push_back(std::make_unique<DDSURFACEDATA>());
+    DDSURFACEDATA* b = made.back().get();
+    ASSERT_TRUE(DDCreateSurface(b, 4, 1, 0, 0, DTMEMORYTYPE_VIDEO_RT, 1, 0));
+    b->lpAlias = a;
+    b->nMirrorW = 4;
+    DDSURFACEDATA* dst = Surface(4, 1, true);
+    Fill(dst, 0xFF000000u);
+    EXPECT_TRUE(DDBltTranslucent(dst, 0, 0, 4, 1, b, 0, 0, 0, nullptr, 0));
+    const std::vector<DWORD> got = Get(dst, 4, 1);
+    const std::vector<DWORD> want = quad ? std::vector<DWORD>{Src(kD3D32, 8, 0, 0), Src(kD3D32, 6, 0, 0),
+                                                              Src(kD3D32, 4, 0, 0), Src(kD3D32, 2, 0, 0)}
+                                         : std::vector<DWORD>{Src(kD3D32, 4, 0, 0), Src(kD3D32, 3, 0, 0),
+                                                              Src(kD3D32, 2, 0, 0), Src(kD3D32, 1, 0, 0)};
+    EXPECT_EQ(got, want);
+    b->lpAlias = nullptr;
+  }
+}
+
 }  // namespace
