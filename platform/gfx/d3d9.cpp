@@ -1,9 +1,14 @@
 #include "platform/gfx/d3d9.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <utility>
+
+#include "platform/gfx/pixel_codec.h"
 
 struct GfxD3DShared {
   std::uint64_t vramUsed = 0;
@@ -13,13 +18,7 @@ struct GfxD3DShared {
 namespace {
 GfxD3DConfig g_config;
 
-int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-int To5(int c) { return (c * 31 + 127) / 255; }
-int To6(int c) { return (c * 63 + 127) / 255; }
-int To4(int c) { return (c * 15 + 127) / 255; }
-int From5(int v) { return (v << 3) | (v >> 2); }
-int From6(int v) { return (v << 2) | (v >> 4); }
-int From4(int v) { return (v << 4) | v; }
+constexpr int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 int A(D3DCOLOR c) { return static_cast<int>(c >> 24); }
 int R(D3DCOLOR c) { return static_cast<int>((c >> 16) & 0xFF); }
@@ -73,44 +72,17 @@ int GfxFormatBytes(D3DFORMAT format) {
 }
 
 DWORD GfxPackColor(D3DFORMAT format, D3DCOLOR c) {
-  switch (format) {
-    case D3DFMT_A8R8G8B8:
-      return c;
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_R8G8B8:
-      return 0xFF000000u | (c & 0x00FFFFFFu);
-    case D3DFMT_R5G6B5:
-      return static_cast<DWORD>((To5(R(c)) << 11) | (To6(G(c)) << 5) | To5(B(c)));
-    case D3DFMT_A1R5G5B5:
-      return static_cast<DWORD>(((A(c) >= 128 ? 1 : 0) << 15) | (To5(R(c)) << 10) | (To5(G(c)) << 5) |
-                                To5(B(c)));
-    case D3DFMT_X1R5G5B5:
-      return static_cast<DWORD>((1 << 15) | (To5(R(c)) << 10) | (To5(G(c)) << 5) | To5(B(c)));
-    case D3DFMT_A4R4G4B4:
-      return static_cast<DWORD>((To4(A(c)) << 12) | (To4(R(c)) << 8) | (To4(G(c)) << 4) | To4(B(c)));
-    default:
-      return 0;
-  }
+  if (format == D3DFMT_R8G8B8) return gfxpx::Pack<D3DFMT_R8G8B8>(c);
+  DWORD v = 0;
+  gfxpx::WithFormat(format, [&](auto f) { v = gfxpx::Pack<decltype(f)::value>(c); });
+  return v;
 }
 
 D3DCOLOR GfxUnpackColor(D3DFORMAT format, DWORD v) {
-  switch (format) {
-    case D3DFMT_A8R8G8B8:
-      return v;
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_R8G8B8:
-      return 0xFF000000u | (v & 0x00FFFFFFu);
-    case D3DFMT_R5G6B5:
-      return Argb(255, From5((v >> 11) & 31), From6((v >> 5) & 63), From5(v & 31));
-    case D3DFMT_A1R5G5B5:
-      return Argb((v & 0x8000) ? 255 : 0, From5((v >> 10) & 31), From5((v >> 5) & 31), From5(v & 31));
-    case D3DFMT_X1R5G5B5:
-      return Argb(255, From5((v >> 10) & 31), From5((v >> 5) & 31), From5(v & 31));
-    case D3DFMT_A4R4G4B4:
-      return Argb(From4((v >> 12) & 15), From4((v >> 8) & 15), From4((v >> 4) & 15), From4(v & 15));
-    default:
-      return 0;
-  }
+  if (format == D3DFMT_R8G8B8) return gfxpx::Unpack<D3DFMT_R8G8B8>(v);
+  D3DCOLOR c = 0;
+  gfxpx::WithFormat(format, [&](auto f) { c = gfxpx::Unpack<decltype(f)::value>(v); });
+  return c;
 }
 
 void GfxPixels::Allocate(D3DFORMAT fmt, UINT w, UINT h) {
@@ -166,15 +138,35 @@ void GfxPixels::Write(UINT x, UINT y, D3DCOLOR argb) {
   }
 }
 
+void GfxSurfaceFrameInto(IDirect3DSurface9* surface, GfxFrame* f) {
+  if (!surface) {
+    f->width = f->height = 0;
+    f->pixels.clear();
+    return;
+  }
+  const GfxPixels& px = surface->Pixels();
+  f->width = static_cast<int>(px.width);
+  f->height = static_cast<int>(px.height);
+  // Same size as last time: the storage is kept, every pixel is written below.
+  f->pixels.resize(static_cast<size_t>(f->width) * f->height);
+  std::uint32_t* out = f->pixels.data();
+  const bool known = gfxpx::WithFormat(px.format, [&](auto fmt) {
+    constexpr D3DFORMAT F = decltype(fmt)::value;
+    constexpr int bpp = gfxpx::Bytes<F>();
+    for (UINT y = 0; y < px.height; ++y) {
+      const BYTE* row = px.bytes.data() + static_cast<size_t>(y) * px.pitch;
+      std::uint32_t* o = out + static_cast<size_t>(y) * px.width;
+      for (UINT x = 0; x < px.width; ++x) o[x] = gfxpx::Unpack<F>(gfxpx::Load<F>(row + x * bpp)) & 0xFFFFFF;
+    }
+  });
+  if (!known)
+    for (UINT y = 0; y < px.height; ++y)
+      for (UINT x = 0; x < px.width; ++x) out[static_cast<size_t>(y) * px.width + x] = px.Read(x, y) & 0xFFFFFF;
+}
+
 GfxFrame GfxSurfaceFrame(IDirect3DSurface9* surface) {
   GfxFrame f;
-  if (!surface) return f;
-  GfxPixels& px = surface->Pixels();
-  f.width = static_cast<int>(px.width);
-  f.height = static_cast<int>(px.height);
-  f.pixels.resize(static_cast<size_t>(f.width) * f.height);
-  for (UINT y = 0; y < px.height; ++y)
-    for (UINT x = 0; x < px.width; ++x) f.pixels[static_cast<size_t>(y) * f.width + x] = px.Read(x, y) & 0xFFFFFF;
+  GfxSurfaceFrameInto(surface, &f);
   return f;
 }
 
@@ -490,9 +482,10 @@ void IDirect3DDevice9::SetDeviceRecoverable() {
 HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND overrideWindow, const void*) {
   if (m_state != State::Ok) return D3DERR_DEVICELOST;
   if (m_inScene) return D3DERR_INVALIDCALL;
-  GfxFrame frame = GfxSurfaceFrame(m_backBuffer);
-  frame.window = overrideWindow ? overrideWindow : (m_pp.hDeviceWindow ? m_pp.hDeviceWindow : m_focus);
-  GetGfxDisplay().Present(frame);
+  // The frame's storage is kept from one present to the next.
+  GfxSurfaceFrameInto(m_backBuffer, &m_presentFrame);
+  m_presentFrame.window = overrideWindow ? overrideWindow : (m_pp.hDeviceWindow ? m_pp.hDeviceWindow : m_focus);
+  GetGfxDisplay().Present(m_presentFrame);
   return D3D_OK;
 }
 
@@ -666,8 +659,19 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
     r.top = std::max(r.top, whole.top);
     r.right = std::min(r.right, whole.right);
     r.bottom = std::min(r.bottom, whole.bottom);
-    for (LONG y = r.top; y < r.bottom; ++y)
-      for (LONG x = r.left; x < r.right; ++x) px.Write(static_cast<UINT>(x), static_cast<UINT>(y), color);
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    const bool filled = gfxpx::WithFormat(px.format, [&](auto fmt) {
+      constexpr D3DFORMAT F = decltype(fmt)::value;
+      constexpr int bpp = gfxpx::Bytes<F>();
+      const DWORD v = gfxpx::Pack<F>(color);
+      for (LONG y = r.top; y < r.bottom; ++y) {
+        BYTE* p = px.bytes.data() + static_cast<size_t>(y) * px.pitch + static_cast<size_t>(r.left) * bpp;
+        for (LONG x = r.left; x < r.right; ++x, p += bpp) gfxpx::Store<F>(p, v);
+      }
+    });
+    if (!filled)
+      for (LONG y = r.top; y < r.bottom; ++y)
+        for (LONG x = r.left; x < r.right; ++x) px.Write(static_cast<UINT>(x), static_cast<UINT>(y), color);
   }
   return D3D_OK;
 }
@@ -830,6 +834,11 @@ HRESULT IDirect3DDevice9::DrawVertices(D3DPRIMITIVETYPE type, const BYTE* base, 
   ++m_drawCalls;
   if (m_state != State::Ok || !m_target) return D3D_OK;
   auto v = [&](UINT k) { return base + static_cast<size_t>(indices[k]) * stride; };
+  if (type == D3DPT_TRIANGLESTRIP && primitiveCount == 2 && g_config.quadFastPath &&
+      DrawQuadFast(v(0), v(1), v(2), v(3))) {
+    ++m_fastQuads;
+    return D3D_OK;
+  }
   for (UINT p = 0; p < primitiveCount; ++p) {
     switch (type) {
       case D3DPT_TRIANGLELIST:
@@ -858,6 +867,134 @@ struct Vtx {
   double u, v;
 };
 
+// A pre-transformed vertex of the current format: position, diffuse colour
+// (white without one) and the first texture coordinate pair (0, 0 without).
+Vtx LoadVertex(const BYTE* p, int diffuseOffset, int texOffset) {
+  Vtx v{};
+  float f[2];
+  std::memcpy(f, p, 8);
+  v.x = f[0];
+  v.y = f[1];
+  v.diffuse = 0xFFFFFFFFu;
+  if (diffuseOffset >= 0) std::memcpy(&v.diffuse, p + diffuseOffset, 4);
+  if (texOffset >= 0) {
+    std::memcpy(f, p + texOffset, 8);
+    v.u = f[0];
+    v.v = f[1];
+  }
+  return v;
+}
+
+double Edge(const Vtx& p0, const Vtx& p1, double px, double py) {
+  return (p1.x - p0.x) * (py - p0.y) - (p1.y - p0.y) * (px - p0.x);
+}
+
+// ---- per-pixel pieces shared by the triangle rasteriser and the quad loops,
+// so that both compute every pixel alike ----
+
+// The texel index of a texture coordinate already scaled to texels and
+// rounded down, under the sampler's addressing mode.
+UINT AddressTexel(long long t, UINT size, DWORD mode) {
+  const long long n = size;
+  if (mode == D3DTADDRESS_CLAMP) return static_cast<UINT>(std::clamp<long long>(t, 0, n - 1));
+  if (mode == D3DTADDRESS_MIRROR) {
+    long long m = ((t % (2 * n)) + 2 * n) % (2 * n);
+    return static_cast<UINT>(m < n ? m : 2 * n - 1 - m);
+  }
+  return static_cast<UINT>(((t % n) + n) % n);
+}
+
+D3DCOLOR StageArg(DWORD a, D3DCOLOR tex, D3DCOLOR diffuse, D3DCOLOR tfactor) {
+  D3DCOLOR c;
+  switch (a & D3DTA_SELECTMASK) {
+    case D3DTA_TEXTURE:
+      c = tex;
+      break;
+    case D3DTA_TFACTOR:
+      c = tfactor;
+      break;
+    default:  // diffuse, current (stage 0) and the rest
+      c = diffuse;
+      break;
+  }
+  if (a & D3DTA_COMPLEMENT) c = ~c;
+  if (a & D3DTA_ALPHAREPLICATE) {
+    const DWORD al = c >> 24;
+    c = (al << 24) | (al << 16) | (al << 8) | al;
+  }
+  return c;
+}
+
+// One channel of a texture-stage operation.  Inlined everywhere so that a
+// loop with a fixed operation loses the switch.
+[[gnu::always_inline]] constexpr int StageOp(DWORD o, int a1, int a2, int alphaD, int alphaT, int alphaF,
+                                          int fallback) {
+  switch (o) {
+    case D3DTOP_DISABLE:
+      return fallback;
+    case D3DTOP_SELECTARG1:
+      return a1;
+    case D3DTOP_SELECTARG2:
+      return a2;
+    case D3DTOP_MODULATE:
+      return (a1 * a2 + 127) / 255;
+    case D3DTOP_MODULATE2X:
+      return Clamp255((a1 * a2 * 2 + 127) / 255);
+    case D3DTOP_MODULATE4X:
+      return Clamp255((a1 * a2 * 4 + 127) / 255);
+    case D3DTOP_ADD:
+      return Clamp255(a1 + a2);
+    case D3DTOP_ADDSIGNED:
+      return Clamp255(a1 + a2 - 128);
+    case D3DTOP_ADDSIGNED2X:
+      return Clamp255((a1 + a2 - 128) * 2);
+    case D3DTOP_SUBTRACT:
+      return Clamp255(a1 - a2);
+    case D3DTOP_ADDSMOOTH:
+      return Clamp255(a1 + a2 - (a1 * a2 + 127) / 255);
+    case D3DTOP_BLENDDIFFUSEALPHA:
+      return (a1 * alphaD + a2 * (255 - alphaD) + 127) / 255;
+    case D3DTOP_BLENDTEXTUREALPHA:
+      return (a1 * alphaT + a2 * (255 - alphaT) + 127) / 255;
+    case D3DTOP_BLENDFACTORALPHA:
+      return (a1 * alphaF + a2 * (255 - alphaF) + 127) / 255;
+    case D3DTOP_BLENDCURRENTALPHA:
+      return (a1 * alphaD + a2 * (255 - alphaD) + 127) / 255;
+    default:
+      return a1;
+  }
+}
+
+// Stage 0 applied to one texel.
+D3DCOLOR ShadeTexel(const DWORD* ts, D3DCOLOR tex, D3DCOLOR diffuse, D3DCOLOR tfactor) {
+  // A disabled first stage passes the diffuse colour on, alpha included.
+  if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE) return diffuse;
+  const int alphaD = A(diffuse), alphaT = A(tex), alphaF = A(tfactor);
+  const D3DCOLOR c1 = StageArg(ts[D3DTSS_COLORARG1], tex, diffuse, tfactor);
+  const D3DCOLOR c2 = StageArg(ts[D3DTSS_COLORARG2], tex, diffuse, tfactor);
+  const DWORD cop = ts[D3DTSS_COLOROP];
+  const int r = StageOp(cop, R(c1), R(c2), alphaD, alphaT, alphaF, R(diffuse));
+  const int g = StageOp(cop, G(c1), G(c2), alphaD, alphaT, alphaF, G(diffuse));
+  const int b = StageOp(cop, B(c1), B(c2), alphaD, alphaT, alphaF, B(diffuse));
+  const D3DCOLOR a1 = StageArg(ts[D3DTSS_ALPHAARG1], tex, diffuse, tfactor);
+  const D3DCOLOR a2 = StageArg(ts[D3DTSS_ALPHAARG2], tex, diffuse, tfactor);
+  const int a = StageOp(ts[D3DTSS_ALPHAOP], A(a1), A(a2), alphaD, alphaT, alphaF, alphaD);
+  return Argb(Clamp255(a), Clamp255(r), Clamp255(g), Clamp255(b));
+}
+
+bool AlphaTestPasses(DWORD func, int sa, int ref) {
+  switch (func) {
+    case D3DCMP_NEVER: return false;
+    case D3DCMP_LESS: return sa < ref;
+    case D3DCMP_EQUAL: return sa == ref;
+    case D3DCMP_LESSEQUAL: return sa <= ref;
+    case D3DCMP_GREATER: return sa > ref;
+    case D3DCMP_NOTEQUAL: return sa != ref;
+    case D3DCMP_GREATEREQUAL: return sa >= ref;
+    default: return true;
+  }
+}
+
 // The blend factors that do not depend on the colour channel.
 int BlendFactor(int sa, int da, DWORD factor) {
   switch (factor) {
@@ -877,119 +1014,53 @@ int BlendFactor(int sa, int da, DWORD factor) {
       return 255;
   }
 }
+
+// The source colour blended over the target's under the render states.
+D3DCOLOR BlendPixel(const DWORD* rs, D3DCOLOR src, D3DCOLOR dst) {
+  const int sa = A(src), da = A(dst);
+  const DWORD srcBlend = rs[D3DRS_SRCBLEND], destBlend = rs[D3DRS_DESTBLEND];
+  const int fs = BlendFactor(sa, da, srcBlend);
+  const int fd = BlendFactor(sa, da, destBlend);
+  auto mix = [&](int s, int d, int srcColorFactor, int dstColorFactor) {
+    int fs2 = fs, fd2 = fd;
+    if (srcBlend == D3DBLEND_SRCCOLOR) fs2 = srcColorFactor;
+    if (srcBlend == D3DBLEND_INVSRCCOLOR) fs2 = 255 - srcColorFactor;
+    if (srcBlend == D3DBLEND_DESTCOLOR) fs2 = dstColorFactor;
+    if (srcBlend == D3DBLEND_INVDESTCOLOR) fs2 = 255 - dstColorFactor;
+    if (destBlend == D3DBLEND_SRCCOLOR) fd2 = srcColorFactor;
+    if (destBlend == D3DBLEND_INVSRCCOLOR) fd2 = 255 - srcColorFactor;
+    if (destBlend == D3DBLEND_DESTCOLOR) fd2 = dstColorFactor;
+    if (destBlend == D3DBLEND_INVDESTCOLOR) fd2 = 255 - dstColorFactor;
+    const int sv = (s * fs2 + 127) / 255, dv = (d * fd2 + 127) / 255;
+    switch (rs[D3DRS_BLENDOP]) {
+      case D3DBLENDOP_SUBTRACT: return Clamp255(sv - dv);
+      case D3DBLENDOP_REVSUBTRACT: return Clamp255(dv - sv);
+      case D3DBLENDOP_MIN: return std::min(s, d);
+      case D3DBLENDOP_MAX: return std::max(s, d);
+      default: return Clamp255(sv + dv);
+    }
+  };
+  return Argb(mix(sa, da, sa, da), mix(R(src), R(dst), R(src), R(dst)), mix(G(src), G(dst), G(src), G(dst)),
+              mix(B(src), B(dst), B(src), B(dst)));
+}
 }  // namespace
 
 D3DCOLOR IDirect3DDevice9::Shade(D3DCOLOR diffuse, float u, float v) {
   D3DCOLOR tex = 0xFF000000u;
   if (m_texture) {
     GfxPixels& tp = m_texture->Pixels();
-    auto address = [](double coord, UINT size, DWORD mode) -> UINT {
-      long long t = static_cast<long long>(std::floor(coord * size));
-      const long long n = size;
-      if (mode == D3DTADDRESS_CLAMP) return static_cast<UINT>(std::clamp<long long>(t, 0, n - 1));
-      if (mode == D3DTADDRESS_MIRROR) {
-        long long m = ((t % (2 * n)) + 2 * n) % (2 * n);
-        return static_cast<UINT>(m < n ? m : 2 * n - 1 - m);
-      }
-      return static_cast<UINT>(((t % n) + n) % n);
+    auto texel = [](double coord, UINT size, DWORD mode) {
+      return AddressTexel(static_cast<long long>(std::floor(coord * size)), size, mode);
     };
-    tex = tp.Read(address(u, tp.width, m_samp[0][D3DSAMP_ADDRESSU]), address(v, tp.height, m_samp[0][D3DSAMP_ADDRESSV]));
+    tex = tp.Read(texel(u, tp.width, m_samp[0][D3DSAMP_ADDRESSU]), texel(v, tp.height, m_samp[0][D3DSAMP_ADDRESSV]));
   }
-  const D3DCOLOR tfactor = m_rs[D3DRS_TEXTUREFACTOR];
-  auto arg = [&](DWORD a) -> D3DCOLOR {
-    D3DCOLOR c;
-    switch (a & D3DTA_SELECTMASK) {
-      case D3DTA_TEXTURE:
-        c = tex;
-        break;
-      case D3DTA_TFACTOR:
-        c = tfactor;
-        break;
-      default:  // diffuse, current (stage 0) and the rest
-        c = diffuse;
-        break;
-    }
-    if (a & D3DTA_COMPLEMENT) c = ~c;
-    if (a & D3DTA_ALPHAREPLICATE) {
-      const DWORD al = c >> 24;
-      c = (al << 24) | (al << 16) | (al << 8) | al;
-    }
-    return c;
-  };
-  auto op = [&](DWORD o, int a1, int a2, int alphaD, int alphaT, int alphaF, int fallback) -> int {
-    switch (o) {
-      case D3DTOP_DISABLE:
-        return fallback;
-      case D3DTOP_SELECTARG1:
-        return a1;
-      case D3DTOP_SELECTARG2:
-        return a2;
-      case D3DTOP_MODULATE:
-        return (a1 * a2 + 127) / 255;
-      case D3DTOP_MODULATE2X:
-        return Clamp255((a1 * a2 * 2 + 127) / 255);
-      case D3DTOP_MODULATE4X:
-        return Clamp255((a1 * a2 * 4 + 127) / 255);
-      case D3DTOP_ADD:
-        return Clamp255(a1 + a2);
-      case D3DTOP_ADDSIGNED:
-        return Clamp255(a1 + a2 - 128);
-      case D3DTOP_ADDSIGNED2X:
-        return Clamp255((a1 + a2 - 128) * 2);
-      case D3DTOP_SUBTRACT:
-        return Clamp255(a1 - a2);
-      case D3DTOP_ADDSMOOTH:
-        return Clamp255(a1 + a2 - (a1 * a2 + 127) / 255);
-      case D3DTOP_BLENDDIFFUSEALPHA:
-        return (a1 * alphaD + a2 * (255 - alphaD) + 127) / 255;
-      case D3DTOP_BLENDTEXTUREALPHA:
-        return (a1 * alphaT + a2 * (255 - alphaT) + 127) / 255;
-      case D3DTOP_BLENDFACTORALPHA:
-        return (a1 * alphaF + a2 * (255 - alphaF) + 127) / 255;
-      case D3DTOP_BLENDCURRENTALPHA:
-        return (a1 * alphaD + a2 * (255 - alphaD) + 127) / 255;
-      default:
-        return a1;
-    }
-  };
-  const DWORD* ts = m_tss[0];
-  const int alphaD = A(diffuse), alphaT = A(tex), alphaF = A(tfactor);
-  int r, g, b, a;
-  if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE) {
-    // A disabled first stage passes the diffuse colour on, alpha included.
-    return diffuse;
-  }
-  const D3DCOLOR c1 = arg(ts[D3DTSS_COLORARG1]), c2 = arg(ts[D3DTSS_COLORARG2]);
-  const DWORD cop = ts[D3DTSS_COLOROP];
-  r = op(cop, R(c1), R(c2), alphaD, alphaT, alphaF, R(diffuse));
-  g = op(cop, G(c1), G(c2), alphaD, alphaT, alphaF, G(diffuse));
-  b = op(cop, B(c1), B(c2), alphaD, alphaT, alphaF, B(diffuse));
-  const D3DCOLOR a1 = arg(ts[D3DTSS_ALPHAARG1]), a2 = arg(ts[D3DTSS_ALPHAARG2]);
-  a = op(ts[D3DTSS_ALPHAOP], A(a1), A(a2), alphaD, alphaT, alphaF, alphaD);
-  return Argb(Clamp255(a), Clamp255(r), Clamp255(g), Clamp255(b));
+  return ShadeTexel(m_tss[0], tex, diffuse, m_rs[D3DRS_TEXTUREFACTOR]);
 }
 
 void IDirect3DDevice9::DrawTriangle(const BYTE* pa, const BYTE* pb, const BYTE* pc) {
-  auto load = [&](const BYTE* p) {
-    Vtx v{};
-    float f[2];
-    std::memcpy(f, p, 8);
-    v.x = f[0];
-    v.y = f[1];
-    v.diffuse = 0xFFFFFFFFu;
-    if (m_diffuseOffset >= 0) std::memcpy(&v.diffuse, p + m_diffuseOffset, 4);
-    if (m_texOffset >= 0) {
-      std::memcpy(f, p + m_texOffset, 8);
-      v.u = f[0];
-      v.v = f[1];
-    }
-    return v;
-  };
-  Vtx a = load(pa), b = load(pb), c = load(pc);
-  auto edge = [](const Vtx& p0, const Vtx& p1, double px, double py) {
-    return (p1.x - p0.x) * (py - p0.y) - (p1.y - p0.y) * (px - p0.x);
-  };
-  double area = edge(a, b, c.x, c.y);
+  Vtx a = LoadVertex(pa, m_diffuseOffset, m_texOffset), b = LoadVertex(pb, m_diffuseOffset, m_texOffset),
+      c = LoadVertex(pc, m_diffuseOffset, m_texOffset);
+  double area = Edge(a, b, c.x, c.y);
   if (area == 0 || !std::isfinite(area)) return;
   const DWORD cull = m_rs[D3DRS_CULLMODE];
   if ((cull == D3DCULL_CCW && area < 0) || (cull == D3DCULL_CW && area > 0)) return;
@@ -1015,10 +1086,11 @@ void IDirect3DDevice9::DrawTriangle(const BYTE* pa, const BYTE* pb, const BYTE* 
   const bool tlA = topLeft(b, c), tlB = topLeft(c, a), tlC = topLeft(a, b);
   const bool blend = m_rs[D3DRS_ALPHABLENDENABLE] != 0;
   const bool alphaTest = m_rs[D3DRS_ALPHATESTENABLE] != 0;
+  const int alphaRef = static_cast<int>(m_rs[D3DRS_ALPHAREF] & 0xFF);
   for (long long y = y0; y <= y1; ++y) {
     for (long long x = x0; x <= x1; ++x) {
       const double fx = static_cast<double>(x), fy = static_cast<double>(y);
-      const double w0 = edge(b, c, fx, fy), w1 = edge(c, a, fx, fy), w2 = edge(a, b, fx, fy);
+      const double w0 = Edge(b, c, fx, fy), w1 = Edge(c, a, fx, fy), w2 = Edge(a, b, fx, fy);
       if (w0 < 0 || w1 < 0 || w2 < 0) continue;
       if ((w0 == 0 && !tlA) || (w1 == 0 && !tlB) || (w2 == 0 && !tlC)) continue;
       const double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
@@ -1033,51 +1105,335 @@ void IDirect3DDevice9::DrawTriangle(const BYTE* pa, const BYTE* pb, const BYTE* 
       const double u = l0 * a.u + l1 * b.u + l2 * c.u;
       const double v = l0 * a.v + l1 * b.v + l2 * c.v;
       const D3DCOLOR src = Shade(diffuse, static_cast<float>(u), static_cast<float>(v));
-      const int sa = A(src);
-      if (alphaTest) {
-        const int ref = static_cast<int>(m_rs[D3DRS_ALPHAREF] & 0xFF);
-        bool pass = true;
-        switch (m_rs[D3DRS_ALPHAFUNC]) {
-          case D3DCMP_NEVER: pass = false; break;
-          case D3DCMP_LESS: pass = sa < ref; break;
-          case D3DCMP_EQUAL: pass = sa == ref; break;
-          case D3DCMP_LESSEQUAL: pass = sa <= ref; break;
-          case D3DCMP_GREATER: pass = sa > ref; break;
-          case D3DCMP_NOTEQUAL: pass = sa != ref; break;
-          case D3DCMP_GREATEREQUAL: pass = sa >= ref; break;
-          default: break;
-        }
-        if (!pass) continue;
-      }
+      if (alphaTest && !AlphaTestPasses(m_rs[D3DRS_ALPHAFUNC], A(src), alphaRef)) continue;
       D3DCOLOR out = src;
-      if (blend) {
-        const D3DCOLOR dst = px.Read(static_cast<UINT>(x), static_cast<UINT>(y));
-        const int da = A(dst);
-        const int fs = BlendFactor(sa, da, m_rs[D3DRS_SRCBLEND]);
-        const int fd = BlendFactor(sa, da, m_rs[D3DRS_DESTBLEND]);
-        auto mix = [&](int s, int d, int srcColorFactor, int dstColorFactor) {
-          int fs2 = fs, fd2 = fd;
-          if (m_rs[D3DRS_SRCBLEND] == D3DBLEND_SRCCOLOR) fs2 = srcColorFactor;
-          if (m_rs[D3DRS_SRCBLEND] == D3DBLEND_INVSRCCOLOR) fs2 = 255 - srcColorFactor;
-          if (m_rs[D3DRS_SRCBLEND] == D3DBLEND_DESTCOLOR) fs2 = dstColorFactor;
-          if (m_rs[D3DRS_SRCBLEND] == D3DBLEND_INVDESTCOLOR) fs2 = 255 - dstColorFactor;
-          if (m_rs[D3DRS_DESTBLEND] == D3DBLEND_SRCCOLOR) fd2 = srcColorFactor;
-          if (m_rs[D3DRS_DESTBLEND] == D3DBLEND_INVSRCCOLOR) fd2 = 255 - srcColorFactor;
-          if (m_rs[D3DRS_DESTBLEND] == D3DBLEND_DESTCOLOR) fd2 = dstColorFactor;
-          if (m_rs[D3DRS_DESTBLEND] == D3DBLEND_INVDESTCOLOR) fd2 = 255 - dstColorFactor;
-          const int sv = (s * fs2 + 127) / 255, dv = (d * fd2 + 127) / 255;
-          switch (m_rs[D3DRS_BLENDOP]) {
-            case D3DBLENDOP_SUBTRACT: return Clamp255(sv - dv);
-            case D3DBLENDOP_REVSUBTRACT: return Clamp255(dv - sv);
-            case D3DBLENDOP_MIN: return std::min(s, d);
-            case D3DBLENDOP_MAX: return std::max(s, d);
-            default: return Clamp255(sv + dv);
-          }
-        };
-        out = Argb(mix(sa, da, sa, da), mix(R(src), R(dst), R(src), R(dst)), mix(G(src), G(dst), G(src), G(dst)),
-                   mix(B(src), B(dst), B(src), B(dst)));
-      }
+      if (blend) out = BlendPixel(m_rs, src, px.Read(static_cast<UINT>(x), static_cast<UINT>(y)));
       px.Write(static_cast<UINT>(x), static_cast<UINT>(y), out);
     }
   }
+}
+
+// ---- axis-aligned quads ------------------------------------------------------
+//
+// The drawing layer's blits and fills are quads: a strip of two triangles
+// forming a rectangle on whole or half pixels, texture coordinates that follow
+// x and y alone, one diffuse colour.  Such a quad is drawn row by row: the
+// texel column of every pixel column and the texel row of every pixel row are
+// worked out once, texels are decoded a row at a time, shaded by a loop fixed
+// to the stage's operations, then blended and stored by a loop fixed to the
+// target's format.  Every pixel comes out exactly as the triangle rasteriser
+// makes it; whatever cannot be shown to do so is left to the rasteriser.
+namespace {
+
+// The per-pixel loops below are written for scalar code: their early outs
+// (opaque and transparent pixels) beat what the vectoriser makes of them.
+#if defined(__GNUC__) && !defined(__clang__)
+#define MIRELUNE_SCALAR_LOOP __attribute__((optimize("no-tree-vectorize")))
+#else
+#define MIRELUNE_SCALAR_LOOP
+#endif
+
+// Positions on a 1/16 grid within +-32768: every edge function of such a
+// quad (and of its pixel centres) is computed without rounding, so the
+// rasteriser's coverage of the two triangles is exactly the rectangle, each
+// pixel taken once.
+bool OnExactGrid(double c) {
+  return std::isfinite(c) && std::fabs(c) <= 32768.0 && c * 16 == std::floor(c * 16);
+}
+
+// The texel index, after addressing, of each pixel centre p0 .. p1 - 1 along
+// a quad side running from position pa (texture coordinate ta) to pb (tb).
+// The rasteriser interpolates in double precision and rounds the coordinate
+// to float before scaling it; a centre whose exact position lies within a
+// safe bound of that rounding from a texel edge might land on either side,
+// so it refuses (false) and the quad goes to the rasteriser.
+bool TexelSpan(double pa, double pb, double ta, double tb, long long p0, long long p1, UINT size, DWORD mode,
+               std::vector<int>& out) {
+  out.resize(static_cast<size_t>(p1 - p0));
+  const double m = std::max(std::fabs(ta), std::fabs(tb));
+  if (!std::isfinite(m)) return false;
+  if (m == 0) {  // interpolating zeros gives exactly zero
+    std::fill(out.begin(), out.end(), static_cast<int>(AddressTexel(0, size, mode)));
+    return true;
+  }
+  const double sz = size;
+  const double margin = sz * (m * 0x1p-21 + 0x1p-140);
+  const double slope = (tb - ta) / (pb - pa);
+  for (long long p = p0; p < p1; ++p) {
+    const double t = (ta + slope * (static_cast<double>(p) - pa)) * sz;
+    if (!(std::fabs(t) < 0x1p40)) return false;
+    const double f = std::floor(t);
+    if (t - f < margin || f + 1 - t < margin) return false;
+    out[static_cast<size_t>(p - p0)] = static_cast<int>(AddressTexel(static_cast<long long>(f), size, mode));
+  }
+  return true;
+}
+
+// Stage 0 with each argument either the texel (XOR-ed with a mask, which is
+// how a complement looks) or a constant worked out once per quad.
+struct QuadShader {
+  const DWORD* ts;
+  D3DCOLOR diffuse, tfactor;
+  bool c1Tex, c2Tex, a1Tex, a2Tex;
+  D3DCOLOR c1, c2, a1, a2;
+};
+using ShadeFn = void (*)(const QuadShader&, D3DCOLOR*, int);
+
+// The two multiplying operations for every pair of channel values, made from
+// StageOp itself: a lookup instead of a multiply and a division per channel.
+using ChannelProducts = std::array<std::array<BYTE, 256>, 256>;
+constexpr ChannelProducts MakeChannelProducts(DWORD op) {
+  ChannelProducts t{};
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) t[a][b] = static_cast<BYTE>(StageOp(op, a, b, 0, 0, 0, 0));
+  return t;
+}
+constexpr ChannelProducts kModulate = MakeChannelProducts(D3DTOP_MODULATE);
+constexpr ChannelProducts kModulate2x = MakeChannelProducts(D3DTOP_MODULATE2X);
+
+template <DWORD Op>
+[[gnu::always_inline]] inline int FixedStageOp(int a1, int a2, int alphaD, int alphaT, int alphaF, int fallback) {
+  if constexpr (Op == D3DTOP_MODULATE) {
+    return kModulate[a1][a2];
+  } else if constexpr (Op == D3DTOP_MODULATE2X) {
+    return kModulate2x[a1][a2];
+  } else {
+    return StageOp(Op, a1, a2, alphaD, alphaT, alphaF, fallback);
+  }
+}
+
+template <DWORD COp, DWORD AOp>
+MIRELUNE_SCALAR_LOOP void ShadeRowFixed(const QuadShader& q, D3DCOLOR* row, int n) {
+  const int alphaD = A(q.diffuse), alphaF = A(q.tfactor);
+  for (int i = 0; i < n; ++i) {
+    const D3DCOLOR tex = row[i];
+    const D3DCOLOR c1 = q.c1Tex ? tex ^ q.c1 : q.c1, c2 = q.c2Tex ? tex ^ q.c2 : q.c2;
+    const D3DCOLOR a1 = q.a1Tex ? tex ^ q.a1 : q.a1, a2 = q.a2Tex ? tex ^ q.a2 : q.a2;
+    const int alphaT = A(tex);
+    const int r = FixedStageOp<COp>(R(c1), R(c2), alphaD, alphaT, alphaF, R(q.diffuse));
+    const int g = FixedStageOp<COp>(G(c1), G(c2), alphaD, alphaT, alphaF, G(q.diffuse));
+    const int b = FixedStageOp<COp>(B(c1), B(c2), alphaD, alphaT, alphaF, B(q.diffuse));
+    const int a = FixedStageOp<AOp>(A(a1), A(a2), alphaD, alphaT, alphaF, alphaD);
+    row[i] = Argb(Clamp255(a), Clamp255(r), Clamp255(g), Clamp255(b));
+  }
+}
+
+void ShadeRowAny(const QuadShader& q, D3DCOLOR* row, int n) {
+  for (int i = 0; i < n; ++i) row[i] = ShadeTexel(q.ts, row[i], q.diffuse, q.tfactor);
+}
+
+constexpr DWORD kFixedColorOps[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, D3DTOP_MODULATE2X,
+                                    D3DTOP_ADD};
+constexpr DWORD kFixedAlphaOps[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, D3DTOP_DISABLE};
+constexpr size_t kAlphaOpCount = std::size(kFixedAlphaOps);
+
+template <size_t... I>
+constexpr std::array<ShadeFn, sizeof...(I)> MakeShadeTable(std::index_sequence<I...>) {
+  return {&ShadeRowFixed<kFixedColorOps[I / kAlphaOpCount], kFixedAlphaOps[I % kAlphaOpCount]>...};
+}
+constexpr auto kShadeTable = MakeShadeTable(std::make_index_sequence<std::size(kFixedColorOps) * kAlphaOpCount>{});
+
+bool UsesArg1(DWORD op) { return op != D3DTOP_DISABLE && op != D3DTOP_SELECTARG2; }
+bool UsesArg2(DWORD op) { return op != D3DTOP_DISABLE && op != D3DTOP_SELECTARG1; }
+bool IsTextureArg(DWORD a) { return (a & D3DTA_SELECTMASK) == D3DTA_TEXTURE; }
+
+ShadeFn PickShader(const DWORD* ts, D3DCOLOR diffuse, D3DCOLOR tfactor, QuadShader* q) {
+  q->ts = ts;
+  q->diffuse = diffuse;
+  q->tfactor = tfactor;
+  bool fixedArgs = true;
+  auto arg = [&](DWORD a, bool* isTex, D3DCOLOR* value) {
+    *isTex = IsTextureArg(a);
+    if (!*isTex) {
+      *value = StageArg(a, 0, diffuse, tfactor);
+      return;
+    }
+    if (a & D3DTA_ALPHAREPLICATE) fixedArgs = false;
+    *value = (a & D3DTA_COMPLEMENT) ? 0xFFFFFFFFu : 0u;
+  };
+  arg(ts[D3DTSS_COLORARG1], &q->c1Tex, &q->c1);
+  arg(ts[D3DTSS_COLORARG2], &q->c2Tex, &q->c2);
+  arg(ts[D3DTSS_ALPHAARG1], &q->a1Tex, &q->a1);
+  arg(ts[D3DTSS_ALPHAARG2], &q->a2Tex, &q->a2);
+  const auto ci = std::find(std::begin(kFixedColorOps), std::end(kFixedColorOps), ts[D3DTSS_COLOROP]);
+  const auto ai = std::find(std::begin(kFixedAlphaOps), std::end(kFixedAlphaOps), ts[D3DTSS_ALPHAOP]);
+  if (!fixedArgs || ci == std::end(kFixedColorOps) || ai == std::end(kFixedAlphaOps)) return &ShadeRowAny;
+  return kShadeTable[static_cast<size_t>(ci - std::begin(kFixedColorOps)) * kAlphaOpCount +
+                     static_cast<size_t>(ai - std::begin(kFixedAlphaOps))];
+}
+
+using FetchFn = void (*)(const GfxPixels&, int, const int*, int, D3DCOLOR*);
+
+template <D3DFORMAT F>
+void FetchRow(const GfxPixels& tex, int texRow, const int* cols, int n, D3DCOLOR* out) {
+  const BYTE* row = tex.bytes.data() + static_cast<size_t>(texRow) * tex.pitch;
+  for (int i = 0; i < n; ++i)
+    out[i] = gfxpx::Unpack<F>(gfxpx::Load<F>(row + static_cast<size_t>(cols[i]) * gfxpx::Bytes<F>()));
+}
+
+// The colour channels a, r, g, b of an ARGB colour in four 16-bit lanes, so
+// that one 64-bit multiply scales all four by the same factor; and back.
+inline std::uint64_t SpreadLanes(D3DCOLOR c) {
+  return (c & 0x00FF00FFull) | (static_cast<std::uint64_t>(c & 0xFF00FF00u) << 24);
+}
+inline D3DCOLOR GatherLanes(std::uint64_t v) {
+  return static_cast<D3DCOLOR>((v & 0x00FF00FFu) | ((v >> 24) & 0xFF00FF00u));
+}
+// (lane * f + 127) / 255 in every lane, for lanes and f up to 255: the
+// division is (v + 1 + (v >> 8)) >> 8, exact for v below 65535, and no lane
+// exceeds 16 bits on the way.
+inline std::uint64_t ScaleLanes(std::uint64_t lanes, int f) {
+  constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFull;
+  const std::uint64_t v = lanes * static_cast<std::uint64_t>(f) + 0x007F007F007F007Full;
+  return ((v + 0x0001000100010001ull + ((v >> 8) & kLow)) >> 8) & kLow;
+}
+
+enum class QuadBlend { Off, SrcAlpha, Any };
+using WriteFn = void (*)(BYTE*, const D3DCOLOR*, int, const bool*, const DWORD*);
+
+// Source alpha over inverse source alpha, added: the layer's usual blend.  An
+// opaque source gives itself and a transparent one the target, exactly as the
+// full sum does.
+template <D3DFORMAT F, QuadBlend Blend, bool AlphaTest>
+MIRELUNE_SCALAR_LOOP void WriteRow(BYTE* dst, const D3DCOLOR* src, int n, const bool* pass, const DWORD* rs) {
+  constexpr int bpp = gfxpx::Bytes<F>();
+  for (int i = 0; i < n; ++i, dst += bpp) {
+    D3DCOLOR out = src[i];
+    if constexpr (AlphaTest) {
+      if (!pass[out >> 24]) continue;
+    }
+    if constexpr (Blend == QuadBlend::SrcAlpha) {
+      const int sa = A(out);
+      if (sa != 255) {
+        const D3DCOLOR d = gfxpx::Unpack<F>(gfxpx::Load<F>(dst));
+        // Per channel (s * sa + 127) / 255 + (d * (255 - sa) + 127) / 255,
+        // which never exceeds 255.
+        out = sa == 0 ? d : GatherLanes(ScaleLanes(SpreadLanes(out), sa) + ScaleLanes(SpreadLanes(d), 255 - sa));
+      }
+    } else if constexpr (Blend == QuadBlend::Any) {
+      out = BlendPixel(rs, out, gfxpx::Unpack<F>(gfxpx::Load<F>(dst)));
+    }
+    gfxpx::Store<F>(dst, gfxpx::Pack<F>(out));
+  }
+}
+
+template <D3DFORMAT F, QuadBlend Blend>
+WriteFn PickWriteTest(bool alphaTest) {
+  return alphaTest ? &WriteRow<F, Blend, true> : &WriteRow<F, Blend, false>;
+}
+
+WriteFn PickWrite(D3DFORMAT format, QuadBlend blend, bool alphaTest) {
+  WriteFn w = nullptr;
+  gfxpx::WithFormat(format, [&](auto f) {
+    constexpr D3DFORMAT F = decltype(f)::value;
+    switch (blend) {
+      case QuadBlend::Off: w = PickWriteTest<F, QuadBlend::Off>(alphaTest); break;
+      case QuadBlend::SrcAlpha: w = PickWriteTest<F, QuadBlend::SrcAlpha>(alphaTest); break;
+      case QuadBlend::Any: w = PickWriteTest<F, QuadBlend::Any>(alphaTest); break;
+    }
+  });
+  return w;
+}
+}  // namespace
+
+bool IDirect3DDevice9::DrawQuadFast(const BYTE* p0, const BYTE* p1, const BYTE* p2, const BYTE* p3) {
+  const Vtx q[4] = {LoadVertex(p0, m_diffuseOffset, m_texOffset), LoadVertex(p1, m_diffuseOffset, m_texOffset),
+                    LoadVertex(p2, m_diffuseOffset, m_texOffset), LoadVertex(p3, m_diffuseOffset, m_texOffset)};
+  for (const Vtx& v : q)
+    if (!OnExactGrid(v.x) || !OnExactGrid(v.y)) return false;
+  // q[0] and q[3] are opposite corners; q[1] and q[2] the other two, in
+  // either order (the strip's shared edge is the diagonal between them).
+  const double xa = q[0].x, ya = q[0].y, xb = q[3].x, yb = q[3].y;
+  if (xa == xb || ya == yb) return false;
+  int below;  // the corner at (xa, yb)
+  if (q[1].x == xa && q[1].y == yb && q[2].x == xb && q[2].y == ya)
+    below = 1;
+  else if (q[2].x == xa && q[2].y == yb && q[1].x == xb && q[1].y == ya)
+    below = 2;
+  else
+    return false;
+  const Vtx& cornerXaYb = q[below];
+  const Vtx& cornerXbYa = q[3 - below];
+
+  // The strip's two triangles wind alike, so culling takes both or neither.
+  const DWORD cull = m_rs[D3DRS_CULLMODE];
+  auto culled = [&](const Vtx& a, const Vtx& b, const Vtx& c) {
+    const double area = Edge(a, b, c.x, c.y);
+    return (cull == D3DCULL_CCW && area < 0) || (cull == D3DCULL_CW && area > 0);
+  };
+  const bool culled1 = culled(q[0], q[1], q[2]), culled2 = culled(q[2], q[1], q[3]);
+  if (culled1 != culled2) return false;
+  if (culled1) return true;
+  const D3DCOLOR diffuse = q[0].diffuse;
+  if (q[1].diffuse != diffuse || q[2].diffuse != diffuse || q[3].diffuse != diffuse) return false;
+
+  GfxPixels& px = m_target->Pixels();
+  QuadBlend blend = QuadBlend::Off;
+  if (m_rs[D3DRS_ALPHABLENDENABLE]) {
+    blend = (m_rs[D3DRS_SRCBLEND] == D3DBLEND_SRCALPHA && m_rs[D3DRS_DESTBLEND] == D3DBLEND_INVSRCALPHA &&
+             m_rs[D3DRS_BLENDOP] == D3DBLENDOP_ADD)
+                ? QuadBlend::SrcAlpha
+                : QuadBlend::Any;
+  }
+  const bool alphaTest = m_rs[D3DRS_ALPHATESTENABLE] != 0;
+  const WriteFn write = PickWrite(px.format, blend, alphaTest);
+  if (!write) return false;
+
+  // Pixel centres covered: left and top sides inclusive, right and bottom
+  // exclusive (the top-left rule on a rectangle).
+  const long long X0 = std::max(0LL, static_cast<long long>(std::ceil(std::min(xa, xb))));
+  const long long X1 = std::min(static_cast<long long>(px.width), static_cast<long long>(std::ceil(std::max(xa, xb))));
+  const long long Y0 = std::max(0LL, static_cast<long long>(std::ceil(std::min(ya, yb))));
+  const long long Y1 =
+      std::min(static_cast<long long>(px.height), static_cast<long long>(std::ceil(std::max(ya, yb))));
+
+  const DWORD* ts = m_tss[0];
+  const D3DCOLOR tfactor = m_rs[D3DRS_TEXTUREFACTOR];
+  const DWORD cop = ts[D3DTSS_COLOROP], aop = ts[D3DTSS_ALPHAOP];
+  // Whether any texel reaches the result; when none does the quad is one
+  // colour.
+  const bool texUsed = m_texture && cop != D3DTOP_DISABLE &&
+                       ((UsesArg1(cop) && IsTextureArg(ts[D3DTSS_COLORARG1])) ||
+                        (UsesArg2(cop) && IsTextureArg(ts[D3DTSS_COLORARG2])) ||
+                        (UsesArg1(aop) && IsTextureArg(ts[D3DTSS_ALPHAARG1])) ||
+                        (UsesArg2(aop) && IsTextureArg(ts[D3DTSS_ALPHAARG2])) || cop == D3DTOP_BLENDTEXTUREALPHA ||
+                        aop == D3DTOP_BLENDTEXTUREALPHA);
+  if (X0 >= X1 || Y0 >= Y1) return true;
+  const int n = static_cast<int>(X1 - X0);
+  m_quadRow.resize(static_cast<size_t>(n));
+  D3DCOLOR* row = m_quadRow.data();
+  const GfxPixels* tex = nullptr;
+  FetchFn fetch = nullptr;
+  ShadeFn shade = nullptr;
+  QuadShader shader{};
+  if (texUsed) {
+    tex = &m_texture->Pixels();
+    if (tex == &px) return false;  // drawing a texture onto itself
+    gfxpx::WithFormat(tex->format, [&](auto f) { fetch = &FetchRow<decltype(f)::value>; });
+    if (!fetch) return false;
+    // u must follow x alone and v follow y alone.
+    if (cornerXaYb.u != q[0].u || cornerXbYa.u != q[3].u || cornerXbYa.v != q[0].v || cornerXaYb.v != q[3].v)
+      return false;
+    if (!TexelSpan(xa, xb, q[0].u, q[3].u, X0, X1, tex->width, m_samp[0][D3DSAMP_ADDRESSU], m_quadCols) ||
+        !TexelSpan(ya, yb, q[0].v, q[3].v, Y0, Y1, tex->height, m_samp[0][D3DSAMP_ADDRESSV], m_quadRows))
+      return false;
+    shade = PickShader(ts, diffuse, tfactor, &shader);
+  } else {
+    std::fill(row, row + n, ShadeTexel(ts, 0xFF000000u, diffuse, tfactor));
+  }
+  std::array<bool, 256> pass{};
+  if (alphaTest) {
+    const int ref = static_cast<int>(m_rs[D3DRS_ALPHAREF] & 0xFF);
+    for (int a = 0; a < 256; ++a) pass[static_cast<size_t>(a)] = AlphaTestPasses(m_rs[D3DRS_ALPHAFUNC], a, ref);
+  }
+  const int bpp = px.BytesPerPixel();
+  BYTE* dst = px.bytes.data() + static_cast<size_t>(Y0) * px.pitch + static_cast<size_t>(X0) * bpp;
+  for (long long y = Y0; y < Y1; ++y, dst += px.pitch) {
+    if (texUsed) {
+      fetch(*tex, m_quadRows[static_cast<size_t>(y - Y0)], m_quadCols.data(), n, row);
+      shade(shader, row, n);
+    }
+    write(dst, row, n, pass.data(), m_rs);
+  }
+  return true;
 }

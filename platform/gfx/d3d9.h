@@ -306,6 +306,9 @@ struct GfxD3DConfig {
   bool discardSwap = true;
   // Bytes of "video memory" that default-pool resources may take.
   std::uint64_t videoMemory = std::uint64_t{256} << 20;
+  // Axis-aligned textured quads are drawn by row loops instead of the
+  // per-pixel triangle rasteriser (same pixels); off lets tests compare.
+  bool quadFastPath = true;
 };
 GfxD3DConfig& GfxD3DSettings();
 void ResetGfxD3DSettings();
@@ -471,6 +474,8 @@ class IDirect3DDevice9 : public GfxObject {
   const D3DPRESENT_PARAMETERS& PresentParameters() const { return m_pp; }
   DWORD BehaviorFlags() const { return m_behavior; }
   int DrawCallCount() const { return m_drawCalls; }
+  // Quads drawn by the row loops rather than the triangle rasteriser.
+  int FastQuadCount() const { return m_fastQuads; }
 
  private:
   friend class IDirect3D9;
@@ -480,6 +485,7 @@ class IDirect3DDevice9 : public GfxObject {
   HRESULT DrawVertices(D3DPRIMITIVETYPE type, const BYTE* base, size_t available, UINT stride,
                        const std::vector<UINT>& indices, UINT primitiveCount);
   void DrawTriangle(const BYTE* a, const BYTE* b, const BYTE* c);
+  bool DrawQuadFast(const BYTE* v0, const BYTE* v1, const BYTE* v2, const BYTE* v3);
   D3DCOLOR Shade(D3DCOLOR diffuse, float u, float v);
 
   enum class State { Ok, Lost, NotReset };
@@ -491,6 +497,12 @@ class IDirect3DDevice9 : public GfxObject {
   bool m_inScene = false;
   bool m_dialogMode = false;
   int m_drawCalls = 0;
+  int m_fastQuads = 0;
+  // Scratch rows of the quad loops and the frame handed to the display, kept
+  // so that drawing and presenting allocate nothing once warmed up.
+  std::vector<int> m_quadCols, m_quadRows;
+  std::vector<D3DCOLOR> m_quadRow;
+  GfxFrame m_presentFrame;
   IDirect3DSurface9* m_backBuffer = nullptr;
   GfxRef<IDirect3DSurface9> m_target;
   GfxRef<IDirect3DTexture9> m_texture;
@@ -529,3 +541,6 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion);
 D3DCAPS9 GfxD3DCaps();
 // A copy of a surface as 32-bit 0x00RRGGBB pixels (for captures and tests).
 GfxFrame GfxSurfaceFrame(IDirect3DSurface9* surface);
+// The same into an existing frame, whose storage is reused when the size is
+// unchanged.
+void GfxSurfaceFrameInto(IDirect3DSurface9* surface, GfxFrame* frame);

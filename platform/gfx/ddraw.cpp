@@ -358,6 +358,80 @@ void PutPixel(GfxDDStore& s, LONG x, LONG y, DWORD v) {
   StorePixelBits(s.bytes.data() + static_cast<size_t>(y) * s.pitch + static_cast<size_t>(x) * (s.bitsPerPixel / 8),
                  s.bitsPerPixel, v);
 }
+
+// Row loops over one pixel size (8, 16 or 32 bits; 24-bit surfaces go pixel
+// by pixel).  Pixels are moved with memcpy, which compiles to plain loads and
+// stores.
+template <class P>
+P LoadPx(const BYTE* p) {
+  P v;
+  std::memcpy(&v, p, sizeof(P));
+  return v;
+}
+template <class P>
+void StorePx(BYTE* p, P v) {
+  std::memcpy(p, &v, sizeof(P));
+}
+
+template <class P>
+void FillRows(GfxDDStore& d, LONG x0, LONG y0, LONG x1, LONG y1, DWORD color) {
+  const P v = static_cast<P>(color);
+  for (LONG y = y0; y < y1; ++y) {
+    BYTE* p = d.bytes.data() + static_cast<size_t>(y) * d.pitch + static_cast<size_t>(x0) * sizeof(P);
+    if constexpr (sizeof(P) == 1) {
+      std::memset(p, v, static_cast<size_t>(x1 - x0));
+    } else {
+      for (LONG x = x0; x < x1; ++x, p += sizeof(P)) StorePx<P>(p, v);
+    }
+  }
+}
+
+// The area to write and how destination pixels map to source pixels: the
+// nearest source pixel, sr.left + (x - dr.left) * sw / dw, and likewise for
+// rows.
+struct BltMap {
+  RECT dr, sr;
+  LONG cx0, cy0, cx1, cy1;  // the clipped destination
+  std::int64_t dw, dh, sw, sh;
+  LONG SourceX(LONG x) const { return static_cast<LONG>(sr.left + (x - dr.left) * sw / dw); }
+  LONG SourceY(LONG y) const { return static_cast<LONG>(sr.top + (y - dr.top) * sh / dh); }
+};
+
+template <class P>
+void CopyRows(GfxDDStore& d, const GfxDDStore& s, const BltMap& m, bool keyed, const DDCOLORKEY& key,
+              std::vector<LONG>& cols) {
+  const LONG n = m.cx1 - m.cx0;
+  const bool straight = m.sw == m.dw;  // one source pixel per destination pixel
+  if (!straight) {
+    cols.resize(static_cast<size_t>(n));
+    for (LONG i = 0; i < n; ++i) cols[static_cast<size_t>(i)] = m.SourceX(m.cx0 + i);
+  }
+  const DWORD lo = key.dwColorSpaceLowValue, hi = key.dwColorSpaceHighValue;
+  for (LONG y = m.cy0; y < m.cy1; ++y) {
+    const BYTE* srow = s.bytes.data() + static_cast<size_t>(m.SourceY(y)) * s.pitch;
+    BYTE* drow = d.bytes.data() + static_cast<size_t>(y) * d.pitch + static_cast<size_t>(m.cx0) * sizeof(P);
+    if (straight) {
+      const BYTE* sp = srow + static_cast<size_t>(m.SourceX(m.cx0)) * sizeof(P);
+      if (!keyed) {
+        std::memcpy(drow, sp, static_cast<size_t>(n) * sizeof(P));
+        continue;
+      }
+      for (LONG i = 0; i < n; ++i, sp += sizeof(P), drow += sizeof(P)) {
+        const P v = LoadPx<P>(sp);
+        if (v < lo || v > hi) StorePx<P>(drow, v);
+      }
+    } else {
+      for (LONG i = 0; i < n; ++i, drow += sizeof(P)) {
+        const P v = LoadPx<P>(srow + static_cast<size_t>(cols[static_cast<size_t>(i)]) * sizeof(P));
+        if (!keyed || v < lo || v > hi) StorePx<P>(drow, v);
+      }
+    }
+  }
+}
+
+bool RectsOverlap(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 }  // namespace
 
 HRESULT IDirectDrawSurface7::Blt(RECT* destRect, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags,
@@ -389,8 +463,17 @@ HRESULT IDirectDrawSurface7::Blt(RECT* destRect, IDirectDrawSurface7* source, RE
 
   if (flags & DDBLT_COLORFILL) {
     if (!fx) return DDERR_INVALIDPARAMS;
-    for (LONG y = cy0; y < cy1; ++y)
-      for (LONG x = cx0; x < cx1; ++x) PutPixel(d, x, y, fx->dwFillColor);
+    if (cx0 < cx1 && cy0 < cy1) {
+      switch (d.bitsPerPixel) {
+        case 8: FillRows<std::uint8_t>(d, cx0, cy0, cx1, cy1, fx->dwFillColor); break;
+        case 16: FillRows<std::uint16_t>(d, cx0, cy0, cx1, cy1, fx->dwFillColor); break;
+        case 32: FillRows<std::uint32_t>(d, cx0, cy0, cx1, cy1, fx->dwFillColor); break;
+        default:
+          for (LONG y = cy0; y < cy1; ++y)
+            for (LONG x = cx0; x < cx1; ++x) PutPixel(d, x, y, fx->dwFillColor);
+          break;
+      }
+    }
     PresentIfPrimary();
     return DD_OK;
   }
@@ -409,23 +492,34 @@ HRESULT IDirectDrawSurface7::Blt(RECT* destRect, IDirectDrawSurface7* source, RE
     keyed = true;
     key = source->m_key;
   }
-  // A copy of the source keeps overlapping blits within one surface right.
+  const BltMap m{dr, sr, cx0, cy0, cx1, cy1, dr.right - dr.left, dr.bottom - dr.top, sr.right - sr.left,
+                 sr.bottom - sr.top};
+  if (cx0 >= cx1 || cy0 >= cy1) {
+    PresentIfPrimary();
+    return DD_OK;
+  }
+  // When the source rectangle overlaps the area written within one surface,
+  // a copy of the source keeps the blit reading the pixels as they were.
   GfxDDStore copy;
   const GfxDDStore* s = &srcStore;
-  if (source == this || source->m_store == m_store) {
+  if ((source == this || source->m_store == m_store) && RectsOverlap(sr, RECT{cx0, cy0, cx1, cy1})) {
     copy = srcStore;
     s = &copy;
   }
-  const std::int64_t dw = dr.right - dr.left, dh = dr.bottom - dr.top;
-  const std::int64_t sw = sr.right - sr.left, sh = sr.bottom - sr.top;
-  for (LONG y = cy0; y < cy1; ++y) {
-    const LONG sy = static_cast<LONG>(sr.top + (y - dr.top) * sh / dh);
-    for (LONG x = cx0; x < cx1; ++x) {
-      const LONG sx = static_cast<LONG>(sr.left + (x - dr.left) * sw / dw);
-      const DWORD v = PixelAt(*s, sx, sy);
-      if (keyed && v >= key.dwColorSpaceLowValue && v <= key.dwColorSpaceHighValue) continue;
-      PutPixel(d, x, y, v);
-    }
+  switch (d.bitsPerPixel) {
+    case 8: CopyRows<std::uint8_t>(d, *s, m, keyed, key, m_bltCols); break;
+    case 16: CopyRows<std::uint16_t>(d, *s, m, keyed, key, m_bltCols); break;
+    case 32: CopyRows<std::uint32_t>(d, *s, m, keyed, key, m_bltCols); break;
+    default:
+      for (LONG y = cy0; y < cy1; ++y) {
+        const LONG sy = m.SourceY(y);
+        for (LONG x = cx0; x < cx1; ++x) {
+          const DWORD v = PixelAt(*s, m.SourceX(x), sy);
+          if (keyed && v >= key.dwColorSpaceLowValue && v <= key.dwColorSpaceHighValue) continue;
+          PutPixel(d, x, y, v);
+        }
+      }
+      break;
   }
   PresentIfPrimary();
   return DD_OK;
@@ -556,34 +650,95 @@ HRESULT IDirectDrawSurface7::SetClipper(IDirectDrawClipper* clipper) {
 
 GfxFrame IDirectDrawSurface7::Frame() {
   GfxFrame f;
+  FrameInto(&f);
+  return f;
+}
+
+namespace {
+// 0x00RRGGBB of every value of one pixel size, channel by channel through
+// tables of the mask's values (5, 6 or 8 bits widened to 8).
+struct ChannelTable {
+  int shift = 0;
+  DWORD max = 0;
+  std::vector<DWORD> out;  // the channel's value, already in place
+  void Make(DWORD mask, int place) {
+    shift = Shift(mask);
+    max = mask >> shift;
+    out.resize(static_cast<size_t>(max) + 1);
+    for (DWORD v = 0; v <= max; ++v) out[v] = static_cast<DWORD>(Scale8(v << shift, mask)) << place;
+  }
+  DWORD operator()(DWORD v) const { return out[(v >> shift) & max]; }
+};
+
+template <class P>
+void ConvertRows(const GfxDDStore& s, GfxFrame* f, DWORD rm, DWORD gm, DWORD bm) {
+  ChannelTable r, g, b;
+  r.Make(rm, 16);
+  g.Make(gm, 8);
+  b.Make(bm, 0);
+  for (LONG y = 0; y < static_cast<LONG>(s.height); ++y) {
+    const BYTE* p = s.bytes.data() + static_cast<size_t>(y) * s.pitch;
+    std::uint32_t* o = f->pixels.data() + static_cast<size_t>(y) * f->width;
+    for (LONG x = 0; x < static_cast<LONG>(s.width); ++x, p += sizeof(P)) {
+      const DWORD v = LoadPx<P>(p);
+      o[x] = r(v) | g(v) | b(v);
+    }
+  }
+}
+}  // namespace
+
+void IDirectDrawSurface7::FrameInto(GfxFrame* f) {
   const GfxDDStore& s = *m_store;
-  f.width = static_cast<int>(s.width);
-  f.height = static_cast<int>(s.height);
-  f.pixels.assign(static_cast<size_t>(f.width) * f.height, 0);
+  f->width = static_cast<int>(s.width);
+  f->height = static_cast<int>(s.height);
+  // Every pixel is written below; storage of the same size is reused as is.
+  f->pixels.resize(static_cast<size_t>(f->width) * f->height);
   const IDirectDrawPalette* pal = m_palette.Get();
   if (!pal && m_dd && m_dd->m_primary) pal = m_dd->m_primary->m_palette.Get();
   DWORD rm, gm, bm;
   MasksFor(s.bitsPerPixel, &rm, &gm, &bm);
-  for (LONG y = 0; y < static_cast<LONG>(s.height); ++y)
-    for (LONG x = 0; x < static_cast<LONG>(s.width); ++x) {
-      const DWORD v = PixelAt(s, x, y);
-      DWORD rgb = 0;
-      if (s.bitsPerPixel == 8) {
-        if (pal) {
-          const PALETTEENTRY& e = pal->Entries()[v & 0xFF];
-          rgb = (static_cast<DWORD>(e.peRed) << 16) | (static_cast<DWORD>(e.peGreen) << 8) | e.peBlue;
+  switch (s.bitsPerPixel) {
+    case 8: {
+      DWORD rgb[256] = {};
+      if (pal)
+        for (int i = 0; i < 256; ++i) {
+          const PALETTEENTRY& e = pal->Entries()[i];
+          rgb[i] = (static_cast<DWORD>(e.peRed) << 16) | (static_cast<DWORD>(e.peGreen) << 8) | e.peBlue;
         }
-      } else {
-        rgb = (static_cast<DWORD>(Scale8(v, rm)) << 16) | (static_cast<DWORD>(Scale8(v, gm)) << 8) | Scale8(v, bm);
+      for (LONG y = 0; y < static_cast<LONG>(s.height); ++y) {
+        const BYTE* p = s.bytes.data() + static_cast<size_t>(y) * s.pitch;
+        std::uint32_t* o = f->pixels.data() + static_cast<size_t>(y) * f->width;
+        for (LONG x = 0; x < static_cast<LONG>(s.width); ++x) o[x] = rgb[p[x]];
       }
-      f.pixels[static_cast<size_t>(y) * f.width + x] = rgb;
+      break;
     }
-  return f;
+    case 16:
+      ConvertRows<std::uint16_t>(s, f, rm, gm, bm);
+      break;
+    case 32:
+      // 8-bit channels in place: the pixel less its top byte.
+      for (LONG y = 0; y < static_cast<LONG>(s.height); ++y) {
+        const BYTE* p = s.bytes.data() + static_cast<size_t>(y) * s.pitch;
+        std::uint32_t* o = f->pixels.data() + static_cast<size_t>(y) * f->width;
+        for (LONG x = 0; x < static_cast<LONG>(s.width); ++x, p += 4) o[x] = LoadPx<std::uint32_t>(p) & 0xFFFFFF;
+      }
+      break;
+    default:
+      for (LONG y = 0; y < static_cast<LONG>(s.height); ++y)
+        for (LONG x = 0; x < static_cast<LONG>(s.width); ++x) {
+          const DWORD v = PixelAt(s, x, y);
+          f->pixels[static_cast<size_t>(y) * f->width + x] =
+              (static_cast<DWORD>(Scale8(v, rm)) << 16) | (static_cast<DWORD>(Scale8(v, gm)) << 8) | Scale8(v, bm);
+        }
+      break;
+  }
 }
 
 void IDirectDrawSurface7::PresentIfPrimary() {
   if (!m_dd || m_dd->m_primary != this) return;
-  GfxFrame f = Frame();
+  // The frame's storage is kept from one present to the next.
+  GfxFrame& f = m_shown;
+  FrameInto(&f);
   f.window = m_dd->m_window;
   if (!m_dd->m_exclusive) {
     // A window: the client area of the clipper's window, cut from the desktop.
@@ -595,14 +750,17 @@ void IDirectDrawSurface7::PresentIfPrimary() {
       rc.right = std::clamp<LONG>(rc.right, rc.left, f.width);
       rc.top = std::clamp<LONG>(rc.top, 0, f.height);
       rc.bottom = std::clamp<LONG>(rc.bottom, rc.top, f.height);
-      GfxFrame c;
+      GfxFrame& c = m_shownCut;
       c.window = w;
       c.width = rc.right - rc.left;
       c.height = rc.bottom - rc.top;
       c.pixels.resize(static_cast<size_t>(c.width) * c.height);
       for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) c.pixels[static_cast<size_t>(y) * c.width + x] = f.At(rc.left + x, rc.top + y);
-      f = std::move(c);
+        std::memcpy(c.pixels.data() + static_cast<size_t>(y) * c.width,
+                    f.pixels.data() + static_cast<size_t>(rc.top + y) * f.width + rc.left,
+                    static_cast<size_t>(c.width) * sizeof(std::uint32_t));
+      GetGfxDisplay().Present(c);
+      return;
     }
   }
   GetGfxDisplay().Present(f);

@@ -239,6 +239,7 @@ class IDirectDrawSurface7 : public GfxObject {
   IDirectDrawSurface7() = default;
   ~IDirectDrawSurface7() override;
   void PresentIfPrimary();
+  void FrameInto(GfxFrame* frame);
   DWORD PixelAt(const GfxDDStore& s, LONG x, LONG y) const;
   IDirectDraw7* m_dd = nullptr;
   std::shared_ptr<GfxDDStore> m_store;
@@ -252,6 +253,12 @@ class IDirectDrawSurface7 : public GfxObject {
   GfxRef<IDirectDrawClipper> m_clipper;
   std::vector<IDirectDrawSurface7*> m_backs;  // a primary's flip chain (owned)
   IDirectDrawSurface7* m_front = nullptr;     // a back buffer's primary
+  // Kept between calls so that blits and presents allocate nothing once
+  // warmed up: source columns of a stretched blit, the frame last shown and
+  // its cut to a window's client area.
+  std::vector<LONG> m_bltCols;
+  GfxFrame m_shown;
+  GfxFrame m_shownCut;
 };
 
 class IDirectDraw7 : public GfxObject {
