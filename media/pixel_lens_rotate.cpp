@@ -22,7 +22,8 @@ void Lens(const DDPixelLock& dl, int cx, int cy, int radius, int distance, long 
   const DDSURFACEDATA& src = *sl.m_lpSD;
   const bool keyed = colorKey == 1;
   const bool clearing = rules.d3d && rules.bpp == 32 && clear != 0;
-  const long long r = radius, r2 = r * r, d2Big = bigD * bigD;
+  const long long r = radius, r2 = r * r;
+  const double d2Big = static_cast<double>(bigD) * static_cast<double>(bigD);
   const double d = distance;
   // Only the part of the bounding square that lies in the destination.
   const long long yLo = std::max(-r, -static_cast<long long>(cy));
@@ -38,7 +39,7 @@ void Lens(const DDPixelLock& dl, int cx, int cy, int radius, int distance, long 
         if (clearing) target = 0;
         continue;
       }
-      const double z = std::sqrt(static_cast<double>(d2Big - q));
+      const double z = std::sqrt(d2Big - static_cast<double>(q));
       long long ox = dx, oy = dy;
       if (z != 0 && (!Truncate(static_cast<double>(dx) * d / z + 0.5, &ox) ||
                      !Truncate(static_cast<double>(dy) * d / z + 0.5, &oy))) {

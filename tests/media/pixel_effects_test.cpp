@@ -600,4 +600,352 @@ TEST_F(PixelEffectsTest, MirroredAliasIsReadBackwardsInBothForms) {
   }
 }
 
+// ---- lens ------------------------------------------------------------------------------------------
+
+// A source pixel that tells where it came from.
+DWORD Code(const Mode& m, int x, int y) {
+  if (m.bpp == 8) return static_cast<DWORD>(10 + y * 9 + x);
+  if (m.bpp == 16) return Src(m, x, y, 20);
+  return Src(m, x * 10, y * 10, 200);
+}
+// The same pixel as the destination holds it after an unchanged copy.
+DWORD CodeOut(const Mode& m, int x, int y) {
+  return m.fullBack ? Dst(m, x, y, 20) : Code(m, x, y);
+}
+
+struct LensPoint {
+  int dx, dy;  // offset from the lens centre
+  int ox, oy;  // offset from the source centre of the pixel it shows
+};
+
+TEST_F(PixelEffectsTest, LensOfRadiusTwoMapsEveryPointOfTheDisc) {
+  // Distance 1: D = trunc(sqrt(1 + 4)) = 2.  Offsets are trunc(dx / z + 0.5),
+  // so +0.58 rounds to 1 but -0.58 to 0; on the rim z is 0 and the source is
+  // shown unmoved.
+  const std::vector<LensPoint> distance1 = {
+      {0, 0, 0, 0},   {1, 0, 1, 0},   {-1, 0, 0, 0},  {2, 0, 2, 0},   {-2, 0, -2, 0}, {0, 1, 0, 1},  {0, -1, 0, 0},
+      {0, 2, 0, 2},   {0, -2, 0, -2}, {1, 1, 1, 1},   {-1, 1, 0, 1},  {1, -1, 1, 0},  {-1, -1, 0, 0}};
+  // Distance 0: every inner point shows the centre, the rim is unmoved.
+  const std::vector<LensPoint> distance0 = {
+      {0, 0, 0, 0},   {1, 0, 0, 0},   {-1, 0, 0, 0},  {2, 0, 2, 0},   {-2, 0, -2, 0}, {0, 1, 0, 0},  {0, -1, 0, 0},
+      {0, 2, 0, 2},   {0, -2, 0, -2}, {1, 1, 0, 0},   {-1, 1, 0, 0},  {1, -1, 0, 0},  {-1, -1, 0, 0}};
+  for (const Mode& m : {kD3D32, kD3D16, kD3D16Full, kDD8, kDD16, kDD32}) {
+    for (int distance : {1, 0}) {
+      SCOPED_TRACE(::testing::Message() << m.name << " distance " << distance);
+      Init(m);
+      DDSURFACEDATA* src = Surface(9, 9);
+      std::vector<DWORD> picture;
+      for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) picture.push_back(Code(m, x, y));
+      Put(src, 9, picture);
+      DDSURFACEDATA* dst = Target(m, 9, 8);
+      Fill(dst, Untouched(m));
+      EXPECT_TRUE(DDBltLens(dst, 4, 3, 2, distance, src, 5, 4, 0, 0, nullptr));
+      const std::vector<DWORD> got = Get(dst, 9, 8);
+      std::vector<DWORD> want(got.size(), Untouched(m));
+      for (const LensPoint& p : distance == 1 ? distance1 : distance0)
+        want[(3 + p.dy) * 9 + 4 + p.dx] = CodeOut(m, 5 + p.ox, 4 + p.oy);
+      EXPECT_EQ(got, want);
+      TearDown();
+      SetUp();
+    }
+  }
+}
+
+TEST_F(PixelEffectsTest, LensDrawsNothingWithoutARadiusOrWithNegativeArguments) {
+  Init(kDD32);
+  DDSURFACEDATA* src = Surface(3, 3);
+  Fill(src, Grey(kDD32, 9));
+  DDSURFACEDATA* dst = Surface(3, 3);
+  Fill(dst, Untouched(kDD32));
+  EXPECT_FALSE(DDBltLens(dst, 1, 1, 0, 0, src, 1, 1, 0, 0, nullptr));
+  EXPECT_FALSE(DDBltLens(dst, 1, 1, 0, 5, src, 1, 1, 0, 0, nullptr));
+  EXPECT_FALSE(DDBltLens(dst, 1, 1, -1, 5, src, 1, 1, 0, 0, nullptr));
+  EXPECT_FALSE(DDBltLens(dst, 1, 1, 2, -1, src, 1, 1, 0, 0, nullptr));
+  // A radius too small for the distance: trunc(sqrt(100 + 4)) = 10.
+  EXPECT_FALSE(DDBltLens(dst, 1, 1, 2, 10, src, 1, 1, 0, 0, nullptr));
+  EXPECT_EQ(Get(dst, 3, 3), std::vector<DWORD>(9, Untouched(kDD32)));
+}
+
+TEST_F(PixelEffectsTest, LensTransparentPixelsByBackEnd) {
+  struct Case {
+    Mode mode;
+    int colorKey;
+    bool copied;
+  } cases[] = {
+      {kDD32, 0, false},  // DirectDraw leaves the key out whatever the flag
+      {kDD8, 0, false},
+      {kD3D32, 0, false},  // and Direct3D at 32 bits pixels with alpha 0
+      {kD3D16, 0, true},   // 16 bits copies them unless keyed
+      {kD3D16, 1, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.mode.name << " key " << k.colorKey);
+    Init(k.mode);
+    DDSURFACEDATA* src = Surface(1, 1);
+    Put(src, 1, {Hole(k.mode)});
+    DDSURFACEDATA* dst = Target(k.mode, 1, 1);
+    Fill(dst, Untouched(k.mode));
+    // Radius 1, distance 0: the centre shows the source centre.
+    EXPECT_TRUE(DDBltLens(dst, 0, 0, 1, 0, src, 0, 0, k.colorKey, 0, nullptr));
+    EXPECT_EQ(Get(dst, 1, 1)[0], k.copied ? Hole(k.mode) : Untouched(k.mode));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, LensClearVariantLeavesATransparentSquareAroundTheDisc) {
+  struct Case {
+    Mode mode;
+    int clear;
+    bool clears;
+  } cases[] = {{kD3D32, 1, true}, {kD3D32, 0, false}, {kDD32, 1, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.mode.name << " clear " << k.clear);
+    Init(k.mode);
+    const Mode& m = k.mode;
+    DDSURFACEDATA* src = Surface(5, 5);
+    std::vector<DWORD> picture;
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) picture.push_back(Code(m, x, y));
+    const DWORD alphaZero = 0x00ABCDEFu;  // transparent in Direct3D only
+    picture[0 * 5 + 1] = alphaZero;
+    Put(src, 5, picture);
+    DDSURFACEDATA* dst = Target(m, 5, 5);
+    Fill(dst, Untouched(m));
+    // Distance 0 about source (1, 2): the inside shows (1, 2), the rim is
+    // unmoved; the left rim point's source (-1, 2) does not exist.
+    EXPECT_TRUE(DDBltLens(dst, 2, 2, 2, 0, src, 1, 2, 0, k.clear, nullptr));
+    const std::vector<DWORD> got = Get(dst, 5, 5);
+    const DWORD gone = k.clears ? 0u : Untouched(m);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const int ex = x - 2, ey = y - 2;
+        DWORD want;
+        if (ex * ex + ey * ey > 4)
+          want = gone;
+        else if (ex == -2)
+          want = gone;  // no source pixel
+        else if (ey == -2)
+          want = m.d3d ? gone : alphaZero;  // source (1, 0) has alpha 0
+        else if (ex * ex + ey * ey == 4)
+          want = Code(m, 1 + ex, 2 + ey);
+        else
+          want = Code(m, 1, 2);
+        EXPECT_EQ(got[y * 5 + x], want) << x << "," << y;
+      }
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, LensTintIsAddedToTheSourcePixel) {
+  struct Case {
+    Mode mode;
+    DWORD source;
+    D3DCOLOR tint;
+    DWORD expected;
+  } cases[] = {
+      {kD3D32, 0x80102030u, 0x00F00010u, 0x80FF2040u},  // alpha kept
+      {kD3D16, Src(kD3D16, 20, 10, 0), 0x00808000u, Src(kD3D16, 31, 25, 0)},
+      {kD3D16, 0x1234u, 0x00000000u, 0x9234u},  // a transparent pixel comes out with its alpha bit
+      {kD3D16Full, Src(kD3D16, 20, 10, 0), 0x00808000u, Dst(kD3D16Full, 31, 25, 0)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mode.name);
+    Init(k.mode);
+    DDSURFACEDATA* src = Surface(1, 1);
+    Put(src, 1, {k.source});
+    DDSURFACEDATA* dst = Target(k.mode, 1, 1);
+    const DDBLTSTATE add{k.tint, D3DTOP_ADD};
+    EXPECT_TRUE(DDBltLens(dst, 0, 0, 1, 0, src, 0, 0, 0, 0, &add));
+    EXPECT_EQ(Get(dst, 1, 1)[0], k.expected);
+    TearDown();
+    SetUp();
+  }
+}
+
+// ---- rotation --------------------------------------------------------------------------------------
+
+TEST_F(PixelEffectsTest, RotationPixelFormTurnsAboutThePivot) {
+  for (const Mode& m : {kD3D32, kD3D16Full, kDD8, kDD16, kDD32}) {
+    for (int angle : {0, 90, 360}) {
+      SCOPED_TRACE(::testing::Message() << m.name << " angle " << angle);
+      Init(m);
+      DDSURFACEDATA* src = Surface(4, 4);
+      Fill(src, Untouched(m) ^ 0x2);
+      std::vector<DWORD> picture;
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) picture.push_back(Code(m, x, y));
+      Put(src, 3, picture);
+      DDSURFACEDATA* dst = Target(m, 6, 6);
+      Fill(dst, Untouched(m));
+      // The 3 x 3 rectangle at (0, 0) about its pixel (1, 1), placed on (3, 2).
+      EXPECT_TRUE(DDBltRotate(dst, 3, 2, 3, 3, 1, 1, angle, src, 0, 0, 0));
+      const std::vector<DWORD> got = Get(dst, 6, 6);
+      std::vector<DWORD> want(got.size(), Untouched(m));
+      for (int ey = -1; ey <= 1; ++ey)
+        for (int ex = -1; ex <= 1; ++ex) {
+          // At 90 degrees the source row above the pivot shows in the column right of it.
+          const int sx = angle == 90 ? 1 + ey : 1 + ex, sy = angle == 90 ? 1 - ex : 1 + ey;
+          want[(2 + ey) * 6 + 3 + ex] = CodeOut(m, sx, sy);
+        }
+      EXPECT_EQ(got, want);
+      TearDown();
+      SetUp();
+    }
+  }
+}
+
+TEST_F(PixelEffectsTest, RotationPixelFormKeysTransparentPixelsInBothBackEnds) {
+  for (const Mode& m : {kD3D32, kD3D16, kDD8, kDD16, kDD32}) {
+    SCOPED_TRACE(m.name);
+    Init(m);
+    DDSURFACEDATA* src = Surface(2, 1);
+    Put(src, 2, {Hole(m), Grey(m, 9)});
+    DDSURFACEDATA* dst = Target(m, 2, 1);
+    Fill(dst, Untouched(m));
+    EXPECT_TRUE(DDBltRotate(dst, 0, 0, 2, 1, 0, 0, 0, src, 0, 0, 1));
+    EXPECT_EQ(Get(dst, 2, 1), (std::vector<DWORD>{Untouched(m), Grey(m, 9)}));
+    EXPECT_TRUE(DDBltRotate(dst, 0, 0, 2, 1, 0, 0, 0, src, 0, 0, 0));
+    EXPECT_EQ(Get(dst, 2, 1), (std::vector<DWORD>{Hole(m), Grey(m, 9)}));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, RotationQuadFormDrawsWithTheBlitStates) {
+  Init(kD3D32);
+  DDSURFACEDATA* src = Surface(4, 4, true);
+  std::vector<DWORD> picture;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) picture.push_back(Code(kD3D32, x, y));
+  Put(src, 4, picture);
+  DDSURFACEDATA* dst = Surface(8, 8, true);
+  for (int angle : {0, 90}) {
+    SCOPED_TRACE(angle);
+    Fill(dst, Untouched(kD3D32));
+    EXPECT_TRUE(DDBltRotate(dst, 4, 4, 4, 4, 2, 2, angle, src, 0, 0, 1));
+    const std::vector<DWORD> got = Get(dst, 8, 8);
+    std::vector<DWORD> want(got.size(), Untouched(kD3D32));
+    // The quad turns about the pixel corner at (cx, cy) - 0.5.
+    for (int ey = -2; ey <= 1; ++ey)
+      for (int ex = -2; ex <= 1; ++ex) {
+        const int sx = angle == 90 ? 2 + ey : 2 + ex, sy = angle == 90 ? 1 - ex : 2 + ey;
+        want[(4 + ey) * 8 + 4 + ex] = Code(kD3D32, sx, sy);
+      }
+    EXPECT_EQ(got, want);
+  }
+  // The blit colour and the operations set by the caller take effect and stay set.
+  DDSetBltColor(0xFF101010u);
+  DDSetColorOp(D3DTOP_ADD);
+  Fill(dst, Untouched(kD3D32));
+  EXPECT_TRUE(DDBltRotate(dst, 4, 4, 4, 4, 2, 2, 0, src, 0, 0, 1));
+  EXPECT_EQ(Get(dst, 8, 8)[2 * 8 + 3], Src(kD3D32, 26, 16, 216));  // source (1, 0) plus 16
+  DWORD v = 0;
+  lpDevice->GetTextureStageState(0, D3DTSS_COLOROP, &v);
+  EXPECT_EQ(v, D3DTOP_ADD);
+  lpDevice->GetTextureStageState(0, D3DTSS_COLORARG2, &v);
+  EXPECT_EQ(v, D3DTA_DIFFUSE);
+  DDResetBltColor();
+  DDResetColorOp();
+}
+
+TEST_F(PixelEffectsTest, RotationWithoutSurfaces) {
+  Init(kD3D32);
+  DDSURFACEDATA* s = Surface(2, 2);
+  EXPECT_TRUE(DDBltRotate(nullptr, 0, 0, 2, 2, 1, 1, 30, s, 0, 0, 0));
+  EXPECT_TRUE(DDBltRotate(s, 0, 0, 2, 2, 1, 1, 30, nullptr, 0, 0, 0));
+  TearDown();
+  SetUp();
+  Init(kDD32);
+  s = Surface(2, 2);
+  EXPECT_FALSE(DDBltRotate(nullptr, 0, 0, 2, 2, 1, 1, 30, s, 0, 0, 0));
+  EXPECT_FALSE(DDBltRotate(s, 0, 0, 2, 2, 1, 1, 30, nullptr, 0, 0, 0));
+}
+
+// ---- the frame every effect shares ------------------------------------------------------------------
+
+TEST_F(PixelEffectsTest, ReadsAndWritesStayInsideTheSurfacesWhateverTheParameters) {
+  const std::vector<BYTE> mix = HalfwayMix();
+  PALETTEENTRY palette[256] = {};
+  for (const Mode& m : {kD3D32, kD3D16, kDD8, kDD32}) {
+    SCOPED_TRACE(m.name);
+    Init(m);
+    DDSURFACEDATA* src = Surface(4, 4);
+    Fill(src, Grey(m, 12));
+    DDSURFACEDATA* dst = Surface(4, 4);
+    Fill(dst, Untouched(m));
+    // Rectangles whose source and destination positions leave both surfaces.
+    EXPECT_TRUE(DDBltBlur(dst, -2, -3, 9, 9, 3, 3, src, -1, 2, 1, nullptr));
+    EXPECT_TRUE(DDBltBlur(dst, 0, 0, 4, 4, 0x7FFFFFFF, -0x7FFFFFFF, src, 0x7FFFFFF0, -0x7FFFFFF0, 0, nullptr));
+    EXPECT_TRUE(DDBltMosaic(dst, -1, 2, 8, 8, 3, src, -3, -1, 0, nullptr));
+    EXPECT_TRUE(DDBltMosaic(dst, 0x7FFFFFF0, 0, 0x7FFFFFFF, 4, 0x7FFFFFFF, src, 0, 0, 0, nullptr));
+    EXPECT_TRUE(DDBltColorBlend(dst, -5, 1, 12, 12, src, 2, -3, 0, palette, mix.data(), 0, 3, nullptr));
+    EXPECT_TRUE(DDBltTranslucentHalf(dst, 3, -1, 12, 12, src, -7, 1, 0, mix.data()));
+    // A lens at the corner, and one far larger than both surfaces.
+    EXPECT_TRUE(DDBltLens(dst, 0, 0, 3, 2, src, 3, 3, 0, 1, nullptr));
+    EXPECT_TRUE(DDBltLens(dst, 2, 2, 1000000, 10, src, 2, 2, 0, 1, nullptr));
+    EXPECT_TRUE(DDBltLens(dst, 2, 2, 0x7FFFFFFF, 0x7FFFFFFF, src, 2, 2, 0, 1, nullptr));
+    // A rotation of a rectangle much larger than the source, partly left of it.
+    EXPECT_TRUE(DDBltRotate(dst, 2, 2, 100000, 100000, 50000, 50000, 45, src, -50, -20, 0));
+    EXPECT_TRUE(DDBltRotate(dst, 2, 2, 0x7FFFFFFF, 3, 0, 0, 135, src, 1, 1, 0));
+    // The blur's first rectangle reached source (0, 2) at destination (-1, -3)
+    // + (1, 0); what lies inside both was drawn.
+    EXPECT_NE(Get(dst, 4, 4), std::vector<DWORD>(16, Untouched(m)));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, FailedLocksReturnFalseAndWriteNothing) {
+  for (bool d3d : {true, false}) {
+    SCOPED_TRACE(d3d ? "Direct3D" : "DirectDraw");
+    const Mode m = d3d ? kD3D32 : kDD32;
+    Init(m);
+    // A record without pixels: Direct3D data without a surface, or no
+    // DirectDraw surface at all.
+    DTDATA noPixels{};
+    noPixels.MemType = DTMEMORYTYPE_SYSTEM;
+    DDSURFACEDATA broken{};
+    broken.nWidth = broken.nHeight = 2;
+    if (d3d) broken.lpDT = &noPixels;
+    DDSURFACEDATA* good = Surface(2, 2);
+    Fill(good, Untouched(m));
+    DDSURFACEDATA* src = Surface(2, 2);
+    Fill(src, Grey(m, 9));
+    PALETTEENTRY palette[256] = {};
+    for (int broken_side = 0; broken_side < 2; ++broken_side) {
+      DDSURFACEDATA* d = broken_side == 0 ? &broken : good;
+      DDSURFACEDATA* s = broken_side == 0 ? src : &broken;
+      EXPECT_FALSE(DDBltBlur(d, 0, 0, 2, 2, 1, 1, s, 0, 0, 0, nullptr));
+      EXPECT_FALSE(DDBltMosaic(d, 0, 0, 2, 2, 1, s, 0, 0, 0, nullptr));
+      EXPECT_FALSE(DDBltColorBlend(d, 0, 0, 2, 2, s, 0, 0, 0, palette, nullptr, 0, 1, nullptr));
+      EXPECT_FALSE(DDBltTranslucentHalf(d, 0, 0, 2, 2, s, 0, 0, 0, nullptr));
+      EXPECT_FALSE(DDBltLens(d, 1, 1, 1, 0, s, 1, 1, 0, 0, nullptr));
+      EXPECT_FALSE(DDBltRotate(d, 1, 1, 2, 2, 1, 1, 0, s, 0, 0, 0));
+      EXPECT_EQ(Get(good, 2, 2), std::vector<DWORD>(4, Untouched(m)));
+    }
+    TearDown();
+    SetUp();
+  }
+  // A Direct3D lock of a surface without pixels fails without a log line.
+  EXPECT_FALSE(ErrorLogHas("LockRect"));
+}
+
+TEST_F(PixelEffectsTest, VirtualBackBufferTakesTheEffectInTheTextureFormat) {
+  Init(kD3D16Full);
+  DDSURFACEDATA* src = Surface(1, 1);
+  Put(src, 1, {Src(kD3D16, 20, 10, 4)});
+  Fill(&BackBuffer, 0);
+  Fill(&VirBackBuffer, 0);
+  lpDTCon->bVirBack = 1;
+  EXPECT_TRUE(DDBltMosaic(&BackBuffer, 0, 0, 1, 1, 1, src, 0, 0, 0, nullptr));
+  lpDTCon->bVirBack = 0;
+  EXPECT_EQ(Get(&VirBackBuffer, 1, 1)[0], Src(kD3D16, 20, 10, 4));  // A1R5G5B5
+  EXPECT_EQ(Get(&BackBuffer, 1, 1)[0], 0u);
+  EXPECT_TRUE(DDBltMosaic(&BackBuffer, 0, 0, 1, 1, 1, src, 0, 0, 0, nullptr));
+  EXPECT_EQ(Get(&BackBuffer, 1, 1)[0], Dst(kD3D16Full, 20, 10, 4));  // R5G6B5
+}
+
 }  // namespace
