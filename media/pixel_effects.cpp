@@ -1,6 +1,8 @@
 // Box blur and mosaic: each destination pixel from a block of source pixels.
 #include "media/pixel_effects.h"
 
+#include <vector>
+
 #include "media/pixel_rules.h"
 
 namespace {
@@ -22,35 +24,91 @@ struct RectSpans {
         bothCols(DDIntersect(srcCols, DDClipSpan(w, dx, dst->nWidth))) {}
 };
 
+// Sums of the counted pixels of a window and their number.
+template <typename T>
+struct WindowSum {
+  T r, g, b, n;
+};
+
+// The box blur with sliding windows: the horizontal window sums of each row
+// that a vertical window reaches are made once, kept while that window
+// holds the row, and added up column by column, so that a pixel costs the
+// same whatever the radii.  Windows are cut to the rectangle and the source.
 template <typename P>
 void Blur(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, int sx, int sy, const RectSpans& spans,
           int rx, int ry, int colorKey, const DDPixelRules& rules, const DDTint& tint) {
+  // Negative radii give empty windows: nothing is counted anywhere.
+  if (rx <= 0 || ry <= 0) return;
+  const DDSpan rows = spans.srcRows, cols = spans.srcCols, outRows = spans.bothRows, outCols = spans.bothCols;
+  if (outRows.Empty() || outCols.Empty()) return;
   const bool keyed = colorKey == 1;
-  for (int r = spans.bothRows.lo; r < spans.bothRows.hi; ++r) {
-    // The window's rows r - ry .. r + ry - 1, cut to the rectangle and the source.
-    const int r0 = static_cast<int>(std::max<long long>(static_cast<long long>(r) - ry, spans.srcRows.lo));
-    const int r1 = static_cast<int>(std::min<long long>(static_cast<long long>(r) + ry, spans.srcRows.hi));
+  const size_t width = static_cast<size_t>(outCols.hi - outCols.lo);
+  auto windowOf = [](int at, int radius, DDSpan within) {
+    return DDSpan{static_cast<int>(std::max<long long>(static_cast<long long>(at) - radius, within.lo)),
+                  static_cast<int>(std::min<long long>(static_cast<long long>(at) + radius, within.hi))};
+  };
+  // A window holds at most 2 x ry rows: a ring of that many row sums.
+  const size_t ring = static_cast<size_t>(std::min<long long>(2LL * ry, rows.hi - rows.lo));
+  std::vector<WindowSum<int>> across(ring * width);
+  std::vector<WindowSum<int>> prefix(static_cast<size_t>(cols.hi - cols.lo) + 1);
+  auto slot = [&](int r) { return &across[(static_cast<size_t>(r - rows.lo) % ring) * width]; };
+  auto makeRow = [&](int r) {
+    const P* row = DDPixelRow<P>(sl, sy + r);
+    WindowSum<int> run{0, 0, 0, 0};
+    prefix[0] = run;
+    for (int c = cols.lo; c < cols.hi; ++c) {
+      const DWORD p = row[sx + c];
+      if (!keyed || rules.Opaque(p)) {
+        const DDRgb k = rules.Unpack(p);
+        run.r += k.r;
+        run.g += k.g;
+        run.b += k.b;
+        ++run.n;
+      }
+      prefix[static_cast<size_t>(c - cols.lo) + 1] = run;
+    }
+    WindowSum<int>* out = slot(r);
+    for (int c = outCols.lo; c < outCols.hi; ++c) {
+      const DDSpan w = windowOf(c, rx, cols);
+      const WindowSum<int>& a = prefix[static_cast<size_t>(w.hi - cols.lo)];
+      const WindowSum<int>& b = prefix[static_cast<size_t>(w.lo - cols.lo)];
+      out[c - outCols.lo] = WindowSum<int>{a.r - b.r, a.g - b.g, a.b - b.b, a.n - b.n};
+    }
+  };
+  std::vector<WindowSum<long long>> down(width, WindowSum<long long>{0, 0, 0, 0});
+  auto addRow = [&](int r, int sign) {
+    const WindowSum<int>* in = slot(r);
+    for (size_t i = 0; i < width; ++i) {
+      down[i].r += sign * in[i].r;
+      down[i].g += sign * in[i].g;
+      down[i].b += sign * in[i].b;
+      down[i].n += sign * in[i].n;
+    }
+  };
+  // Both ends of the vertical window only move down: rows leave before new
+  // ones take their places in the ring.
+  int top = 0, bottom = 0;
+  bool started = false;
+  for (int r = outRows.lo; r < outRows.hi; ++r) {
+    const DDSpan w = windowOf(r, ry, rows);
+    if (!started) {
+      top = bottom = w.lo;
+      started = true;
+    }
+    for (; top < std::min(w.lo, bottom); ++top) addRow(top, -1);
+    if (top < w.lo) top = bottom = w.lo;
+    for (; bottom < w.hi; ++bottom) {
+      makeRow(bottom);
+      addRow(bottom, 1);
+    }
     const P* centreRow = DDPixelRow<P>(sl, sy + r);
     P* out = DDPixelRow<P>(dl, dy + r);
-    for (int c = spans.bothCols.lo; c < spans.bothCols.hi; ++c) {
+    for (int c = outCols.lo; c < outCols.hi; ++c) {
       if (keyed && !rules.Opaque(centreRow[sx + c])) continue;
-      const int c0 = static_cast<int>(std::max<long long>(static_cast<long long>(c) - rx, spans.srcCols.lo));
-      const int c1 = static_cast<int>(std::min<long long>(static_cast<long long>(c) + rx, spans.srcCols.hi));
-      int sr = 0, sg = 0, sb = 0, count = 0;
-      for (int wr = r0; wr < r1; ++wr) {
-        const P* row = DDPixelRow<P>(sl, sy + wr);
-        for (int wc = c0; wc < c1; ++wc) {
-          const DWORD p = row[sx + wc];
-          if (keyed && !rules.Opaque(p)) continue;
-          const DDRgb k = rules.Unpack(p);
-          sr += k.r;
-          sg += k.g;
-          sb += k.b;
-          ++count;
-        }
-      }
-      if (count == 0) continue;
-      const DDRgb avg = tint.Apply(DDRgb{sr / count, sg / count, sb / count});
+      const WindowSum<long long>& sum = down[static_cast<size_t>(c - outCols.lo)];
+      if (sum.n == 0) continue;
+      const DDRgb avg = tint.Apply(DDRgb{static_cast<int>(sum.r / sum.n), static_cast<int>(sum.g / sum.n),
+                                         static_cast<int>(sum.b / sum.n)});
       P& d = out[dx + c];
       d = static_cast<P>(rules.Pack(avg, d));
     }

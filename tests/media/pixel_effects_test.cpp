@@ -214,6 +214,62 @@ TEST_F(PixelEffectsTest, BlurTintAddsAndClampsInDirect3D) {
   }
 }
 
+TEST_F(PixelEffectsTest, BlurMatchesTheWindowAveragesForAnyRadii) {
+  // A 7 x 6 picture of scattered greys with transparent holes, blurred with
+  // radii up to past its size; every pixel checked against the plain window
+  // average (the window rows r - ry .. r + ry - 1 and columns c - rx ..
+  // c + rx - 1 inside the rectangle, transparent pixels left out).
+  constexpr int W = 7, H = 6;
+  std::vector<int> grey(W * H);
+  std::vector<bool> hole(W * H);
+  unsigned seed = 12345;
+  for (int i = 0; i < W * H; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    grey[i] = static_cast<int>((seed >> 16) % 32);
+    hole[i] = (seed >> 8) % 5 == 0;
+  }
+  for (const Mode& m : {kD3D32, kDD16}) {
+    Init(m);
+    DDSURFACEDATA* src = Surface(W, H);
+    std::vector<DWORD> picture;
+    for (int i = 0; i < W * H; ++i) picture.push_back(hole[i] ? Hole(m) : Grey(m, grey[i]));
+    Put(src, W, picture);
+    DDSURFACEDATA* dst = Target(m, W, H);
+    for (int key : {0, 1})
+      for (int ry : {1, 2, 3, 9})
+        for (int rx : {1, 2, 4, 20}) {
+          SCOPED_TRACE(::testing::Message() << m.name << " key " << key << " radii " << rx << "," << ry);
+          Fill(dst, Untouched(m));
+          EXPECT_TRUE(DDBltBlur(dst, 0, 0, W, H, rx, ry, src, 0, 0, key, nullptr));
+          const std::vector<DWORD> got = Get(dst, W, H);
+          for (int r = 0; r < H; ++r)
+            for (int c = 0; c < W; ++c) {
+              if (key == 1 && hole[r * W + c]) {
+                EXPECT_EQ(got[r * W + c], Untouched(m)) << c << "," << r;
+                continue;
+              }
+              int sum = 0, count = 0;
+              bool holeSeen = false;
+              for (int y = std::max(r - ry, 0); y < std::min(r + ry, H); ++y)
+                for (int x = std::max(c - rx, 0); x < std::min(c + rx, W); ++x) {
+                  if (hole[y * W + x]) {
+                    holeSeen = true;
+                    if (key == 1) continue;
+                  }
+                  sum += grey[y * W + x];
+                  ++count;
+                }
+              // Unkeyed windows over a hole average its colour in; only the
+              // keyed ones are compared exactly.
+              if (key == 0 && holeSeen) continue;
+              EXPECT_EQ(got[r * W + c], GreyOut(m, sum / count)) << c << "," << r;
+            }
+        }
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(PixelEffectsTest, BlurDrawsNothingAtEightBitsOrWithARadiusOfZero) {
   Init(kDD8);
   DDSURFACEDATA* src = Surface(2, 2);
