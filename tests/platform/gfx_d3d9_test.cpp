@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/gfx/bmp.h"
 #include "platform/gfx/d3dx.h"
@@ -187,6 +188,33 @@ TEST_F(D3DDevice, PresentShowsTheBackBufferAndALostDeviceResetsOnlyWhenAllIsRele
   rt->Release();
   EXPECT_EQ(dev->Reset(&pp), D3D_OK);
   EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
+}
+
+TEST_F(D3DDevice, EveryPresentShowsTheBackBufferAsItIsThen) {
+  // The device keeps its frame's storage between presents: each present must
+  // still show the current pixels, and a reset to another size the new size.
+  MemoryDisplay* display = GetMemoryDisplay();
+  ASSERT_NE(display, nullptr);
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  RECT corner{6, 6, 8, 8};
+  dev->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0);
+  ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  GfxFrame f = display->LastFrame();
+  EXPECT_EQ(f.At(7, 7), 0x123456u);
+  EXPECT_EQ(f.At(5, 5), 0x0000FFu);
+  EXPECT_EQ(display->FrameCount(), 2);
+  D3DPRESENT_PARAMETERS pp = dev->PresentParameters();
+  pp.BackBufferWidth = 3;
+  pp.BackBufferHeight = 2;
+  pp.BackBufferFormat = D3DFMT_R5G6B5;
+  ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  f = display->LastFrame();
+  ASSERT_EQ(f.width, 3);
+  ASSERT_EQ(f.height, 2);
+  EXPECT_EQ(f.pixels, std::vector<std::uint32_t>(6, 0xFF0000u));
 }
 
 TEST_F(D3DDevice, DrawsOutsideASceneAndBeyondTheBufferAreRefused) {

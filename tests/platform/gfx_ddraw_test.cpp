@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/gfx/ddraw.h"
 
@@ -99,6 +100,130 @@ TEST_F(DDDevice, StretchedBltPicksNearestSourcePixels) {
   EXPECT_EQ(Px(dst, 3, 0), 0xBBu);
   src->Release();
   dst->Release();
+}
+
+TEST_F(DDDevice, OverlappingBltsWithinOneSurfaceReadTheSourceAsItWas) {
+  // A row (or a column) of six pixels 1 .. 6 copied onto itself, moved either
+  // way, with and without the key 2.
+  const struct {
+    const char* name;
+    bool vertical;
+    RECT from, to;
+    bool keyed;
+    std::vector<DWORD> expected;
+  } cases[] = {
+      {"right", false, {0, 0, 4, 1}, {2, 0, 6, 1}, false, {1, 2, 1, 2, 3, 4}},
+      {"left", false, {2, 0, 6, 1}, {0, 0, 4, 1}, false, {3, 4, 5, 6, 5, 6}},
+      {"right, keyed", false, {0, 0, 5, 1}, {1, 0, 6, 1}, true, {1, 1, 3, 3, 4, 5}},
+      {"left, keyed", false, {1, 0, 6, 1}, {0, 0, 5, 1}, true, {1, 3, 4, 5, 6, 6}},
+      {"down", true, {0, 0, 1, 4}, {0, 2, 1, 6}, false, {1, 2, 1, 2, 3, 4}},
+      {"up, keyed", true, {0, 1, 1, 6}, {0, 0, 1, 5}, true, {1, 3, 4, 5, 6, 6}},
+      {"stretched over itself", false, {0, 0, 3, 1}, {0, 0, 6, 1}, false, {1, 1, 2, 2, 3, 3}},
+  };
+  FullScreen(32);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDirectDrawSurface7* s = c.vertical ? Offscreen(1, 6) : Offscreen(6, 1);
+    for (LONG i = 0; i < 6; ++i) {
+      RECT one = c.vertical ? RECT{0, i, 1, i + 1} : RECT{i, 0, i + 1, 1};
+      Fill(s, static_cast<DWORD>(i + 1), &one);
+    }
+    DDCOLORKEY key{2, 2};
+    ASSERT_EQ(s->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    RECT from = c.from, to = c.to;
+    ASSERT_EQ(s->Blt(&to, s, &from, DDBLT_WAIT | (c.keyed ? DDBLT_KEYSRC : 0), nullptr), DD_OK);
+    std::vector<DWORD> got;
+    for (int i = 0; i < 6; ++i) got.push_back(c.vertical ? Px(s, 0, i) : Px(s, i, 0));
+    EXPECT_EQ(got, c.expected);
+    s->Release();
+  }
+}
+
+TEST_F(DDDevice, KeyRangesAndStretchesHoldAtEveryDepth) {
+  for (int bpp : {8, 16, 32}) {
+    SCOPED_TRACE(bpp);
+    FullScreen(bpp);
+    IDirectDrawSurface7* src = Offscreen(3, 1);
+    IDirectDrawSurface7* dst = Offscreen(6, 2);
+    RECT cells[3] = {{0, 0, 1, 1}, {1, 0, 2, 1}, {2, 0, 3, 1}};
+    const DWORD colours[3] = {0x41, 0x20, 0x22};  // the last two within the key range
+    for (int i = 0; i < 3; ++i) Fill(src, colours[i], &cells[i]);
+    Fill(dst, 0x07);
+    DDBLTFX fx{};
+    fx.dwSize = sizeof(fx);
+    fx.ddckSrcColorkey = DDCOLORKEY{0x20, 0x22};
+    ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_WAIT | DDBLT_KEYSRCOVERRIDE, &fx), DD_OK);
+    for (int y = 0; y < 2; ++y) {
+      EXPECT_EQ(Px(dst, 0, y), 0x41u);
+      EXPECT_EQ(Px(dst, 1, y), 0x41u);
+      for (int x = 2; x < 6; ++x) EXPECT_EQ(Px(dst, x, y), 0x07u) << x;
+    }
+    ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(Px(dst, 3, 1), 0x20u);
+    EXPECT_EQ(Px(dst, 5, 0), 0x22u);
+    src->Release();
+    dst->Release();
+  }
+}
+
+TEST_F(DDDevice, PrimaryFramesWidenEveryDepthToEightBitChannels) {
+  const struct {
+    int bpp;
+    bool rgb555;
+    DWORD pixel;
+    std::uint32_t shown;
+  } cases[] = {
+      {16, false, 0xF800, 0xFF0000}, {16, false, 0x07E0, 0x00FF00}, {16, false, 0x001F, 0x0000FF},
+      {16, false, 0x0841, 0x080808}, {16, true, 0x7C00, 0xFF0000},  {16, true, 0x0421, 0x080808},
+      {32, false, 0xAB123456, 0x123456},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bpp << " " << c.pixel);
+    GfxDDSettings().rgb555 = c.rgb555;
+    FullScreen(c.bpp);
+    DDSURFACEDESC2 d{};
+    d.dwSize = sizeof(d);
+    d.dwFlags = DDSD_CAPS;
+    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface7* primary = nullptr;
+    ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+    Fill(primary, 0);
+    RECT one{3, 2, 4, 3};
+    Fill(primary, c.pixel, &one);
+    const GfxFrame f = GetMemoryDisplay()->LastFrame();
+    EXPECT_EQ(f.At(3, 2), c.shown);
+    EXPECT_EQ(f.At(4, 2), 0u);
+    primary->Release();
+  }
+}
+
+TEST_F(DDDevice, AWindowedPrimaryShowsTheClientAreaAsItIsAtEachPresent) {
+  HWND window = reinterpret_cast<HWND>(0x10);
+  GetMemoryDisplay()->SetClientRect(window, RECT{2, 1, 6, 4});
+  ASSERT_EQ(dd->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+  DDSURFACEDESC2 d{};
+  d.dwSize = sizeof(d);
+  d.dwFlags = DDSD_CAPS;
+  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  IDirectDrawSurface7* primary = nullptr;
+  ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+  IDirectDrawClipper* clipper = nullptr;
+  ASSERT_EQ(dd->CreateClipper(0, &clipper, nullptr), DD_OK);
+  clipper->SetHWnd(0, window);
+  primary->SetClipper(clipper);
+  for (DWORD colour : {0x00112233u, 0x00445566u}) {
+    Fill(primary, colour);
+    RECT corner{5, 3, 6, 4};  // the client area's last pixel
+    Fill(primary, 0x00ABCDEF, &corner);
+    const GfxFrame f = GetMemoryDisplay()->LastFrame();
+    ASSERT_EQ(f.width, 4);
+    ASSERT_EQ(f.height, 3);
+    EXPECT_EQ(f.window, window);
+    EXPECT_EQ(f.At(0, 0), colour);
+    EXPECT_EQ(f.At(3, 2), 0xABCDEFu);
+  }
+  clipper->Release();
+  primary->Release();
 }
 
 TEST_F(DDDevice, FlipChainShowsTheBackBufferAndPalettesColourEightBitFrames) {

@@ -1,0 +1,315 @@
+// Axis-aligned quads drawn by the Direct3D device's row loops against the
+// same quads drawn by its triangle rasteriser (the loops switched off): every
+// byte of the target must match, over tables of stage states, blends, alpha
+// tests, texture and target formats, addressing modes and positions (partly
+// off the target, mirrored, scaled, between pixels).  Quads the loops cannot
+// reproduce exactly must be left to the rasteriser.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/d3d9.h"
+
+namespace {
+
+struct Vertex {
+  float x, y, z, rhw;
+  D3DCOLOR diffuse;
+  float u, v;
+};
+constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr UINT kTexW = 8, kTexH = 4;
+constexpr UINT kTargetW = 20, kTargetH = 12;
+
+struct Quad {
+  Vertex v[4];  // a strip: top-left, bottom-left, top-right, bottom-right
+};
+
+// The quad from (x0, y0) to (x1, y1) showing texels (s0, t0) to (s1, t1) of
+// the test texture.
+Quad Rect(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1,
+          D3DCOLOR diffuse = 0xFFFFFFFF) {
+  const float u0 = s0 / kTexW, v0 = t0 / kTexH, u1 = s1 / kTexW, v1 = t1 / kTexH;
+  return Quad{{{x0, y0, 0, 1, diffuse, u0, v0},
+               {x0, y1, 0, 1, diffuse, u0, v1},
+               {x1, y0, 0, 1, diffuse, u1, v0},
+               {x1, y1, 0, 1, diffuse, u1, v1}}};
+}
+
+struct Geometry {
+  const char* name;
+  Quad quad;
+  DWORD addressU = D3DTADDRESS_WRAP, addressV = D3DTADDRESS_WRAP;
+};
+
+// Quads the row loops take: pixel centres never fall on a texel edge (an odd
+// number of texels over any number of pixels, or one texel over a whole
+// number of pixels, starting half a pixel off).
+std::vector<Geometry> FastGeometries() {
+  return {
+      {"one to one", Rect(2.5f, 1.5f, 10.5f, 5.5f, 0, 0, 8, 4)},
+      {"off the left and top", Rect(-3.5f, -2.5f, 4.5f, 1.5f, 0, 0, 8, 4)},
+      {"off the right and bottom", Rect(15.5f, 9.5f, 23.5f, 13.5f, 0, 0, 8, 4)},
+      {"wholly off the target", Rect(30.5f, 1.5f, 38.5f, 5.5f, 0, 0, 8, 4)},
+      {"source rectangle", Rect(4.5f, 6.5f, 8.5f, 8.5f, 2, 1, 6, 3)},
+      {"mirrored texture", Rect(2.5f, 1.5f, 10.5f, 5.5f, 8, 4, 0, 0)},
+      {"mirrored corners", Rect(10.5f, 5.5f, 2.5f, 1.5f, 0, 0, 8, 4)},
+      {"twice the size", Rect(1.5f, 0.5f, 17.5f, 8.5f, 0, 0, 8, 4)},
+      {"three texels to eight pixels", Rect(0.5f, 2.5f, 8.5f, 7.5f, 2, 0, 5, 3)},
+      {"quarter pixels", Rect(2.25f, 1.75f, 10.25f, 5.75f, 0, 0, 8, 4)},
+      {"one texel stretched", Rect(3.5f, 3.5f, 9.5f, 7.5f, 0, 0, 0, 0)},
+      {"wrapped", Rect(1.5f, 0.5f, 17.5f, 8.5f, -4, -2, 12, 6)},
+      {"mirror-addressed", Rect(1.5f, 0.5f, 17.5f, 8.5f, -4, -2, 12, 6), D3DTADDRESS_MIRROR, D3DTADDRESS_MIRROR},
+      {"clamped", Rect(1.5f, 0.5f, 17.5f, 8.5f, -4, -2, 12, 6), D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP},
+  };
+}
+
+struct StageCase {
+  const char* name;
+  DWORD colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+  D3DCOLOR diffuse;
+  bool blend;
+  DWORD srcBlend = D3DBLEND_SRCALPHA, destBlend = D3DBLEND_INVSRCALPHA, blendOp = D3DBLENDOP_ADD;
+  bool alphaTest = false;
+  DWORD alphaFunc = D3DCMP_ALWAYS, alphaRef = 0;
+  DWORD cull = D3DCULL_NONE;
+};
+
+constexpr DWORD kTex = D3DTA_TEXTURE, kDif = D3DTA_DIFFUSE, kFac = D3DTA_TFACTOR;
+
+const StageCase kStages[] = {
+    {"keyed sprite", D3DTOP_MODULATE, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFFC08040, true},
+    {"translucent", D3DTOP_MODULATE, kTex, kDif, D3DTOP_MODULATE, kTex, kDif, 0x80FFFFFF, true},
+    {"added colour", D3DTOP_ADD, kTex, kDif, D3DTOP_MODULATE, kTex, kDif, 0xC0604020, true},
+    {"doubled", D3DTOP_MODULATE2X, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFF90A0B0, true},
+    {"plain copy", D3DTOP_SELECTARG1, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFFFFFFFF, false},
+    {"diffuse fill", D3DTOP_SELECTARG2, kTex, kDif, D3DTOP_DISABLE, kTex, kDif, 0x7F336699, true},
+    {"factor fill", D3DTOP_SELECTARG2, kTex, kFac, D3DTOP_SELECTARG2, kTex, kFac, 0xFFFFFFFF, true},
+    {"stage disabled", D3DTOP_DISABLE, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0x40A0B0C0, true},
+    {"complemented texel", D3DTOP_MODULATE, kTex | D3DTA_COMPLEMENT, kDif, D3DTOP_SELECTARG2, kTex,
+     kFac | D3DTA_COMPLEMENT, 0xFFFFFFFF, true},
+    {"replicated alpha", D3DTOP_SELECTARG1, kTex | D3DTA_ALPHAREPLICATE, kDif, D3DTOP_SELECTARG1, kTex, kDif,
+     0xFFFFFFFF, false},
+    {"subtracted", D3DTOP_SUBTRACT, kTex, kDif, D3DTOP_ADD, kTex, kDif, 0x20404040, true},
+    {"texture alpha blend", D3DTOP_BLENDTEXTUREALPHA, kDif, kFac, D3DTOP_SELECTARG2, kTex, kDif, 0xFF102030, true},
+    {"additive blend", D3DTOP_MODULATE, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFFFFFFFF, true, D3DBLEND_ONE,
+     D3DBLEND_ONE},
+    {"destination colour", D3DTOP_MODULATE, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFFFFFFFF, true,
+     D3DBLEND_DESTCOLOR, D3DBLEND_INVDESTALPHA, D3DBLENDOP_REVSUBTRACT},
+    {"minimum", D3DTOP_ADD, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFF202020, true, D3DBLEND_ONE, D3DBLEND_ZERO,
+     D3DBLENDOP_MIN},
+    {"alpha test over blend", D3DTOP_MODULATE, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFFFFFFFF, true,
+     D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD, true, D3DCMP_GREATER, 0x7F},
+    {"alpha test alone", D3DTOP_SELECTARG1, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFFFFFFFF, false,
+     D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD, true, D3DCMP_EQUAL, 0},
+    {"clockwise culled", D3DTOP_MODULATE, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFFFFFFFF, true,
+     D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD, false, D3DCMP_ALWAYS, 0, D3DCULL_CW},
+    {"counter-clockwise culled", D3DTOP_MODULATE, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFFFFFFFF, true,
+     D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD, false, D3DCMP_ALWAYS, 0, D3DCULL_CCW},
+};
+
+const D3DFORMAT kFormats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,
+                              D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5, D3DFMT_A4R4G4B4};
+
+// Alpha values that take every branch of the blend: clear, opaque, between.
+const BYTE kAlphas[] = {0x00, 0xFF, 0x80, 0x40, 0xC0, 0x01, 0xFE, 0x7F};
+
+class FastQuads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGfxD3DSettings();
+    SetGfxDisplay(nullptr);
+    d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.Windowed = TRUE;
+    pp.BackBufferWidth = kTargetW;
+    pp.BackBufferHeight = kTargetH;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+    ASSERT_EQ(dev->SetFVF(kFvf), D3D_OK);
+    dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0xA0506070);
+  }
+  void TearDown() override {
+    for (IDirect3DTexture9* t : textures) t->Release();
+    if (dev) dev->Release();
+    if (d3d) d3d->Release();
+    ResetGfxD3DSettings();
+  }
+
+  // A texture whose texels differ in colour and run through kAlphas.
+  IDirect3DTexture9* Texture(D3DFORMAT format) {
+    IDirect3DTexture9* t = nullptr;
+    EXPECT_EQ(dev->CreateTexture(kTexW, kTexH, 1, 0, format, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+    if (!t) return nullptr;
+    textures.push_back(t);
+    for (UINT y = 0; y < kTexH; ++y)
+      for (UINT x = 0; x < kTexW; ++x) {
+        const DWORD i = y * kTexW + x;
+        t->Pixels().Write(x, y, (DWORD{kAlphas[(x + 3 * y) % 8]} << 24) | ((i * 0x2F1B37u + 0x406080u) & 0xFFFFFF));
+      }
+    return t;
+  }
+  // A render target of the format, set on the device.
+  GfxPixels* Target(D3DFORMAT format) {
+    IDirect3DTexture9* t = nullptr;
+    EXPECT_EQ(dev->CreateTexture(kTargetW, kTargetH, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &t, nullptr),
+              D3D_OK);
+    if (!t) return nullptr;
+    textures.push_back(t);
+    EXPECT_EQ(dev->SetRenderTarget(0, t->Level()), D3D_OK);
+    return &t->Pixels();
+  }
+  void SetStates(const StageCase& s, const Geometry& g) {
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, s.colorOp);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG1, s.colorArg1);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG2, s.colorArg2);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, s.alphaOp);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, s.alphaArg1);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, s.alphaArg2);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, s.blend);
+    dev->SetRenderState(D3DRS_SRCBLEND, s.srcBlend);
+    dev->SetRenderState(D3DRS_DESTBLEND, s.destBlend);
+    dev->SetRenderState(D3DRS_BLENDOP, s.blendOp);
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, s.alphaTest);
+    dev->SetRenderState(D3DRS_ALPHAFUNC, s.alphaFunc);
+    dev->SetRenderState(D3DRS_ALPHAREF, s.alphaRef);
+    dev->SetRenderState(D3DRS_CULLMODE, s.cull);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, g.addressU);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSV, g.addressV);
+  }
+
+  // Draws the quad over the same starting bytes (every byte different, so
+  // that alpha and unused bits of the target take part) with the row loops
+  // on or off; the target's bytes afterwards.
+  std::vector<BYTE> Draw(GfxPixels* target, const Quad& q, bool fast) {
+    for (size_t i = 0; i < target->bytes.size(); ++i) target->bytes[i] = static_cast<BYTE>(i * 149 + 17);
+    GfxD3DSettings().quadFastPath = fast;
+    EXPECT_EQ(dev->BeginScene(), D3D_OK);
+    EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q.v, sizeof(Vertex)), D3D_OK);
+    EXPECT_EQ(dev->EndScene(), D3D_OK);
+    return target->bytes;
+  }
+
+  // Draws both ways and compares; `fast` says whether the row loops must
+  // have taken the quad.
+  void ExpectSamePixels(GfxPixels* target, const Quad& q, bool fast) {
+    const int before = dev->FastQuadCount();
+    const std::vector<BYTE> loops = Draw(target, q, true);
+    EXPECT_EQ(dev->FastQuadCount() - before, fast ? 1 : 0) << (fast ? "not taken by the row loops" : "not left alone");
+    const std::vector<BYTE> raster = Draw(target, q, false);
+    ASSERT_EQ(loops.size(), raster.size());
+    for (size_t i = 0; i < loops.size(); ++i) {
+      if (loops[i] == raster[i]) continue;
+      const size_t bpp = static_cast<size_t>(target->BytesPerPixel());
+      ADD_FAILURE() << "first difference at pixel (" << (i % target->pitch) / bpp << ", " << i / target->pitch
+                    << "): byte " << int{loops[i]} << " against " << int{raster[i]};
+      return;
+    }
+  }
+
+  IDirect3D9* d3d = nullptr;
+  IDirect3DDevice9* dev = nullptr;
+  std::vector<IDirect3DTexture9*> textures;
+};
+
+TEST_F(FastQuads, MatchTheRasteriserInEveryStageStateAndPosition) {
+  GfxPixels* target = Target(D3DFMT_X8R8G8B8);
+  ASSERT_NE(target, nullptr);
+  dev->SetTexture(0, Texture(D3DFMT_A8R8G8B8));
+  for (const StageCase& s : kStages)
+    for (Geometry g : FastGeometries()) {
+      SCOPED_TRACE(std::string(s.name) + ", " + g.name);
+      for (Vertex& v : g.quad.v) v.diffuse = s.diffuse;
+      SetStates(s, g);
+      ExpectSamePixels(target, g.quad, true);
+    }
+}
+
+TEST_F(FastQuads, MatchTheRasteriserForEveryTextureAndTargetFormat) {
+  const StageCase& sprite = kStages[0];
+  const StageCase& additive = kStages[12];
+  const std::vector<Geometry> all = FastGeometries();
+  const Geometry geometries[] = {all[1], all[2], all[6], all[8]};
+  for (D3DFORMAT targetFormat : kFormats) {
+    GfxPixels* target = Target(targetFormat);
+    ASSERT_NE(target, nullptr);
+    for (D3DFORMAT texFormat : kFormats) {
+      dev->SetTexture(0, Texture(texFormat));
+      for (const StageCase* s : {&sprite, &additive})
+        for (Geometry g : geometries) {
+          SCOPED_TRACE(::testing::Message() << "target " << targetFormat << ", texture " << texFormat << ", "
+                                            << s->name << ", " << g.name);
+          for (Vertex& v : g.quad.v) v.diffuse = 0xC0FFA040;
+          SetStates(*s, g);
+          ExpectSamePixels(target, g.quad, true);
+        }
+    }
+  }
+}
+
+TEST_F(FastQuads, OneColourQuadsMatchTheRasteriserAtAnyGridPosition) {
+  // Without a texel in the result, texel edges do not matter: pixel centres
+  // may lie on the quad's sides.
+  GfxPixels* target = Target(D3DFMT_A8R8G8B8);
+  ASSERT_NE(target, nullptr);
+  dev->SetTexture(0, Texture(D3DFMT_A8R8G8B8));
+  const StageCase& fill = kStages[5];
+  const Geometry geometries[] = {
+      {"whole pixels", Rect(2, 1, 10, 5, 0, 0, 8, 4)},
+      {"whole pixels off the top left", Rect(-3, -2, 4, 3, 0, 0, 8, 4)},
+      {"whole pixels to the far corner", Rect(12, 6, 20, 12, 0, 0, 8, 4)},
+      {"sixteenths", Rect(2.0625f, 1.9375f, 9.5625f, 4.0f, 0, 0, 8, 4)},
+      {"reversed whole pixels", Rect(10, 5, 2, 1, 0, 0, 8, 4)},
+      {"one pixel", Rect(4, 4, 5, 5, 0, 0, 8, 4)},
+      {"thinner than a pixel", Rect(4.25f, 4, 4.75f, 9, 0, 0, 8, 4)},
+  };
+  for (Geometry g : geometries) {
+    SCOPED_TRACE(g.name);
+    for (Vertex& v : g.quad.v) v.diffuse = fill.diffuse;
+    SetStates(fill, g);
+    ExpectSamePixels(target, g.quad, true);
+  }
+}
+
+TEST_F(FastQuads, UnusualQuadsAreLeftToTheRasteriser) {
+  GfxPixels* target = Target(D3DFMT_A8R8G8B8);
+  ASSERT_NE(target, nullptr);
+  IDirect3DTexture9* tex = Texture(D3DFMT_A8R8G8B8);
+  dev->SetTexture(0, tex);
+  SetStates(kStages[0], Geometry{});
+  Quad rotated = Rect(2.5f, 1.5f, 10.5f, 5.5f, 0, 0, 8, 4);
+  std::swap(rotated.v[1].u, rotated.v[2].u);
+  std::swap(rotated.v[1].v, rotated.v[2].v);
+  Quad sheared = Rect(2.5f, 1.5f, 10.5f, 5.5f, 0, 0, 8, 4);
+  sheared.v[1].x += 2;
+  sheared.v[3].x += 2;
+  Quad shaded = Rect(2.5f, 1.5f, 10.5f, 5.5f, 0, 0, 8, 4);
+  shaded.v[3].diffuse = 0xFF000000;
+  const struct {
+    const char* name;
+    Quad quad;
+  } cases[] = {
+      // Pixel centres on texel edges: rounding could go either way.
+      {"on whole pixels", Rect(2, 1, 10, 5, 0, 0, 8, 4)},
+      {"halved", Rect(2.5f, 1.5f, 6.5f, 3.5f, 0, 0, 8, 4)},
+      {"off the position grid", Rect(2.3f, 1.5f, 10.3f, 5.5f, 0, 0, 8, 4)},
+      {"texture turned a quarter", rotated},
+      {"sheared", sheared},
+      {"colour per corner", shaded},
+      {"far outside", Rect(-70000.5f, 1.5f, 10.5f, 5.5f, 0, 0, 8, 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSamePixels(target, c.quad, false);
+  }
+  // A texture drawn onto itself.
+  dev->SetRenderTarget(0, textures[0]->Level());
+  dev->SetTexture(0, textures[0]);
+  ExpectSamePixels(&textures[0]->Pixels(), Rect(2.5f, 1.5f, 10.5f, 5.5f, 0, 0, 8, 4), false);
+}
+
+}  // namespace
