@@ -40,8 +40,6 @@ class DDPixelRules {
     if (!d3d) return p != transmit;
     return bpp == 16 ? (p & 0xA000u) != 0 : (p >> 24) != 0;
   }
-  // Opaque() where the colour-key flag asks for the test, else every pixel.
-  bool Counts(DWORD p, int colorKey) const { return colorKey != 1 || Opaque(p); }
 
   // The components of a source pixel: g_pfSurface at 16 bits, bytes 2, 1, 0
   // at 32 bits.

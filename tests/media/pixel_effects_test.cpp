@@ -632,6 +632,22 @@ TEST_F(PixelEffectsTest, TranslucentQuadFormHonoursTheTransparency) {
   }
 }
 
+TEST_F(PixelEffectsTest, QuadFormsDrawNothingWhenTheVertexBufferCannotBeFilled) {
+  Init(kD3D32);
+  PALETTEENTRY palette[256] = {};
+  DDSURFACEDATA* src = Surface(2, 2, true);
+  Fill(src, Src(kD3D32, 200, 100, 0));
+  DDSURFACEDATA* dst = Surface(2, 2, true);
+  Fill(dst, Untouched(kD3D32));
+  IDirect3DVertexBuffer9* vb = src->lpDT->lpVB;
+  src->lpDT->lpVB = nullptr;
+  EXPECT_TRUE(DDBltColorBlend(dst, 0, 0, 2, 2, src, 0, 0, 0, palette, nullptr, 0, 1, nullptr));
+  EXPECT_TRUE(DDBltTranslucent(dst, 0, 0, 2, 2, src, 0, 0, 0, nullptr, 0));
+  EXPECT_TRUE(DDBltRotate(dst, 1, 1, 2, 2, 1, 1, 0, src, 0, 0, 0));
+  src->lpDT->lpVB = vb;
+  EXPECT_EQ(Get(dst, 2, 2), std::vector<DWORD>(4, Untouched(kD3D32)));
+}
+
 TEST_F(PixelEffectsTest, MirroredAliasIsReadBackwardsInBothForms) {
   Init(kD3D32);
   for (bool quad : {false, true}) {
