@@ -545,7 +545,8 @@ TEST_F(PixelEffectsTest, TranslucentPixelFormsMixHalfAndHalf) {
       {kDD32, Src(kDD32, 200, 100, 0), 0x5A000000u | Src(kDD32, 100, 50, 255), 0x5A000000u | Src(kDD32, 150, 75, 127)},
       {kDD16, Src(kDD16, 20, 40, 0), Src(kDD16, 10, 20, 31), Src(kDD16, 14, 29, 15)},
       {kDD8, 10, 20, 15},
-      {kD3D32, Src(kD3D32, 200, 100, 0), 0x00000000u | Src(kDD32, 100, 50, 255), Src(kD3D32, 150, 75, 127)},
+      // A destination with alpha 0 still mixes, and comes out opaque.
+      {kD3D32, Src(kD3D32, 200, 100, 0), 0x006432FFu, Src(kD3D32, 150, 75, 127)},
       {kD3D16, Src(kD3D16, 20, 10, 0), Src(kD3D16, 10, 31, 31), Src(kD3D16, 15, 20, 15)},
       // The back buffer's 6-bit green 62 with the source's 5-bit green 10 doubled.
       {kD3D16Full, Src(kD3D16, 20, 10, 0), 10u << 11 | 62u << 5 | 31u, 15u << 11 | 41u << 5 | 15u},
@@ -845,7 +846,7 @@ TEST_F(PixelEffectsTest, RotationPixelFormTurnsAboutThePivot) {
       SCOPED_TRACE(::testing::Message() << m.name << " angle " << angle);
       Init(m);
       DDSURFACEDATA* src = Surface(4, 4);
-      Fill(src, Untouched(m) ^ 0x2);
+      Fill(src, Untouched(m) ^ 0x2);  // around the rectangle: never drawn
       std::vector<DWORD> picture;
       for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) picture.push_back(Code(m, x, y));
@@ -965,6 +966,26 @@ TEST_F(PixelEffectsTest, ReadsAndWritesStayInsideTheSurfacesWhateverTheParameter
     // The blur's first rectangle reached source (0, 2) at destination (-1, -3)
     // + (1, 0); what lies inside both was drawn.
     EXPECT_NE(Get(dst, 4, 4), std::vector<DWORD>(16, Untouched(m)));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsTest, BlurAndMosaicLeaveOutPositionsBeyondTheSource) {
+  for (const Mode& m : {kD3D32, kDD32}) {
+    SCOPED_TRACE(m.name);
+    Init(m);
+    DDSURFACEDATA* src = Surface(2, 1);
+    Put(src, 2, {Grey(m, 10), Grey(m, 20)});
+    DDSURFACEDATA* dst = Target(m, 3, 1);
+    // The rectangle starts one column left of the source: that column keeps
+    // its pixel and is in no window or block.
+    Fill(dst, Untouched(m));
+    EXPECT_TRUE(DDBltBlur(dst, 0, 0, 3, 1, 1, 1, src, -1, 0, 0, nullptr));
+    EXPECT_EQ(Get(dst, 3, 1), (std::vector<DWORD>{Untouched(m), GreyOut(m, 10), GreyOut(m, 15)}));
+    Fill(dst, Untouched(m));
+    EXPECT_TRUE(DDBltMosaic(dst, 0, 0, 3, 1, 2, src, -1, 0, 0, nullptr));
+    EXPECT_EQ(Get(dst, 3, 1), (std::vector<DWORD>{Untouched(m), GreyOut(m, 10), GreyOut(m, 20)}));
     TearDown();
     SetUp();
   }
