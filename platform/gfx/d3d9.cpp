@@ -896,6 +896,7 @@ double Edge(const Vtx& p0, const Vtx& p1, double px, double py) {
 // rounded down, under the sampler's addressing mode.
 UINT AddressTexel(long long t, UINT size, DWORD mode) {
   const long long n = size;
+  if (t >= 0 && t < n) return static_cast<UINT>(t);  // inside the texture: every mode keeps it
   if (mode == D3DTADDRESS_CLAMP) return static_cast<UINT>(std::clamp<long long>(t, 0, n - 1));
   if (mode == D3DTADDRESS_MIRROR) {
     long long m = ((t % (2 * n)) + 2 * n) % (2 * n);
@@ -1193,26 +1194,41 @@ constexpr ChannelProducts kModulate2x = MakeChannelProducts(D3DTOP_MODULATE2X);
 
 template <DWORD Op>
 [[gnu::always_inline]] inline int FixedStageOp(int a1, int a2, int alphaD, int alphaT, int alphaF, int fallback) {
+  // Both products are symmetric; the row is picked by the second argument,
+  // which in the usual stage is the quad's constant colour, so a quad reads
+  // four rows of 256 bytes.
   if constexpr (Op == D3DTOP_MODULATE) {
-    return kModulate[a1][a2];
+    return kModulate[a2][a1];
   } else if constexpr (Op == D3DTOP_MODULATE2X) {
-    return kModulate2x[a1][a2];
+    return kModulate2x[a2][a1];
   } else {
     return StageOp(Op, a1, a2, alphaD, alphaT, alphaF, fallback);
   }
 }
 
-template <DWORD COp, DWORD AOp>
+// `TexelFirst`: the usual stage, the plain texel as first argument of both
+// operations and a constant as second, known when the loop is compiled.
+template <DWORD COp, DWORD AOp, bool TexelFirst>
 MIRELUNE_SCALAR_LOOP void ShadeRowFixed(const QuadShader& q, D3DCOLOR* row, int n) {
-  const int alphaD = A(q.diffuse), alphaF = A(q.tfactor);
+  const QuadShader s = q;  // a local copy: stores to the row cannot change it
+  const int alphaD = A(s.diffuse), alphaF = A(s.tfactor);
   for (int i = 0; i < n; ++i) {
     const D3DCOLOR tex = row[i];
-    const D3DCOLOR c1 = q.c1Tex ? tex ^ q.c1 : q.c1, c2 = q.c2Tex ? tex ^ q.c2 : q.c2;
-    const D3DCOLOR a1 = q.a1Tex ? tex ^ q.a1 : q.a1, a2 = q.a2Tex ? tex ^ q.a2 : q.a2;
+    D3DCOLOR c1, c2, a1, a2;
+    if constexpr (TexelFirst) {
+      c1 = a1 = tex;
+      c2 = s.c2;
+      a2 = s.a2;
+    } else {
+      c1 = s.c1Tex ? tex ^ s.c1 : s.c1;
+      c2 = s.c2Tex ? tex ^ s.c2 : s.c2;
+      a1 = s.a1Tex ? tex ^ s.a1 : s.a1;
+      a2 = s.a2Tex ? tex ^ s.a2 : s.a2;
+    }
     const int alphaT = A(tex);
-    const int r = FixedStageOp<COp>(R(c1), R(c2), alphaD, alphaT, alphaF, R(q.diffuse));
-    const int g = FixedStageOp<COp>(G(c1), G(c2), alphaD, alphaT, alphaF, G(q.diffuse));
-    const int b = FixedStageOp<COp>(B(c1), B(c2), alphaD, alphaT, alphaF, B(q.diffuse));
+    const int r = FixedStageOp<COp>(R(c1), R(c2), alphaD, alphaT, alphaF, R(s.diffuse));
+    const int g = FixedStageOp<COp>(G(c1), G(c2), alphaD, alphaT, alphaF, G(s.diffuse));
+    const int b = FixedStageOp<COp>(B(c1), B(c2), alphaD, alphaT, alphaF, B(s.diffuse));
     const int a = FixedStageOp<AOp>(A(a1), A(a2), alphaD, alphaT, alphaF, alphaD);
     row[i] = Argb(Clamp255(a), Clamp255(r), Clamp255(g), Clamp255(b));
   }
@@ -1227,11 +1243,14 @@ constexpr DWORD kFixedColorOps[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP
 constexpr DWORD kFixedAlphaOps[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, D3DTOP_DISABLE};
 constexpr size_t kAlphaOpCount = std::size(kFixedAlphaOps);
 
-template <size_t... I>
+template <bool TexelFirst, size_t... I>
 constexpr std::array<ShadeFn, sizeof...(I)> MakeShadeTable(std::index_sequence<I...>) {
-  return {&ShadeRowFixed<kFixedColorOps[I / kAlphaOpCount], kFixedAlphaOps[I % kAlphaOpCount]>...};
+  return {&ShadeRowFixed<kFixedColorOps[I / kAlphaOpCount], kFixedAlphaOps[I % kAlphaOpCount], TexelFirst>...};
 }
-constexpr auto kShadeTable = MakeShadeTable(std::make_index_sequence<std::size(kFixedColorOps) * kAlphaOpCount>{});
+constexpr auto kShadeTable =
+    MakeShadeTable<false>(std::make_index_sequence<std::size(kFixedColorOps) * kAlphaOpCount>{});
+constexpr auto kShadeTableTexelFirst =
+    MakeShadeTable<true>(std::make_index_sequence<std::size(kFixedColorOps) * kAlphaOpCount>{});
 
 bool UsesArg1(DWORD op) { return op != D3DTOP_DISABLE && op != D3DTOP_SELECTARG2; }
 bool UsesArg2(DWORD op) { return op != D3DTOP_DISABLE && op != D3DTOP_SELECTARG1; }
@@ -1258,8 +1277,10 @@ ShadeFn PickShader(const DWORD* ts, D3DCOLOR diffuse, D3DCOLOR tfactor, QuadShad
   const auto ci = std::find(std::begin(kFixedColorOps), std::end(kFixedColorOps), ts[D3DTSS_COLOROP]);
   const auto ai = std::find(std::begin(kFixedAlphaOps), std::end(kFixedAlphaOps), ts[D3DTSS_ALPHAOP]);
   if (!fixedArgs || ci == std::end(kFixedColorOps) || ai == std::end(kFixedAlphaOps)) return &ShadeRowAny;
-  return kShadeTable[static_cast<size_t>(ci - std::begin(kFixedColorOps)) * kAlphaOpCount +
-                     static_cast<size_t>(ai - std::begin(kFixedAlphaOps))];
+  const size_t at = static_cast<size_t>(ci - std::begin(kFixedColorOps)) * kAlphaOpCount +
+                    static_cast<size_t>(ai - std::begin(kFixedAlphaOps));
+  const bool texelFirst = q->c1Tex && q->c1 == 0 && q->a1Tex && q->a1 == 0 && !q->c2Tex && !q->a2Tex;
+  return texelFirst ? kShadeTableTexelFirst[at] : kShadeTable[at];
 }
 
 using FetchFn = void (*)(const GfxPixels&, int, const int*, int, D3DCOLOR*);

@@ -114,6 +114,29 @@ TEST_F(D3DDevice, QuadCopiesTexelsExactlyAndMirrorsWithANegativeWidth) {
   tex->Release();
 }
 
+TEST_F(D3DDevice, TextureAddressingWrapsMirrorsOrClampsInBothRasterPaths) {
+  // Texels 1 2 3 4 across eight pixels from texel -2 to texel 6.
+  IDirect3DTexture9* tex = Texture(4, 1, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+  for (UINT x = 0; x < 4; ++x) tex->Pixels().Write(x, 0, 0xFF000000u | (x + 1));
+  const struct {
+    DWORD mode;
+    DWORD expected[8];
+  } cases[] = {
+      {D3DTADDRESS_WRAP, {3, 4, 1, 2, 3, 4, 1, 2}},
+      {D3DTADDRESS_MIRROR, {2, 1, 1, 2, 3, 4, 4, 3}},
+      {D3DTADDRESS_CLAMP, {1, 1, 1, 2, 3, 4, 4, 4}},
+  };
+  for (bool rowLoops : {true, false})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "mode " << c.mode << (rowLoops ? ", row loops" : ", rasteriser"));
+      GfxD3DSettings().quadFastPath = rowLoops;
+      dev->SetSamplerState(0, D3DSAMP_ADDRESSU, c.mode);
+      Quad(tex, 0, 0, 8, 1, -2, 0, 8, 1);
+      for (UINT x = 0; x < 8; ++x) EXPECT_EQ(Back()->Pixels().Read(x, 0), 0xFF000000u | c.expected[x]) << x;
+    }
+  tex->Release();
+}
+
 TEST_F(D3DDevice, TransparentTexelsLeaveTheTargetAndDiffuseModulates) {
   dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
   IDirect3DTexture9* tex = Texture(2, 1, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);

@@ -92,6 +92,7 @@ const StageCase kStages[] = {
      kFac | D3DTA_COMPLEMENT, 0xFFFFFFFF, true},
     {"replicated alpha", D3DTOP_SELECTARG1, kTex | D3DTA_ALPHAREPLICATE, kDif, D3DTOP_SELECTARG1, kTex, kDif,
      0xFFFFFFFF, false},
+    {"alpha from the factor", D3DTOP_MODULATE, kTex, kDif, D3DTOP_MODULATE, kTex, kFac, 0xFF8090A0, true},
     {"subtracted", D3DTOP_SUBTRACT, kTex, kDif, D3DTOP_ADD, kTex, kDif, 0x20404040, true},
     {"texture alpha blend", D3DTOP_BLENDTEXTUREALPHA, kDif, kFac, D3DTOP_SELECTARG2, kTex, kDif, 0xFF102030, true},
     {"additive blend", D3DTOP_MODULATE, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFFFFFFFF, true, D3DBLEND_ONE,
@@ -109,6 +110,13 @@ const StageCase kStages[] = {
     {"counter-clockwise culled", D3DTOP_MODULATE, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFFFFFFFF, true,
      D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD, false, D3DCMP_ALWAYS, 0, D3DCULL_CCW},
 };
+
+const StageCase& Stage(const std::string& name) {
+  for (const StageCase& s : kStages)
+    if (name == s.name) return s;
+  ADD_FAILURE() << "no stage case " << name;
+  return kStages[0];
+}
 
 const D3DFORMAT kFormats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,
                               D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5, D3DFMT_A4R4G4B4};
@@ -230,8 +238,8 @@ TEST_F(FastQuads, MatchTheRasteriserInEveryStageStateAndPosition) {
 }
 
 TEST_F(FastQuads, MatchTheRasteriserForEveryTextureAndTargetFormat) {
-  const StageCase& sprite = kStages[0];
-  const StageCase& additive = kStages[12];
+  const StageCase& sprite = Stage("keyed sprite");
+  const StageCase& additive = Stage("additive blend");
   const std::vector<Geometry> all = FastGeometries();
   const Geometry geometries[] = {all[1], all[2], all[6], all[8]};
   for (D3DFORMAT targetFormat : kFormats) {
@@ -257,7 +265,7 @@ TEST_F(FastQuads, OneColourQuadsMatchTheRasteriserAtAnyGridPosition) {
   GfxPixels* target = Target(D3DFMT_A8R8G8B8);
   ASSERT_NE(target, nullptr);
   dev->SetTexture(0, Texture(D3DFMT_A8R8G8B8));
-  const StageCase& fill = kStages[5];
+  const StageCase& fill = Stage("diffuse fill");
   const Geometry geometries[] = {
       {"whole pixels", Rect(2, 1, 10, 5, 0, 0, 8, 4)},
       {"whole pixels off the top left", Rect(-3, -2, 4, 3, 0, 0, 8, 4)},
@@ -280,7 +288,7 @@ TEST_F(FastQuads, UnusualQuadsAreLeftToTheRasteriser) {
   ASSERT_NE(target, nullptr);
   IDirect3DTexture9* tex = Texture(D3DFMT_A8R8G8B8);
   dev->SetTexture(0, tex);
-  SetStates(kStages[0], Geometry{});
+  SetStates(Stage("keyed sprite"), Geometry{});
   Quad rotated = Rect(2.5f, 1.5f, 10.5f, 5.5f, 0, 0, 8, 4);
   std::swap(rotated.v[1].u, rotated.v[2].u);
   std::swap(rotated.v[1].v, rotated.v[2].v);
