@@ -1134,10 +1134,11 @@ namespace {
 #define MIRELUNE_SCALAR_LOOP
 #endif
 
-// Positions on a 1/16 grid within +-32768: every edge function of such a
-// quad (and of its pixel centres) is computed without rounding, so the
-// rasteriser's coverage of the two triangles is exactly the rectangle, each
-// pixel taken once.
+// Positions on a 1/16 grid within +-32768 (and pixel centres below 32768):
+// every edge function of such a quad at a pixel centre is computed without
+// rounding (differences of 20 bits, products of 40), so the rasteriser's
+// coverage of the two triangles is exactly the rectangle, each pixel taken
+// once.
 bool OnExactGrid(double c) {
   return std::isfinite(c) && std::fabs(c) <= 32768.0 && c * 16 == std::floor(c * 16);
 }
@@ -1286,7 +1287,7 @@ ShadeFn PickShader(const DWORD* ts, D3DCOLOR diffuse, D3DCOLOR tfactor, QuadShad
 using FetchFn = void (*)(const GfxPixels&, int, const int*, int, D3DCOLOR*);
 
 template <D3DFORMAT F>
-void FetchRow(const GfxPixels& tex, int texRow, const int* cols, int n, D3DCOLOR* out) {
+MIRELUNE_SCALAR_LOOP void FetchRow(const GfxPixels& tex, int texRow, const int* cols, int n, D3DCOLOR* out) {
   const BYTE* row = tex.bytes.data() + static_cast<size_t>(texRow) * tex.pitch;
   for (int i = 0; i < n; ++i)
     out[i] = gfxpx::Unpack<F>(gfxpx::Load<F>(row + static_cast<size_t>(cols[i]) * gfxpx::Bytes<F>()));
@@ -1389,6 +1390,8 @@ bool IDirect3DDevice9::DrawQuadFast(const BYTE* p0, const BYTE* p1, const BYTE* 
   if (q[1].diffuse != diffuse || q[2].diffuse != diffuse || q[3].diffuse != diffuse) return false;
 
   GfxPixels& px = m_target->Pixels();
+  // Pixel centres within 2^15 keep the edge functions exact (see OnExactGrid).
+  if (px.width > 32768 || px.height > 32768) return false;
   QuadBlend blend = QuadBlend::Off;
   if (m_rs[D3DRS_ALPHABLENDENABLE]) {
     blend = (m_rs[D3DRS_SRCBLEND] == D3DBLEND_SRCALPHA && m_rs[D3DRS_DESTBLEND] == D3DBLEND_INVSRCALPHA &&

@@ -56,7 +56,7 @@ inline DWORD Pack(D3DCOLOR c) {
   } else if constexpr (F == D3DFMT_R5G6B5) {
     return (DWORD{t.to5[r]} << 11) | (DWORD{t.to6[g]} << 5) | t.to5[b];
   } else if constexpr (F == D3DFMT_A1R5G5B5) {
-    return ((a >= 128 ? 1u : 0u) << 15) | (DWORD{t.to5[r]} << 10) | (DWORD{t.to5[g]} << 5) | t.to5[b];
+    return ((a >> 7) << 15) | (DWORD{t.to5[r]} << 10) | (DWORD{t.to5[g]} << 5) | t.to5[b];  // alpha >= 128
   } else if constexpr (F == D3DFMT_X1R5G5B5) {
     return (1u << 15) | (DWORD{t.to5[r]} << 10) | (DWORD{t.to5[g]} << 5) | t.to5[b];
   } else if constexpr (F == D3DFMT_A4R4G4B4) {
@@ -77,7 +77,8 @@ inline D3DCOLOR Unpack(DWORD v) {
   } else if constexpr (F == D3DFMT_R5G6B5) {
     return Argb(255, t.from5[(v >> 11) & 31], t.from6[(v >> 5) & 63], t.from5[v & 31]);
   } else if constexpr (F == D3DFMT_A1R5G5B5) {
-    return Argb((v & 0x8000) ? 255 : 0, t.from5[(v >> 10) & 31], t.from5[(v >> 5) & 31], t.from5[v & 31]);
+    // Alpha 255 or 0 from the top bit, without a branch.
+    return ((0u - ((v >> 15) & 1u)) << 24) | Argb(0, t.from5[(v >> 10) & 31], t.from5[(v >> 5) & 31], t.from5[v & 31]);
   } else if constexpr (F == D3DFMT_X1R5G5B5) {
     return Argb(255, t.from5[(v >> 10) & 31], t.from5[(v >> 5) & 31], t.from5[v & 31]);
   } else if constexpr (F == D3DFMT_A4R4G4B4) {
