@@ -1,7 +1,7 @@
-// One 640 x 480 frame of the drawing layer in each personality: a background
-// of 32 x 32 blocks, 300 keyed 32 x 32 sprites with mixed colour operations
-// and 50 translucent quads, then the presentation; beside it a plain memcpy
-// of the frame's pixels for comparison.
+// One 640 x 480 frame of the drawing layer in each personality, at 32 and 16
+// bits: a background of 32 x 32 blocks, 300 keyed 32 x 32 sprites with mixed
+// colour operations and 50 translucent quads, then the presentation; beside
+// it a plain memcpy of the frame's pixels for comparison.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -19,31 +19,43 @@ namespace {
 
 constexpr int kW = 640, kH = 480;
 
-// Fills a surface through the layer's lock: tiles of varied colours, and in
-// a keyed sheet a transparent border around every 32 x 32 cell.
+// The transparent colour of DirectDraw surfaces at each depth (magenta).
+DWORD TransmitFor(int bpp) { return bpp == 16 ? 0xF81Fu : 0x00FF00FFu; }
+
+// Fills a surface through the layer's lock at its depth: tiles of varied
+// colours, and in a keyed sheet a transparent border around every 32 x 32
+// cell.  Direct3D sheets carry alpha (A8R8G8B8 or A1R5G5B5), DirectDraw ones
+// the mode's format (X8R8G8B8 or R5G6B5).
 void PaintSheet(DDSURFACEDATA* sd, bool keyed) {
   DDPixelLock lock(sd);
-  if (!lock.Locked()) return;
-  const int pitch = lock.PitchPixels();
-  auto* px = reinterpret_cast<DWORD*>(lock.bits);
+  if (!lock.Locked() || (lock.nBytesPerPixel != 4 && lock.nBytesPerPixel != 2)) return;
+  const bool d3d = lpDTCon != nullptr;
   for (int y = 0; y < sd->nHeight; ++y)
     for (int x = 0; x < sd->nWidth; ++x) {
       const bool hole = keyed && ((x & 31) < 4 || (x & 31) > 27 || (y & 31) < 4 || (y & 31) > 27);
-      const DWORD rgb = static_cast<DWORD>((x * 7) & 0xFF) << 16 | static_cast<DWORD>((y * 5) & 0xFF) << 8 |
-                        static_cast<DWORD>((x + y) & 0xFF);
-      px[static_cast<size_t>(y) * pitch + x] = hole ? (lpDTCon ? 0u : g_dwTransmit) : (lpDTCon ? 0xFF000000u : 0u) | rgb;
+      const DWORD r = (x * 7) & 0xFF, g = (y * 5) & 0xFF, b = (x + y) & 0xFF;
+      BYTE* p = lock.bits + static_cast<size_t>(y) * lock.nPitch + static_cast<size_t>(x) * lock.nBytesPerPixel;
+      if (lock.nBytesPerPixel == 4) {
+        const DWORD v = hole ? (d3d ? 0u : g_dwTransmit) : (d3d ? 0xFF000000u : 0u) | r << 16 | g << 8 | b;
+        std::memcpy(p, &v, 4);
+      } else {
+        const WORD opaque = d3d ? static_cast<WORD>(0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3)
+                                : static_cast<WORD>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+        const WORD v = hole ? static_cast<WORD>(d3d ? 0u : g_dwTransmit) : opaque;
+        std::memcpy(p, &v, 2);
+      }
     }
 }
 
 struct Scene {
   DDSURFACEDATA tiles{}, sprites{};
   bool ok = false;
-  explicit Scene(bool d3d) {
+  Scene(bool d3d, int bpp) {
     SetGfxDisplay(nullptr);
-    ok = d3d ? DDInit(1, nullptr, kW, kH, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0)
-             : DDInit(0, nullptr, kW, kH, 32, 0, 0, 1, 60, 0, nullptr, nullptr, 0);
+    ok = d3d ? DDInit(1, nullptr, kW, kH, bpp, 0, 1, 1, 60, 0, nullptr, nullptr, 0)
+             : DDInit(0, nullptr, kW, kH, bpp, 0, 0, 1, 60, 0, nullptr, nullptr, 0);
     if (!ok) return;
-    g_dwTransmit = 0x00FF00FF;
+    g_dwTransmit = TransmitFor(bpp);
     const DTMEMORYTYPE rt = DTMEMORYTYPE_VIDEO_RT;
     ok = DDCreateSurface(&tiles, 256, 256, 0, 0, rt, 0, 0) && DDCreateSurface(&sprites, 256, 256, 1, 0, rt, 0, 0);
     PaintSheet(&tiles, false);
@@ -86,7 +98,7 @@ struct Scene {
 };
 
 void RunFrames(benchmark::State& state, bool d3d) {
-  Scene scene(d3d);
+  Scene scene(d3d, static_cast<int>(state.range(0)));
   if (!scene.ok) {
     state.SkipWithError("the drawing layer could not be set up");
     return;
@@ -108,8 +120,8 @@ void BM_MemcpyFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_FrameDirect3D)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameDirectDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDirect3D)->ArgName("bpp")->Arg(32)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDirectDraw)->ArgName("bpp")->Arg(32)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
