@@ -18,7 +18,7 @@ struct GfxD3DShared {
 namespace {
 GfxD3DConfig g_config;
 
-constexpr int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 int A(D3DCOLOR c) { return static_cast<int>(c >> 24); }
 int R(D3DCOLOR c) { return static_cast<int>((c >> 16) & 0xFF); }
@@ -928,7 +928,7 @@ D3DCOLOR StageArg(DWORD a, D3DCOLOR tex, D3DCOLOR diffuse, D3DCOLOR tfactor) {
 
 // One channel of a texture-stage operation.  Inlined everywhere so that a
 // loop with a fixed operation loses the switch.
-[[gnu::always_inline]] constexpr int StageOp(DWORD o, int a1, int a2, int alphaD, int alphaT, int alphaF,
+[[gnu::always_inline]] inline int StageOp(DWORD o, int a1, int a2, int alphaD, int alphaT, int alphaF,
                                           int fallback) {
   switch (o) {
     case D3DTOP_DISABLE:
@@ -1182,26 +1182,36 @@ struct QuadShader {
 using ShadeFn = void (*)(const QuadShader&, D3DCOLOR*, int);
 
 // The two multiplying operations for every pair of channel values, made from
-// StageOp itself: a lookup instead of a multiply and a division per channel.
+// StageOp itself on first use: a lookup instead of a multiply and a division
+// per channel.
 using ChannelProducts = std::array<std::array<BYTE, 256>, 256>;
-constexpr ChannelProducts MakeChannelProducts(DWORD op) {
-  ChannelProducts t{};
+struct ProductTables {
+  ChannelProducts modulate, modulate2x;
+};
+void MakeChannelProducts(DWORD op, ChannelProducts* t) {
   for (int a = 0; a < 256; ++a)
-    for (int b = 0; b < 256; ++b) t[a][b] = static_cast<BYTE>(StageOp(op, a, b, 0, 0, 0, 0));
-  return t;
+    for (int b = 0; b < 256; ++b) (*t)[a][b] = static_cast<BYTE>(StageOp(op, a, b, 0, 0, 0, 0));
 }
-constexpr ChannelProducts kModulate = MakeChannelProducts(D3DTOP_MODULATE);
-constexpr ChannelProducts kModulate2x = MakeChannelProducts(D3DTOP_MODULATE2X);
+const ProductTables& Products() {
+  static const ProductTables* tables = [] {
+    auto* t = new ProductTables;  // kept for the program's life
+    MakeChannelProducts(D3DTOP_MODULATE, &t->modulate);
+    MakeChannelProducts(D3DTOP_MODULATE2X, &t->modulate2x);
+    return t;
+  }();
+  return *tables;
+}
 
 template <DWORD Op>
-[[gnu::always_inline]] inline int FixedStageOp(int a1, int a2, int alphaD, int alphaT, int alphaF, int fallback) {
+[[gnu::always_inline]] inline int FixedStageOp(const ProductTables& p, int a1, int a2, int alphaD, int alphaT,
+                                               int alphaF, int fallback) {
   // Both products are symmetric; the row is picked by the second argument,
   // which in the usual stage is the quad's constant colour, so a quad reads
   // four rows of 256 bytes.
   if constexpr (Op == D3DTOP_MODULATE) {
-    return kModulate[a2][a1];
+    return p.modulate[a2][a1];
   } else if constexpr (Op == D3DTOP_MODULATE2X) {
-    return kModulate2x[a2][a1];
+    return p.modulate2x[a2][a1];
   } else {
     return StageOp(Op, a1, a2, alphaD, alphaT, alphaF, fallback);
   }
@@ -1212,6 +1222,7 @@ template <DWORD Op>
 template <DWORD COp, DWORD AOp, bool TexelFirst>
 MIRELUNE_SCALAR_LOOP void ShadeRowFixed(const QuadShader& q, D3DCOLOR* row, int n) {
   const QuadShader s = q;  // a local copy: stores to the row cannot change it
+  const ProductTables& p = Products();
   const int alphaD = A(s.diffuse), alphaF = A(s.tfactor);
   for (int i = 0; i < n; ++i) {
     const D3DCOLOR tex = row[i];
@@ -1227,10 +1238,10 @@ MIRELUNE_SCALAR_LOOP void ShadeRowFixed(const QuadShader& q, D3DCOLOR* row, int 
       a2 = s.a2Tex ? tex ^ s.a2 : s.a2;
     }
     const int alphaT = A(tex);
-    const int r = FixedStageOp<COp>(R(c1), R(c2), alphaD, alphaT, alphaF, R(s.diffuse));
-    const int g = FixedStageOp<COp>(G(c1), G(c2), alphaD, alphaT, alphaF, G(s.diffuse));
-    const int b = FixedStageOp<COp>(B(c1), B(c2), alphaD, alphaT, alphaF, B(s.diffuse));
-    const int a = FixedStageOp<AOp>(A(a1), A(a2), alphaD, alphaT, alphaF, alphaD);
+    const int r = FixedStageOp<COp>(p, R(c1), R(c2), alphaD, alphaT, alphaF, R(s.diffuse));
+    const int g = FixedStageOp<COp>(p, G(c1), G(c2), alphaD, alphaT, alphaF, G(s.diffuse));
+    const int b = FixedStageOp<COp>(p, B(c1), B(c2), alphaD, alphaT, alphaF, B(s.diffuse));
+    const int a = FixedStageOp<AOp>(p, A(a1), A(a2), alphaD, alphaT, alphaF, alphaD);
     row[i] = Argb(Clamp255(a), Clamp255(r), Clamp255(g), Clamp255(b));
   }
 }
