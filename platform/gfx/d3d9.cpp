@@ -1337,11 +1337,18 @@ MIRELUNE_SCALAR_LOOP void WriteRow(BYTE* dst, const D3DCOLOR* src, int n, const 
     }
     if constexpr (Blend == QuadBlend::SrcAlpha) {
       const int sa = A(out);
+      if (sa == 0) {
+        // The blend gives the target's colour, which stores back as it was
+        // but for the padding bits.
+        if constexpr (gfxpx::RepackForcedBits<F>() != 0)
+          gfxpx::Store<F>(dst, gfxpx::Load<F>(dst) | gfxpx::RepackForcedBits<F>());
+        continue;
+      }
       if (sa != 255) {
-        const D3DCOLOR d = gfxpx::Unpack<F>(gfxpx::Load<F>(dst));
         // Per channel (s * sa + 127) / 255 + (d * (255 - sa) + 127) / 255,
         // which never exceeds 255.
-        out = sa == 0 ? d : GatherLanes(ScaleLanes(SpreadLanes(out), sa) + ScaleLanes(SpreadLanes(d), 255 - sa));
+        const D3DCOLOR d = gfxpx::Unpack<F>(gfxpx::Load<F>(dst));
+        out = GatherLanes(ScaleLanes(SpreadLanes(out), sa) + ScaleLanes(SpreadLanes(d), 255 - sa));
       }
     } else if constexpr (Blend == QuadBlend::Any) {
       out = BlendPixel(rs, out, gfxpx::Unpack<F>(gfxpx::Load<F>(dst)));

@@ -88,6 +88,15 @@ inline D3DCOLOR Unpack(DWORD v) {
   }
 }
 
+// The bits Pack(Unpack(v)) sets in any pixel value v of the format (the
+// padding bits of the X formats); every other bit comes back unchanged.
+template <D3DFORMAT F>
+constexpr DWORD RepackForcedBits() {
+  if constexpr (F == D3DFMT_X8R8G8B8 || F == D3DFMT_R8G8B8) return 0xFF000000u;
+  if constexpr (F == D3DFMT_X1R5G5B5) return 0x8000u;
+  return 0;
+}
+
 // Bytes of one pixel of a 16- or 32-bit format.
 template <D3DFORMAT F>
 constexpr int Bytes() {

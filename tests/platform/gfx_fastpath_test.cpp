@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gfx/d3d9.h"
+#include "platform/gfx/pixel_codec.h"
 
 namespace {
 
@@ -123,6 +124,30 @@ const D3DFORMAT kFormats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,
 
 // Alpha values that take every branch of the blend: clear, opaque, between.
 const BYTE kAlphas[] = {0x00, 0xFF, 0x80, 0x40, 0xC0, 0x01, 0xFE, 0x7F};
+
+TEST(PixelCodec, RepackingKeepsEveryPixelValueButThePaddingBits) {
+  // A fully transparent source leaves a blended pixel's value as it was,
+  // padding bits aside: the row loops store nothing there.
+  const struct {
+    D3DFORMAT format;
+    DWORD forced;
+  } cases[] = {{D3DFMT_R5G6B5, gfxpx::RepackForcedBits<D3DFMT_R5G6B5>()},
+               {D3DFMT_A1R5G5B5, gfxpx::RepackForcedBits<D3DFMT_A1R5G5B5>()},
+               {D3DFMT_X1R5G5B5, gfxpx::RepackForcedBits<D3DFMT_X1R5G5B5>()},
+               {D3DFMT_A4R4G4B4, gfxpx::RepackForcedBits<D3DFMT_A4R4G4B4>()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    for (DWORD v = 0; v < 0x10000; ++v) ASSERT_EQ(GfxPackColor(c.format, GfxUnpackColor(c.format, v)), v | c.forced) << v;
+  }
+  EXPECT_EQ(gfxpx::RepackForcedBits<D3DFMT_X1R5G5B5>(), 0x8000u);
+  for (DWORD v : {0x00000000u, 0x12345678u, 0x80FF00FFu, 0xFFFFFFFFu}) {
+    EXPECT_EQ(GfxPackColor(D3DFMT_A8R8G8B8, GfxUnpackColor(D3DFMT_A8R8G8B8, v)),
+              v | gfxpx::RepackForcedBits<D3DFMT_A8R8G8B8>());
+    EXPECT_EQ(GfxPackColor(D3DFMT_X8R8G8B8, GfxUnpackColor(D3DFMT_X8R8G8B8, v)),
+              v | gfxpx::RepackForcedBits<D3DFMT_X8R8G8B8>());
+  }
+  EXPECT_EQ(gfxpx::RepackForcedBits<D3DFMT_X8R8G8B8>(), 0xFF000000u);
+}
 
 class FastQuads : public ::testing::Test {
  protected:
