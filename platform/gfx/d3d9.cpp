@@ -1268,6 +1268,8 @@ bool UsesArg1(DWORD op) { return op != D3DTOP_DISABLE && op != D3DTOP_SELECTARG2
 bool UsesArg2(DWORD op) { return op != D3DTOP_DISABLE && op != D3DTOP_SELECTARG1; }
 bool IsTextureArg(DWORD a) { return (a & D3DTA_SELECTMASK) == D3DTA_TEXTURE; }
 
+// The row loop shading the quad's texels; nullptr when shading leaves every
+// texel as it is.
 ShadeFn PickShader(const DWORD* ts, D3DCOLOR diffuse, D3DCOLOR tfactor, QuadShader* q) {
   q->ts = ts;
   q->diffuse = diffuse;
@@ -1292,6 +1294,14 @@ ShadeFn PickShader(const DWORD* ts, D3DCOLOR diffuse, D3DCOLOR tfactor, QuadShad
   const size_t at = static_cast<size_t>(ci - std::begin(kFixedColorOps)) * kAlphaOpCount +
                     static_cast<size_t>(ai - std::begin(kFixedAlphaOps));
   const bool texelFirst = q->c1Tex && q->c1 == 0 && q->a1Tex && q->a1 == 0 && !q->c2Tex && !q->a2Tex;
+  if (texelFirst) {
+    // Selecting the texel, or modulating it by full intensity, gives the
+    // texel itself: nothing to do.
+    const DWORD cop = ts[D3DTSS_COLOROP], aop = ts[D3DTSS_ALPHAOP];
+    const bool colorKept = cop == D3DTOP_SELECTARG1 || (cop == D3DTOP_MODULATE && (q->c2 & 0xFFFFFF) == 0xFFFFFF);
+    const bool alphaKept = aop == D3DTOP_SELECTARG1 || (aop == D3DTOP_MODULATE && (q->a2 >> 24) == 0xFF);
+    if (colorKept && alphaKept) return nullptr;
+  }
   return texelFirst ? kShadeTableTexelFirst[at] : kShadeTable[at];
 }
 
@@ -1302,6 +1312,12 @@ MIRELUNE_SCALAR_LOOP void FetchRow(const GfxPixels& tex, int texRow, const int* 
   const BYTE* row = tex.bytes.data() + static_cast<size_t>(texRow) * tex.pitch;
   for (int i = 0; i < n; ++i)
     out[i] = gfxpx::Unpack<F>(gfxpx::Load<F>(row + static_cast<size_t>(cols[i]) * gfxpx::Bytes<F>()));
+}
+
+// A8R8G8B8 texels one for one, left to right: already ARGB, a plain copy.
+void FetchRowStraightArgb(const GfxPixels& tex, int texRow, const int* cols, int n, D3DCOLOR* out) {
+  std::memcpy(out, tex.bytes.data() + static_cast<size_t>(texRow) * tex.pitch + static_cast<size_t>(cols[0]) * 4,
+              static_cast<size_t>(n) * 4);
 }
 
 // The colour channels a, r, g, b of an ARGB colour in four 16-bit lanes, so
@@ -1459,6 +1475,11 @@ bool IDirect3DDevice9::DrawQuadFast(const BYTE* p0, const BYTE* p1, const BYTE* 
     if (!TexelSpan(xa, xb, q[0].u, q[3].u, X0, X1, tex->width, m_samp[0][D3DSAMP_ADDRESSU], m_quadCols) ||
         !TexelSpan(ya, yb, q[0].v, q[3].v, Y0, Y1, tex->height, m_samp[0][D3DSAMP_ADDRESSV], m_quadRows))
       return false;
+    if (tex->format == D3DFMT_A8R8G8B8) {
+      bool straight = true;
+      for (int i = 1; i < n && straight; ++i) straight = m_quadCols[static_cast<size_t>(i)] == m_quadCols[0] + i;
+      if (straight) fetch = &FetchRowStraightArgb;
+    }
     shade = PickShader(ts, diffuse, tfactor, &shader);
   } else {
     std::fill(row, row + n, ShadeTexel(ts, 0xFF000000u, diffuse, tfactor));
@@ -1473,7 +1494,7 @@ bool IDirect3DDevice9::DrawQuadFast(const BYTE* p0, const BYTE* p1, const BYTE* 
   for (long long y = Y0; y < Y1; ++y, dst += px.pitch) {
     if (texUsed) {
       fetch(*tex, m_quadRows[static_cast<size_t>(y - Y0)], m_quadCols.data(), n, row);
-      shade(shader, row, n);
+      if (shade) shade(shader, row, n);
     }
     write(dst, row, n, pass.data(), m_rs);
   }
