@@ -217,10 +217,9 @@ bool DDBltColorBlend(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFACE
     if (!sl.Locked()) return false;
     const DDPixelRules rules(dst);
     const DDTint add(tint, rules);
-    if (rules.bpp == 16)
-      BlendDirect3D<WORD>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, colorKey, target, level, rules, add);
-    else if (rules.bpp == 32)
-      BlendDirect3D<DWORD>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, colorKey, target, level, rules, add);
+    DDForPixelType(rules, [&](auto pixel) {
+      BlendDirect3D<decltype(pixel)>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, colorKey, target, level, rules, add);
+    });
     return true;
   }
   if (level == 0) return true;
@@ -229,22 +228,14 @@ bool DDBltColorBlend(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFACE
   DDPixelLock sl(src);
   if (!sl.Locked()) return false;
   const DDPixelRules rules(dst);
-  switch (rules.bpp) {
-    case 8:
-      if (!mixTable) return false;
-      BlendDirectDraw<BYTE>(dl, dx, dy, w, h, sl, sx, sy, colorKey, PALETTEENTRY{}, mixTable, colour, level, rules);
-      break;
-    case 16:
-    case 32:
-      if (!palette) return false;
-      if (rules.bpp == 16)
-        BlendDirectDraw<WORD>(dl, dx, dy, w, h, sl, sx, sy, colorKey, palette[colour], nullptr, colour, level, rules);
-      else
-        BlendDirectDraw<DWORD>(dl, dx, dy, w, h, sl, sx, sy, colorKey, palette[colour], nullptr, colour, level, rules);
-      break;
-    default:
-      break;
-  }
+  // 8 bits mix through the table, 16 and 32 bits toward the palette colour.
+  const bool indexed = rules.bpp == 8;
+  if (indexed ? !mixTable : !palette) return false;
+  DDForPixelType(rules, [&](auto pixel) {
+    BlendDirectDraw<decltype(pixel)>(dl, dx, dy, w, h, sl, sx, sy, colorKey,
+                                     indexed ? PALETTEENTRY{} : palette[colour], indexed ? mixTable : nullptr,
+                                     colour, level, rules);
+  });
   return true;
 }
 
@@ -273,20 +264,10 @@ bool DDBltTranslucent(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFAC
   DDPixelLock sl(src);
   if (!sl.Locked()) return false;
   const DDPixelRules rules(dst);
-  switch (rules.bpp) {
-    case 8:
-      if (rules.d3d || !mixTable) return false;
-      TranslucentPixels<BYTE>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, colorKey, mixTable, rules);
-      break;
-    case 16:
-      TranslucentPixels<WORD>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, colorKey, mixTable, rules);
-      break;
-    case 32:
-      TranslucentPixels<DWORD>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, colorKey, mixTable, rules);
-      break;
-    default:
-      break;
-  }
+  if (rules.bpp == 8 && (rules.d3d || !mixTable)) return false;
+  DDForPixelType(rules, [&](auto pixel) {
+    TranslucentPixels<decltype(pixel)>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, colorKey, mixTable, rules);
+  });
   return true;
 }
 

@@ -213,10 +213,11 @@ bool DDBltBlur(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int radiusX, in
   const DDPixelRules rules(dst);
   const DDTint add(tint, rules);
   const RectSpans spans(dst, dx, dy, w, h, src, sx, sy);
-  if (rules.bpp == 16)
-    Blur<WORD>(dl, dx, dy, sl, sx, sy, spans, radiusX, radiusY, colorKey, rules, add);
-  else if (rules.bpp == 32)
-    Blur<DWORD>(dl, dx, dy, sl, sx, sy, spans, radiusX, radiusY, colorKey, rules, add);
+  // At 8 bits the surfaces are locked and released and nothing is drawn.
+  if (rules.bpp == 8) return true;
+  DDForPixelType(rules, [&](auto pixel) {
+    Blur<decltype(pixel)>(dl, dx, dy, sl, sx, sy, spans, radiusX, radiusY, colorKey, rules, add);
+  });
   return true;
 }
 
@@ -231,18 +232,8 @@ bool DDBltMosaic(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int size, DDS
   const DDPixelRules rules(dst);
   const DDTint add(tint, rules);
   const RectSpans spans(dst, dx, dy, w, h, src, sx, sy);
-  switch (rules.bpp) {
-    case 8:
-      if (!rules.d3d) Mosaic<BYTE>(dl, dx, dy, w, h, sl, sx, sy, spans, size, colorKey, rules, add);
-      break;
-    case 16:
-      Mosaic<WORD>(dl, dx, dy, w, h, sl, sx, sy, spans, size, colorKey, rules, add);
-      break;
-    case 32:
-      Mosaic<DWORD>(dl, dx, dy, w, h, sl, sx, sy, spans, size, colorKey, rules, add);
-      break;
-    default:
-      break;
-  }
+  DDForPixelType(rules, [&](auto pixel) {
+    Mosaic<decltype(pixel)>(dl, dx, dy, w, h, sl, sx, sy, spans, size, colorKey, rules, add);
+  });
   return true;
 }

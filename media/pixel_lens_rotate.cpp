@@ -128,19 +128,9 @@ bool DDBltLens(DDSURFACEDATA* dst, int cx, int cy, int radius, int distance, DDS
   if (!sl.Locked()) return false;
   const DDPixelRules rules(dst);
   const DDTint add(tint, rules);
-  switch (rules.bpp) {
-    case 8:
-      if (!rules.d3d) Lens<BYTE>(dl, cx, cy, radius, distance, bigD, sl, scx, scy, colorKey, clear, rules, add);
-      break;
-    case 16:
-      Lens<WORD>(dl, cx, cy, radius, distance, bigD, sl, scx, scy, colorKey, clear, rules, add);
-      break;
-    case 32:
-      Lens<DWORD>(dl, cx, cy, radius, distance, bigD, sl, scx, scy, colorKey, clear, rules, add);
-      break;
-    default:
-      break;
-  }
+  DDForPixelType(rules, [&](auto pixel) {
+    Lens<decltype(pixel)>(dl, cx, cy, radius, distance, bigD, sl, scx, scy, colorKey, clear, rules, add);
+  });
   return true;
 }
 
@@ -180,18 +170,8 @@ bool DDBltRotate(DDSURFACEDATA* dst, int cx, int cy, int w, int h, int px, int p
   DDPixelLock sl(src);
   if (!sl.Locked()) return false;
   const DDPixelRules rules(dst);
-  switch (rules.bpp) {
-    case 8:
-      if (!rules.d3d) Rotate<BYTE>(dl, cx, cy, w, h, px, py, angle, sl, sx, sy, sw, sh, colorKey, rules);
-      break;
-    case 16:
-      Rotate<WORD>(dl, cx, cy, w, h, px, py, angle, sl, sx, sy, sw, sh, colorKey, rules);
-      break;
-    case 32:
-      Rotate<DWORD>(dl, cx, cy, w, h, px, py, angle, sl, sx, sy, sw, sh, colorKey, rules);
-      break;
-    default:
-      break;
-  }
+  DDForPixelType(rules, [&](auto pixel) {
+    Rotate<decltype(pixel)>(dl, cx, cy, w, h, px, py, angle, sl, sx, sy, sw, sh, colorKey, rules);
+  });
   return true;
 }

@@ -170,6 +170,25 @@ inline P* DDPixelRow(const DDPixelLock& lock, int y) {
   return reinterpret_cast<P*>(lock.bits) + static_cast<ptrdiff_t>(y) * lock.PitchPixels();
 }
 
+// Runs work with a value of the pixel type of the depth: BYTE (DirectDraw
+// only), WORD or DWORD.  Other depths draw nothing.
+template <typename Work>
+inline void DDForPixelType(const DDPixelRules& rules, Work&& work) {
+  switch (rules.bpp) {
+    case 8:
+      if (!rules.d3d) work(BYTE{});
+      break;
+    case 16:
+      work(WORD{});
+      break;
+    case 32:
+      work(DWORD{});
+      break;
+    default:
+      break;
+  }
+}
+
 // Alias and virtual-back-buffer resolution of an effect's surfaces, in the
 // order the layer applies it (aliases of both first); DirectDraw leaves them.
 void DDResolveEffectSurfaces(DDSURFACEDATA** dst, DDSURFACEDATA** src);
