@@ -498,10 +498,11 @@ class IDirect3DDevice9 : public GfxObject {
   bool m_dialogMode = false;
   int m_drawCalls = 0;
   int m_fastQuads = 0;
-  // Scratch rows of the quad loops and the frame handed to the display, kept
-  // so that drawing and presenting allocate nothing once warmed up.
+  // Scratch rows of the quad loops and the triangle spans, and the frame
+  // handed to the display, kept so that drawing and presenting allocate
+  // nothing once warmed up.
   std::vector<int> m_quadCols, m_quadRows;
-  std::vector<D3DCOLOR> m_quadRow;
+  std::vector<D3DCOLOR> m_quadRow, m_spanDiffuse;
   GfxFrame m_presentFrame;
   IDirect3DSurface9* m_backBuffer = nullptr;
   GfxRef<IDirect3DSurface9> m_target;
