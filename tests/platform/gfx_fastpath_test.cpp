@@ -12,16 +12,12 @@
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/pixel_codec.h"
+#include "tests/platform/gfx_draw_fixture.h"
 
 namespace {
 
-struct Vertex {
-  float x, y, z, rhw;
-  D3DCOLOR diffuse;
-  float u, v;
-};
-constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-constexpr UINT kTexW = 8, kTexH = 4;
+using namespace gfxdraw;
+
 constexpr UINT kTargetW = 20, kTargetH = 12;
 
 struct Quad {
@@ -67,19 +63,6 @@ std::vector<Geometry> FastGeometries() {
   };
 }
 
-struct StageCase {
-  const char* name;
-  DWORD colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
-  D3DCOLOR diffuse;
-  bool blend;
-  DWORD srcBlend = D3DBLEND_SRCALPHA, destBlend = D3DBLEND_INVSRCALPHA, blendOp = D3DBLENDOP_ADD;
-  bool alphaTest = false;
-  DWORD alphaFunc = D3DCMP_ALWAYS, alphaRef = 0;
-  DWORD cull = D3DCULL_NONE;
-};
-
-constexpr DWORD kTex = D3DTA_TEXTURE, kDif = D3DTA_DIFFUSE, kFac = D3DTA_TFACTOR;
-
 const StageCase kStages[] = {
     {"keyed sprite", D3DTOP_MODULATE, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFFC08040, true},
     {"translucent", D3DTOP_MODULATE, kTex, kDif, D3DTOP_MODULATE, kTex, kDif, 0x80FFFFFF, true},
@@ -122,12 +105,6 @@ const StageCase& Stage(const std::string& name) {
   return kStages[0];
 }
 
-const D3DFORMAT kFormats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,
-                              D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5, D3DFMT_A4R4G4B4};
-
-// Alpha values that take every branch of the blend: clear, opaque, between.
-const BYTE kAlphas[] = {0x00, 0xFF, 0x80, 0x40, 0xC0, 0x01, 0xFE, 0x7F};
-
 TEST(PixelCodec, RepackingKeepsEveryPixelValueButThePaddingBits) {
   // A fully transparent source leaves a blended pixel's value as it was,
   // padding bits aside: the row loops store nothing there.
@@ -152,77 +129,12 @@ TEST(PixelCodec, RepackingKeepsEveryPixelValueButThePaddingBits) {
   EXPECT_EQ(gfxpx::RepackForcedBits<D3DFMT_X8R8G8B8>(), 0xFF000000u);
 }
 
-class FastQuads : public ::testing::Test {
+class FastQuads : public DeviceTest<kTargetW, kTargetH> {
  protected:
-  void SetUp() override {
-    ResetGfxD3DSettings();
-    SetGfxDisplay(nullptr);
-    d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.Windowed = TRUE;
-    pp.BackBufferWidth = kTargetW;
-    pp.BackBufferHeight = kTargetH;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
-    ASSERT_EQ(dev->SetFVF(kFvf), D3D_OK);
-    dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0xA0506070);
-  }
-  void TearDown() override {
-    for (IDirect3DTexture9* t : textures) t->Release();
-    if (dev) dev->Release();
-    if (d3d) d3d->Release();
-    ResetGfxD3DSettings();
-  }
-
-  // A texture whose texels differ in colour and run through kAlphas.
-  IDirect3DTexture9* Texture(D3DFORMAT format) {
-    IDirect3DTexture9* t = nullptr;
-    EXPECT_EQ(dev->CreateTexture(kTexW, kTexH, 1, 0, format, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
-    if (!t) return nullptr;
-    textures.push_back(t);
-    for (UINT y = 0; y < kTexH; ++y)
-      for (UINT x = 0; x < kTexW; ++x) {
-        const DWORD i = y * kTexW + x;
-        t->Pixels().Write(x, y, (DWORD{kAlphas[(x + 3 * y) % 8]} << 24) | ((i * 0x2F1B37u + 0x406080u) & 0xFFFFFF));
-      }
-    return t;
-  }
-  // A render target of the format, set on the device.
-  GfxPixels* Target(D3DFORMAT format) {
-    IDirect3DTexture9* t = nullptr;
-    EXPECT_EQ(dev->CreateTexture(kTargetW, kTargetH, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &t, nullptr),
-              D3D_OK);
-    if (!t) return nullptr;
-    textures.push_back(t);
-    EXPECT_EQ(dev->SetRenderTarget(0, t->Level()), D3D_OK);
-    return &t->Pixels();
-  }
-  void SetStates(const StageCase& s, const Geometry& g) {
-    dev->SetTextureStageState(0, D3DTSS_COLOROP, s.colorOp);
-    dev->SetTextureStageState(0, D3DTSS_COLORARG1, s.colorArg1);
-    dev->SetTextureStageState(0, D3DTSS_COLORARG2, s.colorArg2);
-    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, s.alphaOp);
-    dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, s.alphaArg1);
-    dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, s.alphaArg2);
-    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, s.blend);
-    dev->SetRenderState(D3DRS_SRCBLEND, s.srcBlend);
-    dev->SetRenderState(D3DRS_DESTBLEND, s.destBlend);
-    dev->SetRenderState(D3DRS_BLENDOP, s.blendOp);
-    dev->SetRenderState(D3DRS_ALPHATESTENABLE, s.alphaTest);
-    dev->SetRenderState(D3DRS_ALPHAFUNC, s.alphaFunc);
-    dev->SetRenderState(D3DRS_ALPHAREF, s.alphaRef);
-    dev->SetRenderState(D3DRS_CULLMODE, s.cull);
-    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, g.addressU);
-    dev->SetSamplerState(0, D3DSAMP_ADDRESSV, g.addressV);
-  }
-
-  // Draws the quad over the same starting bytes (every byte different, so
-  // that alpha and unused bits of the target take part) with the row loops
-  // on or off; the target's bytes afterwards.
+  // Draws the quad over the same starting bytes with the row loops on or
+  // off; the target's bytes afterwards.
   std::vector<BYTE> Draw(GfxPixels* target, const Quad& q, bool fast) {
-    for (size_t i = 0; i < target->bytes.size(); ++i) target->bytes[i] = static_cast<BYTE>(i * 149 + 17);
+    PaintTarget(target);
     GfxD3DSettings().quadFastPath = fast;
     EXPECT_EQ(dev->BeginScene(), D3D_OK);
     EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q.v, sizeof(Vertex)), D3D_OK);
@@ -246,10 +158,6 @@ class FastQuads : public ::testing::Test {
       return;
     }
   }
-
-  IDirect3D9* d3d = nullptr;
-  IDirect3DDevice9* dev = nullptr;
-  std::vector<IDirect3DTexture9*> textures;
 };
 
 TEST_F(FastQuads, MatchTheRasteriserInEveryStageStateAndPosition) {

@@ -15,16 +15,12 @@
 #include <vector>
 
 #include "platform/gfx/d3d9.h"
+#include "tests/platform/gfx_draw_fixture.h"
 
 namespace {
 
-struct Vertex {
-  float x, y, z, rhw;
-  D3DCOLOR diffuse;
-  float u, v;
-};
-constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-constexpr UINT kTexW = 8, kTexH = 4;
+using namespace gfxdraw;
+
 constexpr UINT kTargetW = 40, kTargetH = 30;
 
 // A strip of four corners, or a list of three.
@@ -106,19 +102,8 @@ std::vector<Geometry> Geometries() {
   };
 }
 
-struct StageCase {
-  const char* name;
-  DWORD colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
-  D3DCOLOR diffuse;  // for every corner but of the "colour per corner" shape
-  bool blend;
-  DWORD srcBlend = D3DBLEND_SRCALPHA, destBlend = D3DBLEND_INVSRCALPHA, blendOp = D3DBLENDOP_ADD;
-  bool alphaTest = false;
-  DWORD alphaFunc = D3DCMP_ALWAYS, alphaRef = 0;
-  DWORD cull = D3DCULL_NONE;
-};
-
-constexpr DWORD kTex = D3DTA_TEXTURE, kDif = D3DTA_DIFFUSE, kFac = D3DTA_TFACTOR;
-
+// Each case's diffuse colour goes to every corner but those of the "colour
+// per corner" shape.
 const StageCase kStages[] = {
     {"keyed sprite", D3DTOP_MODULATE, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFFC08040, true},
     {"translucent", D3DTOP_MODULATE, kTex, kDif, D3DTOP_MODULATE, kTex, kDif, 0x80FFFFFF, true},
@@ -147,12 +132,6 @@ const StageCase kStages[] = {
      D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD, false, D3DCMP_ALWAYS, 0, D3DCULL_CCW},
 };
 
-const D3DFORMAT kFormats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,
-                              D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5, D3DFMT_A4R4G4B4};
-
-// Alpha values that take every branch of the blend: clear, opaque, between.
-const BYTE kAlphas[] = {0x00, 0xFF, 0x80, 0x40, 0xC0, 0x01, 0xFE, 0x7F};
-
 // 64-bit FNV-1a, carried on over several buffers.
 std::uint64_t Fnv1a(const std::vector<BYTE>& bytes, std::uint64_t h = 0xCBF29CE484222325ull) {
   for (BYTE b : bytes) {
@@ -162,78 +141,18 @@ std::uint64_t Fnv1a(const std::vector<BYTE>& bytes, std::uint64_t h = 0xCBF29CE4
   return h;
 }
 
-class Raster : public ::testing::Test {
+class Raster : public DeviceTest<kTargetW, kTargetH> {
  protected:
+  // The quad row loops off: axis-aligned quads reach the rasteriser too.
   void SetUp() override {
-    ResetGfxD3DSettings();
-    SetGfxDisplay(nullptr);
+    DeviceTest::SetUp();
     GfxD3DSettings().quadFastPath = false;
-    d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.Windowed = TRUE;
-    pp.BackBufferWidth = kTargetW;
-    pp.BackBufferHeight = kTargetH;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
-    ASSERT_EQ(dev->SetFVF(kFvf), D3D_OK);
-    dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0xA0506070);
-  }
-  void TearDown() override {
-    for (IDirect3DTexture9* t : textures) t->Release();
-    if (dev) dev->Release();
-    if (d3d) d3d->Release();
-    ResetGfxD3DSettings();
   }
 
-  // A texture whose texels differ in colour and run through kAlphas.
-  IDirect3DTexture9* Texture(D3DFORMAT format, UINT w = kTexW, UINT h = kTexH) {
-    IDirect3DTexture9* t = nullptr;
-    EXPECT_EQ(dev->CreateTexture(w, h, 1, 0, format, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
-    if (!t) return nullptr;
-    textures.push_back(t);
-    for (UINT y = 0; y < h; ++y)
-      for (UINT x = 0; x < w; ++x) {
-        const DWORD i = y * w + x;
-        t->Pixels().Write(x, y, (DWORD{kAlphas[(x + 3 * y) % 8]} << 24) | ((i * 0x2F1B37u + 0x406080u) & 0xFFFFFF));
-      }
-    return t;
-  }
-  // A render target of the format, set on the device.
-  GfxPixels* Target(D3DFORMAT format) {
-    IDirect3DTexture9* t = nullptr;
-    EXPECT_EQ(dev->CreateTexture(kTargetW, kTargetH, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &t, nullptr),
-              D3D_OK);
-    if (!t) return nullptr;
-    textures.push_back(t);
-    EXPECT_EQ(dev->SetRenderTarget(0, t->Level()), D3D_OK);
-    return &t->Pixels();
-  }
-  void SetStates(const StageCase& s, const Geometry& g) {
-    dev->SetTextureStageState(0, D3DTSS_COLOROP, s.colorOp);
-    dev->SetTextureStageState(0, D3DTSS_COLORARG1, s.colorArg1);
-    dev->SetTextureStageState(0, D3DTSS_COLORARG2, s.colorArg2);
-    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, s.alphaOp);
-    dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, s.alphaArg1);
-    dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, s.alphaArg2);
-    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, s.blend);
-    dev->SetRenderState(D3DRS_SRCBLEND, s.srcBlend);
-    dev->SetRenderState(D3DRS_DESTBLEND, s.destBlend);
-    dev->SetRenderState(D3DRS_BLENDOP, s.blendOp);
-    dev->SetRenderState(D3DRS_ALPHATESTENABLE, s.alphaTest);
-    dev->SetRenderState(D3DRS_ALPHAFUNC, s.alphaFunc);
-    dev->SetRenderState(D3DRS_ALPHAREF, s.alphaRef);
-    dev->SetRenderState(D3DRS_CULLMODE, s.cull);
-    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, g.addressU);
-    dev->SetSamplerState(0, D3DSAMP_ADDRESSV, g.addressV);
-  }
-
-  // Draws the shape over the same starting bytes (every byte different, so
-  // that alpha and unused bits of the target take part); the target's bytes
+  // Draws the shape over the same starting bytes; the target's bytes
   // afterwards.
   std::vector<BYTE> Draw(GfxPixels* target, const Shape& s) {
-    for (size_t i = 0; i < target->bytes.size(); ++i) target->bytes[i] = static_cast<BYTE>(i * 149 + 17);
+    PaintTarget(target);
     EXPECT_EQ(dev->BeginScene(), D3D_OK);
     if (s.strip)
       EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, s.v.data(), sizeof(Vertex)), D3D_OK);
@@ -256,10 +175,6 @@ class Raster : public ::testing::Test {
     }
     return h;
   }
-
-  IDirect3D9* d3d = nullptr;
-  IDirect3DDevice9* dev = nullptr;
-  std::vector<IDirect3DTexture9*> textures;
 };
 
 TEST_F(Raster, EveryShapeUnderEveryStageStateKeepsItsPixels) {
