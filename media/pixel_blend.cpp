@@ -11,9 +11,6 @@ namespace {
 // steps; more of them change nothing.
 constexpr int kMaxHalvings = 64;
 
-inline int Up255(int c, int max) { return max > 0 ? c * 255 / max : 0; }
-inline int Down255(int a, int max) { return a * max / 255; }
-
 // Visits every position (c, r) of the w x h rectangle whose destination
 // pixel and source pixel both exist; a negative source extent reads the
 // source backwards from its start.

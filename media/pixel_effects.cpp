@@ -7,10 +7,6 @@
 
 namespace {
 
-// A component on the 0-255 scale and back (DirectDraw at 16 bits).
-inline int Up255(int c, int max) { return max > 0 ? c * 255 / max : 0; }
-inline int Down255(int a, int max) { return a * max / 255; }
-
 // Positions of the rectangle whose source and destination pixels both exist,
 // and those whose source pixels exist (the blur's windows and the mosaic's
 // blocks never reach past the source).

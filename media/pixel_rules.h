@@ -17,6 +17,11 @@
 #include "media/pixel_lock.h"
 #include "media/quad.h"
 
+// A component of range 0..max on the 0-255 scale and back (DirectDraw at 16
+// bits); a component without bits reads as 0.
+inline int Up255(int c, int max) { return max > 0 ? c * 255 / max : 0; }
+inline int Down255(int a, int max) { return a * max / 255; }
+
 // Colour components in the ranges of g_pfSurface (16 bits) or as bytes (32 bits).
 struct DDRgb {
   int r, g, b;
