@@ -1,0 +1,40 @@
+// How the desktop reaches the window layer: the host backend turns what its
+// event source reports (SDL events, or a test driver under headless) into
+// these calls on the UI thread, and the window layer makes window messages of
+// them: hit-testing the deepest visible, enabled child under the pointer
+// (capture overrides), keys to the focus window as virtual-key codes, text as
+// WM_CHAR in Shift-JIS, and the desktop's moves, sizes, closes and focus
+// changes as the matching window messages.
+//
+// `top` is always a top-level window; coordinates are its client coordinates.
+#pragma once
+
+#include "platform/base/wintypes.h"
+
+// The desktop moved or resized the window (client area in screen coordinates).
+void HostWindowMoved(HWND top, const RECT& client);
+// The user asked the desktop to close the window (WM_CLOSE, or SC_CLOSE).
+void HostWindowCloseRequested(HWND top);
+// The desktop minimised, maximised or restored the window.
+void HostWindowShowChanged(HWND top, int showCommand);  // SW_MINIMIZE, SW_MAXIMIZE, SW_RESTORE
+// The window gained or lost the desktop's keyboard focus.
+void HostWindowFocus(HWND top, bool gained);
+// The window's pixels must be shown again (exposed).
+void HostWindowExposed(HWND top);
+
+// Mouse: `button` 0 for a move, 1 left, 2 right, 3 middle; `down` for press.
+void HostMouseMove(HWND top, int x, int y);
+void HostMouseButton(HWND top, int button, bool down, int x, int y);
+// Wheel in WHEEL_DELTA units (120 a notch), positive away from the user.
+void HostMouseWheel(HWND top, int delta, int x, int y);
+// The pointer left every window of the program.
+void HostMouseLeft();
+
+// Keys: a virtual-key code with the documented value, the scan code and
+// whether it is an extended key; `down` false for a release.
+void HostKey(HWND top, UINT vk, UINT scanCode, bool extended, bool down, bool repeat);
+// Typed text (UTF-8), converted to Shift-JIS and delivered as WM_CHAR.
+void HostText(HWND top, const char* utf8);
+// Input-method composition in progress (UTF-8, empty when it ended) with the
+// cursor position in characters.
+void HostComposition(HWND top, const char* utf8, int cursor);
