@@ -1,0 +1,66 @@
+// Globals of the game shell that the save data, the ranking and the replays
+// read but do not own: the play and game modes of the scene manager, the
+// start flags, the stage being played, the fonts and the fixed surfaces.
+// Each is defined in game/shell_state.cpp until the part of the shell that
+// owns it takes it over.
+#pragma once
+
+#include <atomic>
+
+#include "data/cstring.h"
+#include "data/stage.h"
+#include "media/font.h"
+#include "media/surface.h"
+
+// Kind of the title entry chosen last: 0 new story, 1 continue, 2 challenge,
+// 3 free (also a start stage and test play), 4 replay, 5 options, 6 quit.
+extern int g_nPlayMode;
+// The ranking and progress tables in use: 0 story, 1 challenge, 2 free,
+// 3 replay playback.
+extern int g_nGameMode;
+// The stage was started directly at program start (test play or start stage).
+extern bool g_bDirectStage;
+// The game opened on its start stage and returns to it.
+extern bool g_bStartStageReturn;
+// Path of the stage file, or of the replay file, being played.
+extern cString g_StagePath;
+// The loaded stage's settings without its palettes and placements.
+extern cEdStage g_StageCopy;
+
+// The three fonts: small (10 dots), system (16 dots), large (30 dots).
+extern Font g_Fonts[3];
+inline Font& SystemFont() { return g_Fonts[1]; }
+// The game's fixed surfaces; 50 is the accessory sheet (bmp\Accessory.bmp).
+constexpr int kFixedSurfaceCount = 72;
+constexpr int kAccessorySurface = 50;
+extern DDSURFACEDATA g_SD[kFixedSurfaceCount];
+
+// The System.ini setting English: English texts in the game's screens.
+bool GameUsesEnglish();
+// The System.ini key "Replay_On": its value 0..2, or -1 when not given.
+int ReplayOnSetting();
+// The player's option of automatic replay saving: 0 never, 1 cleared plays,
+// 2 every play.
+int ReplayAutoSaveOption();
+// Test hooks for the three settings above until System.ini and the user
+// options are read by the shell.
+void SetShellSettingsForTest(bool english, int replayOn, int replayAutoSave);
+
+// Whether a key (virtual-key code) is down now, as GetAsyncKeyState's high
+// bit tells it.  Until the window layer reads the keyboard for the game this
+// answers from the test hook below.
+bool IsGameKeyDown(int virtualKey);
+void SetGameKeyDownForTest(int virtualKey, bool down);
+
+// The game thread's requests to the UI thread (message numbers of the game
+// window) and the flag the UI thread sets when it has served one.
+constexpr UINT kMsgChooseReplay = 1027;     // load a replay with the file chooser
+constexpr UINT kMsgSaveReplayChooser = 1028;  // save a replay with the file chooser
+constexpr UINT kMsgSaveReplayDialog = 1033;   // save a replay with the save dialog
+extern std::atomic<bool> g_bUiRequestDone;
+// Raises the request for `message` (wParam `which`) and waits, 1 ms a poll,
+// until the UI thread has served it.  Until the game window serves the
+// requests, a handler installed here does (tests install one).
+using UiRequestHandler = void (*)(UINT message, WPARAM which);
+void SetUiRequestHandler(UiRequestHandler handler);
+void RequestUiAndWait(UINT message, WPARAM which);
