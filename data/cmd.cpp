@@ -125,7 +125,11 @@ void cEdCmd::Read(cRecordFile* file) {
   m_Move.Read(file);
   m_Shot.Read(file);
   if (g_nFileVersion >= 764) m_CondList.Read(file);
-  ReadList(m_vFlow, file);
+  // The flows of a command hold commands again: one level deeper.
+  if (file->EnterNested()) {
+    ReadList(m_vFlow, file);
+    file->LeaveNested();
+  }
   m_vParam.Read(file);
   if (file->Damaged()) return;
 

@@ -58,9 +58,12 @@ void cCond::RegisterMembers(DWORD version) {
     AddMember(&m_nRightVarIndex);
     if (version >= 970) AddMember(&m_nRightFlowVar);
   } else {
-    // Two 16-bit values that older files keep in place of the subject and
-    // the item; read into the 4-byte scratch and dropped.
-    AddMember(reinterpret_cast<std::int16_t*>(&g_nObsolete), 2);
+    // Two 16-bit members that older files keep in place of the subject and
+    // the item, each stored as a raw member of its own; both are read into
+    // the scratch and dropped.
+    auto* dropped = reinterpret_cast<std::int16_t*>(&g_nObsolete);
+    AddMember(dropped);
+    AddMember(dropped);
   }
   AddMember(&m_nCompare);
   if (version >= 43) AddMember(&m_bPercent);
@@ -237,9 +240,8 @@ void cCondList::Write(cRecordFile* file) {
 }
 
 void cCondList::ClampRefs() {
-  // The editor lists the judgement by CondJudgeNames; an unknown one becomes
-  // "全ての条件が真なら成立".
-  if (!IsOption(CondJudgeNames, m_nJudge)) m_nJudge = 0;
+  // A judgement outside CondJudgeNames is kept: judging treats it as a list
+  // that never holds (JudgeConditions), and the editor shows it unselected.
 }
 
 bool cCondList::operator==(const cCondList& other) const {

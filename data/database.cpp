@@ -1,5 +1,7 @@
 #include "data/database.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
@@ -111,11 +113,12 @@ void cEdDatabase::FixNoneEntries() {
 
 std::int16_t cEdDatabase::SumSwordTime(int index) const {
   if (index < 0 || index >= m_vecSwordType.GetSize()) return 0;
-  // Summed in a wide integer so that no display time can wrap the total.
-  int sum = 0;
+  // Summed in a wide integer so that no number of display times can wrap
+  // the total.
+  long long sum = 0;
   for (const cEdSwordPos& pos : m_vecSwordType[static_cast<size_t>(index)].m_vecPos) {
-    sum += static_cast<int>(static_cast<std::uint32_t>(pos.m_nTime) & 0xFFFFu);
+    sum += static_cast<std::int16_t>(static_cast<std::uint16_t>(pos.m_nTime & 0xFFFF));
     if (sum > 9999) sum = 9999;
   }
-  return static_cast<std::int16_t>(sum);
+  return static_cast<std::int16_t>(std::max<long long>(sum, INT16_MIN));
 }

@@ -86,8 +86,9 @@ class cEdDatabase : public cRecord {
   // entry: its kind is set to 0.
   void FixNoneEntries();
   // Run time of a sword type in tenths of a second: the sum of its
-  // positions' display times (low 16 bits each), capped at 9999; 0 for an
-  // index outside the list.
+  // positions' display times, each taken as a signed 16-bit value, the
+  // running sum held at 9999 whenever it passes 9999; 0 for an index outside
+  // the list.  A sum below the 16-bit range stays at its lowest value.
   std::int16_t SumSwordTime(int index) const;
 };
 

@@ -78,7 +78,6 @@ void cEdFlow::ClampRefs() {
   // without a row becomes "なし", so the flow never starts by itself.
   if (!IsOption(FlowIdNames, m_nId)) m_nId = 0;
   if (!IsOption(FlowGroupNames, m_nGroup)) m_nGroup = 0;
-  if (!IsOption(CondJudgeNames, m_nJudgeType)) m_nJudgeType = 0;
   if (m_nTiming >= kTriggerCount) m_nTiming = kTriggerNone;
   if (m_nTargetNo >= kTargetSlots) m_nTargetNo = 0;
 

@@ -153,9 +153,12 @@ int ReportErrorF(const char* format, ...) {
   va_start(args, format);
   std::string s = VFormat(1024, format, args);
   va_end(args);
-  if (!ReportLogBoth(s.c_str())) return 0;
+  // The box is shown even when the report log cannot be written (never
+  // created, a read-only folder or file system): a failed save or load must
+  // never pass unseen.
+  const int logged = ReportLogBoth(s.c_str());
   ErrorBox(s.c_str());
-  return 1;
+  return logged ? 1 : 0;
 }
 
 int IsErrorLogOn() {

@@ -98,7 +98,8 @@ void cEdMove::ClampRefs() {
   KeepOption(m_nAnchor, AnchorNames);
   KeepOption(m_nTimeType, TimeSpeedDistNames, TimeSpeedNames);
   KeepOption(m_nDistanceUnit, HblDotUnitNames);
-  KeepOption(m_nAnimeType, MoveAnimeNames);
+  // An animation type of 3 or more is kept as stored (the play code shows
+  // no table entry for it).
   KeepOption(m_nTarget, TargetNames);
 }
 

@@ -46,6 +46,15 @@ bool cRecordFile::CanHold(std::uint64_t count, std::uint64_t minBytes) {
   return true;
 }
 
+bool cRecordFile::EnterNested() {
+  if (m_bDamaged || m_nNesting >= kMaxNesting) {
+    m_bDamaged = true;
+    return false;
+  }
+  ++m_nNesting;
+  return true;
+}
+
 void cRecordFile::Write(const void* src, size_t n) {
   const auto* p = static_cast<const unsigned char*>(src);
   m_bytes.insert(m_bytes.end(), p, p + n);

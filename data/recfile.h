@@ -31,6 +31,13 @@ class cRecordFile {
   // True when `count` elements of at least `minBytes` each can still be in the
   // file; otherwise the file is marked damaged.
   bool CanHold(std::uint64_t count, std::uint64_t minBytes);
+  // Records that hold lists of records that hold lists again (commands with
+  // flows of commands) are read recursively.  Each level is entered here; a
+  // file nested deeper than kMaxNesting is damaged (no program writes one),
+  // so that reading it cannot exhaust the stack.
+  static constexpr int kMaxNesting = 32;
+  bool EnterNested();  // false (and the file marked damaged) beyond the bound
+  void LeaveNested() { --m_nNesting; }
 
   // ---- writing ----
   void Write(const void* src, size_t n);
@@ -45,5 +52,6 @@ class cRecordFile {
   size_t m_pos = 0;
   bool m_bWriting = false;
   bool m_bDamaged = false;
+  int m_nNesting = 0;
   std::string m_strPath;
 };

@@ -142,7 +142,8 @@ void cEdShot::FixUp() {
     m_nItemIndex = 0;
   }
   KeepOption(m_nBlockSummonMode, BlockSummonNames);
-  KeepOption(m_nSummonSource, SummonPaletteNames);
+  // A summon palette other than 0 and 1 is kept; the palette clamp of the
+  // command leaves its index alone.
   KeepOption(m_nSummonFactionMode, SummonFactionNames);
   KeepOption(m_nFlowId, FlowIdOrAllNames);
 }

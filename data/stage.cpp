@@ -685,16 +685,17 @@ void cEdStage::Normalize() {
 }
 
 void cEdStage::SetHitLevel(int level) {
-  level = std::clamp(level, kMinHitLevel, kMaxHitLevel);
+  level = std::clamp(level, kMinHitLevel, kMaxStoredHitLevel);
   // The number in the level's text: levels 11 to 19 repeat 1 to 9 with the
-  // speed limit of level 10.
-  const int s = level <= 10 ? level : level - 10;
+  // speed limit of level 10; from 20 on the level is its own step count.
+  const bool repeat = level >= 11 && level <= 19;
+  const int s = repeat ? level - 10 : level;
   m_nHitLevel = level;
   m_nHitSteps = s;
   m_dHitSteps = s;
-  m_dHitSteps2 = static_cast<double>(s * s);
+  m_dHitSteps2 = static_cast<double>(s) * s;
   m_nHitSteps6 = 6 * s;
-  m_dSpeedLimit = level <= 10 ? 6.0 * s : 60.0;
+  m_dSpeedLimit = repeat ? 60.0 : 6.0 * s;
   m_dSpeedLimitStep = m_dSpeedLimit / s;
   m_dGravityStep = m_dGravity / m_dHitSteps2;
   m_nHitSteps8 = 8 * s;

@@ -37,7 +37,10 @@ constexpr DWORD kStageTrailerVersion = 173;
 constexpr int kMaxStageSize = 512;
 // The hit levels offered ("当たり判定レベル").
 constexpr int kMinHitLevel = 1;
-constexpr int kMaxHitLevel = 19;
+constexpr int kMaxHitLevel = 19;  // the last level the editor offers
+// Levels of 20 and more are valid too (the level itself is the step count);
+// this bound only keeps 8 x level inside an int.
+constexpr int kMaxStoredHitLevel = 0x7FFFFFFF / 8;
 // The number of auto-vanish rules and of ranking entries.
 constexpr int kStageSubCount = 5;
 constexpr int kRankingCount = 5;
@@ -124,8 +127,9 @@ class cEdStage : public cRecord {
   // character whose cell is dropped moves to the first empty character cell.
   // 0 (nothing changed) for a width or height outside 1..kMaxStageSize.
   int SetSize(int width, int height, int modeX, int modeY);
-  // Sets the hit level, clamped to kMinHitLevel..kMaxHitLevel, and the
-  // values derived from it.
+  // Sets the hit level and the values derived from it.  Levels 11 to 19
+  // repeat 1 to 9 with the speed limit of level 10; 20 and more use the level
+  // itself.  Levels below 1 (no steps at all) become 1.
   void SetHitLevel(int level);
 
   int CellIndex(int x, int y) const { return (y << m_nPitchShift) + x; }

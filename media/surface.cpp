@@ -364,12 +364,11 @@ bool DDCheckLoadResult(int result) {
     case kColorKeyErr:
       ErrorLog("SETCOLORKEY_ERR");
       return false;
-    case kMirrorErr:
-      // The mirrored copy was not made: the picture would be drawn wrongly.
-      return false;
     default:
-      // A negative result is a texture that was not made.
-      return result >= 0;
+      // A mirrored copy that was not made (kMirrorErr) and a texture that was
+      // not made (a negative result) are logged where they happen; the
+      // program carries on without that picture, which then draws nothing.
+      return true;
   }
 }
 

@@ -8,6 +8,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "platform/base/errors.h"
 #include "platform/base/sjis.h"
@@ -94,6 +97,76 @@ int CopyFileContent(int in, int out, const std::string& targetHost, bool useHook
   return 0;
 }
 
+namespace {
+// The temporaries this process is writing now, by host path.
+std::mutex g_inFlightMutex;
+std::set<std::string>& InFlight() {
+  static std::set<std::string>* const paths = new std::set<std::string>();
+  return *paths;
+}
+
+bool IsHexText(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+  });
+}
+
+// A temporary sibling older than this is no longer being written by anyone,
+// whatever a process id on another system or namespace may say.
+constexpr time_t kStaleTempSeconds = 120;
+}  // namespace
+
+bool ParseTempSiblingName(const std::string& name, long* writerPid) {
+  static const std::string kEnd = ".tmp";
+  if (name.size() < 1 + 2 + 1 + kEnd.size() || name[0] != '.' ||
+      name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+    return false;
+  const size_t mark = name.rfind(".~", name.size() - kEnd.size() - 1);
+  if (mark == std::string::npos || mark == 0) return false;
+  const std::string middle = name.substr(mark + 2, name.size() - kEnd.size() - mark - 2);
+  const size_t dash = middle.find('-');
+  long pid = -1;
+  if (dash == std::string::npos) {
+    // Made by a build that did not record the writer.
+    if (!IsHexText(middle)) return false;
+  } else {
+    const std::string pidText = middle.substr(0, dash);
+    if (!IsHexText(pidText) || pidText.size() > 8 || !IsHexText(middle.substr(dash + 1))) return false;
+    pid = static_cast<long>(std::stoul(pidText, nullptr, 16));
+  }
+  if (writerPid) *writerPid = pid;
+  return true;
+}
+
+void ForgetTempSibling(const std::string& tempPath) {
+  std::lock_guard<std::mutex> lock(g_inFlightMutex);
+  InFlight().erase(tempPath);
+}
+
+void RemoveStaleTempSiblings(const std::string& folderHost) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folderHost.c_str()), closedir);
+  if (!dir) return;
+  const std::string prefix = folderHost == "/" ? "/" : folderHost + "/";
+  const time_t now = time(nullptr);
+  const long self = static_cast<long>(getpid());
+  while (dirent* e = readdir(dir.get())) {
+    long pid = -1;
+    if (!ParseTempSiblingName(e->d_name, &pid)) continue;
+    const std::string path = prefix + e->d_name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtim.tv_sec < kStaleTempSeconds) continue;
+    bool writerGone;
+    if (pid == self) {
+      std::lock_guard<std::mutex> lock(g_inFlightMutex);
+      writerGone = InFlight().count(path) == 0;  // left by an earlier process with our id
+    } else {
+      writerGone = pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    }
+    if (writerGone) unlink(path.c_str());
+  }
+}
+
 int CreateTempSibling(const std::string& targetHost, std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
   std::string folder = HostParent(targetHost);
@@ -109,12 +182,16 @@ int CreateTempSibling(const std::string& targetHost, std::string& tempPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned serial = counter.fetch_add(1);
     char suffix[64];
-    std::snprintf(suffix, sizeof(suffix), ".~%x%lx%x.tmp", static_cast<unsigned>(getpid()),
+    // The writer's process id lets a later save tell a temporary left by a
+    // killed writer from one being written now (ParseTempSiblingName).
+    std::snprintf(suffix, sizeof(suffix), ".~%x-%lx%x.tmp", static_cast<unsigned>(getpid()),
                   static_cast<unsigned long>(now.tv_nsec), serial);
     std::string path = (folder == "/" ? "/" : folder + "/") + "." + leaf + suffix;
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       tempPath = path;
+      std::lock_guard<std::mutex> lock(g_inFlightMutex);
+      InFlight().insert(path);
       return fd;
     }
     if (errno != EEXIST) return -1;
@@ -163,10 +240,9 @@ int CopyViaTemp(int src, const struct stat& srcStat, const std::string& dst, boo
   if (err == 0 && fsync(out) != 0) err = errno;
   if (close(out) != 0 && err == 0) err = errno;
   if (err == 0) err = RenamePath(temp, dst, replace);
-  if (err != 0) {
-    unlink(temp.c_str());
-    return err;
-  }
+  if (err != 0) unlink(temp.c_str());
+  ForgetTempSibling(temp);
+  if (err != 0) return err;
   SyncFolder(HostParent(dst));
   return 0;
 }
@@ -239,7 +315,10 @@ int CopyHostTree(const std::string& src, const std::string& dst, const struct st
     if (!dir) return errno;
     errno = 0;
     while (dirent* e = readdir(dir.get())) {
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+      // Temporaries of saves (being written, or left by a killed writer) are
+      // no part of the copy.
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 &&
+          !ParseTempSiblingName(e->d_name, nullptr))
         names.emplace_back(e->d_name);
     }
     if (errno != 0) return errno;
@@ -580,6 +659,9 @@ bool WriteFileAtomic(LPCSTR path, const void* data, size_t size) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
+  // Temporaries of saves that were killed mid-write go when the folder is
+  // next saved to.
+  RemoveStaleTempSiblings(HostParent(host));
   std::string temp;
   int fd = CreateTempSibling(host, temp);
   if (fd < 0) {
@@ -605,8 +687,9 @@ bool WriteFileAtomic(LPCSTR path, const void* data, size_t size) {
   if (err == 0 && fsync(fd) != 0) err = errno;
   if (close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && rename(temp.c_str(), host.c_str()) != 0) err = errno;
+  if (err != 0) unlink(temp.c_str());
+  ForgetTempSibling(temp);
   if (err != 0) {
-    unlink(temp.c_str());
     SetErrorFromErrno(err, host);
     return false;
   }

@@ -96,7 +96,18 @@ int CopyFileContent(int in, int out, const std::string& targetHost, bool useHook
 
 // Opens a new, uniquely named file beside `targetHost` for writing (mode 0666
 // less the umask).  Returns the descriptor and its path, or -1 with errno set.
+// The path counts as being written until ForgetTempSibling (after its rename
+// or removal).
 int CreateTempSibling(const std::string& targetHost, std::string& tempPath);
+void ForgetTempSibling(const std::string& tempPath);
+// True for the name of a temporary sibling (".<name>.~<pid>-<hex>.tmp", or
+// ".<name>.~<hex>.tmp" of earlier builds); *writerPid (when given) receives
+// the writer's process id, -1 when the name records none.
+bool ParseTempSiblingName(const std::string& name, long* writerPid);
+// Removes the temporary siblings in a folder that nobody writes any more:
+// their writer's process is gone (or is this process, which is not writing
+// them) and they have not changed for two minutes.
+void RemoveStaleTempSiblings(const std::string& folderHost);
 
 // Flushes a folder's entries to disk (after a rename into it); best effort.
 void SyncFolder(const std::string& folderHost);

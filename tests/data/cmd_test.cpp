@@ -517,3 +517,43 @@ TEST_F(CmdTest, GameDropsTestPlayOnlyFlowsOfItemCommands) {
     EXPECT_EQ(ids, c.ids);
   }
 }
+
+// Commands whose flows hold commands whose flows hold commands, `depth`
+// commands deep, laid out byte by byte (writing them would recurse too).
+ByteVec NestedCommands(int depth) {
+  cEdFlow emptyFlow;
+  ByteVec flowHead = BodyBytes(emptyFlow);
+  flowHead.resize(flowHead.size() - 4);  // its command count, given below
+  const ByteVec one = Bytes().u32(1).data();
+  ByteVec cmdHead = Concat(CmdBase(1, 1, 0, 0, 0, 0, 1, 0, "").data(), Bytes().u32(0).u32(0).u32(0).data());
+  const ByteVec level = Concat(Concat(cmdHead, one), Concat(flowHead, one));
+  const ByteVec innermost = Concat(cmdHead, Bytes().u32(0).u32(0).data());
+  const ByteVec noParams = Bytes().u32(0).data();
+
+  ByteVec out = Version();
+  out.reserve(out.size() + static_cast<size_t>(depth) * (level.size() + 4) + innermost.size());
+  for (int i = 1; i < depth; ++i) out.insert(out.end(), level.begin(), level.end());
+  out.insert(out.end(), innermost.begin(), innermost.end());
+  for (int i = 1; i < depth; ++i) out.insert(out.end(), noParams.begin(), noParams.end());
+  return out;
+}
+
+TEST_F(CmdTest, NestingBeyondTheBoundIsADamagedFileNotAStackOverflow) {
+  const struct {
+    int depth;
+    bool loads;
+  } cases[] = {{1, true}, {2, true}, {cRecordFile::kMaxNesting, true},
+               {cRecordFile::kMaxNesting + 1, false}, {200000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    cEdCmd cmd;
+    const auto result = ReadRecordBytes(cmd, NestedCommands(c.depth));
+    EXPECT_EQ(result.Clean(), c.loads);
+    EXPECT_EQ(result.damaged, !c.loads);
+    if (c.loads) {
+      int found = 1;
+      for (const cEdCmd* p = &cmd; !p->m_vFlow.empty(); p = &p->m_vFlow[0].m_vCmd[0]) ++found;
+      EXPECT_EQ(found, c.depth);
+    }
+  }
+}

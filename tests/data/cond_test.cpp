@@ -132,7 +132,7 @@ TEST_F(CondTest, StoredMembersPerVersion) {
   const struct {
     DWORD version;
     size_t raw;
-  } cases[] = {{42, 5}, {43, 6}, {109, 6}, {110, 17}, {882, 17}, {883, 19},
+  } cases[] = {{42, 6}, {43, 7}, {109, 7}, {110, 17}, {882, 17}, {883, 19},
                {892, 19}, {893, 21}, {969, 21}, {970, 22}, {972, 22}, {973, 23}, {981, 23}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
@@ -145,8 +145,10 @@ TEST_F(CondTest, StoredMembersPerVersion) {
 }
 
 TEST_F(CondTest, VersionBelow110DropsTwoSixteenBitValues) {
+  // Kind, value, the two dropped values, comparison, percent, axis: seven
+  // raw members, each counted on its own.
   Bytes b;
-  b.u32(109).u32(6).u8(2).i32(42).u16(0x1234).u16(0xFFFF).u8(3).u8(1).u8(0).u32(0);
+  b.u32(109).u32(7).u8(2).i32(42).u16(0x1234).u16(0xFFFF).u8(3).u8(1).u8(0).u32(0);
   cCond c;
   EXPECT_TRUE(ReadRecordBytes(c, b).Clean());
   EXPECT_EQ(c.m_nKind, 2);
@@ -163,6 +165,18 @@ TEST_F(CondTest, VersionBelow110DropsTwoSixteenBitValues) {
   same.m_nCompare = 3;
   same.m_bPercent = 1;
   EXPECT_EQ(RecordBytes(c), RecordBytes(same));
+}
+
+TEST_F(CondTest, VersionBelow43StoresSixRawMembers) {
+  Bytes b;
+  b.u32(42).u32(6).u8(3).i32(-8).u16(7).u16(9).u8(2).u8(1).u32(0);
+  cCond c;
+  EXPECT_TRUE(ReadRecordBytes(c, b).Clean());
+  EXPECT_EQ(c.m_nKind, 3);
+  EXPECT_EQ(c.m_nValue, -8);
+  EXPECT_EQ(c.m_nCompare, 2);
+  EXPECT_EQ(c.m_bPercent, 0);
+  EXPECT_EQ(c.m_nAxis, 1);
 }
 
 TEST_F(CondTest, MembersNewerThanTheFileKeepTheirValues) {
@@ -463,12 +477,14 @@ TEST_F(CondTest, ConditionListsBefore766HoldNoConditions) {
   }
 }
 
-TEST_F(CondTest, ConditionListJudgementOutsideItsTable) {
+TEST_F(CondTest, ConditionListJudgementOutsideItsTableIsKeptAndNeverHolds) {
   Bytes b;
   b.u32(981).u32(2).u8(1).u8(2).u32(0).u32(0);
   cCondList list;
   EXPECT_TRUE(ReadRecordBytes(list, b).Clean());
-  EXPECT_EQ(list.m_nJudge, 0);
+  EXPECT_EQ(list.m_nJudge, 2);
+  EXPECT_EQ(RecordBytes(list), b.data());
+  EXPECT_FALSE(JudgeConditions(list.m_nJudge, 0, [](int) { return true; }));
 }
 
 TEST_F(CondTest, DamagedConditionListsFailTheRead) {

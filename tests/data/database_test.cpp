@@ -516,8 +516,11 @@ TEST(DatabaseSwordTime, SumOfPositionTimesCappedAt9999) {
       {{5000, 4999}, 9999},
       {{5000, 7000}, 9999},
       {{9999, 9999, 1}, 9999},
-      {{0x10005, 2}, 7},   // only the low 16 bits of each time count
-      {{40000, 1}, 9999},  // a large time never wraps the sum
+      {{0x10005, 2}, 7},          // only the low 16 bits of each time count
+      {{0xFFFF, 10}, 9},          // each time is a signed 16-bit value
+      {{40000, 1}, -25535},
+      {{9999, 9999, -5}, 9994},   // held at 9999, then lowered again
+      {{-32768, -32768}, -32768}, // a sum below the 16-bit range stays at its lowest
   };
   cEdDatabase db;
   for (const Case& c : cases) {

@@ -235,7 +235,8 @@ TEST_F(FlowTest, ClampRefsKeepsOptionsInTheirTables) {
       {"ID beyond Z", [](cEdFlow& f) { f.m_nId = 27; }, [](const cEdFlow& f) { return f.m_nId == 0; }},
       {"ID Z", [](cEdFlow& f) { f.m_nId = 26; }, [](const cEdFlow& f) { return f.m_nId == 26; }},
       {"group beyond z", [](cEdFlow& f) { f.m_nGroup = 27; }, [](const cEdFlow& f) { return f.m_nGroup == 0; }},
-      {"judgement 2", [](cEdFlow& f) { f.m_nJudgeType = 2; }, [](const cEdFlow& f) { return f.m_nJudgeType == 0; }},
+      // A judgement outside the table keeps its meaning: the list never holds.
+      {"judgement 2 stays", [](cEdFlow& f) { f.m_nJudgeType = 2; }, [](const cEdFlow& f) { return f.m_nJudgeType == 2; }},
       {"trigger 27 never fires by itself", [](cEdFlow& f) { f.m_nTiming = 27; },
        [](const cEdFlow& f) { return f.m_nTiming == kTriggerNone; }},
       {"trigger 26", [](cEdFlow& f) { f.m_nTiming = 26; }, [](const cEdFlow& f) { return f.m_nTiming == 26; }},

@@ -59,10 +59,10 @@ TEST_F(LogTest, FirstWriteOfARunReplacesTheOldLog) {
   EXPECT_EQ(Text(dir_.path() + "/EC_Editor.txt"), "one\r\ntwo 2\r\n");
 }
 
-TEST_F(LogTest, ReportLogBeforeCreationWritesNothing) {
+TEST_F(LogTest, ReportLogBeforeCreationWritesNothingButErrorsAreStillShown) {
   EXPECT_EQ(ReportLog("x"), 0);
   EXPECT_EQ(ReportErrorF("%s", "y"), 0);
-  EXPECT_TRUE(g_boxes.empty());
+  ASSERT_EQ(g_boxes.size(), 1u);
 }
 
 TEST_F(LogTest, ReportLogLinesAndReadyTexts) {
@@ -89,6 +89,10 @@ TEST_F(LogTest, ReportLogDeletedWhileRunningReturnsZero) {
   std::remove((dir_.path() + "/Report_Editor.txt").c_str());
   EXPECT_EQ(ReportLog("x"), 0);
   EXPECT_FALSE(HostFileExists(dir_.path() + "/Report_Editor.txt"));
+  // A failed save is shown all the same, although its line is lost.
+  EXPECT_EQ(ReportErrorF("%s の保存に失敗しました！", "a.dat"), 0);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0], std::string("エラー|") + "a.dat の保存に失敗しました！");
 }
 
 TEST_F(LogTest, DebugErrorBoxOnlyWhileTheErrorLogIsOn) {

@@ -177,7 +177,7 @@ TEST_F(MoveTest, StoredOptionsOutsideTheirTablesAreReset) {
       {"anchor", &cEdMove::m_nAnchor, 3, 0},
       {"time type", &cEdMove::m_nTimeType, 3, 0},
       {"distance unit", &cEdMove::m_nDistanceUnit, 2, 0},
-      {"animation", &cEdMove::m_nAnimeType, 3, 0},
+      {"animation type 3 stays", &cEdMove::m_nAnimeType, 3, 3},
       {"target", &cEdMove::m_nTarget, 4, 0},
       {"target 4 stays", &cEdMove::m_nTarget, 3, 3},
       {"byte 255", &cEdMove::m_nDirection, 255, 0},

@@ -19,7 +19,7 @@ namespace projtest {
 
 // assets/default/ of the source tree.
 inline std::filesystem::path TemplateFolder() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" / "default";
+  return std::filesystem::path(MIRELUNE_SOURCE_DIR) / "assets" / "default";
 }
 
 // Every file below a folder by its '/'-separated relative path, with its bytes.

@@ -273,7 +273,7 @@ TEST_F(ShotTest, StoredOptionsOutsideTheirTablesAreReset) {
       {"base target", &cEdShot::m_nBaseTarget, 4, 0},
       {"trajectory target", &cEdShot::m_nTrajTarget, 4, 0},
       {"block summon mode", &cEdShot::m_nBlockSummonMode, 3, 0},
-      {"summon palette", &cEdShot::m_nSummonSource, 2, 0},
+      {"summon palette 2 stays", &cEdShot::m_nSummonSource, 2, 2},
       {"summon faction mode", &cEdShot::m_nSummonFactionMode, 3, 0},
       {"flow ID", &cEdShot::m_nFlowId, 27, 0},
       {"last flow ID stays", &cEdShot::m_nFlowId, 26, 26},

@@ -589,7 +589,9 @@ TEST_F(StageTest, HitLevelGivesTheStepValues) {
     double speedLimit;
   } cases[] = {
       {10, 10, 10, 60}, {13, 13, 3, 60}, {1, 1, 1, 6},  {11, 11, 1, 60}, {19, 19, 9, 60},
-      {0, 1, 1, 6},     {-7, 1, 1, 6},   {20, 19, 9, 60}, {100000, 19, 9, 60},
+      {0, 1, 1, 6},     {-7, 1, 1, 6},   {20, 20, 20, 120}, {35, 35, 35, 210},
+      {100000, 100000, 100000, 600000},
+      {0x7FFFFFFF, kMaxStoredHitLevel, kMaxStoredHitLevel, 6.0 * kMaxStoredHitLevel},
   };
   for (const auto& c : cases) {
     cEdStage s;
@@ -598,12 +600,13 @@ TEST_F(StageTest, HitLevelGivesTheStepValues) {
     EXPECT_EQ(s.m_nHitLevel, c.stored) << c.level;
     EXPECT_EQ(s.m_nHitSteps, c.steps) << c.level;
     EXPECT_EQ(s.m_dHitSteps, c.steps);
-    EXPECT_EQ(s.m_dHitSteps2, c.steps * c.steps);
+    const double steps2 = static_cast<double>(c.steps) * c.steps;
+    EXPECT_EQ(s.m_dHitSteps2, steps2);
     EXPECT_EQ(s.m_nHitSteps6, 6 * c.steps);
     EXPECT_EQ(s.m_nHitSteps8, 8 * c.steps);
     EXPECT_EQ(s.m_dSpeedLimit, c.speedLimit) << c.level;
     EXPECT_EQ(s.m_dSpeedLimitStep, c.speedLimit / c.steps);
-    EXPECT_EQ(s.m_dGravityStep, 0.4 / (c.steps * c.steps));
+    EXPECT_EQ(s.m_dGravityStep, 0.4 / steps2);
   }
 }
 
@@ -615,6 +618,19 @@ TEST_F(StageTest, AStoredHitLevelOutsideTheOfferedOnesIsClampedWhenRead) {
   EXPECT_EQ(s.m_nHitLevel, 1);
   EXPECT_EQ(s.m_nHitSteps, 1);
   EXPECT_EQ(s.m_dSpeedLimitStep, 6);
+}
+
+TEST_F(StageTest, AStoredHitLevelOfTwentyOrMoreIsKeptThroughReadAndSave) {
+  StageFile f;
+  f.fields[stagetest::fHitLevel].value = 24;
+  cEdStage s;
+  ASSERT_TRUE(ReadRecordBytes(s, f.Build()));
+  EXPECT_EQ(s.m_nHitLevel, 24);
+  EXPECT_EQ(s.m_nHitSteps, 24);
+  EXPECT_EQ(s.m_dSpeedLimit, 144);
+  cEdStage back;
+  ASSERT_TRUE(ReadRecordBytes(back, RecordBytes(s)));
+  EXPECT_EQ(back.m_nHitLevel, 24);
 }
 
 TEST_F(StageTest, NormalizeRepairsTheMusicAndThePalette) {

@@ -156,14 +156,14 @@ TEST_F(DrawingLayerTest, DamagedAndMissingBitmapsFailToLoadInBothBackEnds) {
   EXPECT_TRUE(ErrorLogHas("LOADIMAGE_ERR"));
 }
 
-TEST_F(DrawingLayerTest, LoadResultsThatMeanNoUsablePictureAreFailures) {
+TEST_F(DrawingLayerTest, OnlyAMissingBitmapOrSurfaceIsALoadFailure) {
   struct Case {
     int result;
     bool ok;
     const char* text;
   };
   const Case cases[] = {{0, true, nullptr},        {4, false, "CREATESURFACE_ERR"}, {8, false, "LOADIMAGE_ERR"},
-                        {9, false, "SETCOLORKEY_ERR"}, {1, false, nullptr},         {D3DERR_INVALIDCALL, false, nullptr},
+                        {9, false, "SETCOLORKEY_ERR"}, {1, true, nullptr},          {D3DERR_INVALIDCALL, true, nullptr},
                         {2, true, nullptr}};
   for (const Case& c : cases) {
     EXPECT_EQ(DDCheckLoadResult(c.result), c.ok) << c.result;
@@ -306,16 +306,22 @@ TEST_F(DrawingLayerTest, EmptyTableEntryWithoutMemoryReportsLackOfMemory) {
   EXPECT_TRUE(g_bErrorStop);
 }
 
-TEST_F(DrawingLayerTest, FileSurfaceWhoseTextureFailsIsAFailedLoad) {
+TEST_F(DrawingLayerTest, RequiredFileSurfaceWhoseTextureFailsIsLoggedAndTheTableLoadGoesOn) {
   ddtest::DrawingLayerTest::WriteBitmap("f.bmp", ddtest::MakeImage(2, 2, 24, [](int, int) { return 1u; }));
   std::strcpy(desc[0].szFile, "f.bmp");
+  std::strcpy(desc[1].szFile, "f.bmp");
+  desc[0].bOptional = 0;
   ASSERT_TRUE(InitD3D());
   GfxD3DSettings().maxTextureWidth = 1;  // the device refuses the texture outright
-  const int first[] = {0};
-  EXPECT_FALSE(DDLoadSurfaceTable(table, first, 1));
+  const int both[] = {0, 1};
+  EXPECT_TRUE(DDLoadSurfaceTable(table, both, 2));
   EXPECT_TRUE(ReportLogHas("テクスチャの作成に失敗。(f.bmp)"));
-  ASSERT_EQ(ddtest::Boxes().size(), 1u);
-  EXPECT_EQ(ddtest::Boxes()[0], "エラー|f.bmp の読み込みに失敗！");
+  EXPECT_TRUE(ddtest::Boxes().empty());
+  EXPECT_FALSE(g_bErrorStop);
+  // The entry stays without a picture; drawing from it draws nothing.
+  ASSERT_NE(table[0].lpDT, nullptr);
+  EXPECT_EQ(table[0].lpDT->lpTexture, nullptr);
+  EXPECT_EQ(std::string(table[1].szFile), "f.bmp");
 }
 
 }  // namespace
