@@ -1,19 +1,277 @@
-// The desktop's events as window messages.  Only closing is delivered so far;
-// the window tree's input dispatch replaces the rest.
+// The desktop's events as window messages: mouse messages to the deepest
+// visible, enabled child under the pointer (or to the capture window), keys
+// and typed text to the focus window, moves, sizes, closes and focus changes
+// to the top-level window.
 #include "platform/win/host_input.h"
 
-#include "platform/win/messaging.h"
-#include "platform/win/window.h"
+#include <cstdlib>
+#include <mutex>
 
-void HostWindowMoved(HWND, const RECT&) {}
-void HostWindowCloseRequested(HWND top) { PostMessageA(top, WM_CLOSE, 0, 0); }
-void HostWindowShowChanged(HWND, int) {}
-void HostWindowFocus(HWND, bool) {}
-void HostWindowExposed(HWND) {}
-void HostMouseMove(HWND, int, int) {}
-void HostMouseButton(HWND, int, bool, int, int) {}
-void HostMouseWheel(HWND, int, int, int) {}
+#include "platform/base/sjis.h"
+#include "platform/thread/clock.h"
+#include "platform/win/focus.h"
+#include "platform/win/geometry.h"
+#include "platform/win/input.h"
+#include "platform/win/messagebox.h"
+#include "platform/win/messaging.h"
+#include "platform/win/paint.h"
+#include "platform/win/window_table.h"
+
+namespace {
+
+struct LastClick {
+  HWND hwnd = nullptr;
+  int button = 0;
+  DWORD time = 0;
+  POINT pt{};
+};
+std::mutex g_mutex;
+LastClick g_lastClick;
+
+LPARAM PointParam(LONG x, LONG y) {
+  return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+bool IsTopLevel(HWND top) {
+  auto w = wintable::Find(top);
+  return w && !w->parent;
+}
+
+// The deepest visible, enabled window under a screen point inside `parent`
+// (a window answering WM_NCHITTEST with HTTRANSPARENT lets the point through
+// to the windows below it; a disabled child keeps it for its parent).
+HWND HitTest(HWND parent, POINT screen) {
+  std::vector<HWND> children;
+  {
+    std::lock_guard<std::mutex> lock(wintable::Mutex());
+    auto p = wintable::FindLocked(parent);
+    if (!p) return nullptr;
+    const RECT c = wintable::ClientRectOnScreenLocked(*p);
+    if (screen.x < c.left || screen.x >= c.right || screen.y < c.top || screen.y >= c.bottom)
+      return parent;
+    children = p->children;
+  }
+  for (HWND child : children) {
+    RECT r{};
+    bool visible = false, disabled = false;
+    {
+      std::lock_guard<std::mutex> lock(wintable::Mutex());
+      auto w = wintable::FindLocked(child);
+      if (!w) continue;
+      visible = (w->style & WS_VISIBLE) != 0;
+      disabled = (w->style & WS_DISABLED) != 0;
+      r = wintable::WindowRectOnScreenLocked(*w);
+    }
+    if (!visible || !PtInRect(&r, screen)) continue;
+    if (disabled) return parent;
+    const LRESULT hit = SendMessageA(child, WM_NCHITTEST, 0, PointParam(screen.x, screen.y));
+    if (hit == HTTRANSPARENT) continue;
+    return HitTest(child, screen);
+  }
+  return parent;
+}
+
+POINT ScreenPoint(HWND top, int x, int y) {
+  POINT pt{x, y};
+  ClientToScreen(top, &pt);
+  return wininput::SetPointer(pt);
+}
+
+// The window keys and text go to: the focus window of the top-level
+// window's thread, or its active window when nothing has the focus.
+HWND KeyTarget(HWND top, bool* noFocus) {
+  const DWORD thread = wintable::OwnerThread(top);
+  HWND focus = winfocus::FocusOf(thread);
+  *noFocus = focus == nullptr;
+  if (focus) return focus;
+  HWND active = winfocus::ActiveOf(thread);
+  return active ? active : top;
+}
+
+UINT ButtonMessage(int button, bool down, bool dbl) {
+  const UINT base = button == 1 ? WM_LBUTTONDOWN : button == 2 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+  if (!down) return base + 1;
+  return dbl ? base + 2 : base;
+}
+
+UINT ButtonKey(int button) { return button == 1 ? VK_LBUTTON : button == 2 ? VK_RBUTTON : VK_MBUTTON; }
+
+}  // namespace
+
+void HostWindowMoved(HWND top, const RECT& client) {
+  if (IsTopLevel(top)) wingeometry::MovedByDesktop(top, client);
+}
+
+void HostWindowCloseRequested(HWND top) {
+  // The close box of a window that a modal window disables does nothing.
+  if (!IsTopLevel(top) || !IsWindowEnabled(top)) return;
+  PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void HostWindowShowChanged(HWND top, int showCommand) {
+  if (!IsTopLevel(top)) return;
+  switch (showCommand) {
+    case SW_MINIMIZE:
+      if (!IsIconic(top)) ShowWindow(top, SW_MINIMIZE);
+      break;
+    case SW_MAXIMIZE:
+      if (!IsZoomed(top)) ShowWindow(top, SW_SHOWMAXIMIZED);
+      break;
+    case SW_RESTORE:
+      if (IsIconic(top) || IsZoomed(top)) ShowWindow(top, SW_RESTORE);
+      break;
+    default:
+      break;
+  }
+}
+
+void HostWindowFocus(HWND top, bool gained) {
+  if (!IsTopLevel(top)) return;
+  if (gained) {
+    if (!IsWindowEnabled(top)) {
+      // A window disabled by its modal pop-up hands the activation to it.
+      winfocus::Activate(winfocus::EnabledPopupOf(top), false, false);
+      return;
+    }
+    winfocus::Activate(top, true, false);
+    return;
+  }
+  if (winfocus::ActiveOf(wintable::OwnerThread(top)) == top) {
+    winfocus::Activate(nullptr, true, false);
+    wininput::ReleaseAllKeys();
+  }
+}
+
+void HostWindowExposed(HWND top) {
+  RECT c{};
+  if (IsTopLevel(top) && GetClientRect(top, &c)) winpaint::ShowStore(top, c);
+}
+
+void HostMouseMove(HWND top, int x, int y) {
+  if (!IsTopLevel(top)) return;
+  const POINT screen = ScreenPoint(top, x, y);
+  HWND target = GetCapture();
+  if (!target) {
+    if (!IsWindowEnabled(top)) {
+      SendMessageA(top, WM_SETCURSOR, reinterpret_cast<WPARAM>(top),
+                   static_cast<LPARAM>(MAKELONG(static_cast<WORD>(HTERROR), WM_MOUSEMOVE)));
+      return;
+    }
+    target = HitTest(top, screen);
+    if (!target) return;
+    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                 static_cast<LPARAM>(MAKELONG(HTCLIENT, WM_MOUSEMOVE)));
+  }
+  POINT pt = screen;
+  ScreenToClient(target, &pt);
+  PostMessageA(target, WM_MOUSEMOVE, wininput::MouseKeyFlags(), PointParam(pt.x, pt.y));
+}
+
+void HostMouseButton(HWND top, int button, bool down, int x, int y) {
+  if (!IsTopLevel(top) || button < 1 || button > 3) return;
+  wininput::SetKeyDown(ButtonKey(button), down);
+  const POINT screen = ScreenPoint(top, x, y);
+  HWND target = GetCapture();
+  bool dbl = false;
+  if (!target) {
+    if (!IsWindowEnabled(top)) {
+      if (down) {
+        MessageBeep(MB_OK);
+        winfocus::Activate(winfocus::EnabledPopupOf(top), false, false);
+      }
+      return;
+    }
+    target = HitTest(top, screen);
+    if (!target) return;
+    const UINT message = ButtonMessage(button, down, false);
+    if (down && winfocus::ActiveOf(wintable::OwnerThread(top)) != top) {
+      const LRESULT ma = SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                      static_cast<LPARAM>(MAKELONG(HTCLIENT, message)));
+      if (ma != MA_NOACTIVATE && ma != MA_NOACTIVATEANDEAT) winfocus::Activate(top, false, true);
+      if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
+      if (!IsWindow(target)) return;
+    }
+    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                 static_cast<LPARAM>(MAKELONG(HTCLIENT, message)));
+  }
+  if (down) {
+    const DWORD now = timeGetTime();
+    const bool dblClass = (GetClassLongPtrA(target, GCL_STYLE) & CS_DBLCLKS) != 0;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const LastClick& last = g_lastClick;
+    dbl = dblClass && last.hwnd == target && last.button == button &&
+          now - last.time <= GetDoubleClickTime() &&
+          std::abs(screen.x - last.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+          std::abs(screen.y - last.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    // A double-click ends the sequence: a third click is a new first one.
+    g_lastClick = dbl ? LastClick{} : LastClick{target, button, now, screen};
+  }
+  POINT pt = screen;
+  ScreenToClient(target, &pt);
+  PostMessageA(target, ButtonMessage(button, down, dbl), wininput::MouseKeyFlags(),
+               PointParam(pt.x, pt.y));
+}
+
+void HostMouseWheel(HWND top, int delta, int x, int y) {
+  if (!IsTopLevel(top) || !IsWindowEnabled(top)) return;
+  const POINT screen = ScreenPoint(top, x, y);
+  bool noFocus = false;
+  HWND target = KeyTarget(top, &noFocus);
+  const WPARAM wp = static_cast<WPARAM>(
+      MAKELONG(static_cast<WORD>(wininput::MouseKeyFlags()), static_cast<WORD>(static_cast<SHORT>(delta))));
+  PostMessageA(target, WM_MOUSEWHEEL, wp, PointParam(screen.x, screen.y));
+}
+
 void HostMouseLeft() {}
-void HostKey(HWND, UINT, UINT, bool, bool, bool) {}
-void HostText(HWND, const char*) {}
-void HostComposition(HWND, const char*, int) {}
+
+void HostKey(HWND top, UINT vk, UINT scanCode, bool extended, bool down, bool repeat) {
+  if (vk == 0 || vk > 0xFF) return;
+  const bool wasDown = (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0;
+  wininput::SetKeyDown(vk, down);
+  if (!IsTopLevel(top) || !IsWindowEnabled(top)) return;
+  // Messages carry the generic modifier keys, as the original platform does.
+  UINT messageVk = vk;
+  if (vk == VK_LSHIFT || vk == VK_RSHIFT) messageVk = VK_SHIFT;
+  if (vk == VK_LCONTROL || vk == VK_RCONTROL) messageVk = VK_CONTROL;
+  if (vk == VK_LMENU || vk == VK_RMENU) messageVk = VK_MENU;
+  const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0 || messageVk == VK_MENU;
+  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  bool noFocus = false;
+  HWND target = KeyTarget(top, &noFocus);
+  const bool sys = (alt && !ctrl) || messageVk == VK_F10 || noFocus;
+  UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  LPARAM lp = 1;  // repeat count
+  lp |= static_cast<LPARAM>(scanCode & 0xFF) << 16;
+  if (extended) lp |= KF_EXTENDED_BIT;
+  if (alt && !ctrl && sys) lp |= KF_ALTDOWN_BIT;
+  if (!down || repeat || wasDown) lp |= KF_REPEAT_BIT;
+  if (!down) lp |= static_cast<LPARAM>(1) << 31;
+  PostMessageA(target, message, messageVk, lp);
+}
+
+void HostText(HWND top, const char* utf8) {
+  if (!utf8 || !*utf8 || !IsTopLevel(top) || !IsWindowEnabled(top)) return;
+  bool noFocus = false;
+  HWND target = KeyTarget(top, &noFocus);
+  const std::string sjis = Utf8ToSjis(utf8);
+  // A double-byte character is two WM_CHAR messages, lead byte first.
+  for (unsigned char c : sjis) PostMessageA(target, WM_CHAR, c, 1);
+}
+
+void HostComposition(HWND top, const char* utf8, int cursor) {
+  if (!IsTopLevel(top)) return;
+  bool noFocus = false;
+  HWND target = KeyTarget(top, &noFocus);
+  const std::string text = utf8 ? Utf8ToSjis(utf8) : std::string();
+  const ImeComposition before = GetImeComposition();
+  const bool was = !before.text.empty(), now = !text.empty();
+  constexpr LPARAM kCompositionString = 0x0008;  // GCS_COMPSTR
+  if (now) {
+    wininput::SetComposition(ImeComposition{target, text, cursor});
+    if (!was) PostMessageA(target, WM_IME_STARTCOMPOSITION, 0, 0);
+    PostMessageA(target, WM_IME_COMPOSITION, 0, kCompositionString);
+  } else if (was) {
+    wininput::SetComposition(ImeComposition{});
+    PostMessageA(before.hwnd ? before.hwnd : target, WM_IME_ENDCOMPOSITION, 0, 0);
+  }
+}

@@ -3,7 +3,11 @@
 #include <atomic>
 
 #include "platform/base/errors.h"
+#include "platform/thread/clock.h"
 #include "platform/thread/threads.h"
+#include "platform/win/input.h"
+#include "platform/win/paint.h"
+#include "platform/win/timers.h"
 #include "platform/win/window.h"
 #include "platform/win/window_table.h"
 
@@ -21,7 +25,40 @@ bool Matches(const MSG& m, HWND hwnd, UINT filterMin, UINT filterMax) {
   if (filterMin == 0 && filterMax == 0) return true;
   return m.message >= filterMin && m.message <= filterMax;
 }
+
+thread_local std::function<bool()> t_idleHook;
+thread_local bool t_inIdleHook = false;
+
+// Runs the thread's idle hook (a test script) once; true when it did work.
+bool RunIdleHook() {
+  if (!t_idleHook || t_inIdleHook) return false;
+  t_inIdleHook = true;
+  std::function<bool()> hook = t_idleHook;
+  const bool worked = hook();
+  t_inIdleHook = false;
+  return worked;
+}
+
+// After the posted messages: WM_PAINT of windows with an update area, then
+// WM_TIMER of due timers (neither is ever in the queue itself).
+bool TakeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
+  if (msgqueue::Take(
+          msg, [&](const MSG& m) { return Matches(m, hwnd, filterMin, filterMax); }, remove))
+    return true;
+  if (winpaint::TakePaint(msg, hwnd, filterMin, filterMax)) return true;
+  return wintimers::TakeDue(msg, hwnd, filterMin, filterMax, remove);
+}
+
+// The longest wait before something made up (a timer) can be due.
+DWORD WaitLimit() {
+  const DWORD next = wintimers::MsUntilNext();
+  if (next == 0xFFFFFFFF) return 0xFFFFFFFF;
+  // Under the virtual clock the time moves only when told; look again soon.
+  return IsVirtualClock() ? std::min<DWORD>(next, 10) : next;
+}
 }  // namespace
+
+void SetThreadIdleHook(std::function<bool()> hook) { t_idleHook = std::move(hook); }
 
 void SetInlineSends(bool inlineSends) { g_inlineSends.store(inlineSends); }
 bool GetInlineSends() { return g_inlineSends.load(); }
@@ -93,10 +130,12 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
   ThreadSafePoint();
   msgqueue::PumpEvents();
   msgqueue::ServeCalls();
-  const bool found = msgqueue::Take(
-      msg, [&](const MSG& m) { return Matches(m, hwnd, filterMin, filterMax); },
-      (removeFlags & PM_REMOVE) != 0);
-  return found ? TRUE : FALSE;
+  MSG local{};
+  MSG* out = msg ? msg : &local;
+  const bool remove = (removeFlags & PM_REMOVE) != 0;
+  if (TakeMessage(out, hwnd, filterMin, filterMax, remove)) return TRUE;
+  if (RunIdleHook() && TakeMessage(out, hwnd, filterMin, filterMax, remove)) return TRUE;
+  return FALSE;
 }
 
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
@@ -110,29 +149,69 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     ThreadSafePoint();
     msgqueue::PumpEvents();
     msgqueue::ServeCalls();
-    if (msgqueue::Take(
-            out, [&](const MSG& m) { return Matches(m, hwnd, filterMin, filterMax); }, true))
+    if (TakeMessage(out, hwnd, filterMin, filterMax, true))
       return out->message == WM_QUIT ? FALSE : TRUE;
-    msgqueue::WaitForNew(0xFFFFFFFF);
+    if (RunIdleHook()) continue;
+    msgqueue::WaitForNew(WaitLimit());
   }
 }
 
 BOOL WaitMessage() {
   ThreadSafePoint();
-  msgqueue::WaitForNew(0xFFFFFFFF);
+  if (winpaint::ThreadNeedsPaint() || wintimers::MsUntilNext() == 0) return TRUE;
+  if (RunIdleHook()) return TRUE;
+  msgqueue::WaitForNew(WaitLimit());
   return TRUE;
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {
   ThreadSafePoint();
-  if (!msg || !msg->hwnd) return 0;
+  if (!msg) return 0;
+  // A WM_TIMER carrying a procedure that SetTimer was given calls it (any
+  // other value is not called: a posted WM_TIMER cannot run code).
+  if (msg->message == WM_TIMER && msg->lParam &&
+      wintimers::IsTimerProc(msg->hwnd, msg->wParam, msg->lParam)) {
+    reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+    return 0;
+  }
+  if (!msg->hwnd) return 0;
+  if (msg->message == WM_PAINT) {
+    winpaint::BeforeDispatch(msg->hwnd);
+    const LRESULT r = wintable::Deliver(msg->hwnd, WM_PAINT, msg->wParam, msg->lParam);
+    winpaint::AfterDispatch(msg->hwnd);
+    return r;
+  }
   return wintable::Deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg) return FALSE;
   switch (msg->message) {
-    case WM_KEYDOWN:
+    case WM_KEYDOWN: {
+      const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+      const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+      int ch = 0;
+      switch (msg->wParam) {
+        case VK_RETURN:
+          ch = ctrl ? 0x0A : 0x0D;
+          break;
+        case VK_BACK:
+          ch = ctrl ? 0x7F : 0x08;
+          break;
+        case VK_TAB:
+          ch = ctrl ? 0 : 0x09;
+          break;
+        case VK_ESCAPE:
+          ch = 0x1B;
+          break;
+        default:
+          if (ctrl && !alt && msg->wParam >= 'A' && msg->wParam <= 'Z')
+            ch = static_cast<int>(msg->wParam - 'A' + 1);
+          break;
+      }
+      if (ch && msg->hwnd) PostMessageA(msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam);
+      return TRUE;
+    }
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
@@ -154,7 +233,7 @@ bool RunModalLoop(const std::function<bool()>& finished) {
       DispatchMessageA(&msg);
       continue;
     }
-    msgqueue::WaitForNew(1);
+    if (!RunIdleHook()) msgqueue::WaitForNew(1);
   }
   return true;
 }

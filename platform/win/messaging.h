@@ -36,8 +36,10 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 // Returns once a message the thread has not looked at yet is in its queue.
 BOOL WaitMessage();
 LRESULT DispatchMessageA(const MSG* msg);
-// Character messages come from the host's text input, so translation makes
-// none; the answer tells whether the message was a key message.
+// Typed text comes from the host's text input as WM_CHAR, so translation
+// makes only the characters of keys that type no text: Enter (0x0D),
+// Backspace (0x08), Tab (0x09), Escape (0x1B), and Ctrl with a letter (0x01 to
+// 0x1A).  The answer tells whether the message was a key message.
 BOOL TranslateMessage(const MSG* msg);
 
 // A modal loop: takes and dispatches the thread's messages (serving what
@@ -50,3 +52,9 @@ bool RunModalLoop(const std::function<bool()>& finished);
 // sender's thread.
 void SetInlineSends(bool inlineSends);
 bool GetInlineSends();
+
+// A function the calling thread runs when it finds no message to take
+// (PeekMessage, GetMessage, WaitMessage and modal loops, also nested ones);
+// it answers whether it did something.  The test driver scripts modal loops
+// with it; an empty function removes it.
+void SetThreadIdleHook(std::function<bool()> hook);

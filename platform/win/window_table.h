@@ -1,7 +1,15 @@
 // The records behind window handles, for the parts of the platform that build
-// on the table (messages, hosts, the window framework).
+// on the table (messages, geometry, focus, painting, input, hosts).
+//
+// Geometry is kept the way the window manager of the original platform keeps
+// it: `rect` is the window rectangle in the parent's client coordinates (in
+// screen coordinates for a top-level window); the non-client insets follow
+// from the styles (and the menu of a top-level window), so the client
+// rectangle is always derived, never stored.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,33 +33,69 @@ struct WindowClass {
   std::string menuName;
 };
 
+// The one 32-bit picture of a top-level window's client area; children are
+// rectangles in it.  Pixels are 0x00RRGGBB, rows top-down.
+struct BackingStore {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
 // Fields are guarded by Mutex(); the procedure is called without it.
 struct Window {
   HWND hwnd = nullptr;
   std::shared_ptr<WindowClass> cls;
   WNDPROC proc = nullptr;
   DWORD threadId = 0;
-  HWND parent = nullptr;
+  HWND parent = nullptr;  // the parent of a child window (WS_CHILD)
+  HWND owner = nullptr;   // the top-level owner of a top-level window
+  std::vector<HWND> children;  // z-order, topmost first
   DWORD style = 0;
   DWORD exStyle = 0;
   std::string title;
-  RECT rect{};
+  RECT rect{};        // window rectangle: parent client (child) or screen (top-level)
+  RECT normalRect{};  // the restored rectangle while minimised or maximised
   HMENU menu = nullptr;  // the menu, or the child id of a child window
   HINSTANCE instance = nullptr;
   LONG_PTR userData = 0;
   std::vector<unsigned char> extra;
+  std::map<std::string, HANDLE> props;  // by lower-case name
   bool destroying = false;
+  bool created = false;  // WM_CREATE has been answered
+  // Painting: the update area as one rectangle in client coordinates.
+  bool redraw = true;     // WM_SETREDRAW
+  bool needsPaint = false;
+  bool needsErase = false;
+  RECT update{};
+  std::shared_ptr<BackingStore> store;  // top-level windows only
 };
 
 std::mutex& Mutex();
 // The live window of a handle, or nullptr.
 std::shared_ptr<Window> Find(HWND hwnd);
+// The same with Mutex() held by the caller.
+std::shared_ptr<Window> FindLocked(HWND hwnd);
 // The owning thread of a live window (0 for none).
 DWORD OwnerThread(HWND hwnd);
 // Calls the window's current procedure on the calling thread (0 when it is no
 // window any more).
 LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Every live top-level window (no parent).
+// Every live top-level window (no parent), in order of creation.
 std::vector<HWND> TopLevelWindows();
+// Top-level windows in z-order, topmost first (Mutex() held).
+std::vector<HWND>& TopLevelOrderLocked();
+
+// ---- geometry, with Mutex() held ----
+// The non-client insets of a window (frame, caption, menu, scroll bars).
+RECT NonClientInsetsLocked(const Window& w);
+// The client area of a window in its own client coordinates (0, 0, cx, cy).
+RECT ClientRectLocked(const Window& w);
+// The window and client rectangles in screen coordinates.
+RECT WindowRectOnScreenLocked(const Window& w);
+RECT ClientRectOnScreenLocked(const Window& w);
+// The top-level window a window belongs to (itself for a top-level window).
+std::shared_ptr<Window> RootLocked(const Window& w);
+// Visible itself and every ancestor visible.
+bool IsShownLocked(const Window& w);
 
 }  // namespace wintable

@@ -60,7 +60,10 @@ TEST_F(Windows, CreationSendsNcCreateThenCreateWithTheParameters) {
                            nullptr, nullptr, nullptr, &marker);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(seenParam.load(), &marker);
-  EXPECT_EQ(Recorder::Get().MessagesOf(w), (std::vector<UINT>{WM_NCCREATE, WM_CREATE}));
+  // A top-level window is asked for its limits first, and hears its size and
+  // place once it exists.
+  EXPECT_EQ(Recorder::Get().MessagesOf(w),
+            (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}));
   EXPECT_EQ(GetWindowLongPtrA(w, GWL_STYLE), static_cast<LONG>(WS_OVERLAPPEDWINDOW));
   DestroyWindow(w);
 }
@@ -71,8 +74,8 @@ TEST_F(Windows, RefusedCreationGivesNoWindow) {
     LRESULT answer;
     std::vector<UINT> expected;
   } cases[] = {
-      {WM_NCCREATE, FALSE, {WM_NCCREATE, WM_NCDESTROY}},
-      {WM_CREATE, -1, {WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
+      {WM_NCCREATE, FALSE, {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCDESTROY}},
+      {WM_CREATE, -1, {WM_GETMINMAXINFO, WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
   };
   for (const Case& c : cases) {
     Recorder::Get().Clear();
