@@ -26,6 +26,12 @@ if(MIRELUNE_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(mirelune_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(MIRELUNE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Every library gets libFuzzer's coverage feedback, not only the harnesses:
+  # without it the fuzzer cannot see which branches of a reader an input
+  # reached.  The harnesses add -fsanitize=fuzzer (which brings the driver).
+  target_compile_options(mirelune_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 find_package(Threads REQUIRED)
 target_link_libraries(mirelune_options INTERFACE Threads::Threads)
 

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "data/cmd_params.h"
 #include "data/msgbox.h"
@@ -22,13 +24,31 @@ namespace datafuzz {
 
 inline int SilentBox(const char*, const char*, UINT) { return IDOK; }
 
+// Once per process: enter a fresh temporary folder (below $TMPDIR, /tmp by
+// default) and remove it again when the process ends normally.  A run that
+// stops on a finding leaves it; scripts/fuzz.sh gives each run its own
+// TMPDIR and removes that.
+inline void EnterTempFolder() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const char* tmp = std::getenv("TMPDIR");
+  static std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/mirelune_fuzz_XXXXXX";
+  if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) std::abort();
+  std::atexit([] {
+    if (chdir("/") == 0) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  });
+}
+
 // Once per process: enter a fresh temporary folder laid out as a project.
 inline void Init() {
   static bool done = false;
   if (done) return;
   done = true;
-  char folder[] = "/tmp/mirelune_fuzz_XXXXXX";
-  if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
+  EnterTempFolder();
   for (const char* sub : {"data", "data\\database", "data\\stg4", "data\\work", "data\\plt4", "e_data"})
     CreateDirectoryA(sub, nullptr);
   SetMessageBoxHandler(&SilentBox);

@@ -1,62 +1,98 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the project files with clang and runs each for a
-# bounded time, a few at a time, from seeds made of the default template.
-#   scripts/fuzz.sh [seconds per target, default 60] [targets at once, default 4]
-# Findings are left in the build folder as crash-*/leak-*/timeout-* files; the
-# script exits 1 when any target found something.
+# Builds every fuzz target (fuzz/*_fuzz.cpp) with clang, the libraries
+# instrumented for coverage, and runs each for a bounded time, a few at a time,
+# at low priority, from seeds made of the default template and by
+# tools/make_fuzz_seeds.
+#   scripts/fuzz.sh [seconds per target, default 60] [targets at once, default 3] [target...]
+# Without target names every target runs.  Crash, leak and timeout files land
+# in build-fuzz/findings/<target>/, each run's log in build-fuzz/findings/<target>.log
+# and a summary (executions, coverage, findings) in build-fuzz/findings/summary.txt.
+# The growing corpora stay in build-fuzz/corpus/<target>/.  Exits 1 when any
+# target found something.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${MIRELUNE_FUZZ_BUILD:-$ROOT/build-fuzz}"
 SECONDS_EACH="${1:-60}"
-PARALLEL="${2:-4}"
-TARGETS=(system worldmap common_palette stage_palette stage database gvalinfo prjoption editconfig sheetsize)
+PARALLEL="${2:-3}"
+shift $(($# < 2 ? $# : 2))
+NICE="${MIRELUNE_FUZZ_NICE:-19}"
 
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DMIRELUNE_FUZZ=ON -DMIRELUNE_TESTS=OFF \
-  -DMIRELUNE_SANITIZE=ON >/dev/null
-cmake --build "$BUILD" -j"$PARALLEL" --target make_fuzz_seeds "${TARGETS[@]/%/_fuzz}"
+if (($# > 0)); then
+  TARGETS=("$@")
+else
+  TARGETS=()
+  for src in "$ROOT"/fuzz/*_fuzz.cpp; do
+    name="$(basename "$src" .cpp)"
+    TARGETS+=("${name%_fuzz}")
+  done
+fi
+
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMIRELUNE_FUZZ=ON -DMIRELUNE_TESTS=OFF -DMIRELUNE_SANITIZE=ON >/dev/null
+nice -n "$NICE" cmake --build "$BUILD" -j"$PARALLEL" --target make_fuzz_seeds "${TARGETS[@]/%/_fuzz}"
 
 SEEDS="$BUILD/fuzz-seeds"
-rm -rf "$SEEDS" && "$BUILD/tools/make_fuzz_seeds" "$SEEDS"
+rm -rf "$SEEDS"
+"$BUILD/tools/make_fuzz_seeds" "$SEEDS"
 TEMPLATE="$ROOT/assets/default"
-seed() {  # target, files...
+seed() {  # target, files or folders...
   local corpus="$BUILD/corpus/$1"
   shift
   mkdir -p "$corpus"
-  cp "$@" "$corpus/"
+  local item
+  for item in "$@"; do
+    if [[ -d "$item" ]]; then
+      find "$item" -maxdepth 1 -type f -exec cp {} "$corpus/" \;
+    elif [[ -f "$item" ]]; then
+      cp "$item" "$corpus/"
+    fi
+  done
 }
+# Seeds made by make_fuzz_seeds, by target name.
+for target in "${TARGETS[@]}"; do seed "$target" "$SEEDS/$target"; done
+# Seeds from the default project template.
 seed system "$TEMPLATE/System.dat"
 seed worldmap "$TEMPLATE/WorldMap.dat"
-seed common_palette "$TEMPLATE/CommonPalette.cplt4" "$SEEDS/stage.plt4"
-seed stage_palette "$SEEDS/stage.plt4" "$TEMPLATE/CommonPalette.cplt4"
-seed stage "$SEEDS/stage.stg4_981"
+seed common_palette "$TEMPLATE/CommonPalette.cplt4"
+seed stage_palette "$TEMPLATE/CommonPalette.cplt4"
 seed database "$TEMPLATE"/database/*.dat
 seed gvalinfo "$TEMPLATE/GValInfo.dat"
 seed prjoption "$TEMPLATE/PrjOption.dat"
-seed editconfig "$SEEDS/EditConfig.dat"
-seed sheetsize "$SEEDS/SheetSize.dat"
 
-status=0
+FINDINGS="$BUILD/findings"
+mkdir -p "$FINDINGS"
+SUMMARY="$FINDINGS/summary.txt"
+: >"$SUMMARY"
 run() {
   local name="$1"
-  mkdir -p "$BUILD/findings/$name"
-  (cd "$BUILD/findings/$name" &&
-    "$BUILD/fuzz/${name}_fuzz" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=20 \
-      -print_final_stats=1 "$BUILD/corpus/$name" >"$BUILD/findings/$name.log" 2>&1) || {
-    echo "$name: finding, see $BUILD/findings/$name.log"
-    return 1
-  }
-  echo "$name: clean for ${SECONDS_EACH}s ($(grep -a 'stat::number_of_executed_units' "$BUILD/findings/$name.log" | awk '{print $2}') runs)"
+  local out="$FINDINGS/$name"
+  local tmp="$BUILD/tmp/$name"
+  mkdir -p "$out" "$tmp" "$BUILD/corpus/$name"
+  local status=0
+  # The harnesses work in a folder of their own below TMPDIR; findings go to
+  # the findings folder whatever folder the harness works in.
+  TMPDIR="$tmp" MIRELUNE_HOST=headless nice -n "$NICE" "$BUILD/fuzz/${name}_fuzz" \
+    -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 \
+    -artifact_prefix="$out/" "$BUILD/corpus/$name" >"$FINDINGS/$name.log" 2>&1 || status=$?
+  rm -rf "$tmp"
+  local runs cov ft found
+  runs="$(grep -a 'stat::number_of_executed_units' "$FINDINGS/$name.log" | awk '{print $2}' | tail -1)"
+  cov="$(grep -aoE 'cov: [0-9]+' "$FINDINGS/$name.log" | tail -1 | awk '{print $2}')"
+  ft="$(grep -aoE 'ft: [0-9]+' "$FINDINGS/$name.log" | tail -1 | awk '{print $2}')"
+  found="$(find "$out" -type f | wc -l)"
+  echo "$name: ${runs:-?} runs, cov ${cov:-?}, ft ${ft:-?}, ${found} finding(s), exit $status" | tee -a "$SUMMARY"
+  [[ "$status" == 0 && "$found" == 0 ]]
 }
+status=0
 pids=()
-names=()
 for target in "${TARGETS[@]}"; do
   run "$target" &
   pids+=($!)
-  names+=("$target")
   if ((${#pids[@]} >= PARALLEL)); then
     wait "${pids[0]}" || status=1
     pids=("${pids[@]:1}")
   fi
 done
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+rmdir "$BUILD/tmp" 2>/dev/null || true
 exit $status
