@@ -1,0 +1,65 @@
+// A driver for tests of windows: it plays the desktop's part under the
+// headless host (pointer moves, clicks, keys, typed text and composition go
+// through the same functions the SDL backend calls), runs the calling
+// thread's messages, scripts modal loops and reads windows' pixels.
+//
+// Everything runs on the calling thread, which must own the windows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/base/wintypes.h"
+
+namespace windriver {
+
+// Dispatches the calling thread's messages (posted ones, WM_PAINT and due
+// timers), translating key messages, until none is left.  Scripted actions
+// do not run here.  Returns how many messages were dispatched.
+int Pump();
+
+// Pointer and buttons at a point in a window's client coordinates (the
+// top-level window receives them; the window under the point gets them).
+// Each call pumps afterwards.
+void MoveMouse(HWND hwnd, int x, int y);
+void MouseDown(HWND hwnd, int x, int y, int button = 1);
+void MouseUp(HWND hwnd, int x, int y, int button = 1);
+void Click(HWND hwnd, int x, int y, int button = 1);
+void DoubleClick(HWND hwnd, int x, int y);
+void Wheel(HWND hwnd, int delta);
+
+// Keys and text go to the focus window of the calling thread's active
+// window (or to `top` when given).
+void KeyDown(UINT vk, HWND top = nullptr);
+void KeyUp(UINT vk, HWND top = nullptr);
+void PressKey(UINT vk, HWND top = nullptr);
+void TypeText(const char* utf8, HWND top = nullptr);
+void Compose(const char* utf8, int cursor, HWND top = nullptr);
+
+// The desktop's window events.
+void DesktopFocus(HWND top, bool gained);
+void DesktopClose(HWND top);
+
+// A descendant by its control id, depth first (nullptr when none).
+HWND FindChild(HWND parent, int id);
+// A visible top-level window of the calling thread by title.
+HWND FindTopWindow(const char* title);
+
+// Scripted actions for modal loops: each runs once, in order, when the
+// thread finds no message to take (inside DialogBox-like loops as in
+// RunModal).  Cleared by ClearScript.
+void Script(std::function<void()> action);
+void ClearScript();
+// Runs a modal loop until `finished` holds; false when the loop ended by a
+// WM_QUIT or the script ran out while `finished` still did not hold.
+bool RunModal(const std::function<bool()>& finished);
+
+// The pixels of a window's client area (0x00RRGGBB, rows top-down) from its
+// top-level window's backing store.
+std::vector<std::uint32_t> WindowPixels(HWND hwnd, int* width, int* height);
+std::uint32_t PixelAt(HWND hwnd, int x, int y);
+// Saves them as a PNG file (a Windows-style path); false on failure.
+bool SaveWindowPng(HWND hwnd, const char* path);
+
+}  // namespace windriver
