@@ -16,6 +16,7 @@
 #include "media/sound.h"
 #include "platform/fs/files.h"
 #include "platform/thread/clock.h"
+#include "platform/win/input.h"
 
 cReplay g_Replay;
 cReplay g_PrevReplay;
@@ -34,8 +35,6 @@ constexpr DWORD kClearedVersion = 931;
 constexpr DWORD kChoiceVersion = 974;
 constexpr DWORD kSaveDataVersion = 173;
 constexpr int kPlayModeReplay = 4;
-constexpr int kVkF1 = 0x70;
-constexpr int kVkF2 = 0x71;
 // Frames before a refused F1/F2 may sound again.
 constexpr int kRefuseCooldown = 60;
 constexpr int kSoundDecide = 1;
@@ -350,9 +349,9 @@ bool CheckReplaySaveKeys() {
   if (g_nReplayKeyCooldown > 0) --g_nReplayKeyCooldown;
   const bool allowed = StageAllowsReplaySave();
   int which = -1;
-  if (IsGameKeyDown(kVkF1)) {
+  if (GetAsyncKeyState(VK_F1) & 0x8000) {
     if (!g_Replay.m_vDirValues.empty() && allowed) which = 0;
-  } else if (IsGameKeyDown(kVkF2)) {
+  } else if (GetAsyncKeyState(VK_F2) & 0x8000) {
     if (!g_PrevReplay.m_vDirValues.empty() && allowed) which = 1;
   } else {
     return false;

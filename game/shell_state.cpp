@@ -29,17 +29,8 @@ void SetShellSettingsForTest(bool english, int replayOn, int replayAutoSave) {
 }
 
 namespace {
-std::atomic<bool> g_keysDown[256];
 std::atomic<UiRequestHandler> g_uiHandler{nullptr};
 }  // namespace
-
-bool IsGameKeyDown(int virtualKey) {
-  return virtualKey >= 0 && virtualKey < 256 && g_keysDown[virtualKey].load();
-}
-
-void SetGameKeyDownForTest(int virtualKey, bool down) {
-  if (virtualKey >= 0 && virtualKey < 256) g_keysDown[virtualKey] = down;
-}
 
 std::atomic<bool> g_bUiRequestDone{false};
 

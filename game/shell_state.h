@@ -46,12 +46,6 @@ int ReplayAutoSaveOption();
 // options are read by the shell.
 void SetShellSettingsForTest(bool english, int replayOn, int replayAutoSave);
 
-// Whether a key (virtual-key code) is down now, as GetAsyncKeyState's high
-// bit tells it.  Until the window layer reads the keyboard for the game this
-// answers from the test hook below.
-bool IsGameKeyDown(int virtualKey);
-void SetGameKeyDownForTest(int virtualKey, bool down);
-
 // The game thread's requests to the UI thread (message numbers of the game
 // window) and the flag the UI thread sets when it has served one.
 constexpr UINT kMsgChooseReplay = 1027;     // load a replay with the file chooser

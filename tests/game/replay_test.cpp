@@ -14,6 +14,7 @@
 #include "game/shell_state.h"
 #include "media/fileinfo.h"
 #include "platform/thread/clock.h"
+#include "platform/win/input.h"
 #include "tests/game/game_test_util.h"
 
 namespace {
@@ -75,8 +76,8 @@ class ReplayTest : public GameTest {
     SetFreeSpaceQuery(nullptr);
     SetShellSettingsForTest(false, -1, 0);
     SetUiRequestHandler(nullptr);
-    SetGameKeyDownForTest(0x70, false);
-    SetGameKeyDownForTest(0x71, false);
+    SetKey(VK_F1, false);
+    SetKey(VK_F2, false);
     UseRealClock();
     GameTest::TearDown();
   }
@@ -120,6 +121,13 @@ class ReplayTest : public GameTest {
     for (const auto& [dir, buttons] : Script(frames)) r.RecordInput(dir, buttons);
     r.RecordChoice(2);
     r.RecordChoice(0);
+  }
+
+  static void SetKey(int vk, bool down) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[vk] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
   }
 
   static std::string Host(const cString& winPath) { return HostPath(winPath.c_str()); }
@@ -591,7 +599,7 @@ TEST_F(ReplayTest, SaveKeysRefuseWithACooldownAndSaveWhenAllowed) {
   Requests().clear();
   SetUiRequestHandler(&ServeSave);
   EXPECT_FALSE(CheckReplaySaveKeys());  // no key
-  SetGameKeyDownForTest(0x70, true);     // F1 with nothing recorded
+  SetKey(VK_F1, true);  // F1 with nothing recorded
   EXPECT_FALSE(CheckReplaySaveKeys());
   EXPECT_EQ(g_nReplayKeyCooldown, 60);
   for (int i = 0; i < 59; ++i) EXPECT_FALSE(CheckReplaySaveKeys());
@@ -606,8 +614,8 @@ TEST_F(ReplayTest, SaveKeysRefuseWithACooldownAndSaveWhenAllowed) {
   EXPECT_EQ(Requests()[0], std::make_pair(UINT{1033}, WPARAM{0}));
   EXPECT_EQ(CountReplayFiles(), 1);
 
-  SetGameKeyDownForTest(0x70, false);
-  SetGameKeyDownForTest(0x71, true);
+  SetKey(VK_F1, false);
+  SetKey(VK_F2, true);
   EXPECT_FALSE(CheckReplaySaveKeys());  // no previous play
   Record(g_PrevReplay, 10, 1);
   g_System.m_bOldFileDialog = 1;
