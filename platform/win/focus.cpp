@@ -83,9 +83,16 @@ void Activate(HWND top, bool fromDesktop, bool click) {
     if (top) {
       auto w = wintable::FindLocked(top);
       if (w->owner) g_lastPopup[w->owner] = top;
+      // The window goes to the top, and the windows it owns above it.
       auto& order = wintable::TopLevelOrderLocked();
-      order.erase(std::remove(order.begin(), order.end(), top), order.end());
-      order.insert(order.begin(), top);
+      std::vector<HWND> raised;
+      for (HWND h : order) {
+        auto o = wintable::FindLocked(h);
+        if (o && o->owner == top) raised.push_back(h);
+      }
+      raised.push_back(top);
+      for (HWND h : raised) order.erase(std::remove(order.begin(), order.end(), h), order.end());
+      order.insert(order.begin(), raised.begin(), raised.end());
     }
     const bool nowActive = top != nullptr;
     appChanged = nowActive != g_appActive;

@@ -228,7 +228,9 @@ void HostKey(HWND top, UINT vk, UINT scanCode, bool extended, bool down, bool re
   if (vk == 0 || vk > 0xFF) return;
   const bool wasDown = (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0;
   wininput::SetKeyDown(vk, down);
-  if (!IsTopLevel(top) || !IsWindowEnabled(top)) return;
+  // Keys follow the focus (which a modal window has taken), whichever
+  // desktop window reported them.
+  if (!IsTopLevel(top)) return;
   // Messages carry the generic modifier keys, as the original platform does.
   UINT messageVk = vk;
   if (vk == VK_LSHIFT || vk == VK_RSHIFT) messageVk = VK_SHIFT;
@@ -250,7 +252,7 @@ void HostKey(HWND top, UINT vk, UINT scanCode, bool extended, bool down, bool re
 }
 
 void HostText(HWND top, const char* utf8) {
-  if (!utf8 || !*utf8 || !IsTopLevel(top) || !IsWindowEnabled(top)) return;
+  if (!utf8 || !*utf8 || !IsTopLevel(top)) return;
   bool noFocus = false;
   HWND target = KeyTarget(top, &noFocus);
   const std::string sjis = Utf8ToSjis(utf8);

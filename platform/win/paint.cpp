@@ -119,7 +119,8 @@ HDC MakeStoreDC(DcInfo* info, POINT origin, const RECT& clip) {
   GdiPixelTarget t;
   t.bitsPerPixel = 32;
   const int x0 = std::max<int>(origin.x, 0), y0 = std::max<int>(origin.y, 0);
-  wintable::BackingStore& s = *info->store;
+  static wintable::BackingStore none;
+  wintable::BackingStore& s = info->store ? *info->store : none;
   if (Empty(clip) || clip.right <= x0 || clip.bottom <= y0 || s.pixels.empty()) {
     t.bits = reinterpret_cast<BYTE*>(&info->scratch);
     t.width = 1;
@@ -140,7 +141,7 @@ HDC OpenDC(HWND hwnd, bool whole, const RECT* limit) {
   auto holder = std::make_unique<DcInfo>();
   DcInfo& info = *holder;
   POINT origin{};
-  {
+  if (hwnd) {
     std::lock_guard<std::mutex> lock(wintable::Mutex());
     auto w = wintable::FindLocked(hwnd);
     if (!w) {
@@ -202,7 +203,7 @@ bool CloseDC(HDC dc, HWND* topOut, RECT* changed) {
     g_dcs.erase(it);
   }
   DeleteDC(dc);
-  Restore(*info->store, info->saved);
+  if (info->store) Restore(*info->store, info->saved);
   *topOut = info->top;
   *changed = info->clip;
   return true;
@@ -593,15 +594,11 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
   return TRUE;
 }
 
-HDC GetDC(HWND hwnd) {
-  if (!hwnd) return nullptr;  // the screen is not drawn into
-  return OpenDC(hwnd, false, nullptr);
-}
+// GetDC(nullptr) is the screen's DC: it answers about the 32-bit screen
+// (compatible DCs and bitmaps are made from it) but draws nowhere.
+HDC GetDC(HWND hwnd) { return OpenDC(hwnd, false, nullptr); }
 
-HDC GetWindowDC(HWND hwnd) {
-  if (!hwnd) return nullptr;
-  return OpenDC(hwnd, true, nullptr);
-}
+HDC GetWindowDC(HWND hwnd) { return OpenDC(hwnd, true, nullptr); }
 
 int ReleaseDC(HWND, HDC dc) {
   HWND top = nullptr;

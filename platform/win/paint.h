@@ -62,7 +62,8 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 // A device context over the window's client area (GetWindowDC: its whole
-// window rectangle) until ReleaseDC.
+// window rectangle) until ReleaseDC.  For nullptr, the screen's DC: it tells
+// about the 32-bit screen but draws nowhere.
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);

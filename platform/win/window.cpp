@@ -338,12 +338,17 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     return nullptr;
   }
   if (!child) {
+    // The display is called without the table's lock: it may ask the window
+    // layer about the window.
     DesktopWindowDesc desc;
+    std::string title;
     {
       std::lock_guard<std::mutex> lock(wintable::g_mutex);
       desc = DescriptionOf(*w);
-      GetWindowDisplay().Create(desc);
+      title = w->title;
     }
+    desc.title = title.c_str();
+    GetWindowDisplay().Create(desc);
     winpaint::ResizeStore(hwnd);
   }
   if (wintable::Deliver(hwnd, WM_CREATE, 0, lp) == -1) {
@@ -534,17 +539,14 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
       return WithWindow(hwnd, [](Window& w) { return static_cast<LRESULT>(w.title.size()); });
-    case WM_SETREDRAW: {
-      bool repaint = false;
+    case WM_SETREDRAW:
+      // While off, the window (and its children) get no WM_PAINT; the update
+      // area is kept and painted once it is on again.
       WithWindow(hwnd, [&](Window& w) {
-        const bool was = w.redraw;
         w.redraw = wParam != 0;
-        repaint = !was && w.redraw && w.needsPaint;
         return 0;
       });
-      (void)repaint;  // the kept update area is painted by the next message wait
       return 0;
-    }
     case WM_PAINT: {
       PAINTSTRUCT ps{};
       if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);

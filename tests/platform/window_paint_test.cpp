@@ -200,6 +200,13 @@ TEST_F(WindowPaint, ChangedPixelsReachTheDisplay) {
   EXPECT_EQ(ReleaseDC(child, dc), 1);
   EXPECT_EQ(updates.size(), 1u);
   EXPECT_EQ(ReleaseDC(child, dc), 0);  // a DC is given back once
+  // The screen's DC exists and shows nothing.
+  updates.clear();
+  HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(TextOutA(screen, 0, 0, "x", 1));
+  EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+  EXPECT_TRUE(updates.empty());
 }
 
 TEST_F(WindowPaint, APaintedDialogLikeWindowSavedAsPng) {

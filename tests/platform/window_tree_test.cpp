@@ -187,6 +187,11 @@ TEST_F(WindowTree, DestroyingTheActiveWindowHidesItAndHandsActivationToTheOwner)
   HWND popup = CreateWindowExA(0, wintest::kClass, "popup", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0,
                                100, 100, owner, nullptr, nullptr, nullptr);
   ASSERT_EQ(GetActiveWindow(), popup);
+  // An owned window stays above its owner, also when the owner is activated.
+  SetActiveWindow(owner);
+  EXPECT_EQ(GetTopWindow(nullptr), popup);
+  EXPECT_EQ(GetWindow(popup, GW_HWNDNEXT), owner);
+  SetActiveWindow(popup);
   EXPECT_EQ(GetWindow(popup, GW_OWNER), owner);
   EXPECT_EQ(GetParent(popup), owner);  // a pop-up's parent is its owner
   EXPECT_EQ(GetAncestor(popup, GA_PARENT), GetDesktopWindow());
