@@ -8,14 +8,8 @@
 
 #include <memory>
 
+#include "platform/gdi/gdi.h"
 #include "platform/gfx/d3d9.h"
-
-// DrawText formats.
-constexpr DWORD DT_TOP = 0x00000000;
-constexpr DWORD DT_LEFT = 0x00000000;
-constexpr DWORD DT_SINGLELINE = 0x00000020;
-constexpr DWORD DT_NOCLIP = 0x00000100;
-constexpr DWORD DT_CALCRECT = 0x00000400;
 
 // Sprite flags.
 constexpr DWORD D3DXSPRITE_ALPHABLEND = 0x00000010;

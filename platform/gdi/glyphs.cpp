@@ -200,6 +200,7 @@ std::shared_ptr<SizedFace> SizedFace::Get(const std::string& sjisFace, int heigh
   int cell = height > 0 ? height : 0;
   int ppemY = height < 0 ? -height : (height == 0 ? 16 : height);
   int ascent = ppemY * 7 / 8;
+  int aveWidth = 0, maxWidth = 0;
   if (main && FT_IS_SCALABLE(main)) {
     const long upem = main->units_per_EM > 0 ? main->units_per_EM : 2048;
     // The horizontal header's ascender and descender make the cell: for the
@@ -226,12 +227,18 @@ std::shared_ptr<SizedFace> SizedFace::Get(const std::string& sjisFace, int heigh
       ppemX = std::max(1, RoundDiv(static_cast<long long>(width) * upem, avg));
     }
     impl->ppemX = ppemX;
+    long avgUnits = 0;
+    if (const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(main, FT_SFNT_OS2)))
+      avgUnits = os2->xAvgCharWidth;
+    if (avgUnits > 0) aveWidth = RoundDiv(static_cast<long long>(avgUnits) * ppemX, upem);
+    if (main->max_advance_width > 0) maxWidth = RoundDiv(static_cast<long long>(main->max_advance_width) * ppemX, upem);
   } else {
     if (cell == 0) cell = ppemY;
     impl->ppemX = width > 0 ? width * 2 : ppemY;
   }
   impl->ppemY = ppemY;
   impl->halfEm = std::max(1, impl->ppemX / 2);
+  const int ppemX = impl->ppemX;  // kept: impl moves into the face below
   for (Impl::Source& s : impl->sources) {
     if (FT_New_Size(s.face, &s.size) != 0) {
       s.size = nullptr;
@@ -243,6 +250,9 @@ std::shared_ptr<SizedFace> SizedFace::Get(const std::string& sjisFace, int heigh
   auto sf = std::make_shared<SizedFace>(std::move(impl));
   sf->m_ascent = ascent;
   sf->m_cellHeight = cell;
+  sf->m_em = std::min(cell, ppemY);
+  sf->m_aveCharWidth = aveWidth > 0 ? aveWidth : std::max(1, ppemX / 2);
+  sf->m_maxCharWidth = maxWidth > 0 ? maxWidth : ppemX;
   cache[key] = sf;
   return sf;
 }

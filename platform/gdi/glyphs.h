@@ -38,6 +38,11 @@ class SizedFace {
   const Glyph& GlyphOf(std::uint32_t codePoint);
   int Ascent() const { return m_ascent; }
   int CellHeight() const { return m_cellHeight; }
+  // The em in pixels (the cell less the internal leading).
+  int Em() const { return m_em; }
+  // The face's average and widest character widths in pixels.
+  int AveCharWidth() const { return m_aveCharWidth; }
+  int MaxCharWidth() const { return m_maxCharWidth; }
 
   struct Impl;
   explicit SizedFace(std::unique_ptr<Impl> impl);
@@ -47,6 +52,9 @@ class SizedFace {
   std::unique_ptr<Impl> m_impl;
   int m_ascent = 0;
   int m_cellHeight = 0;
+  int m_em = 0;
+  int m_aveCharWidth = 0;
+  int m_maxCharWidth = 0;
   std::map<std::uint32_t, Glyph> m_glyphs;
 };
 

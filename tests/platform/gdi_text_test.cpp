@@ -2,6 +2,7 @@
 // pixel memory of every depth, extents, and the Direct3D utility font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -161,6 +162,51 @@ TEST(GdiText, TextBeyondTheEdgesIsClipped) {
   EXPECT_GT(c.Count32(0x00FFFFFF), 0);
   EXPECT_FALSE(TextOutA(nullptr, 0, 0, "a", 1));
   EXPECT_FALSE(TextOutA(c.dc, 0, 0, nullptr, 1));
+  SelectObject(c.dc, nullptr);
+  DeleteObject(font);
+}
+
+// A window's DC in a shared backing store: logical (0, 0) moves to the
+// device origin, and nothing outside the device clip is touched, whatever
+// the program's own clipping says.
+TEST(GdiText, DeviceOriginAndClipPlaceAndBoundTheText) {
+  HFONT font = CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+  Canvas c(64, 32);
+  SelectObject(c.dc, font);
+  SetBkColor(c.dc, RGB(0, 0, 255));
+  SetTextColor(c.dc, RGB(255, 255, 255));
+  GdiSetDeviceOrigin(c.dc, 20, 8);
+  const RECT device{20, 8, 40, 20};
+  GdiSetDeviceClip(c.dc, &device);
+  // The program widens nothing: a clip larger than the device clip.
+  IntersectClipRect(c.dc, -100, -100, 100, 100);
+  ASSERT_TRUE(TextOutA(c.dc, 0, 0, "■■■■", 8));
+  int inside = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const bool in = x >= 20 && x < 40 && y >= 8 && y < 20;
+      if (!in) {
+        EXPECT_EQ(c.At32(x, y), 0u) << x << "," << y;
+      }
+      inside += in && c.At32(x, y) != 0;
+    }
+  EXPECT_EQ(inside, 20 * 12);  // the whole visible part is cells (blue or white)
+  EXPECT_EQ(c.At32(28, 16), 0x00FFFFFFu);  // logical (8, 8): inside the first square
+  // The program's clipping narrows it further, in logical coordinates.
+  std::fill(c.bytes.begin(), c.bytes.end(), 0);
+  SelectClipRgn(c.dc, nullptr);
+  IntersectClipRect(c.dc, 4, 0, 6, 100);
+  TextOutA(c.dc, 0, 0, "■■■■", 8);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x)
+      EXPECT_EQ(c.At32(x, y) != 0, x >= 24 && x < 26 && y >= 8 && y < 20) << x << "," << y;
+  // Null: the whole target again.
+  GdiSetDeviceClip(c.dc, nullptr);
+  SelectClipRgn(c.dc, nullptr);
+  GdiSetDeviceOrigin(c.dc, 0, 0);
+  std::fill(c.bytes.begin(), c.bytes.end(), 0);
+  TextOutA(c.dc, 0, 0, "■■■■", 8);
+  EXPECT_EQ(c.Count32(0), 64 * 16);  // only the bottom half is left untouched
   SelectObject(c.dc, nullptr);
   DeleteObject(font);
 }
