@@ -5,6 +5,7 @@
 #include "media/blit.h"
 #include "media/dd_state.h"
 #include "play/play_scene.h"
+#include "runtime/arith.h"
 #include "runtime/chara.h"
 
 namespace {
@@ -141,10 +142,10 @@ void cChara::DrawGauge(DDSURFACEDATA* dst, cGaugeState& g, int isSp) {
     const int low = isSp ? IsGaugeLow(3, m_nSP, m_Def.m_nSP) : IsGaugeLow(2, m_nHP, m_Def.m_nHP);
     DDBlt(dst, x, y, g.m_nBar, 2, sheet, col, base + (low ? 2 : 1) * step, 1);
     if (g.m_dLost < 0) {
-      const int len = static_cast<int>(-g.m_dLost);
+      const int len = rt::TruncToInt(-g.m_dLost);
       DDBlt(dst, x + g.m_nBar, y, len, 2, sheet, col, base + 3 * step, 1);
     } else {
-      const int len = static_cast<int>(g.m_dLost);
+      const int len = rt::TruncToInt(g.m_dLost);
       DDBlt(dst, x + g.m_nBar - len, y, len, 2, sheet, col, base + 4 * step, 1);
     }
   }
