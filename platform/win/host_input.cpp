@@ -159,6 +159,7 @@ void HostMouseMove(HWND top, int x, int y) {
     }
     target = HitTest(top, screen);
     if (!target) return;
+    wininput::PointerOver(target);
     SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                  static_cast<LPARAM>(MAKELONG(HTCLIENT, WM_MOUSEMOVE)));
   }
@@ -222,7 +223,9 @@ void HostMouseWheel(HWND top, int delta, int x, int y) {
   PostMessageA(target, WM_MOUSEWHEEL, wp, PointParam(screen.x, screen.y));
 }
 
-void HostMouseLeft() {}
+void HostMouseLeft() {
+  if (!GetCapture()) wininput::PointerOver(nullptr);
+}
 
 void HostKey(HWND top, UINT vk, UINT scanCode, bool extended, bool down, bool repeat) {
   if (vk == 0 || vk > 0xFF) return;

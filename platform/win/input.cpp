@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "platform/win/geometry.h"
+#include "platform/win/messaging.h"
+#include "platform/win/window.h"
 #include "platform/win/window_display.h"
 
 namespace {
@@ -17,6 +19,7 @@ RECT g_clip{};
 HCURSOR g_cursor = nullptr;
 int g_cursorCount = 0;
 ImeComposition g_composition;
+HWND g_tracked = nullptr;  // the window waiting for WM_MOUSELEAVE
 
 bool IsToggleKey(UINT vk) { return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL || vk == VK_KANA; }
 
@@ -89,6 +92,17 @@ WPARAM MouseKeyFlags() {
   if (g_keys[VK_SHIFT] & 0x80) f |= MK_SHIFT;
   if (g_keys[VK_CONTROL] & 0x80) f |= MK_CONTROL;
   return f;
+}
+
+void PointerOver(HWND hwnd) {
+  HWND left = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_tracked || g_tracked == hwnd) return;
+    left = g_tracked;
+    g_tracked = nullptr;
+  }
+  PostMessageA(left, WM_MOUSELEAVE, 0, 0);
 }
 
 void SetComposition(const ImeComposition& c) {
@@ -205,4 +219,23 @@ BOOL GetClipCursor(LPRECT rect) {
 ImeComposition GetImeComposition() {
   std::lock_guard<std::mutex> lock(g_mutex);
   return g_composition;
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
+  if (!track || track->cbSize < sizeof(TRACKMOUSEEVENT)) return FALSE;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (track->dwFlags & TME_QUERY) {
+    track->dwFlags = g_tracked ? TME_LEAVE : 0;
+    track->hwndTrack = g_tracked;
+    return TRUE;
+  }
+  if (track->dwFlags & TME_HOVER) return FALSE;
+  if (!(track->dwFlags & TME_LEAVE)) return TRUE;
+  if (track->dwFlags & TME_CANCEL) {
+    if (g_tracked == track->hwndTrack) g_tracked = nullptr;
+    return TRUE;
+  }
+  if (!IsWindow(track->hwndTrack)) return FALSE;
+  g_tracked = track->hwndTrack;
+  return TRUE;
 }

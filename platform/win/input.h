@@ -187,6 +187,22 @@ BOOL GetClipCursor(LPRECT rect);
 // The IDC_ number of a cursor handle (0 for nullptr).
 int CursorShapeId(HCURSOR cursor);
 
+// ---- leaving windows ----
+// TrackMouseEvent with TME_LEAVE: the window gets one WM_MOUSELEAVE when the
+// pointer leaves it (for another window, or every window of the program).
+// Hovering (TME_HOVER) is not offered.
+constexpr DWORD TME_HOVER = 0x00000001;
+constexpr DWORD TME_LEAVE = 0x00000002;
+constexpr DWORD TME_QUERY = 0x40000000;
+constexpr DWORD TME_CANCEL = 0x80000000;
+struct TRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+};
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+
 // ---- input-method composition ----
 // The composition in progress for a window (Shift-JIS; empty when none) and
 // the cursor position in characters.  The host reports it for the focused
@@ -210,4 +226,7 @@ void ReleaseAllKeys();
 // The mouse-key flags of mouse messages (MK_*) from the key state.
 WPARAM MouseKeyFlags();
 void SetComposition(const ImeComposition& composition);
+// The pointer is over `hwnd` now (nullptr: over no window of the program);
+// a tracked window it left gets WM_MOUSELEAVE.
+void PointerOver(HWND hwnd);
 }  // namespace wininput

@@ -1,6 +1,7 @@
 #include "platform/win/test_driver.h"
 
 #include <deque>
+#include <string>
 
 #include "platform/gfx/png.h"
 #include "platform/thread/threads.h"
@@ -143,6 +144,11 @@ void Wheel(HWND hwnd, int delta) {
   int x = c.right / 2, y = c.bottom / 2;
   HWND top = TopAndPoint(hwnd, &x, &y);
   HostMouseWheel(top, delta, x, y);
+  Pump();
+}
+
+void MouseLeave() {
+  HostMouseLeft();
   Pump();
 }
 

@@ -28,6 +28,8 @@ void MouseUp(HWND hwnd, int x, int y, int button = 1);
 void Click(HWND hwnd, int x, int y, int button = 1);
 void DoubleClick(HWND hwnd, int x, int y);
 void Wheel(HWND hwnd, int delta);
+// The pointer leaves every window of the program.
+void MouseLeave();
 
 // Keys and text go to the focus window of the calling thread's active
 // window (or to `top` when given).

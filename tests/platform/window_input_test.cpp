@@ -168,6 +168,24 @@ TEST_F(WindowInput, CaptureChangesAreAnnouncedAndTakeTheMouse) {
   EXPECT_EQ(p.y, 110);
 }
 
+TEST_F(WindowInput, ATrackedWindowHearsThePointerLeave) {
+  HWND top = Top();
+  HWND left = Child(top, 1, 0, 0, 100, 100);
+  windriver::MoveMouse(top, 10, 10);
+  TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, left, 0};
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  windriver::MoveMouse(top, 20, 20);  // still inside
+  EXPECT_TRUE(Recorder::Get().WParamsOf(left, WM_MOUSELEAVE).empty());
+  windriver::MoveMouse(top, 150, 20);
+  EXPECT_EQ(Recorder::Get().WParamsOf(left, WM_MOUSELEAVE).size(), 1u);
+  windriver::MoveMouse(top, 10, 10);
+  windriver::MoveMouse(top, 150, 10);  // no longer tracked
+  EXPECT_EQ(Recorder::Get().WParamsOf(left, WM_MOUSELEAVE).size(), 1u);
+  TrackMouseEvent(&tme);
+  windriver::MouseLeave();
+  EXPECT_EQ(Recorder::Get().WParamsOf(left, WM_MOUSELEAVE).size(), 2u);
+}
+
 // A window answering WM_NCHITTEST with HTTRANSPARENT (a group box) lets the
 // mouse through to what lies below it.
 LRESULT TransparentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
