@@ -68,18 +68,25 @@ void Unlink(Window& w) {
 std::mutex& Mutex() { return g_mutex; }
 
 // A window lives as long as its thread: the windows of a thread that has
-// ended are forgotten when next looked up.
+// ended are forgotten when next looked up.  Their handles may stay in the
+// z-order lists (callers walk those lists while looking windows up) until
+// the next window is created there.
 std::shared_ptr<Window> FindLocked(HWND hwnd) {
   auto it = g_windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
   if (it == g_windows.end()) return nullptr;
   if (!ThreadHasQueue(it->second->threadId)) {
-    auto w = it->second;
     g_windows.erase(it);
-    Unlink(*w);
     return nullptr;
   }
   return it->second;
 }
+
+namespace {
+void PruneLocked(std::vector<HWND>& list) {
+  list.erase(std::remove_if(list.begin(), list.end(), [](HWND h) { return !FindLocked(h); }),
+             list.end());
+}
+}  // namespace
 
 std::shared_ptr<Window> Find(HWND hwnd) {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -297,10 +304,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     wintable::g_nextHandle += 4;
     w->hwnd = reinterpret_cast<HWND>(wintable::g_nextHandle);
     wintable::g_windows[wintable::g_nextHandle] = w;
-    if (child)
+    if (child) {
+      wintable::PruneLocked(pw->children);
       pw->children.push_back(w->hwnd);  // new children go below their siblings
-    else
+    } else {
+      wintable::PruneLocked(wintable::g_topOrder);
       wintable::g_topOrder.insert(wintable::g_topOrder.begin(), w->hwnd);
+    }
     if (!child) w->store = std::make_shared<wintable::BackingStore>();
   }
   const HWND hwnd = w->hwnd;
