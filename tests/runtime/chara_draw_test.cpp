@@ -84,6 +84,16 @@ TEST_F(CharaDrawTest, PlainGiantMarkAndGauge) {
   SetUpChara(giant, def, 520, 420);
   giant.m_nGraphic = 1;
   giant.SetScale(2, 1, 0);
+  // Two block tiles: one holding an item of the common palette (its picture,
+  // the mark sheet's item 0, is drawn over it), one an item of the stage
+  // palette (drawn without).
+  cBlockCell withItem, stageItem;
+  withItem.m_Block.m_nGraphicKind = stageItem.m_Block.m_nGraphicKind = 0;
+  withItem.m_Block.m_nGraphicNo = stageItem.m_Block.m_nGraphicNo = 1;
+  withItem.m_Block.m_nItemSource = 1;
+  stageItem.m_Block.m_nItemSource = 2;
+  withItem.DrawTile(&BackBuffer, 300, 300);
+  stageItem.DrawTile(&BackBuffer, 340, 300);
   plain.ChangeHP(-30, 0, 1);
   plain.Draw(&BackBuffer, 0);
   plain.DrawHpGauge(&BackBuffer);
@@ -113,6 +123,11 @@ TEST_F(CharaDrawTest, PlainGiantMarkAndGauge) {
   EXPECT_EQ(at(126, 97), 0xFFFFFFu);
   EXPECT_EQ(at(140, 97), 0xFFFFFFu);
   EXPECT_EQ(at(141, 97), kBack);
+  // The tiles.
+  EXPECT_EQ(at(302, 302), kYellow);
+  EXPECT_EQ(at(316, 316), kGreen);
+  EXPECT_EQ(at(342, 302), kBack);
+  EXPECT_EQ(at(356, 316), kGreen);
   EXPECT_EQ(at(110, 96), kBack);
   if (const char* keep = std::getenv("MIRELUNE_KEEP_FRAMES")) {
     const std::vector<uint8_t> bytes = testsupport::ReadHostFile("chara_draw.png");

@@ -316,3 +316,19 @@ TEST_F(CharaTest, CentreOnScreenAndBodyArea) {
 }
 
 }  // namespace
+
+namespace {
+
+class CharaErrorTest : public RuntimeTest {};
+
+TEST_F(CharaErrorTest, OutOfRangeAnimationSetIsReportedAndTheFirstUsed) {
+  cEdChara def;
+  def.m_nAnimeSet = 5;  // the database holds one set
+  cStageChara c;
+  c.InitChara(&def, 0, 0, 0);
+  EXPECT_TRUE(g_bErrorStop);
+  EXPECT_EQ(c.m_Animator.m_vecSequences.GetSize(), 4);
+  g_bErrorStop = false;
+}
+
+}  // namespace
