@@ -114,25 +114,30 @@ void Restore(wintable::BackingStore& s, const std::vector<Saved>& saved) {
 // A GDI device context over the backing store whose logical (0, 0) is the
 // store pixel `origin` and which draws only inside `clip`.
 HDC MakeStoreDC(DcInfo* info, POINT origin, const RECT& clip) {
-  // The device origin and clip are not in GDI yet: until they are, the DC
-  // covers the store from the window's origin to the clip's far corner.
   GdiPixelTarget t;
   t.bitsPerPixel = 32;
-  const int x0 = std::max<int>(origin.x, 0), y0 = std::max<int>(origin.y, 0);
-  static wintable::BackingStore none;
-  wintable::BackingStore& s = info->store ? *info->store : none;
-  if (Empty(clip) || clip.right <= x0 || clip.bottom <= y0 || s.pixels.empty()) {
+  wintable::BackingStore* s = info->store.get();
+  if (!s || s->pixels.empty()) {
+    // Nothing to draw on (the screen's DC, an empty window): a scratch pixel
+    // that nothing may touch.
     t.bits = reinterpret_cast<BYTE*>(&info->scratch);
     t.width = 1;
     t.height = 1;
     t.pitch = 4;
-  } else {
-    t.bits = reinterpret_cast<BYTE*>(&s.pixels[static_cast<size_t>(y0) * s.width + x0]);
-    t.width = clip.right - x0;
-    t.height = clip.bottom - y0;
-    t.pitch = s.width * 4;
+    HDC dc = GdiCreatePixelDC(t);
+    const RECT none{0, 0, 0, 0};
+    if (dc) GdiSetDeviceClip(dc, &none);
+    return dc;
   }
-  return GdiCreatePixelDC(t);
+  t.bits = reinterpret_cast<BYTE*>(s->pixels.data());
+  t.width = s->width;
+  t.height = s->height;
+  t.pitch = s->width * 4;
+  HDC dc = GdiCreatePixelDC(t);
+  if (!dc) return nullptr;
+  GdiSetDeviceOrigin(dc, origin.x, origin.y);
+  GdiSetDeviceClip(dc, &clip);
+  return dc;
 }
 
 // Makes a DC for a window: client area (or whole window) clipped to what is
@@ -280,17 +285,18 @@ HWND NextToPaint(HWND filter) {
   return nullptr;
 }
 
-// The classic light colours of the system colour indexes, for class
-// backgrounds given as (HBRUSH)(COLOR_xxx + 1).
+// The colour of a class background given as (HBRUSH)(COLOR_xxx + 1), as
+// 0x00RRGGBB.
+std::uint32_t StoreColor(COLORREF c) {
+  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+std::uint32_t SysStoreColor(int index) { return StoreColor(GetSysColor(index)); }
+
 bool SystemBrushColor(HBRUSH brush, std::uint32_t* rgb) {
-  static const std::uint32_t kColors[] = {
-      0xD4D0C8, 0x3A6EA5, 0x0A246A, 0x808080, 0xD4D0C8, 0xFFFFFF, 0x000000, 0x000000,
-      0x000000, 0xD4D0C8, 0xD4D0C8, 0xFFFFFF, 0x808080, 0x0A246A, 0xFFFFFF, 0xD4D0C8,
-      0x808080, 0x808080, 0x000000, 0xD4D0C8, 0xFFFFFF, 0x404040, 0xD4D0C8, 0x000000,
-      0xFFFFE1, 0xB5B5B5, 0x0000FF, 0xA6CAF0, 0xC0C0C0};
   const auto v = reinterpret_cast<std::uintptr_t>(brush);
-  if (v < 1 || v > sizeof(kColors) / sizeof(kColors[0])) return false;
-  *rgb = kColors[v - 1];
+  if (v < 1 || v > 31) return false;
+  *rgb = SysStoreColor(static_cast<int>(v - 1));
   return true;
 }
 
@@ -436,17 +442,19 @@ void DefaultNcPaint(HWND hwnd) {
       FillStore(s, Intersect(RECT{r.right - 1, r.top, r.right, r.bottom}, visible), bottomRight);
     };
     RECT r = area;
+    const std::uint32_t shadow = SysStoreColor(COLOR_BTNSHADOW);
+    const std::uint32_t highlight = SysStoreColor(COLOR_BTNHIGHLIGHT);
     if (w->exStyle & WS_EX_CLIENTEDGE) {  // sunken edge
-      frame(r, 0x808080, 0xFFFFFF);
+      frame(r, shadow, highlight);
       InflateRect(&r, -1, -1);
-      frame(r, 0x404040, 0xD4D0C8);
+      frame(r, SysStoreColor(COLOR_3DDKSHADOW), SysStoreColor(COLOR_3DLIGHT));
       InflateRect(&r, -1, -1);
     }
     if (w->exStyle & WS_EX_STATICEDGE) {
-      frame(r, 0x808080, 0xFFFFFF);
+      frame(r, shadow, highlight);
       InflateRect(&r, -1, -1);
     }
-    if (w->style & WS_BORDER) frame(r, 0x000000, 0x000000);
+    if (w->style & WS_BORDER) frame(r, SysStoreColor(COLOR_WINDOWFRAME), SysStoreColor(COLOR_WINDOWFRAME));
     topHwnd = top->hwnd;
   }
   ShowStore(topHwnd, area);

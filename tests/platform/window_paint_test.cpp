@@ -16,8 +16,13 @@
 
 namespace {
 
-constexpr std::uint32_t kFace = 0xD4D0C8;   // COLOR_BTNFACE
-constexpr std::uint32_t kWhite = 0xFFFFFF;  // COLOR_WINDOW
+// A system colour as a backing-store pixel (0x00RRGGBB).
+std::uint32_t Sys(int index) {
+  const COLORREF c = GetSysColor(index);
+  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+const std::uint32_t kFace = Sys(COLOR_BTNFACE);
+const std::uint32_t kWhite = Sys(COLOR_WINDOW);
 const HBRUSH kFaceBrush = reinterpret_cast<HBRUSH>(15 + 1);
 const HBRUSH kWindowBrush = reinterpret_cast<HBRUSH>(5 + 1);
 
@@ -180,6 +185,33 @@ TEST_F(WindowPaint, ChildrenAreRepaintedUnlessTheParentClipsThem) {
   EXPECT_EQ(windriver::PixelAt(top, 105, 25), kFace);
 }
 
+TEST_F(WindowPaint, AWindowDrawsAtItsOriginAndOnlyWhereItIsVisible) {
+  HWND top = Top(WS_POPUP | WS_VISIBLE, 200, 80);
+  HWND whole = Child(top, 100, 10, 60, 30);
+  HWND cut = Child(top, -6, 40, 60, 30);  // its left 6 columns lie outside the parent
+  SetPropA(whole, "text", const_cast<char*>("WW"));
+  SetPropA(cut, "text", const_cast<char*>("WW"));
+  windriver::Pump();
+  int w = 0, h = 0;
+  const auto a = windriver::WindowPixels(whole, &w, &h);
+  const auto b = windriver::WindowPixels(cut, &w, &h);
+  int inked = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 6; x < w; ++x) {
+      EXPECT_EQ(a[y * w + x], b[y * w + x]) << x << "," << y;
+      inked += a[y * w + x] == 0x000080;
+    }
+  EXPECT_GT(inked, 0);
+  // A partial update draws only inside it: the rest keeps what is there.
+  RECT part{0, 0, 8, 30};
+  InvalidateRect(whole, &part, FALSE);
+  SetPropA(whole, "text", const_cast<char*>("MM"));
+  windriver::Pump();
+  const auto c = windriver::WindowPixels(whole, &w, &h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 8; x < w; ++x) EXPECT_EQ(c[y * w + x], a[y * w + x]) << x << "," << y;
+}
+
 TEST_F(WindowPaint, ChangedPixelsReachTheDisplay) {
   std::vector<RECT> updates;
   SetWindowDisplay(std::make_unique<UpdateLog>(&updates));
@@ -217,10 +249,11 @@ TEST_F(WindowPaint, APaintedDialogLikeWindowSavedAsPng) {
   HWND box = Child(top, 160, 40, 60, 60, WS_VISIBLE | WS_BORDER);
   windriver::Pump();
   // The frames are drawn around the children's client areas.
-  EXPECT_EQ(windriver::PixelAt(top, 20, 40), 0x808080u);   // sunken edge, outer top-left
-  EXPECT_EQ(windriver::PixelAt(top, 21, 41), 0x404040u);   // inner top-left
-  EXPECT_EQ(windriver::PixelAt(top, 139, 63), 0xFFFFFFu);  // outer bottom-right
-  EXPECT_EQ(windriver::PixelAt(top, 160, 40), 0x000000u);  // border
+  EXPECT_EQ(windriver::PixelAt(top, 20, 40), Sys(COLOR_BTNSHADOW));      // sunken edge, outer top-left
+  EXPECT_EQ(windriver::PixelAt(top, 21, 41), Sys(COLOR_3DDKSHADOW));     // inner top-left
+  EXPECT_EQ(windriver::PixelAt(top, 139, 63), Sys(COLOR_BTNHIGHLIGHT));  // outer bottom-right
+  EXPECT_EQ(windriver::PixelAt(top, 138, 62), Sys(COLOR_3DLIGHT));       // inner bottom-right
+  EXPECT_EQ(windriver::PixelAt(top, 160, 40), Sys(COLOR_WINDOWFRAME));   // border
   EXPECT_EQ(windriver::PixelAt(box, 0, 0), kWhite);
   testsupport::ScopedTempDir dir;
   ASSERT_TRUE(windriver::SaveWindowPng(top, "window.png"));
