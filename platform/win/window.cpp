@@ -9,6 +9,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/sjis.h"
+#include "platform/gdi/gdi.h"
 #include "platform/thread/threads.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
@@ -654,6 +655,24 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                                                   static_cast<WORD>(client.bottom))));
       }
       return 0;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORSCROLLBAR: {
+      // The classic colours: text on the window colour in edits and lists,
+      // on the face colour elsewhere.
+      const HDC dc = reinterpret_cast<HDC>(wParam);
+      const bool field = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+      const int back = message == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR
+                       : field                          ? COLOR_WINDOW
+                                                        : COLOR_BTNFACE;
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor(dc, GetSysColor(back));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
     }
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();

@@ -212,6 +212,18 @@ TEST_F(WindowPaint, AWindowDrawsAtItsOriginAndOnlyWhereItIsVisible) {
     for (int x = 8; x < w; ++x) EXPECT_EQ(c[y * w + x], a[y * w + x]) << x << "," << y;
 }
 
+TEST_F(WindowPaint, ControlColoursDefaultToTheClassicScheme) {
+  HWND top = Top();
+  HDC dc = GetDC(top);
+  EXPECT_EQ(SendMessageA(top, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), 0),
+            reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
+  EXPECT_EQ(SendMessageA(top, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), 0),
+            reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE)));
+  EXPECT_EQ(SetBkColor(dc, 0), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(SetTextColor(dc, 0), GetSysColor(COLOR_WINDOWTEXT));
+  ReleaseDC(top, dc);
+}
+
 TEST_F(WindowPaint, ChangedPixelsReachTheDisplay) {
   std::vector<RECT> updates;
   SetWindowDisplay(std::make_unique<UpdateLog>(&updates));
