@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/gfx/display.h"
 #include "platform/win/geometry.h"
 #include "platform/win/messaging.h"
 #include "platform/win/window.h"
@@ -17,7 +18,6 @@ POINT g_pointer{0, 0};
 bool g_clipped = false;
 RECT g_clip{};
 HCURSOR g_cursor = nullptr;
-int g_cursorCount = 0;
 ImeComposition g_composition;
 HWND g_tracked = nullptr;  // the window waiting for WM_MOUSELEAVE
 
@@ -40,10 +40,7 @@ UINT GenericOf(UINT vk) {
   }
 }
 
-void ShowShape() {
-  const int id = g_cursorCount >= 0 ? CursorShapeId(g_cursor) : 0;
-  GetWindowDisplay().SetCursorShape(id);
-}
+void ShowShape() { GetWindowDisplay().SetCursorShape(CursorShapeId(g_cursor)); }
 
 }  // namespace
 
@@ -173,19 +170,9 @@ HCURSOR GetCursor() {
   return g_cursor;
 }
 
-int ShowCursor(BOOL show) {
-  int count;
-  bool changed;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    const bool before = g_cursorCount >= 0;
-    g_cursorCount += show ? 1 : -1;
-    count = g_cursorCount;
-    changed = before != (g_cursorCount >= 0);
-  }
-  if (changed) ShowShape();
-  return count;
-}
+// One display count for the whole program: the graphics display keeps it
+// (the drawing layer hides the cursor in full screen through it too).
+int ShowCursor(BOOL show) { return GetGfxDisplay().ShowCursor(show != FALSE); }
 
 BOOL GetCursorPos(LPPOINT point) {
   if (!point) return FALSE;
@@ -223,6 +210,7 @@ ImeComposition GetImeComposition() {
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
   if (!track || track->cbSize < sizeof(TRACKMOUSEEVENT)) return FALSE;
+  const bool exists = IsWindow(track->hwndTrack) != FALSE;  // asked before taking the lock
   std::lock_guard<std::mutex> lock(g_mutex);
   if (track->dwFlags & TME_QUERY) {
     track->dwFlags = g_tracked ? TME_LEAVE : 0;
@@ -235,7 +223,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
     if (g_tracked == track->hwndTrack) g_tracked = nullptr;
     return TRUE;
   }
-  if (!IsWindow(track->hwndTrack)) return FALSE;
+  if (!exists) return FALSE;
   g_tracked = track->hwndTrack;
   return TRUE;
 }

@@ -174,7 +174,8 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 // Sets the shape (nullptr hides the cursor); returns the previous cursor.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
-// The display count: the cursor shows while it is 0 or more.
+// The display count (kept by the graphics display, platform/gfx/display.h):
+// the cursor shows while it is 0 or more.
 int ShowCursor(BOOL show);
 // The pointer's last position on the screen.
 BOOL GetCursorPos(LPPOINT point);

@@ -8,6 +8,7 @@
 #include "platform/win/input.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/timers.h"
+#include "platform/win/window_display.h"
 #include "tests/platform/window_fixture.h"
 
 using wintest::Recorder;
@@ -166,6 +167,41 @@ TEST_F(WindowInput, CaptureChangesAreAnnouncedAndTakeTheMouse) {
   GetCursorPos(&p);
   EXPECT_EQ(p.x, 110);
   EXPECT_EQ(p.y, 110);
+}
+
+TEST_F(WindowInput, CursorShapesAndTheOneDisplayCount) {
+  struct Shapes : NullWindowDisplay {
+    std::vector<int>* shapes;
+    explicit Shapes(std::vector<int>* s) : shapes(s) {}
+    void SetCursorShape(int idc) override { shapes->push_back(idc); }
+  };
+  std::vector<int> shapes;
+  SetWindowDisplay(std::make_unique<Shapes>(&shapes));
+  HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(1))), nullptr);
+  EXPECT_EQ(LoadCursorA(reinterpret_cast<HINSTANCE>(1), IDC_ARROW), nullptr);
+  SetCursor(arrow);
+  EXPECT_EQ(SetCursor(wait), arrow);
+  SetCursor(wait);  // no change, nothing to tell
+  SetCursor(nullptr);
+  EXPECT_EQ(shapes, (std::vector<int>{32512, 32514, 0}));
+  // A class cursor is set when the pointer moves over the class's windows.
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &DefWindowProcA;
+  wc.hCursor = LoadCursorA(nullptr, IDC_HAND);
+  wc.lpszClassName = "MireluneTestHand";
+  RegisterClassA(&wc);
+  HWND top = Top();
+  CreateWindowExA(0, "MireluneTestHand", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, top, nullptr,
+                  nullptr, nullptr);
+  windriver::MoveMouse(top, 5, 5);
+  EXPECT_EQ(CursorShapeId(GetCursor()), 32649);
+  SetWindowDisplay(nullptr);
+  // ShowCursor counts on the graphics display, which the drawing layer uses too.
+  const int shown = ShowCursor(TRUE);
+  EXPECT_EQ(ShowCursor(FALSE), shown - 1);
 }
 
 TEST_F(WindowInput, ATrackedWindowHearsThePointerLeave) {
