@@ -131,7 +131,6 @@ class cChara : public cGameObject {
   void DecayImpactX();
   void DecayImpactY();
   void ClearImpactY();
-  void CancelImpactSpeedY() { ClearImpactY(); }
   int IsInvincible() const { return m_Def.m_nInvincible != 0; }
 
   // ---- contacts with blocks and block characters ----
