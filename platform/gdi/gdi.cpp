@@ -232,6 +232,8 @@ const std::vector<RECT>& Dc::Visible() {
   return m_visible;
 }
 
+GdiObject* RegisterObject(GdiObject* object) { return Register(object); }
+
 Dc* DcOf(HDC handle) {
   if (!handle) return nullptr;
   std::lock_guard<std::mutex> lock(RegistryMutex());

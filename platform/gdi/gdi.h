@@ -21,6 +21,8 @@
 #include "platform/gfx/ddraw.h"
 #include "platform/gfx/gfx_types.h"
 
+struct DibImage;
+
 // ---- constants ----
 
 // Font creation.
@@ -344,6 +346,30 @@ int SelectClipRgn(HDC dc, HRGN region);
 // The bounds of what the DC may draw on, in logical coordinates.
 int GetClipBox(HDC dc, RECT* rect);
 
+// ---- drawing ----
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
+// A line with the current pen from the current position up to, not
+// including, (x, y), which becomes the current position.
+BOOL LineTo(HDC dc, int x, int y);
+BOOL Polyline(HDC dc, const POINT* points, int count);
+// The outline with the pen and the inside with the brush; the right and
+// bottom edges are excluded (with the null pen the filled part is one
+// pixel smaller on those sides as well).
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+// A one-pixel frame inside the rectangle with the brush.
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+// Inverts every bit of the pixels in the rectangle.
+BOOL InvertRect(HDC dc, const RECT* rect);
+// 3-D edges in the system colours; BF_ADJUST shrinks the rectangle by what
+// was drawn, BF_MIDDLE fills the inside with the face colour.
+BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags);
+// The dotted frame of a focused control, drawn by inverting every other
+// pixel, so that drawing it twice removes it.
+BOOL DrawFocusRect(HDC dc, const RECT* rect);
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);  // returns the colour set
+COLORREF GetPixel(HDC dc, int x, int y);                  // CLR_INVALID outside the clipping
+
 // ---- text ----
 // Draws `count` bytes of Shift-JIS text with the top-left of the first cell
 // at (x, y); pixels outside the target are clipped.  A line break is drawn as
@@ -352,6 +378,51 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int count);
 // Width (sum of advances) and height (the cell height) of a text.
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size);
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+// Formatted text in a rectangle (DT_* formats above): lines at line breaks
+// (not with DT_SINGLELINE), wrapped at spaces and between double-byte
+// characters with DT_WORDBREAK, aligned left, centred or right, centred
+// vertically (DT_SINGLELINE with DT_VCENTER) or at the bottom; "&x"
+// underlines x and "&&" is one "&" unless DT_NOPREFIX; clipped to the
+// rectangle unless DT_NOCLIP.  DT_CALCRECT draws nothing and sets the
+// rectangle's right and bottom to the text's extent.  `count` -1: up to
+// the terminating zero.  Returns the height of the text, 0 on failure.
+int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format);
+
+// ---- bitmaps ----
+// A bitmap in the format of the DC's pixels (32 bits for memory DCs and a
+// null DC); filled with black.
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// A DIB section of 8 bits (with the colour table of `info`), 16, 24 or 32
+// bits (BI_RGB or BI_BITFIELDS), bottom-up for a positive height and
+// top-down for a negative one; `bits` receives the pixel memory, whose rows
+// are padded to 4 bytes.  Null for formats it does not make.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+// Replaces entries of the colour table of the 8-bit DIB section selected
+// into a memory DC; returns the number of entries set.
+UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors);
+UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
+// Copies a rectangle with a raster operation; `source` may be null for
+// operations that read no source.  Pixels of a different format are
+// converted by colour; the operation then works on the destination's pixel
+// values (palette indices of 8-bit targets).  Parts outside the source's
+// pixels leave the destination as it was.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
+// The same with scaling by whole pixels; a negative extent mirrors: the
+// pixels run from its origin towards lower coordinates, the origin
+// included (so (x + w - 1, y, -w, h) mirrors w pixels in place).
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, DWORD rop);
+// A bitmap of a picture read by the bitmap reader (platform/gfx/bmp.h): a
+// DIB section of the picture's depth (1 and 4 bits widened to 8, colour
+// table kept) or, with `dibSection` false, a 32-bit bitmap.  Null when the
+// picture is empty or too large.
+HBITMAP GdiBitmapFromDib(const DibImage& image, bool dibSection);
+// Bitmap files (IMAGE_BITMAP with LR_LOADFROMFILE, path in Shift-JIS): as
+// GdiBitmapFromDib, a DIB section with LR_CREATEDIBSECTION; scaled to
+// width x height where those are given.  Null for a missing or damaged
+// file (resources are not loaded here).
+HANDLE LoadImageA(HINSTANCE instance, const char* name, UINT type, int width, int height, UINT flags);
+
 // ---- inspection, for tests and reports ----
 // The font file a face name resolves to (empty when none is installed).
 std::string GdiResolveFontFile(const char* face);

@@ -121,6 +121,8 @@ struct Dc {
   std::vector<RECT> m_visible;
 };
 
+// Registers a new object so that its handle is accepted; returns it.
+GdiObject* RegisterObject(GdiObject* object);
 // The DC behind a handle; null for handles that are no live DC.
 Dc* DcOf(HDC dc);
 // The object behind a handle, when it is a live object of that kind.
