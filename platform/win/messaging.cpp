@@ -27,16 +27,13 @@ bool Matches(const MSG& m, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 
 thread_local std::function<bool()> t_idleHook;
-thread_local bool t_inIdleHook = false;
 
 // Runs the thread's idle hook (a test script) once; true when it did work.
+// The hook may run again inside what it does (a modal loop it opened).
 bool RunIdleHook() {
-  if (!t_idleHook || t_inIdleHook) return false;
-  t_inIdleHook = true;
+  if (!t_idleHook) return false;
   std::function<bool()> hook = t_idleHook;
-  const bool worked = hook();
-  t_inIdleHook = false;
-  return worked;
+  return hook();
 }
 
 // After the posted messages: WM_PAINT of windows with an update area, then

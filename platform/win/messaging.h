@@ -55,6 +55,7 @@ bool GetInlineSends();
 
 // A function the calling thread runs when it finds no message to take
 // (PeekMessage, GetMessage, WaitMessage and modal loops, also nested ones);
-// it answers whether it did something.  The test driver scripts modal loops
+// it answers whether it did something.  It runs again in loops that it
+// opens itself (a nested modal loop).  The test driver scripts modal loops
 // with it; an empty function removes it.
 void SetThreadIdleHook(std::function<bool()> hook);

@@ -90,13 +90,18 @@ bool IsExtendedKey(UINT vk) {
 }  // namespace
 
 int Pump() {
-  const bool was = t_pumping;
-  t_pumping = true;
   MSG msg{};
   int n = 0;
   // A window that invalidates itself on every paint would keep this going;
   // a generous cap ends it.
-  while (n < 100000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (n < 100000) {
+    // Scripted actions wait for the modal loops; a loop that a dispatched
+    // message opens runs them.
+    const bool was = t_pumping;
+    t_pumping = true;
+    const bool got = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+    t_pumping = was;
+    if (!got) break;
     if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
@@ -105,7 +110,6 @@ int Pump() {
     DispatchMessageA(&msg);
     ++n;
   }
-  t_pumping = was;
   return n;
 }
 

@@ -458,6 +458,18 @@ TEST_F(WindowInput, AScriptedActionEndsAModalLoop) {
   windriver::Script([top] { windriver::Click(windriver::FindChild(top, 1), 5, 5); });
   EXPECT_TRUE(windriver::RunModal([] { return closed; }));
   EXPECT_TRUE(closed);
+  // A click that opens a nested modal loop: the next action runs inside it.
+  static bool innerDone, outerDone;
+  innerDone = outerDone = false;
+  Recorder::Get().On(WM_LBUTTONUP, [ok](HWND h, WPARAM, LPARAM) -> LRESULT {
+    if (h != ok) return 0;
+    RunModalLoop([] { return innerDone; });
+    outerDone = true;
+    return 0;
+  });
+  windriver::Script([ok] { windriver::Click(ok, 5, 5); });
+  windriver::Script([] { innerDone = true; });
+  EXPECT_TRUE(windriver::RunModal([] { return outerDone; }));
   // Without an ending action the loop gives up instead of waiting for ever.
   closed = false;
   EXPECT_FALSE(windriver::RunModal([] { return closed; }));

@@ -55,6 +55,18 @@ TEST_F(WindowTree, CreatingAVisibleWindowShowsAndActivatesItInOrder) {
   EXPECT_EQ(Recorder::Get().WParamsOf(w, WM_ACTIVATEAPP), (std::vector<WPARAM>{TRUE}));
 }
 
+TEST_F(WindowTree, AVisibleChildIsShownWithoutActivation) {
+  HWND top = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  Recorder::Get().Clear();
+  HWND child = Child(top, 7, 5, 5, 40, 20);
+  EXPECT_EQ(Recorder::Get().MessagesOf(child),
+            (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
+                               WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
+  EXPECT_EQ(GetActiveWindow(), top);
+  EXPECT_EQ(GetFocus(), top);
+  EXPECT_EQ(Recorder::Get().WParamsOf(child, WM_MOVE), (std::vector<WPARAM>{0}));
+}
+
 TEST_F(WindowTree, ResizingAsksForLimitsAndReportsTheClientSize) {
   HWND w = Top(WS_OVERLAPPEDWINDOW);
   Recorder::Get().Clear();
