@@ -100,6 +100,14 @@ SourceCopy CopySource(const GdiPixelTarget& src, const GdiPixelTarget& dst, RECT
   const DWORD mask = PixelMask(dst);
   std::unordered_map<DWORD, DWORD> converted;
   size_t i = 0;
+  if (same && !wantColors && src.bitsPerPixel == 32) {
+    const int w = c.area.right - c.area.left;
+    for (int y = c.area.top; y < c.area.bottom; ++y, i += w) {
+      std::memcpy(&c.values[i], PixelAddress(src, c.area.left, y), static_cast<size_t>(w) * 4);
+      for (int x = 0; x < w; ++x) c.values[i + x] &= mask;
+    }
+    return c;
+  }
   for (int y = c.area.top; y < c.area.bottom; ++y)
     for (int x = c.area.left; x < c.area.right; ++x, ++i) {
       const DWORD raw = LoadPixel(src, x, y);
@@ -152,8 +160,10 @@ BOOL Blit(HDC destHandle, int x, int y, int w, int h, HDC sourceHandle, int sx, 
   const RECT destRect = ExtentRect(dx0, w, dy0, h);
 
   if (!usesSource) {
-    ForRect(*dst, destRect,
-            [&](int px, int py) { StorePixel(t, px, py, Rop3(code, pattern, 0, LoadPixel(t, px, py)) & mask); });
+    ForRows(*dst, destRect, [&](int py, int x0, int x1) {
+      if (code == 0xF0) return FillSpan(t, py, x0, x1, pattern & mask);
+      for (int px = x0; px < x1; ++px) StorePixel(t, px, py, Rop3(code, pattern, 0, LoadPixel(t, px, py)) & mask);
+    });
     return TRUE;
   }
 
@@ -164,6 +174,46 @@ BOOL Blit(HDC destHandle, int x, int y, int w, int h, HDC sourceHandle, int sx, 
   const int mode = scaled ? dst->stretchMode : COLORONCOLOR;
   const SourceCopy copy = CopySource(src->target, t, srcRect, mode == HALFTONE);
   if (copy.values.empty()) return TRUE;
+
+  if (!scaled) {
+    // One source pixel per destination pixel: whole rows, the source walked
+    // forwards or (mirrored) backwards.
+    const int step = (w > 0) == (sw > 0) ? 1 : -1;
+    ForRows(*dst, destRect, [&](int py, int x0, int x1) {
+      const int qy = Along(sy0, sh, h > 0 ? py - dy0 : dy0 - py);
+      if (qy < copy.area.top || qy >= copy.area.bottom) return;
+      // Source column of destination column px: c + step * px.
+      const int c = Along(sx0, sw, w > 0 ? x0 - dx0 : dx0 - x0) - step * x0;
+      int a = x0, b = x1;
+      if (step > 0) {
+        a = std::max<int>(a, copy.area.left - c);
+        b = std::min<int>(b, copy.area.right - c);
+      } else {
+        a = std::max<int>(a, c - copy.area.right + 1);
+        b = std::min<int>(b, c - copy.area.left + 1);
+      }
+      if (a >= b) return;
+      const DWORD* from = &copy.values[copy.Index(c + step * a, qy)];
+      if (t.bitsPerPixel == 32) {
+        auto* to = reinterpret_cast<DWORD*>(PixelAddress(t, a, py));
+        if (code == 0xCC && step > 0) {
+          std::memcpy(to, from, static_cast<size_t>(b - a) * 4);
+          return;
+        }
+        const int len = b - a;
+        switch (step > 0 ? code : 0) {  // the mask pair of transparent copies, unrolled
+          case 0x88: for (int n = 0; n < len; ++n) to[n] &= from[n]; return;
+          case 0xEE: for (int n = 0; n < len; ++n) to[n] = (to[n] | from[n]) & mask; return;
+          default: break;
+        }
+        for (int n = 0; n < len; ++n) to[n] = Rop3(code, pattern, from[n * step], to[n]) & mask;
+        return;
+      }
+      for (int n = 0; n < b - a; ++n)
+        StorePixel(t, a + n, py, Rop3(code, pattern, from[n * step], LoadPixel(t, a + n, py)) & mask);
+    });
+    return TRUE;
+  }
 
   ForRect(*dst, destRect, [&](int px, int py) {
     const int i = w > 0 ? px - dx0 : dx0 - px;

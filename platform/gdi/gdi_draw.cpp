@@ -14,7 +14,7 @@ RECT ToTarget(const Dc& dc, const RECT& r) { return RectOffset(RectNormalised(r)
 void FillTarget(Dc& dc, const RECT& targetRect, COLORREF color) {
   const DWORD v = PixelOf(dc.target, color);
   const GdiPixelTarget& t = dc.target;
-  ForRect(dc, targetRect, [&](int x, int y) { StorePixel(t, x, y, v); });
+  ForRows(dc, targetRect, [&](int y, int x0, int x1) { FillSpan(t, y, x0, x1, v); });
 }
 
 void InvertTarget(Dc& dc, const RECT& targetRect) {

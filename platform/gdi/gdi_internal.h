@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -186,6 +187,28 @@ void ForRect(Dc& dc, const RECT& rect, Fn&& fn) {
     const RECT r = RectIntersect(rect, v);
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) fn(x, y);
+  }
+}
+// Calls fn(y, x0, x1) for every row span [x0, x1) of a target rectangle
+// that the DC may touch.
+template <class Fn>
+void ForRows(Dc& dc, const RECT& rect, Fn&& fn) {
+  if (!dc.target.bits) return;
+  for (const RECT& v : dc.Visible()) {
+    const RECT r = RectIntersect(rect, v);
+    for (int y = r.top; y < r.bottom; ++y) fn(y, static_cast<int>(r.left), static_cast<int>(r.right));
+  }
+}
+// Stores one value into the pixels [x0, x1) of row y.
+inline void FillSpan(const GdiPixelTarget& t, int y, int x0, int x1, DWORD v) {
+  if (x1 <= x0) return;
+  if (t.bitsPerPixel == 32) {
+    auto* p = reinterpret_cast<DWORD*>(PixelAddress(t, x0, y));
+    std::fill(p, p + (x1 - x0), v);
+  } else if (t.bitsPerPixel == 8) {
+    std::memset(PixelAddress(t, x0, y), static_cast<int>(v & 0xFF), static_cast<size_t>(x1 - x0));
+  } else {
+    for (int x = x0; x < x1; ++x) StorePixel(t, x, y, v);
   }
 }
 // Whether the DC may touch a target pixel.
