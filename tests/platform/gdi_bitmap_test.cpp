@@ -192,6 +192,12 @@ TEST(GdiBlit, OverlappingCopiesAndSourceEdges) {
   DibCanvas t(4, 1);
   BitBlt(t.dc, 0, 0, 4, 1, s.dc, -1, 0, SRCCOPY);
   EXPECT_EQ(t.Art({{0, '.'}, {0xFFFFFF, '#'}}), (Art{".##."}));
+  // Mirrored, the same: source pixels -1 .. 2 land on 3 .. 0.
+  SetPixel(s.dc, 1, 0, RGB(255, 0, 0));
+  DibCanvas m(4, 1);
+  StretchBlt(m.dc, 3, 0, -4, 1, s.dc, -1, 0, 4, 1, SRCCOPY);
+  EXPECT_EQ(m.Art({{0, '.'}, {0xFFFFFF, '#'}, {0xFF0000, 'r'}}), (Art{".r#."}));
+  SetPixel(s.dc, 1, 0, RGB(255, 255, 255));
   // The destination's clipping and device origin hold for copies too.
   DibCanvas u(4, 1);
   IntersectClipRect(u.dc, 0, 0, 3, 1);
