@@ -1,5 +1,5 @@
 // GDI drawing as the editor's windows use it, on 32-bit DIB sections: a
-// 640 x 480 background fill, a map view of 20 x 15 tiles of 32 x 32 copied
+// 640 x 480 background fill and the same cleared line by line, a map view of 20 x 15 tiles of 32 x 32 copied
 // from a tile sheet (opaque, and transparent through a mask), a sheet
 // mirrored cell by cell, and a line of formatted text.
 #include <benchmark/benchmark.h>
@@ -43,6 +43,21 @@ void BM_FillBackground(benchmark::State& state) {
   for (auto _ : state) FillRect(s.dc, &all, GetSysColorBrush(COLOR_3DFACE));
 }
 BENCHMARK(BM_FillBackground);
+
+// The editor surfaces' Clear: one horizontal line per row with a pen.
+void BM_ClearByLines(benchmark::State& state) {
+  Surface s(640, 480);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 64));
+  HGDIOBJ old = SelectObject(s.dc, pen);
+  for (auto _ : state)
+    for (int y = 0; y < 480; ++y) {
+      MoveToEx(s.dc, 0, y, nullptr);
+      LineTo(s.dc, 640, y);
+    }
+  SelectObject(s.dc, old);
+  DeleteObject(pen);
+}
+BENCHMARK(BM_ClearByLines);
 
 void BM_MapViewTiles(benchmark::State& state) {
   const bool masked = state.range(0) != 0;

@@ -73,6 +73,13 @@ void PenLine(Dc& dc, int x0, int y0, int x1, int y1) {
   x1 += dc.originX;
   y0 += dc.originY;
   y1 += dc.originY;
+  if (y0 == y1 && pattern.empty() && pen->width <= 1) {
+    // A solid horizontal line (surfaces are cleared with these): one span.
+    const RECT span = x0 < x1 ? RECT{x0, y0, x1, y0 + 1} : RECT{x1 + 1, y0, x0 + 1, y0 + 1};
+    ForRows(dc, span, [&](int y, int a, int b) { FillSpan(dc.target, y, a, b, ink); });
+    dc.styleStep += std::abs(x1 - x0);
+    return;
+  }
   const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   const int steps = std::max(dx, dy);
