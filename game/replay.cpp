@@ -417,6 +417,11 @@ std::uint32_t ReplayStageSetup() {
   return seed;
 }
 
+bool ReloadReplayForSetup() {
+  g_bNextReplayPending = false;
+  return ReadReplayFile(g_Replay, g_StagePath.c_str(), g_Stage, g_StageCopy, g_SaveData);
+}
+
 bool ReplayFrameInput(WORD& directions, WORD& buttons) {
   if (g_nPlayMode != kPlayModeReplay) {
     if (g_System.m_bAllowReplaySave) g_Replay.RecordInput(directions, buttons);

@@ -113,6 +113,12 @@ extern bool g_bReplayLoaded;
 // playback, else the clock's) after preparing the recording, and seeds the
 // random generator with it.
 std::uint32_t ReplayStageSetup();
+// At a stage set-up in playback, before the stage is built: reads the
+// replay named by g_StagePath again (the next one of the list when the play
+// scene stored its path and set g_bNextReplayPending, which is cleared)
+// into g_Replay, g_Stage, g_StageCopy and g_SaveData.  False, with nothing
+// changed, when the file cannot be read.
+bool ReloadReplayForSetup();
 // Once per play frame after the input was polled: records player 0's input,
 // or in playback replaces it by the recorded one.  True when the replay has
 // ended (playback only).

@@ -255,6 +255,24 @@ TEST_F(ReplayTest, RecordThenPlayBackThroughTheHooksReproducesInputAndRandomNumb
   EXPECT_EQ(ReplayChoiceStart(1), 1);
 }
 
+TEST_F(ReplayTest, PlaybackSetUpReadsTheReplayAgain) {
+  Record(g_Replay, 30, 61);
+  g_SaveDataAtStart.m_nScore = 9;
+  ASSERT_TRUE(WriteReplayFile(g_Replay, "user_data\\rpl4\\r.rpl4_981", g_Stage, g_StageCopy, g_SaveDataAtStart));
+  g_StagePath = "user_data\\rpl4\\r.rpl4_981";
+  g_nPlayMode = 4;
+  g_bNextReplayPending = true;
+  g_Replay.Reset();
+  g_SaveData.m_nScore = 100;  // changed by the play that ended
+  ASSERT_TRUE(ReloadReplayForSetup());
+  EXPECT_FALSE(g_bNextReplayPending);
+  EXPECT_EQ(g_SaveData.m_nScore, 9);
+  EXPECT_EQ(ReplayStageSetup(), 61u);
+  g_StagePath = "user_data\\rpl4\\gone.rpl4_981";
+  EXPECT_FALSE(ReloadReplayForSetup());
+  EXPECT_EQ(g_Replay.m_nSeed, 61);
+}
+
 TEST_F(ReplayTest, WithoutReplaySavingNothingIsRecorded) {
   g_System.m_bAllowReplaySave = 0;
   g_Replay.RecordInput(1, 1);
