@@ -84,6 +84,11 @@ void Reorder(wintable::Window& w, HWND after) {
 
 namespace wintable {
 
+int ClampCoordinate(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, -kMaxCoordinate, kMaxCoordinate));
+}
+int ClampSize(long long v) { return static_cast<int>(std::clamp<long long>(v, 0, kMaxSize)); }
+
 RECT NonClientInsetsLocked(const Window& w) {
   const bool menu = !w.parent && !(w.style & WS_CHILD) && w.menu != nullptr;
   return Insets(w.style, w.exStyle, menu, true);
@@ -147,8 +152,10 @@ BOOL SetPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
   }
   if (flags & SWP_NOMOVE) x = oldRect.left, y = oldRect.top;
   if (flags & SWP_NOSIZE) cx = oldRect.right - oldRect.left, cy = oldRect.bottom - oldRect.top;
-  if (cx < 0) cx = 0;
-  if (cy < 0) cy = 0;
+  x = wintable::ClampCoordinate(x);
+  y = wintable::ClampCoordinate(y);
+  cx = wintable::ClampSize(cx);
+  cy = wintable::ClampSize(cy);
   if (x == oldRect.left && y == oldRect.top) flags |= SWP_NOMOVE;
   if (cx == oldRect.right - oldRect.left && cy == oldRect.bottom - oldRect.top) flags |= SWP_NOSIZE;
   if (visible && (flags & SWP_SHOWWINDOW)) flags &= ~SWP_SHOWWINDOW;
@@ -164,10 +171,11 @@ BOOL SetPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
     auto w = wintable::FindLocked(hwnd);
     if (!w) return FALSE;
     if (!(wp.flags & SWP_NOMOVE) || !(wp.flags & SWP_NOSIZE)) {
-      const int nx = (wp.flags & SWP_NOMOVE) ? oldRect.left : wp.x;
-      const int ny = (wp.flags & SWP_NOMOVE) ? oldRect.top : wp.y;
-      const int ncx = (wp.flags & SWP_NOSIZE) ? oldRect.right - oldRect.left : std::max(0, wp.cx);
-      const int ncy = (wp.flags & SWP_NOSIZE) ? oldRect.bottom - oldRect.top : std::max(0, wp.cy);
+      // The procedure may have changed the place: kept in range again.
+      const int nx = (wp.flags & SWP_NOMOVE) ? oldRect.left : wintable::ClampCoordinate(wp.x);
+      const int ny = (wp.flags & SWP_NOMOVE) ? oldRect.top : wintable::ClampCoordinate(wp.y);
+      const int ncx = (wp.flags & SWP_NOSIZE) ? oldRect.right - oldRect.left : wintable::ClampSize(wp.cx);
+      const int ncy = (wp.flags & SWP_NOSIZE) ? oldRect.bottom - oldRect.top : wintable::ClampSize(wp.cy);
       w->rect = RECT{nx, ny, nx + ncx, ny + ncy};
     }
     if (wp.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;

@@ -342,7 +342,9 @@ void ResizeStore(HWND top) {
     auto w = wintable::FindLocked(top);
     if (!w || w->parent) return;
     if (!w->store) w->store = std::make_shared<wintable::BackingStore>();
-    const RECT c = wintable::ClientRectLocked(*w);
+    RECT c = wintable::ClientRectLocked(*w);
+    c.right = std::min<LONG>(c.right, wintable::kMaxStoreSide);
+    c.bottom = std::min<LONG>(c.bottom, wintable::kMaxStoreSide);
     const wintable::BackingStore& s = *w->store;
     if (s.width == c.right && s.height == c.bottom) return;
     // A new store (DCs still open keep drawing into the old one), holding
@@ -351,12 +353,13 @@ void ResizeStore(HWND top) {
     grown->width = c.right;
     grown->height = c.bottom;
     grown->pixels.assign(static_cast<size_t>(c.right) * c.bottom, 0x00FFFFFF);
-    for (int y = 0; y < std::min<int>(s.height, c.bottom); ++y)
-      std::memcpy(&grown->pixels[static_cast<size_t>(y) * c.right],
-                  &s.pixels[static_cast<size_t>(y) * s.width],
-                  sizeof(std::uint32_t) * std::min<int>(s.width, c.right));
+    const int keepWidth = std::min<int>(s.width, c.right);
+    for (int y = 0; keepWidth > 0 && y < std::min<int>(s.height, c.bottom); ++y)
+      std::memcpy(grown->pixels.data() + static_cast<size_t>(y) * c.right,
+                  s.pixels.data() + static_cast<size_t>(y) * s.width,
+                  sizeof(std::uint32_t) * keepWidth);
     w->store = grown;
-    InvalidateLocked(*w, c, true, true, false);
+    InvalidateLocked(*w, wintable::ClientRectLocked(*w), true, true, false);
   }
 }
 

@@ -271,6 +271,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     return nullptr;
   }
   DefaultPlacement(&x, &y, &width, &height, !child);
+  x = wintable::ClampCoordinate(x);
+  y = wintable::ClampCoordinate(y);
+  width = wintable::ClampSize(width);
+  height = wintable::ClampSize(height);
   const DWORD initialStyle = style;
   style &= ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
   auto w = std::make_shared<Window>();
@@ -327,8 +331,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     const LONG cy = std::clamp<LONG>(w->rect.bottom - w->rect.top, mmi.ptMinTrackSize.y,
                                      std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
     if (!child || (style & WS_THICKFRAME)) {
-      w->rect.right = w->rect.left + cx;
-      w->rect.bottom = w->rect.top + cy;
+      w->rect.right = w->rect.left + wintable::ClampSize(cx);
+      w->rect.bottom = w->rect.top + wintable::ClampSize(cy);
       w->normalRect = w->rect;
     }
   }
@@ -712,10 +716,10 @@ RECT MaximizedRectOf(HWND hwnd) {
   SendMinMax(hwnd, &mmi);
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  const LONG cx = std::min(mmi.ptMaxSize.x, mmi.ptMaxTrackSize.x);
-  const LONG cy = std::min(mmi.ptMaxSize.y, mmi.ptMaxTrackSize.y);
-  const LONG x = work.left + mmi.ptMaxPosition.x;
-  const LONG y = work.top + mmi.ptMaxPosition.y;
+  const LONG cx = wintable::ClampSize(std::min(mmi.ptMaxSize.x, mmi.ptMaxTrackSize.x));
+  const LONG cy = wintable::ClampSize(std::min(mmi.ptMaxSize.y, mmi.ptMaxTrackSize.y));
+  const LONG x = wintable::ClampCoordinate(static_cast<long long>(work.left) + mmi.ptMaxPosition.x);
+  const LONG y = wintable::ClampCoordinate(static_cast<long long>(work.top) + mmi.ptMaxPosition.y);
   return RECT{x, y, x + cx, y + cy};
 }
 

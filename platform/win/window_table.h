@@ -85,6 +85,15 @@ std::vector<HWND> TopLevelWindows();
 // Top-level windows in z-order, topmost first (Mutex() held).
 std::vector<HWND>& TopLevelOrderLocked();
 
+// Places and sizes are kept in a range where no sum of them overflows (a
+// size read from a damaged file must not break the arithmetic); backing
+// stores are at most kMaxStoreSide pixels a side (drawing beyond is clipped).
+constexpr int kMaxCoordinate = 1 << 20;
+constexpr int kMaxSize = 1 << 15;
+constexpr int kMaxStoreSide = 1 << 13;
+int ClampCoordinate(long long v);
+int ClampSize(long long v);
+
 // ---- geometry, with Mutex() held ----
 // The non-client insets of a window (frame, caption, menu, scroll bars).
 RECT NonClientInsetsLocked(const Window& w);

@@ -6,6 +6,7 @@
 
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
+#include "platform/win/test_driver.h"
 #include "platform/win/window_display.h"
 #include "tests/platform/window_fixture.h"
 
@@ -134,6 +135,33 @@ TEST_F(WindowTree, AdjustWindowRectAgreesWithTheFramesOfEveryStyle) {
   GetClientRect(w, &cr);
   EXPECT_EQ(cr.right, 100 - GetSystemMetrics(SM_CXVSCROLL));
   EXPECT_EQ(cr.bottom, 80 - GetSystemMetrics(SM_CYHSCROLL));
+}
+
+TEST_F(WindowTree, OutlandishPlacesAndSizesStayInRange) {
+  // Sizes such as a damaged settings file could give: kept in range, and the
+  // backing store stays of a sane size.
+  HWND w = Top(WS_POPUP | WS_VISIBLE, 0x7FFFFFF0, -0x7FFFFFF0, 0x7FFFFFFF, 0x7FFFFFFF);
+  ASSERT_NE(w, nullptr);
+  RECT r{};
+  GetWindowRect(w, &r);
+  EXPECT_GT(r.right, r.left);
+  EXPECT_LE(r.right - r.left, 1 << 15);
+  SetWindowPos(w, nullptr, -0x7FFFFFFF, 0x7FFFFFFF, -5, 0x7FFFFFFF, SWP_NOZORDER);
+  GetClientRect(w, &r);
+  EXPECT_EQ(r.right, 0);
+  struct Sizes : NullWindowDisplay {
+    int* width;
+    explicit Sizes(int* w) : width(w) {}
+    void Update(HWND, const std::uint32_t*, int w, int, int, const RECT&) override { *width = w; }
+  };
+  int storeWidth = 0;
+  SetWindowDisplay(std::make_unique<Sizes>(&storeWidth));
+  SetWindowPos(w, nullptr, 0, 0, 40000, 300, SWP_NOZORDER);
+  GetClientRect(w, &r);
+  EXPECT_EQ(r.right, 1 << 15);
+  windriver::Pump();  // paints into a store of at most 8192 pixels a side
+  SetWindowDisplay(nullptr);
+  EXPECT_EQ(storeWidth, 1 << 13);
 }
 
 TEST_F(WindowTree, ShowStatesMinimiseMaximiseAndRestore) {
