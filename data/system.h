@@ -121,6 +121,20 @@ class cEdSystem : public cRecord {
   // record then keeps everything it held.
   BOOL LoadFile();
 
+  // Queries of the game program over the system data (defined by the game,
+  // game/system_queries.cpp; the editor does not use them).
+  // Ranking categories a game mode records: 0 when its ranking is off.
+  int CountSetFlags(int gameMode);
+  // The left edge that centres system messages first..first+rows-1 (16
+  // pixels a character, one more character for a menu cursor) on x.
+  int MessageRowsCenterX(int x, int first, int rows, int cursor);
+  // Draws those messages as one framed box of rows at (x, y) with the system
+  // font on the back buffer; the texts are drawn as they are ("%" shows).
+  void ComposeMessage(int x, int y, int first, int rows, int cursor);
+  // 1 when a status value is at or below the item's warning threshold (a
+  // value, or a percentage of the maximum).
+  int IsStatusLow(int item, int value, int maximum);
+
   cString m_strTitle;
   cString m_strDescription;  // shown with the game's option menu
 

@@ -129,13 +129,13 @@ void cMenuCursor::MoveGrid(WORD keys, int originX, int originY, int stepX, int s
                            int columns, int rows) {
   if (columns < 0 || rows < 0 || !m_lpCurrent) return;
   CURSORDATA& c = *m_lpCurrent;
-  if (keys & kKeyLeft)
+  if (keys & kInputLeft)
     --c.nColumn;
-  else if (keys & kKeyRight)
+  else if (keys & kInputRight)
     ++c.nColumn;
-  if (keys & kKeyUp)
+  if (keys & kInputUp)
     --c.nRow;
-  else if (keys & kKeyDown)
+  else if (keys & kInputDown)
     ++c.nRow;
   if (c.nRow < 0)
     c.nRow = rows - 1;
@@ -155,24 +155,24 @@ void cMenuCursor::MoveList(WORD keys, int vertical, int* top, int origin, int st
   CURSORDATA& c = *m_lpCurrent;
   int& index = vertical ? c.nRow : c.nColumn;
   int& first = *top;
-  if (keys & kKeyUp) {
+  if (keys & kInputUp) {
     if (index - first < 1) --first;
     --index;
-  } else if (keys & kKeyDown) {
+  } else if (keys & kInputDown) {
     if (index - first >= visible - 1) ++first;
     ++index;
   }
   const int last = count - 1;
   const int lastTop = count - visible;
   if (pageJumps) {
-    if (keys & kKeyRight) {
+    if (keys & kInputRight) {
       if (first == lastTop) {
         index = last;
       } else {
         first += visible - 1;
         index += visible - 1;
       }
-    } else if (keys & kKeyLeft) {
+    } else if (keys & kInputLeft) {
       if (first != 0) {
         first -= visible - 1;
         index -= visible - 1;

@@ -59,10 +59,10 @@ struct CURSORDATA {
 };
 
 // Direction bits of the input.
-constexpr WORD kKeyLeft = 1;
-constexpr WORD kKeyRight = 2;
-constexpr WORD kKeyUp = 4;
-constexpr WORD kKeyDown = 8;
+constexpr WORD kInputLeft = 1;
+constexpr WORD kInputRight = 2;
+constexpr WORD kInputUp = 4;
+constexpr WORD kInputDown = 8;
 
 class cMenuCursor {
  public:

@@ -130,8 +130,8 @@ TEST(MenuCursor, GridMovesWrap) {
     int column, row;
     int expColumn, expRow;
   } cases[] = {
-      {kKeyLeft, 0, 0, 2, 0},  {kKeyRight, 2, 1, 0, 1},           {kKeyUp, 1, 0, 1, 1},
-      {kKeyDown, 1, 1, 1, 0},  {kKeyLeft | kKeyRight, 1, 0, 0, 0}, {kKeyUp | kKeyDown, 0, 1, 0, 0},
+      {kInputLeft, 0, 0, 2, 0},  {kInputRight, 2, 1, 0, 1},           {kInputUp, 1, 0, 1, 1},
+      {kInputDown, 1, 1, 1, 0},  {kInputLeft | kInputRight, 1, 0, 0, 0}, {kInputUp | kInputDown, 0, 1, 0, 0},
   };
   for (const Case& c : cases) {
     cMenuCursor m;
@@ -144,7 +144,7 @@ TEST(MenuCursor, GridMovesWrap) {
     EXPECT_EQ(m.m_lpCurrent->nY, 50 + 10 * c.expRow);
   }
   cMenuCursor m;
-  m.MoveGrid(kKeyLeft, 0, 0, 1, 1, -1, 2);  // negative sizes: nothing
+  m.MoveGrid(kInputLeft, 0, 0, 1, 1, -1, 2);  // negative sizes: nothing
   EXPECT_EQ(m.m_lpCurrent->nColumn, 0);
 }
 
@@ -155,17 +155,17 @@ TEST(MenuCursor, ListMoves) {
     int pageJumps, wrap;
     int expIndex, expTop;
   } cases[] = {
-      {kKeyDown, 4, 0, 0, 0, 5, 1},   // scrolls at the last visible row
-      {kKeyDown, 2, 0, 0, 0, 3, 0},
-      {kKeyUp, 5, 5, 0, 0, 4, 4},     // scrolls at the first visible row
-      {kKeyUp, 0, 0, 0, 0, 0, 0},     // clamped
-      {kKeyUp, 0, 0, 0, 1, 9, 5},     // wraps to the end
-      {kKeyDown, 9, 5, 0, 1, 0, 0},   // wraps to the start
-      {kKeyDown, 9, 5, 0, 0, 9, 5},   // clamped
-      {kKeyRight, 2, 0, 1, 0, 6, 4},  // a page on
-      {kKeyRight, 7, 5, 1, 0, 9, 5},  // last page: to the end
-      {kKeyLeft, 6, 4, 1, 0, 2, 0},   // a page back
-      {kKeyLeft, 3, 0, 1, 0, 0, 0},   // first page: to the start
+      {kInputDown, 4, 0, 0, 0, 5, 1},   // scrolls at the last visible row
+      {kInputDown, 2, 0, 0, 0, 3, 0},
+      {kInputUp, 5, 5, 0, 0, 4, 4},     // scrolls at the first visible row
+      {kInputUp, 0, 0, 0, 0, 0, 0},     // clamped
+      {kInputUp, 0, 0, 0, 1, 9, 5},     // wraps to the end
+      {kInputDown, 9, 5, 0, 1, 0, 0},   // wraps to the start
+      {kInputDown, 9, 5, 0, 0, 9, 5},   // clamped
+      {kInputRight, 2, 0, 1, 0, 6, 4},  // a page on
+      {kInputRight, 7, 5, 1, 0, 9, 5},  // last page: to the end
+      {kInputLeft, 6, 4, 1, 0, 2, 0},   // a page back
+      {kInputLeft, 3, 0, 1, 0, 0, 0},   // first page: to the start
   };
   for (const Case& c : cases) {
     cMenuCursor m;
@@ -180,7 +180,7 @@ TEST(MenuCursor, ListMoves) {
   // Horizontal lists move the column; fewer items than rows keep the top at 0.
   cMenuCursor m;
   int top = 0;
-  m.MoveList(kKeyDown, 0, &top, 10, 30, 99, 5, 3, 0, 0);
+  m.MoveList(kInputDown, 0, &top, 10, 30, 99, 5, 3, 0, 0);
   EXPECT_EQ(m.m_lpCurrent->nColumn, 1);
   EXPECT_EQ(top, 0);
   EXPECT_EQ(m.m_lpCurrent->nX, 40);
