@@ -17,7 +17,9 @@
 #include "media/timer.h"
 #include "platform/base/sjis.h"
 
-std::list<Font*> g_lstFont;
+// Never destroyed: fonts with static storage (the game's) leave the list in
+// their destructors, which may run after this module's statics at exit.
+std::list<Font*>& g_lstFont = *new std::list<Font*>;
 
 const char* const g_szFixedFullChars =
     "０１２３４５６７８９ー～、。．！？「」（）｛｝・…※→↑↓←＋－＝○●×ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ"

@@ -109,7 +109,7 @@ class Font {
 };
 
 // Every font created, in creation order; the drawing layer's restore walks it.
-extern std::list<Font*> g_lstFont;
+extern std::list<Font*>& g_lstFont;
 
 // The fields of one font description, in the order the shell stores them.
 struct FONTDESC {
