@@ -1,5 +1,6 @@
 // Fuzz target: the game's own records (Option.dat, Replay.dat, Free.dat,
 // Boot.dat), chosen by the first byte, then written again.
+// fuzz-libs: mirelune_game
 #include <cstddef>
 #include <cstdint>
 

@@ -1,4 +1,5 @@
 // Fuzz target: System.ini, read over the defaults of a new project's key table.
+// fuzz-libs: mirelune_game
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

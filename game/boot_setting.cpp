@@ -1,30 +1,19 @@
 #include "game/boot_setting.h"
 
-#include "game/user_records.h"
+cSettingPair g_BootSetting;
 
-cSettingPair::cSettingPair() {
-  RegisterFor(kDataVersion);
-  Clear();
-  m_nDrawMode = 1;
-  m_bNoAsk = 0;
-}
-
-void cSettingPair::RegisterMembers(DWORD) {
-  ClearMembers();
-  AddMember(&m_nDrawMode);
-  AddMember(&m_bNoAsk);
-}
-
-void cSettingPair::Read(cRecordFile* file) {
-  ReadWholeOrNothing(*this, file, [](cSettingPair&) {});
+int LoadBootSetting(const char* path, cSettingPair& setting) {
+  cSettingPair read(setting);
+  if (!read.Load(path)) return 0;
+  setting = read;
+  return 1;
 }
 
 bool BootDialogNeeded(int iniDirect3D, const cSettingPair& setting) {
-  return iniDirect3D >= 2 && setting.m_bNoAsk == 0;
+  return iniDirect3D >= 2 && BootNoAskSetting(setting) == 0;
 }
 
 int BootDrawMode(int iniDirect3D, const cSettingPair& setting) {
   if (iniDirect3D < 2) return iniDirect3D;
-  return setting.m_nDrawMode == 1 ? 1 : 0;
+  return BootDrawModeSetting(setting) == 1 ? 1 : 0;
 }
-cSettingPair g_BootSetting;

@@ -1,22 +1,19 @@
 // The answer of the start-up question "Direct3D or DirectDraw?", kept in
-// user_data\Boot.dat so that the player can choose not to be asked again.
+// user_data\Boot.dat so that the player can choose not to be asked again:
+// a cSettingPair of the drawing mode (first: 1 Direct3D, 0 DirectDraw) and
+// the do-not-ask flag (second: 1 = do not show the dialog again).
 #pragma once
 
-#include <cstdint>
-
-#include "data/record.h"
-
-class cSettingPair : public cRecord {
- public:
-  cSettingPair();
-  void RegisterMembers(DWORD version) override;
-  void Read(cRecordFile* file) override;
-
-  std::int32_t m_nDrawMode = 1;  // 1 Direct3D, 0 DirectDraw
-  std::int32_t m_bNoAsk = 0;     // 1: do not show the start-up dialog again
-};
+#include "game/setting_pair.h"
 
 extern cSettingPair g_BootSetting;
+
+inline int BootDrawModeSetting(const cSettingPair& setting) { return setting.m_nFirst; }
+inline int BootNoAskSetting(const cSettingPair& setting) { return setting.m_nSecond; }
+
+// Loads Boot.dat into `setting`; a missing, newer or damaged file leaves it
+// as it was (the defaults: Direct3D, ask).  1 when loaded.
+int LoadBootSetting(const char* path, cSettingPair& setting);
 
 // Whether the start-up dialog is to be shown for a System.ini Direct3D value:
 // only when the value leaves the choice to the player (2 or more) and the

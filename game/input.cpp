@@ -1,13 +1,13 @@
 #include "game/input.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstring>
 #include <vector>
 
 #include "game/globals.h"
 #include "platform/fs/files.h"
+#include "platform/win/input.h"
 #include "platform/win/joystick.h"
 
 cKeyConfig g_KeyConfig;
@@ -18,14 +18,10 @@ const WORD g_DefaultKeyCodes[kKeyBindingCount] = {37, 39, 38, 40, 'Z', 'X', 'C',
 
 namespace {
 
-constexpr int kVkLeft = 37;
-constexpr int kVkUp = 38;
-constexpr int kVkRight = 39;
-constexpr int kVkDown = 40;
-
-// Until the window layer reports keys, no key is down.
-SHORT NoKeys(int) { return 0; }
-std::atomic<KeyStateSource> g_keySource{&NoKeys};
+constexpr int kVkLeft = VK_LEFT;
+constexpr int kVkUp = VK_UP;
+constexpr int kVkRight = VK_RIGHT;
+constexpr int kVkDown = VK_DOWN;
 
 // Direction bits of each exact direction pattern (pattern 9 is "any").
 constexpr WORD kDirectionPattern[kDirectionPatterns - 1] = {0, 1, 2, 4, 8, 5, 9, 6, 10};
@@ -117,9 +113,7 @@ void PutU16(unsigned char* p, WORD v) {
 
 // ---- keys ------------------------------------------------------------------------
 
-void SetKeyStateSource(KeyStateSource source) { g_keySource = source ? source : &NoKeys; }
-
-bool IsKeyDown(int vk) { return (g_keySource.load()(vk) & 0x8000) != 0; }
+bool IsKeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 // ---- cPlayerInput ----------------------------------------------------------------
 

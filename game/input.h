@@ -167,8 +167,6 @@ void DetectJoysticks(HWND window, int frameRate, cVector<cPlayerInput>& players)
 // Forgets the detection's memory (the count last seen and the countdown).
 void ResetJoystickDetection();
 
-// How a key is read: GetAsyncKeyState's form (high bit: down).  Keys come from
-// what the program's own windows saw.
-using KeyStateSource = SHORT (*)(int vk);
-void SetKeyStateSource(KeyStateSource source);
+// Whether a key is down (GetAsyncKeyState's high bit): keys as the program's
+// own windows saw them, never the whole desktop's.
 bool IsKeyDown(int vk);

@@ -1,31 +1,29 @@
 #include "game/shell_state.h"
 
 #include "data/record.h"
+#include "game/globals.h"
+#include "game/systemini.h"
 #include "platform/thread/clock.h"
+#include "platform/win/input.h"
 
 int g_nPlayMode = 0;
 int g_nGameMode = 0;
 bool g_bDirectStage = false;
 bool g_bStartStageReturn = false;
 cString g_StagePath;
-cEdStage g_StageCopy;
-Font g_Fonts[3];
-DDSURFACEDATA g_SD[kFixedSurfaceCount];
+// g_StageCopy, g_Fonts and g_SD are defined with the game's other long-lived
+// objects (game/globals.cpp).
+static_assert(kFixedSurfaceCount == kSurfaceTableCount && kFontCount == 3);
 
-namespace {
-bool g_bEnglishTexts = false;
-int g_nReplayOnSetting = -1;
-int g_nReplayAutoSaveOption = 0;
-}  // namespace
-
-bool GameUsesEnglish() { return g_bEnglishTexts; }
-int ReplayOnSetting() { return g_nReplayOnSetting; }
-int ReplayAutoSaveOption() { return g_nReplayAutoSaveOption; }
+bool GameUsesEnglish() { return g_SystemIni.English != 0; }
+int ReplayOnSetting() { return g_SystemIni.Replay_On.bGiven ? g_SystemIni.Replay_On.nValue : -1; }
+int ReplayAutoSaveOption() { return g_UserOption.m_nReplayAutoSave; }
 
 void SetShellSettingsForTest(bool english, int replayOn, int replayAutoSave) {
-  g_bEnglishTexts = english;
-  g_nReplayOnSetting = replayOn;
-  g_nReplayAutoSaveOption = replayAutoSave;
+  g_SystemIni.English = english ? 1 : 0;
+  g_SystemIni.Replay_On.bGiven = replayOn >= 0 ? 1 : 0;
+  if (replayOn >= 0) g_SystemIni.Replay_On.nValue = replayOn;
+  g_UserOption.m_nReplayAutoSave = replayAutoSave;
 }
 
 namespace {

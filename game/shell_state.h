@@ -1,8 +1,9 @@
 // Globals of the game shell that the save data, the ranking and the replays
 // read but do not own: the play and game modes of the scene manager, the
 // start flags, the stage being played, the fonts and the fixed surfaces.
-// Each is defined in game/shell_state.cpp until the part of the shell that
-// owns it takes it over.
+// The stage copy, the fonts and the fixed surfaces are defined with the
+// game's other long-lived objects (game/globals.*); the settings below answer
+// from System.ini (g_SystemIni) and the player's options (g_UserOption).
 #pragma once
 
 #include <atomic>
@@ -42,8 +43,7 @@ int ReplayOnSetting();
 // The player's option of automatic replay saving: 0 never, 1 cleared plays,
 // 2 every play.
 int ReplayAutoSaveOption();
-// Test hooks for the three settings above until System.ini and the user
-// options are read by the shell.
+// Sets the three settings above in g_SystemIni and g_UserOption (tests).
 void SetShellSettingsForTest(bool english, int replayOn, int replayAutoSave);
 
 // The game thread's requests to the UI thread (message numbers of the game

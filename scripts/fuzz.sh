@@ -50,6 +50,8 @@ seed() {  # target, files or folders...
 }
 # Seeds made by make_fuzz_seeds, by target name.
 for target in "${TARGETS[@]}"; do seed "$target" "$SEEDS/$target"; done
+# Seeds kept in the tree (fuzz/seeds/<target>/), for files no template holds.
+for target in "${TARGETS[@]}"; do seed "$target" "$ROOT/fuzz/seeds/$target"; done
 # Seeds from the default project template.
 seed system "$TEMPLATE/System.dat"
 seed worldmap "$TEMPLATE/WorldMap.dat"

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "game/globals.h"
 #include "game/input.h"
+#include "platform/win/host_input.h"
+#include "platform/win/input.h"
 #include "platform/win/joystick.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,28 +18,28 @@ using testsupport::Bytes;
 
 namespace {
 
-std::set<int> g_down;
-SHORT ScriptedKeys(int vk) { return g_down.count(vk) ? static_cast<SHORT>(0x8001) : 0; }
-
-constexpr int VK_LEFT_ = 37, VK_UP_ = 38, VK_RIGHT_ = 39, VK_DOWN_ = 40;
+constexpr int VK_LEFT_ = VK_LEFT, VK_UP_ = VK_UP, VK_RIGHT_ = VK_RIGHT, VK_DOWN_ = VK_DOWN;
 
 class Input : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_down.clear();
-    SetKeyStateSource(&ScriptedKeys);
+    wininput::ReleaseAllKeys();
     JoystickUnplugAll();
     ResetJoystickDetection();
     DefaultKeyConfig(g_KeyConfig);
     input.SetDefaultButtons();
   }
   void TearDown() override {
-    SetKeyStateSource(nullptr);
+    wininput::ReleaseAllKeys();
     JoystickUnplugAll();
     ResetJoystickDetection();
     DefaultKeyConfig(g_KeyConfig);
   }
-  void Keys(std::initializer_list<int> keys) { g_down = keys; }
+  // The keys down this frame, as the host reports them to the window layer.
+  void Keys(std::initializer_list<int> keys) {
+    wininput::ReleaseAllKeys();
+    for (int vk : keys) HostKey(nullptr, static_cast<UINT>(vk), 0, false, true, false);
+  }
   // A joystick in slot `slot` bound to `input` by a detection scan.
   void PlugJoystick(UINT slot, bool pov = false) {
     JoystickDevice device;

@@ -179,20 +179,24 @@ TEST_F(UserRecords, ReplayAndFreeListPositions) {
 
 TEST_F(UserRecords, BootSetting) {
   cSettingPair boot;
-  EXPECT_EQ(boot.m_nDrawMode, 1);
-  EXPECT_EQ(boot.m_bNoAsk, 0);
-  boot.m_nDrawMode = 0;
-  boot.m_bNoAsk = 1;
+  EXPECT_EQ(BootDrawModeSetting(boot), 1);
+  EXPECT_EQ(BootNoAskSetting(boot), 0);
+  boot.m_nFirst = 0;
+  boot.m_nSecond = 1;
   const std::vector<uint8_t> bytes = Bytes().u32(981).u32(2).i32(0).i32(1).u32(0);
   EXPECT_EQ(Saved(boot), bytes);
+  testsupport::WriteHostFile(dir.path() + "/Boot.dat", bytes);
   cSettingPair back;
-  ASSERT_TRUE(LoadBytes(back, bytes));
-  EXPECT_EQ(back.m_nDrawMode, 0);
-  EXPECT_EQ(back.m_bNoAsk, 1);
+  ASSERT_EQ(LoadBootSetting("Boot.dat", back), 1);
+  EXPECT_EQ(BootDrawModeSetting(back), 0);
+  EXPECT_EQ(BootNoAskSetting(back), 1);
+  // Missing or damaged: the setting stays as it was.
   cSettingPair damaged;
-  EXPECT_FALSE(LoadBytes(damaged, Bytes().u32(981).u32(2).i32(0)));
-  EXPECT_EQ(damaged.m_nDrawMode, 1);
-  EXPECT_EQ(damaged.m_bNoAsk, 0);
+  EXPECT_EQ(LoadBootSetting("none.dat", damaged), 0);
+  testsupport::WriteHostFile(dir.path() + "/Boot.dat", Bytes().u32(981).u32(2).i32(0));
+  EXPECT_EQ(LoadBootSetting("Boot.dat", damaged), 0);
+  EXPECT_EQ(BootDrawModeSetting(damaged), 1);
+  EXPECT_EQ(BootNoAskSetting(damaged), 0);
 
   // When the dialog is shown and which back end follows.
   struct Case {
@@ -205,9 +209,7 @@ TEST_F(UserRecords, BootSetting) {
       {2, 0, 1, false, 0}, {3, 1, 1, false, 1}, {5, 7, 1, false, 0},
   };
   for (const Case& c : cases) {
-    cSettingPair s;
-    s.m_nDrawMode = c.mode;
-    s.m_bNoAsk = c.noAsk;
+    const cSettingPair s(c.mode, c.noAsk);
     EXPECT_EQ(BootDialogNeeded(c.ini, s), c.dialog) << c.ini << " " << c.mode << " " << c.noAsk;
     EXPECT_EQ(BootDrawMode(c.ini, s), c.result) << c.ini << " " << c.mode << " " << c.noAsk;
   }
