@@ -418,8 +418,8 @@ HRESULT GdiReleaseSurfaceDC(IDirectDrawSurface7* surface, HDC handle) {
 void GdiSetDeviceOrigin(HDC handle, int x, int y) {
   Dc* dc = DcOf(handle);
   if (!dc) return;
-  dc->originX = x;
-  dc->originY = y;
+  dc->originX = Coord(x);
+  dc->originY = Coord(y);
   dc->ClipChanged();
 }
 
@@ -427,7 +427,7 @@ void GdiSetDeviceClip(HDC handle, const RECT* rect) {
   Dc* dc = DcOf(handle);
   if (!dc) return;
   dc->hasDeviceClip = rect != nullptr;
-  if (rect) dc->deviceClip = RectNormalised(*rect);
+  if (rect) dc->deviceClip = RectNormalised(CoordRect(*rect));
   dc->ClipChanged();
 }
 
@@ -475,7 +475,7 @@ HBRUSH GetSysColorBrush(int index) { return reinterpret_cast<HBRUSH>(SysColorBru
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   auto* r = new RegionObj;
-  const RECT rect = RectNormalised(RECT{left, top, right, bottom});
+  const RECT rect = RectNormalised(CoordRect(RECT{left, top, right, bottom}));
   if (!RectEmpty(rect)) r->rects.push_back(rect);
   return reinterpret_cast<HRGN>(Register(r));
 }
@@ -615,7 +615,7 @@ int SetClip(Dc& dc, std::vector<RECT> rects) {
 int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
   Dc* dc = DcOf(handle);
   if (!dc) return RGN_ERROR;
-  const RECT cut = RectNormalised(RECT{left, top, right, bottom});
+  const RECT cut = RectNormalised(CoordRect(RECT{left, top, right, bottom}));
   std::vector<RECT> next;
   for (const RECT& r : CurrentClip(*dc)) {
     const RECT v = RectIntersect(r, cut);
@@ -627,7 +627,7 @@ int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
 int ExcludeClipRect(HDC handle, int left, int top, int right, int bottom) {
   Dc* dc = DcOf(handle);
   if (!dc) return RGN_ERROR;
-  const RECT cut = RectNormalised(RECT{left, top, right, bottom});
+  const RECT cut = RectNormalised(CoordRect(RECT{left, top, right, bottom}));
   std::vector<RECT> next;
   for (const RECT& r : CurrentClip(*dc)) RectSubtract(r, cut, next);
   return SetClip(*dc, std::move(next));
@@ -651,12 +651,7 @@ int GetClipBox(HDC handle, RECT* rect) {
   Dc* dc = DcOf(handle);
   if (!dc || !rect) return RGN_ERROR;
   const std::vector<RECT>& v = dc->Visible();
-  RECT box{0, 0, 0, 0};
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (i == 0) box = v[i];
-    box = RECT{std::min(box.left, v[i].left), std::min(box.top, v[i].top), std::max(box.right, v[i].right),
-               std::max(box.bottom, v[i].bottom)};
-  }
+  RECT box = VisibleBounds(*dc);
   if (!v.empty()) box = RectOffset(box, -dc->originX, -dc->originY);
   *rect = box;
   return KindOf(v);

@@ -141,6 +141,7 @@ inline void SourceSpan(int i, int destLen, int srcLen, int* j0, int* j1) {
 BOOL Blit(HDC destHandle, int x, int y, int w, int h, HDC sourceHandle, int sx, int sy, int sw, int sh, DWORD rop) {
   Dc* dst = DcOf(destHandle);
   if (!dst) return FALSE;
+  for (int* v : {&x, &y, &w, &h, &sx, &sy, &sw, &sh}) *v = Coord(*v);
   const BYTE code = static_cast<BYTE>(rop >> 16);
   const bool usesSource = (((code >> 2) ^ code) & 0x33) != 0;
   const bool usesPattern = (((code >> 4) ^ code) & 0x0F) != 0;

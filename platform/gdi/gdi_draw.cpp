@@ -9,7 +9,7 @@ using namespace gdi_internal;
 namespace {
 
 // A rectangle of logical coordinates in target pixels.
-RECT ToTarget(const Dc& dc, const RECT& r) { return RectOffset(RectNormalised(r), dc.originX, dc.originY); }
+RECT ToTarget(const Dc& dc, const RECT& r) { return RectOffset(RectNormalised(CoordRect(r)), dc.originX, dc.originY); }
 
 void FillTarget(Dc& dc, const RECT& targetRect, COLORREF color) {
   const DWORD v = PixelOf(dc.target, color);
@@ -61,43 +61,47 @@ void PenPixel(Dc& dc, int x, int y, DWORD value) {
 }
 
 // The pen's line from (x0, y0) to (x1, y1) in logical coordinates, the last
-// point left out.  Bresenham's steps, the major axis walked one pixel at a
-// time; dash patterns run on across lines until MoveToEx.
-void PenLine(Dc& dc, int x0, int y0, int x1, int y1) {
+// point left out: Bresenham's pixels, the major axis walked one pixel at a
+// time; minor offset of step i = (i * minor + (major - 1) / 2) / major, so
+// that only the steps inside the visible part are walked.  Dash patterns
+// run on across lines until MoveToEx.
+void PenLine(Dc& dc, int lx0, int ly0, int lx1, int ly1) {
   PenObj* pen = dc.pen;
   if (!pen || pen->style == PS_NULL) return;
   const DWORD ink = PixelOf(dc.target, pen->color);
   const DWORD paper = PixelOf(dc.target, dc.bkColor);
   const std::vector<int>& pattern = pen->width <= 1 ? DashPattern(pen->style) : DashPattern(PS_SOLID);
-  x0 += dc.originX;
-  x1 += dc.originX;
-  y0 += dc.originY;
-  y1 += dc.originY;
+  const int x0 = Coord(lx0) + dc.originX, x1 = Coord(lx1) + dc.originX;
+  const int y0 = Coord(ly0) + dc.originY, y1 = Coord(ly1) + dc.originY;
+  const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+  const int steps = std::max(dx, dy);
+  // Every dash pattern repeats within 24 pixels.
+  const int firstStep = dc.styleStep;
+  dc.styleStep = static_cast<int>((static_cast<long long>(firstStep) + steps) % 24);
+  if (steps == 0) return;
   if (y0 == y1 && pattern.empty() && pen->width <= 1) {
     // A solid horizontal line (surfaces are cleared with these): one span.
     const RECT span = x0 < x1 ? RECT{x0, y0, x1, y0 + 1} : RECT{x1 + 1, y0, x0 + 1, y0 + 1};
     ForRows(dc, span, [&](int y, int a, int b) { FillSpan(dc.target, y, a, b, ink); });
-    dc.styleStep += std::abs(x1 - x0);
     return;
   }
-  const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  const int steps = std::max(dx, dy);
-  int err = (dx > dy ? dx : -dy) / 2;
-  int x = x0, y = y0;
-  for (int i = 0; i < steps; ++i) {
-    if (pattern.empty() || DashOn(pattern, dc.styleStep)) PenPixel(dc, x, y, ink);
+  const bool xMajor = dx > dy;
+  const int a0 = xMajor ? x0 : y0, b0 = xMajor ? y0 : x0;
+  const int sa = (xMajor ? x1 >= x0 : y1 >= y0) ? 1 : -1, sb = (xMajor ? y1 >= y0 : x1 >= x0) ? 1 : -1;
+  const long long minor = xMajor ? dy : dx;
+  // The steps whose major coordinate can touch the visible part.
+  const RECT box = VisibleBounds(dc);
+  const int margin = pen->width;
+  const long long lo = (xMajor ? box.left : box.top) - margin, hi = (xMajor ? box.right : box.bottom) + margin;
+  long long from = sa > 0 ? lo - a0 : a0 - hi + 1, to = sa > 0 ? hi - a0 : a0 - lo + 1;
+  from = std::max<long long>(from, 0);
+  to = std::min<long long>(to, steps);
+  for (long long i = from; i < to; ++i) {
+    const int a = a0 + sa * static_cast<int>(i);
+    const int b = b0 + sb * static_cast<int>((i * minor + (steps - 1) / 2) / steps);
+    const int x = xMajor ? a : b, y = xMajor ? b : a;
+    if (pattern.empty() || DashOn(pattern, firstStep + static_cast<int>(i))) PenPixel(dc, x, y, ink);
     else if (dc.bkMode == OPAQUE) PenPixel(dc, x, y, paper);
-    ++dc.styleStep;
-    const int e = err;
-    if (e > -dx) {
-      err -= dy;
-      x += sx;
-    }
-    if (e < dy) {
-      err += dx;
-      y += sy;
-    }
   }
 }
 
@@ -111,7 +115,7 @@ struct EdgeColors {
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
   Dc* dc = DcOf(handle);
   if (!dc) return CLR_INVALID;
-  const int px = x + dc->originX, py = y + dc->originY;
+  const int px = Coord(x) + dc->originX, py = Coord(y) + dc->originY;
   if (!PixelVisible(*dc, px, py)) return CLR_INVALID;
   const DWORD v = PixelOf(dc->target, color);
   StorePixel(dc->target, px, py, v);
@@ -121,7 +125,7 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
 COLORREF GetPixel(HDC handle, int x, int y) {
   Dc* dc = DcOf(handle);
   if (!dc) return CLR_INVALID;
-  const int px = x + dc->originX, py = y + dc->originY;
+  const int px = Coord(x) + dc->originX, py = Coord(y) + dc->originY;
   if (!PixelVisible(*dc, px, py)) return CLR_INVALID;
   return ColorOfPixel(dc->target, LoadPixel(dc->target, px, py) & PixelMask(dc->target));
 }
@@ -154,7 +158,7 @@ BOOL Polyline(HDC handle, const POINT* points, int count) {
 BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
   Dc* dc = DcOf(handle);
   if (!dc) return FALSE;
-  const RECT r = RectNormalised(RECT{left, top, right, bottom});
+  const RECT r = RectNormalised(CoordRect(RECT{left, top, right, bottom}));
   const bool pen = dc->pen && dc->pen->style != PS_NULL;
   // The inside; with no pen the right and bottom edges are left out as well.
   RECT inside = pen ? RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1} : RECT{r.left, r.top, r.right - 1, r.bottom - 1};
@@ -188,7 +192,7 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
   Dc* dc = DcOf(handle);
   BrushObj* b = BrushOf(brush);
   if (!dc || !rect || !b) return 0;
-  const RECT r = *rect;
+  const RECT r = CoordRect(*rect);
   if (RectEmpty(r)) return 1;
   if (b->style == BS_NULL) return 1;
   FillTarget(*dc, ToTarget(*dc, RECT{r.left, r.top, r.right, r.top + 1}), b->color);
@@ -208,9 +212,13 @@ BOOL InvertRect(HDC handle, const RECT* rect) {
 BOOL DrawFocusRect(HDC handle, const RECT* rect) {
   Dc* dc = DcOf(handle);
   if (!dc || !rect) return FALSE;
-  const RECT r = *rect;
+  const RECT r = CoordRect(*rect);
   if (RectEmpty(r)) return TRUE;
   const GdiPixelTarget& t = dc->target;
+  // Only the part of the frame that can be visible is walked.
+  const RECT box = RectOffset(VisibleBounds(*dc), -dc->originX, -dc->originY);
+  const LONG xa = std::max(r.left, box.left), xb = std::min(r.right, box.right);
+  const LONG ya = std::max(r.top + 1, box.top), yb = std::min(r.bottom - 1, box.bottom);
   const DWORD mask = PixelMask(t);
   // Every other pixel of the frame, by the parity of its logical position,
   // each pixel once.
@@ -219,10 +227,10 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
     const int px = x + dc->originX, py = y + dc->originY;
     if (PixelVisible(*dc, px, py)) StorePixel(t, px, py, (LoadPixel(t, px, py) ^ mask) & mask);
   };
-  for (int x = r.left; x < r.right; ++x) dot(x, r.top);
+  for (int x = xa; x < xb; ++x) dot(x, r.top);
   if (r.bottom - 1 > r.top)
-    for (int x = r.left; x < r.right; ++x) dot(x, r.bottom - 1);
-  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    for (int x = xa; x < xb; ++x) dot(x, r.bottom - 1);
+  for (int y = ya; y < yb; ++y) {
     dot(r.left, y);
     if (r.right - 1 > r.left) dot(r.right - 1, y);
   }
@@ -232,7 +240,7 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
 BOOL DrawEdge(HDC handle, RECT* rect, UINT edge, UINT flags) {
   Dc* dc = DcOf(handle);
   if (!dc || !rect) return FALSE;
-  RECT r = *rect;
+  RECT r = CoordRect(*rect);
   // Outer and inner borders: which colours their top-left and bottom-right
   // sides take.  Soft edges swap the two light colours of raised borders
   // and the two dark colours of sunken ones.

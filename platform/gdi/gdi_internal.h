@@ -20,6 +20,11 @@ inline RECT RectIntersect(const RECT& a, const RECT& b) {
   return r;
 }
 inline RECT RectOffset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+// Coordinates are kept within 28 bits (the range the original GDI works
+// in), so that adding a device origin or an extent never overflows.
+constexpr int kCoordLimit = 1 << 27;
+inline int Coord(long long v) { return static_cast<int>(std::clamp<long long>(v, -kCoordLimit, kCoordLimit)); }
+inline RECT CoordRect(const RECT& r) { return RECT{Coord(r.left), Coord(r.top), Coord(r.right), Coord(r.bottom)}; }
 // A rectangle with left <= right and top <= bottom.
 inline RECT RectNormalised(const RECT& r) {
   return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
@@ -167,6 +172,18 @@ inline void StorePixel(const GdiPixelTarget& t, int x, int y, DWORD v) {
   StorePixelBits(PixelAddress(t, x, y), t.bitsPerPixel, v);
 }
 
+// The bounds of what the DC may touch, in target pixels.
+inline RECT VisibleBounds(Dc& dc) {
+  RECT box{0, 0, 0, 0};
+  bool first = true;
+  for (const RECT& v : dc.Visible()) {
+    box = first ? v
+                : RECT{std::min(box.left, v.left), std::min(box.top, v.top), std::max(box.right, v.right),
+                       std::max(box.bottom, v.bottom)};
+    first = false;
+  }
+  return box;
+}
 // Calls fn(x, y) for every target pixel of the span [x0, x1) of row y that
 // the DC may touch.
 template <class Fn>

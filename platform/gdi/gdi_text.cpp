@@ -21,8 +21,8 @@ void DrawRun(Dc& dc, SizedFace& face, int x, int y, const std::vector<std::uint3
   const DWORD ink = PixelOf(dc.target, dc.textColor);
   const DWORD paper = PixelOf(dc.target, dc.bkColor);
   const GdiPixelTarget& t = dc.target;
-  int pen = x + dc.originX;
-  const int top = y + dc.originY;
+  int pen = Coord(x) + dc.originX;
+  const int top = Coord(y) + dc.originY;
   const int baseline = top + face.Ascent();
   const int underlineY = std::min(baseline + 1, top + face.CellHeight() - 1);
   for (size_t i = 0; i < chars.size(); ++i) {
@@ -189,12 +189,13 @@ int DrawTextA(HDC handle, const char* text, int count, RECT* rect, UINT format) 
   std::lock_guard<std::mutex> lock(GlyphMutex());
   SizedFace& face = *font->face;
   const bool single = (format & DT_SINGLELINE) != 0;
+  const RECT box = CoordRect(*rect);
   const std::vector<TextChar> chars = ParseFormatted(all, (format & DT_NOPREFIX) != 0);
 
   // Paragraphs at line breaks ("\r\n", "\n" or "\r"), then wrapped lines.
   std::vector<Line> lines;
   std::vector<TextChar> para;
-  const int limit = rect->right - rect->left;
+  const int limit = box.right - box.left;
   auto flush = [&] {
     if ((format & DT_WORDBREAK) && !single) {
       WrapParagraph(face, para, limit, lines);
@@ -223,14 +224,13 @@ int DrawTextA(HDC handle, const char* text, int count, RECT* rect, UINT format) 
   int maxWidth = 0;
   for (const Line& l : lines) maxWidth = std::max(maxWidth, l.width);
   if (format & DT_CALCRECT) {
-    rect->right = rect->left + maxWidth;
-    rect->bottom = rect->top + total;
+    *rect = RECT{box.left, box.top, box.left + maxWidth, box.top + total};
     return total;
   }
 
-  int top = rect->top;
-  if (single && (format & DT_VCENTER)) top = (rect->top + rect->bottom - lineHeight) / 2;
-  else if (single && (format & DT_BOTTOM)) top = rect->bottom - lineHeight;
+  int top = box.top;
+  if (single && (format & DT_VCENTER)) top = (box.top + box.bottom - lineHeight) / 2;
+  else if (single && (format & DT_BOTTOM)) top = box.bottom - lineHeight;
 
   // Clipped to the rectangle: the program's clipping is put back afterwards.
   const bool clip = !(format & DT_NOCLIP);
@@ -239,7 +239,7 @@ int DrawTextA(HDC handle, const char* text, int count, RECT* rect, UINT format) 
   if (clip) {
     savedClip = dc->clip;
     std::vector<RECT> narrowed;
-    const RECT r = RectNormalised(*rect);
+    const RECT r = RectNormalised(box);
     if (!hadClip) narrowed.push_back(r);
     for (const RECT& c : savedClip) {
       const RECT v = RectIntersect(c, r);
@@ -251,9 +251,9 @@ int DrawTextA(HDC handle, const char* text, int count, RECT* rect, UINT format) 
   }
   int y = top;
   for (const Line& l : lines) {
-    int x = rect->left;
-    if (format & DT_CENTER) x = (rect->left + rect->right - l.width) / 2;
-    else if (format & DT_RIGHT) x = rect->right - l.width;
+    int x = box.left;
+    if (format & DT_CENTER) x = (box.left + box.right - l.width) / 2;
+    else if (format & DT_RIGHT) x = box.right - l.width;
     std::vector<std::uint32_t> cps;
     std::vector<bool> underlined;
     for (const TextChar& c : l.chars) {
@@ -268,5 +268,5 @@ int DrawTextA(HDC handle, const char* text, int count, RECT* rect, UINT format) 
     dc->clip = std::move(savedClip);
     dc->ClipChanged();
   }
-  return top - rect->top + total;
+  return top - box.top + total;
 }

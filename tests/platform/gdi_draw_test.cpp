@@ -1,6 +1,7 @@
 // GDI drawing: pens, brushes and the objects' lifetimes, lines and
 // rectangles by the documented pixel rules, user-interface frames, pixels,
 // and clipping with the device origin and clip of window DCs.
+#include <climits>
 #include <vector>
 
 #include "tests/platform/gdi_draw_fixture.h"
@@ -71,6 +72,62 @@ TEST(GdiLines, PolylineAndPenStyles) {
   EXPECT_EQ(s.Art(kInk), (Art{"............", "###...###...", "###rrr###rrr"}));
   SelectObject(s.dc, GetStockObject(BLACK_PEN));
   DeleteObject(dot);
+}
+
+// Lines walk only their visible part: the pixels a window shows of a long
+// line are those of the whole line.
+TEST(GdiLines, VisiblePartOfALongLineIsTheSame) {
+  const POINT lines[][2] = {{{0, 0}, {199, 77}}, {{199, 3}, {2, 99}}, {{150, 0}, {90, 99}}, {{5, 60}, {190, 41}}};
+  for (const auto& l : lines) {
+    DibCanvas whole(200, 100), part(20, 10);
+    for (HDC dc : {whole.dc, part.dc}) {
+      SelectObject(dc, GetStockObject(WHITE_PEN));
+      MoveToEx(dc, l[0].x, l[0].y, nullptr);
+    }
+    GdiSetDeviceOrigin(part.dc, -100, -45);
+    LineTo(whole.dc, l[1].x, l[1].y);
+    LineTo(part.dc, l[1].x, l[1].y);
+    int ink = 0;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 20; ++x) {
+        EXPECT_EQ(part.Raw(x, y), whole.Raw(x + 100, y + 45)) << l[1].x << " " << x << "," << y;
+        ink += part.Raw(x, y) != 0;
+      }
+    EXPECT_GT(ink, 0);
+  }
+}
+
+// Coordinates far outside any target neither overflow nor take long.
+TEST(GdiLines, ExtremeCoordinatesAreSafe) {
+  DibCanvas d(8, 4);
+  SelectObject(d.dc, GetStockObject(WHITE_PEN));
+  GdiSetDeviceOrigin(d.dc, 3, 1);
+  MoveToEx(d.dc, INT_MIN, INT_MIN, nullptr);
+  EXPECT_TRUE(LineTo(d.dc, INT_MAX, INT_MAX));
+  MoveToEx(d.dc, INT_MIN, 0, nullptr);
+  EXPECT_TRUE(LineTo(d.dc, INT_MAX, 0));
+  EXPECT_EQ(d.Raw(0, 1), 0xFFFFFFu);
+  EXPECT_EQ(d.Raw(7, 1), 0xFFFFFFu);
+  const RECT huge{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  EXPECT_EQ(FillRect(d.dc, &huge, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))), 1);
+  EXPECT_EQ(d.Count(0xFFFFFF), 32);
+  EXPECT_TRUE(DrawFocusRect(d.dc, &huge));
+  EXPECT_TRUE(Rectangle(d.dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX));
+  RECT edge = huge;
+  EXPECT_TRUE(DrawEdge(d.dc, &edge, EDGE_RAISED, BF_RECT | BF_MIDDLE));
+  EXPECT_TRUE(BitBlt(d.dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX, d.dc, INT_MAX, 0, SRCCOPY));
+  EXPECT_TRUE(StretchBlt(d.dc, INT_MAX, 0, INT_MIN, 4, d.dc, 0, 0, 8, 4, SRCCOPY));
+  RECT text = huge;
+  EXPECT_GT(DrawTextA(d.dc, "ab", 2, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE), 0);
+  EXPECT_EQ(text.left, INT_MIN);  // only DT_CALCRECT changes the rectangle
+  EXPECT_TRUE(TextOutA(d.dc, INT_MAX, INT_MIN, "ab", 2));
+  HRGN region = CreateRectRgn(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+  EXPECT_EQ(SelectClipRgn(d.dc, region), SIMPLEREGION);
+  DeleteObject(region);
+  EXPECT_EQ(ExcludeClipRect(d.dc, INT_MIN, INT_MIN, 0, INT_MAX), SIMPLEREGION);
+  EXPECT_EQ(SetPixel(d.dc, INT_MAX, INT_MAX, 0), CLR_INVALID);
+  GdiSetDeviceOrigin(d.dc, INT_MAX, INT_MIN);
+  EXPECT_EQ(GetPixel(d.dc, INT_MIN, INT_MAX), CLR_INVALID);
 }
 
 TEST(GdiShapes, RectangleExcludesRightAndBottom) {
