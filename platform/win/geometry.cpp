@@ -238,7 +238,23 @@ BOOL SetPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
 }
 }  // namespace
 
+namespace {
+// Geometry changes run on the thread that owns the window (the desktop's
+// display is told there); another thread's call waits for it, as a sent
+// message does.
+template <class F>
+bool OnOwnerThread(HWND hwnd, BOOL* result, F f) {
+  const DWORD owner = wintable::OwnerThread(hwnd);
+  if (!owner || owner == GetCurrentThreadId() || GetInlineSends()) return false;
+  *result = static_cast<BOOL>(msgqueue::Call(owner, [f] { return static_cast<LRESULT>(f()); }));
+  return true;
+}
+}  // namespace
+
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  BOOL r = FALSE;
+  if (OnOwnerThread(hwnd, &r, [=] { return SetWindowPos(hwnd, insertAfter, x, y, cx, cy, flags); }))
+    return r;
   return SetPos(hwnd, insertAfter, x, y, cx, cy, flags & ~(kNoClientSize | kNoClientMove | kStateChanged));
 }
 
@@ -347,6 +363,8 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
 }
 
 BOOL ShowWindow(HWND hwnd, int command) {
+  BOOL r = FALSE;
+  if (OnOwnerThread(hwnd, &r, [=] { return ShowWindow(hwnd, command); })) return r;
   DWORD style = 0;
   bool child = false, ok = false;
   RECT normal{};
@@ -495,6 +513,9 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
 
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
   if (!placement) return FALSE;
+  BOOL r = FALSE;
+  const WINDOWPLACEMENT copy = *placement;
+  if (OnOwnerThread(hwnd, &r, [hwnd, copy] { return SetWindowPlacement(hwnd, &copy); })) return r;
   RECT normal = placement->rcNormalPosition;
   bool topLevel = false, exists = false, tool = false;
   {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
@@ -102,6 +104,25 @@ TEST_F(WindowTree, ResizingAsksForLimitsAndReportsTheClientSize) {
   ClientToScreen(w, &origin);
   EXPECT_EQ(origin.x, 10 + frame);
   EXPECT_EQ(origin.y, 20 + frame + GetSystemMetrics(SM_CYCAPTION));
+}
+
+TEST_F(WindowTree, AnotherThreadsGeometryChangesRunOnTheOwnersThread) {
+  HWND w = Top(WS_POPUP);
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    EXPECT_TRUE(SetWindowPos(w, nullptr, 5, 6, 70, 80, SWP_NOZORDER | SWP_NOACTIVATE));
+    EXPECT_FALSE(ShowWindow(w, SW_SHOWNA));
+    done = true;
+  });
+  wintest::PumpUntil([&] { return done.load(); });
+  other.join();
+  for (const wintest::Seen& s : Recorder::Get().All())
+    if (s.hwnd == w) EXPECT_EQ(s.thread, GetCurrentThreadId()) << s.message;
+  RECT r{};
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 5);
+  EXPECT_EQ(r.bottom, 86);
+  EXPECT_TRUE(IsWindowVisible(w));
 }
 
 TEST_F(WindowTree, AdjustWindowRectAgreesWithTheFramesOfEveryStyle) {
