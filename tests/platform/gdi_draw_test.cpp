@@ -228,6 +228,9 @@ TEST(GdiShapes, EdgesInTheSystemColours) {
        {"WWWWWD", "WFFFSD", "WF..SD", "WSSSSD", "DDDDDD"}, RECT{0, 0, 6, 5}},
       {EDGE_ETCHED, BF_RECT,
        {"SSSSSW", "SWWWSW", "SW..SW", "SSSSSW", "WWWWWW"}, RECT{0, 0, 6, 5}},
+      // Flat: one colour per border, the shadow outside and the face inside.
+      {EDGE_SUNKEN, BF_RECT | BF_FLAT,
+       {"SSSSSS", "SFFFFS", "SF..FS", "SFFFFS", "SSSSSS"}, RECT{0, 0, 6, 5}},
       // Only some sides; the middle filled with the face colour.
       {BDR_RAISEDINNER, BF_TOPLEFT | BF_MIDDLE | BF_ADJUST,
        {"WWWWWW", "WFFFFF", "WFFFFF", "WFFFFF", "WFFFFF"}, RECT{1, 1, 6, 5}},
