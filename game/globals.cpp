@@ -1,12 +1,12 @@
 // Every long-lived object of the game, in construction order (destruction
-// runs the other way).  Objects of classes other modules are still to bring
-// (the window manager and main window, the replay records, the play-state
-// containers, the prepared database tables, the save data, the save-slot
-// summaries and the ranking set) join this file in their place in the order
-// once those classes exist.
+// runs the other way).  The window manager and the main window object join
+// this file at the head of the order once their classes exist.
 #include "game/globals.h"
 
 #include "data/program.h"
+#include "game/ranking.h"
+#include "game/replay.h"
+#include "game/savedata.h"
 
 namespace {
 
@@ -77,6 +77,12 @@ bool BuildSurfaceTable() {
   SetEntry(70, "E", 1, 0, DTMEMORYTYPE_VIDEO_NORT, -1, 0, 0, 1024, 1024);
   SetEntry(71, "E", 1, 1, DTMEMORYTYPE_SYSTEM, -1, 0, 0, 1024, 1024);
   return true;
+}
+
+cVector<SaveSlotSummary> MakeSaveInfo(int n) {
+  cVector<SaveSlotSummary> slots;
+  ResizeSaveInfo(slots, n);
+  return slots;
 }
 
 SURFACEDESC MakeFontWorkDesc() {
@@ -167,12 +173,25 @@ SURFACEDESC g_FontWorkDesc[kFontCount] = {MakeFontWorkDesc(), MakeFontWorkDesc()
 
 cVector<SOUNDDESC> g_vecSoundDesc;
 
+// g_vecSound, g_Bgm and the project records g_CommonPalette, g_System,
+// g_Database, g_Stage and g_WorldMap belong to their own modules; the prepared
+// database tables and the running stage's containers (g_vecHero,
+// g_vecBlockMap, g_lstStageChara, g_lstItem) to the play library.
+
+cReplay g_Replay;
+cReplay g_PrevReplay;
+
 cEdStage g_StageCopy;
 cEdChara g_CharaRecord;
 
+cSaveData g_SaveData;
+cSaveData g_SaveDataAtStart;
+cSaveData g_PrevSaveDataAtStart;
 cFreePlay g_FreePlay;
 cReplaySetting g_ReplaySetting;
 cUserOption g_UserOption;
+cVector<SaveSlotSummary> g_vecSaveInfo = MakeSaveInfo(kStorySlotCount);
+cRankingSet g_RankingSet;
 
 cString g_strTestPlayStage;
 
@@ -183,6 +202,12 @@ void LinkAliasSurfaces() {
     const int source = g_SurfaceAliasSource[n];
     g_SD[n].lpAlias = source >= 0 ? &g_SD[source] : nullptr;
   }
+}
+
+void ResizeSaveInfo(cVector<SaveSlotSummary>& slots, int n) {
+  if (n < 0) n = 0;
+  const SaveSlotSummary fresh;
+  slots.resize(static_cast<size_t>(n), fresh);
 }
 
 void ResizePlayerInput(int n) {

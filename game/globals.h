@@ -1,12 +1,16 @@
 // The game's long-lived objects: the thread objects, the menu cursor, the
 // player inputs, the surface pools, the fixed surfaces with their default
 // bitmap table, the three fonts with their descriptions, the sound
-// descriptions, the stage copies, the user records and the test-play stage
-// path.  All are defined together in globals.cpp in their construction order.
+// descriptions, the replay records, the stage copies, the save data, the
+// user records, the save-slot summaries, the ranking set and the test-play
+// stage path.  All are defined together in globals.cpp in their construction
+// order (the replay, save-data and ranking objects are declared with their
+// classes).
 //
 // Shared records of both programs (g_System, g_Database, g_CommonPalette,
-// g_WorldMap, g_Stage) and the media layer's own tables (g_vecSound, g_Bgm)
-// are defined by their modules.
+// g_WorldMap, g_Stage), the media layer's own tables (g_vecSound, g_Bgm) and
+// the play library's containers of the running stage are defined by their
+// modules.
 #pragma once
 
 #include "data/chara.h"  // g_CharaRecord
@@ -94,3 +98,6 @@ void LinkAliasSurfaces();
 
 // Resizes g_vecPlayerInput to n records; new ones are default records.
 void ResizePlayerInput(int n);
+// Resizes a list of save-slot summaries to n; new ones are default records.
+class SaveSlotSummary;
+void ResizeSaveInfo(cVector<SaveSlotSummary>& slots, int n);

@@ -13,7 +13,7 @@
 #include "media/blit.h"
 #include "media/font.h"
 
-cRankingSet g_RankingSet;
+// g_RankingSet is defined in game/globals.cpp.
 int g_nRankingResults[kRankingCategoryCount] = {};
 
 namespace {

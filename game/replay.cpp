@@ -18,8 +18,7 @@
 #include "platform/thread/clock.h"
 #include "platform/win/input.h"
 
-cReplay g_Replay;
-cReplay g_PrevReplay;
+// g_Replay and g_PrevReplay are defined in game/globals.cpp.
 bool g_bReplayAutoSaved = false;
 bool g_bNextReplayPending = false;
 int g_nReplaySaveWhich = 0;

@@ -11,10 +11,8 @@
 #include "media/blit.h"
 #include "platform/thread/clock.h"
 
-cSaveData g_SaveData;
-cSaveData g_SaveDataAtStart;
-cSaveData g_PrevSaveDataAtStart;
-cVector<SaveSlotSummary> g_vecSaveInfo(kStorySlotCount);
+// g_SaveData, g_SaveDataAtStart, g_PrevSaveDataAtStart and g_vecSaveInfo are
+// defined with the game's other long-lived objects (game/globals.cpp).
 
 namespace {
 

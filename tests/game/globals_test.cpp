@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/globals.h"
+#include "game/savedata.h"
 
 namespace {
 
@@ -155,6 +156,12 @@ TEST(Globals, InitialStates) {
   EXPECT_TRUE(g_vecCharaBmpSD.empty());
   EXPECT_TRUE(g_lstMesWndSD.empty());
   EXPECT_TRUE(g_vecSoundDesc.empty());
+  EXPECT_EQ(g_vecSaveInfo.GetSize(), 99);
+  cVector<SaveSlotSummary> slots;
+  ResizeSaveInfo(slots, 3);
+  EXPECT_EQ(slots.GetSize(), 3);
+  ResizeSaveInfo(slots, -1);
+  EXPECT_EQ(slots.GetSize(), 0);
   // The thread objects hold no thread; ending one succeeds at once.
   for (cThread* t : {&thGame, &thPause, &thRanking, &thLoad}) {
     EXPECT_EQ(t->m_nThreadId, 0u);
