@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/log.h"
 #include "platform/fs/files.h"
 
 SYSTEMINIDATA g_SystemIni{};
@@ -155,6 +156,14 @@ bool ParseSystemIni(const unsigned char* text, size_t size, SYSTEMINIDATA& ini,
     if (endOfText) return true;
   }
   return true;
+}
+
+bool LoadSystemIni(const char* path, SYSTEMINIDATA& ini, const cVector<cEdIniKey>& keys) {
+  SetSystemIniDefaults(ini, keys);
+  if (ReadSystemIni(path, ini, keys)) return true;
+  ReportErrorF("System.ini の読み込みに失敗しました！");
+  SetSystemIniDefaults(ini, keys);
+  return false;
 }
 
 bool ReadSystemIni(const char* path, SYSTEMINIDATA& ini, const cVector<cEdIniKey>& keys) {

@@ -64,6 +64,11 @@ void SetSystemIniDefaults(SYSTEMINIDATA& ini, const cVector<cEdIniKey>& keys);
 // ends before that, in which case what was read so far has been applied and
 // the caller restores the defaults.
 bool ReadSystemIni(const char* path, SYSTEMINIDATA& ini, const cVector<cEdIniKey>& keys);
+// The start-up's reading: the defaults of `keys`, then the file; when the
+// file cannot be read or has no "Exit" line, the error "System.ini の読み込み
+// に失敗しました！" is reported once and the defaults are taken again.
+// Returns whether the file was accepted.
+bool LoadSystemIni(const char* path, SYSTEMINIDATA& ini, const cVector<cEdIniKey>& keys);
 // The same over bytes in memory.
 bool ParseSystemIni(const unsigned char* text, size_t size, SYSTEMINIDATA& ini,
                     const cVector<cEdIniKey>& keys);

@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "data/msgbox.h"
 #include "data/system.h"
 #include "game/systemini.h"
 #include "tests/support/temp_dir.h"
@@ -185,6 +187,32 @@ TEST(SystemIni, LongKeysAndTheEntryLimit) {
   ini = Defaults();
   EXPECT_TRUE(Parse(many, ini));
   EXPECT_EQ(ini.Direct3D, 2);
+}
+
+std::vector<std::string> g_boxes;
+int RecordBox(const char* text, const char* caption, UINT) {
+  g_boxes.push_back(std::string(caption) + "|" + text);
+  return IDOK;
+}
+
+TEST(SystemIni, StartUpFallsBackToTheDefaultsOnce) {
+  testsupport::ScopedTempDir dir;
+  SetMessageBoxHandler(&RecordBox);
+  g_boxes.clear();
+  SYSTEMINIDATA ini{};
+  // Lines applied before the missing Exit line are taken back.
+  testsupport::WriteHostFile(dir.path() + "/System.ini", testsupport::Bytes().raw("Direct3D=0\nReplay_On=1\n"));
+  EXPECT_FALSE(LoadSystemIni("System.ini", ini, Keys()));
+  EXPECT_EQ(ini.Direct3D, 2);
+  EXPECT_EQ(ini.Replay_On.bGiven, 0);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0], "エラー|System.ini の読み込みに失敗しました！");
+  // A good file is taken silently.
+  testsupport::WriteHostFile(dir.path() + "/System.ini", testsupport::Bytes().raw("Direct3D=0\nExit\n"));
+  EXPECT_TRUE(LoadSystemIni("System.ini", ini, Keys()));
+  EXPECT_EQ(ini.Direct3D, 0);
+  EXPECT_EQ(g_boxes.size(), 1u);
+  SetMessageBoxHandler(nullptr);
 }
 
 TEST(SystemIni, ReadsTheFile) {
