@@ -285,27 +285,6 @@ HWND NextToPaint(HWND filter) {
   return nullptr;
 }
 
-// The colour of a class background given as (HBRUSH)(COLOR_xxx + 1), as
-// 0x00RRGGBB.
-std::uint32_t StoreColor(COLORREF c) {
-  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
-std::uint32_t SysStoreColor(int index) { return StoreColor(GetSysColor(index)); }
-
-bool SystemBrushColor(HBRUSH brush, std::uint32_t* rgb) {
-  const auto v = reinterpret_cast<std::uintptr_t>(brush);
-  if (v < 1 || v > 31) return false;
-  *rgb = SysStoreColor(static_cast<int>(v - 1));
-  return true;
-}
-
-void FillStore(wintable::BackingStore& s, const RECT& r, std::uint32_t rgb) {
-  for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, s.height); ++y)
-    for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, s.width); ++x)
-      s.pixels[static_cast<size_t>(y) * s.width + x] = rgb;
-}
-
 }  // namespace
 
 namespace winpaint {
@@ -415,52 +394,38 @@ void ShowStore(HWND top, const RECT& changed) {
 }
 
 LRESULT DefaultErase(HWND hwnd, HDC dc) {
+  // The class background, any brush (a system colour given as
+  // (HBRUSH)(COLOR_xxx + 1) too); the DC's clip keeps it to the update area.
   const auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(hwnd, GCLP_HBRBACKGROUND));
-  std::uint32_t rgb = 0;
-  if (!brush || !SystemBrushColor(brush, &rgb)) return 0;
-  std::lock_guard<std::mutex> lock(g_dcMutex);
-  auto it = g_dcs.find(dc);
-  if (it == g_dcs.end() || it->second->hwnd != hwnd) return 0;
-  FillStore(*it->second->store, it->second->clip, rgb);
-  return 1;
+  RECT client{};
+  if (!brush || !dc || !GetClientRect(hwnd, &client)) return 0;
+  return FillRect(dc, &client, brush) ? 1 : 0;
 }
 
 void DefaultNcPaint(HWND hwnd) {
-  HWND topHwnd = nullptr;
+  // The frame of a child window: its border outside, then its edges (the
+  // desktop draws the frames of top-level windows).
+  DWORD style = 0, exStyle = 0;
   RECT area{};
   {
     std::lock_guard<std::mutex> lock(wintable::Mutex());
     auto w = wintable::FindLocked(hwnd);
-    if (!w || !w->parent || !PaintableLocked(*w)) return;
-    auto top = wintable::RootLocked(*w);
-    if (!top || !top->store) return;
-    const POINT so = StoreOriginLocked(*top);
-    area = ToStore(wintable::WindowRectOnScreenLocked(*w), so);
-    const RECT visible = VisibleLocked(*w, *top, true);
-    wintable::BackingStore& s = *top->store;
-    auto frame = [&](RECT r, std::uint32_t topLeft, std::uint32_t bottomRight) {
-      FillStore(s, Intersect(RECT{r.left, r.top, r.right, r.top + 1}, visible), topLeft);
-      FillStore(s, Intersect(RECT{r.left, r.top, r.left + 1, r.bottom}, visible), topLeft);
-      FillStore(s, Intersect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, visible), bottomRight);
-      FillStore(s, Intersect(RECT{r.right - 1, r.top, r.right, r.bottom}, visible), bottomRight);
-    };
-    RECT r = area;
-    const std::uint32_t shadow = SysStoreColor(COLOR_BTNSHADOW);
-    const std::uint32_t highlight = SysStoreColor(COLOR_BTNHIGHLIGHT);
-    if (w->exStyle & WS_EX_CLIENTEDGE) {  // sunken edge
-      frame(r, shadow, highlight);
-      InflateRect(&r, -1, -1);
-      frame(r, SysStoreColor(COLOR_3DDKSHADOW), SysStoreColor(COLOR_3DLIGHT));
-      InflateRect(&r, -1, -1);
-    }
-    if (w->exStyle & WS_EX_STATICEDGE) {
-      frame(r, shadow, highlight);
-      InflateRect(&r, -1, -1);
-    }
-    if (w->style & WS_BORDER) frame(r, SysStoreColor(COLOR_WINDOWFRAME), SysStoreColor(COLOR_WINDOWFRAME));
-    topHwnd = top->hwnd;
+    if (!w || !w->parent) return;
+    style = w->style;
+    exStyle = w->exStyle;
+    const RECT wr = wintable::WindowRectOnScreenLocked(*w);
+    area = RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top};
   }
-  ShowStore(topHwnd, area);
+  if (!(style & WS_BORDER) && !(exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))) return;
+  HDC dc = GetWindowDC(hwnd);
+  if (!dc) return;
+  if (style & WS_BORDER) {
+    FrameRect(dc, &area, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&area, -1, -1);
+  }
+  if (exStyle & WS_EX_CLIENTEDGE) DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  if (exStyle & WS_EX_STATICEDGE) DrawEdge(dc, &area, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  ReleaseDC(hwnd, dc);
 }
 
 }  // namespace winpaint

@@ -110,6 +110,25 @@ TEST_F(WindowPaint, ShownWindowsPaintParentsFirstAndOnce) {
   EXPECT_EQ(windriver::PixelAt(a, 2, 2), kWhite);
 }
 
+TEST_F(WindowPaint, BackgroundsComeFromAnyClassBrush) {
+  HBRUSH green = CreateSolidBrush(RGB(0, 128, 0));
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &PaintProc;
+  wc.hbrBackground = green;
+  wc.lpszClassName = "MireluneTestGreen";
+  RegisterClassA(&wc);
+  HWND top = Top();
+  HWND child = Child(top, 10, 10, 30, 20, WS_VISIBLE, 0, "MireluneTestGreen");
+  windriver::Pump();
+  EXPECT_EQ(windriver::PixelAt(child, 0, 0), 0x008000u);
+  EXPECT_EQ(windriver::PixelAt(child, 29, 19), 0x008000u);
+  EXPECT_EQ(windriver::PixelAt(top, 9, 9), kFace);
+  EXPECT_EQ(windriver::PixelAt(top, 40, 30), kFace);
+  DestroyWindow(child);
+  UnregisterClassA("MireluneTestGreen", nullptr);
+  DeleteObject(green);
+}
+
 TEST_F(WindowPaint, InvalidatedAreasAreJoinedAndValidated) {
   HWND top = Top();
   windriver::Pump();
