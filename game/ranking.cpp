@@ -40,17 +40,6 @@ const char* Term(int n) {
   return n >= 0 && n < g_System.m_vTerms.GetSize() ? g_System.m_vTerms[static_cast<size_t>(n)].c_str() : "";
 }
 
-// The number of ranking categories a game mode enables: 0 while its ranking
-// is off.
-int CountEnabledCategories(int mode) {
-  if (mode < 0 || mode >= g_System.m_vRanking.GetSize()) return 0;
-  const cEdRankingMode& m = g_System.m_vRanking[static_cast<size_t>(mode)];
-  if (!m.m_bRankingOn) return 0;
-  int n = 0;
-  for (std::uint8_t flag : m.m_vColumns) n += flag != 0;
-  return n;
-}
-
 bool CategoryEnabled(int mode, int category) {
   if (mode < 0 || mode >= g_System.m_vRanking.GetSize()) return false;
   const cVector<std::uint8_t>& columns = g_System.m_vRanking[static_cast<size_t>(mode)].m_vColumns;
@@ -166,7 +155,7 @@ void cRanking::Draw(DDSURFACEDATA* surface, int x, int y, int category, int high
     }
   }
 
-  if (CountEnabledCategories(g_nGameMode) >= 2) {
+  if (g_System.CountSetFlags(g_nGameMode) >= 2) {
     const char* hint = Term(kSwitchHintTerm);
     font.DrawText(surface, x + 136 - 8 * CountChars(hint), y + 16 * (m_vecEntry.GetSize() + 1), hint, 0);
   }

@@ -10,6 +10,7 @@
 #include "data/msgbox.h"
 #include "data/paths.h"
 #include "data/system.h"
+#include "game/input.h"
 #include "game/savedata.h"
 #include "game/shell_state.h"
 #include "media/fileinfo.h"
@@ -175,6 +176,10 @@ int cReplay::PlayInput(WORD& directions, WORD& buttons) {
   PlayChannel(m_vButtonValues, m_vButtonRuns, m_nButtonIndex, m_nButtonRunPos, buttons);
   return 0;
 }
+
+void cReplay::RecordInput(const cPlayerInput& input) { RecordInput(input.m_wDirection, input.m_wButton); }
+
+int cReplay::PlayInput(cPlayerInput& input) { return PlayInput(input.m_wDirection, input.m_wButton); }
 
 void cReplay::RecordChoice(int value) { m_vChoices.push_back(value); }
 
@@ -430,6 +435,8 @@ bool ReplayFrameInput(WORD& directions, WORD& buttons) {
   buttons = 0;
   return g_Replay.PlayInput(directions, buttons) == 1;
 }
+
+bool ReplayFrameInput(cPlayerInput& input) { return ReplayFrameInput(input.m_wDirection, input.m_wButton); }
 
 void ReplayChoiceMade(int index) {
   if (g_nPlayMode != kPlayModeReplay) g_Replay.RecordChoice(index);

@@ -22,6 +22,7 @@
 #include "data/stage.h"
 #include "platform/base/wintypes.h"
 
+class cPlayerInput;
 class cSaveData;
 
 class cReplay : public cRecord {
@@ -49,6 +50,9 @@ class cReplay : public cRecord {
   // Writes the next recorded frame into the two words and returns 0; returns
   // 1 (words untouched) once either channel is exhausted.
   int PlayInput(WORD& directions, WORD& buttons);
+  // The same with a player's input record: its direction and button bits.
+  void RecordInput(const cPlayerInput& input);
+  int PlayInput(cPlayerInput& input);
   void RecordChoice(int value);
   // The next recorded choice; 0 once they are used up.
   int PlayChoice();
@@ -123,6 +127,7 @@ bool ReloadReplayForSetup();
 // or in playback replaces it by the recorded one.  True when the replay has
 // ended (playback only).
 bool ReplayFrameInput(WORD& directions, WORD& buttons);
+bool ReplayFrameInput(cPlayerInput& input);
 // A choice menu closed with `index` (recorded outside playback).
 void ReplayChoiceMade(int index);
 // The cursor a choice menu starts on: the recorded answer in playback, else

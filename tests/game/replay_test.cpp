@@ -9,6 +9,7 @@
 #include "data/fileutil.h"
 #include "data/flow.h"
 #include "data/paths.h"
+#include "game/input.h"
 #include "game/replay.h"
 #include "game/savedata.h"
 #include "game/shell_state.h"
@@ -271,6 +272,34 @@ TEST_F(ReplayTest, PlaybackSetUpReadsTheReplayAgain) {
   g_StagePath = "user_data\\rpl4\\gone.rpl4_981";
   EXPECT_FALSE(ReloadReplayForSetup());
   EXPECT_EQ(g_Replay.m_nSeed, 61);
+}
+
+TEST_F(ReplayTest, PlayerInputRecordsAreRecordedAndPlayedBack) {
+  const auto script = Script(200);
+  ReplayStageSetup();
+  cPlayerInput input;
+  for (const auto& [d, b] : script) {
+    input.m_wDirection = d;
+    input.m_wButton = b;
+    input.m_wRecent = 0x1234;
+    ASSERT_FALSE(ReplayFrameInput(input));
+  }
+  g_nPlayMode = 4;
+  ReplayStageSetup();
+  for (const auto& [d, b] : script) {
+    input.m_wDirection = 0xFFFF;
+    input.m_wButton = 0xFFFF;
+    ASSERT_FALSE(ReplayFrameInput(input));
+    ASSERT_EQ(input.m_wDirection, d);
+    ASSERT_EQ(input.m_wButton, b);
+    EXPECT_EQ(input.m_wRecent, 0x1234);  // only the two words are replaced
+  }
+  EXPECT_TRUE(ReplayFrameInput(input));
+  EXPECT_EQ(input.m_wDirection, 0);  // cleared before an exhausted playback
+  cReplay r;
+  r.RecordInput(input);
+  EXPECT_EQ(r.RecordedFrames(), 1);
+  EXPECT_EQ(r.PlayInput(input), 0);
 }
 
 TEST_F(ReplayTest, WithoutReplaySavingNothingIsRecorded) {
