@@ -285,6 +285,10 @@ void cSaveData::Read(cRecordFile* file) {
   PadTo(m_vEventCleared, kEventClearedCount);
   PadTo(m_vVariables, kCommonVariableCount);
   if (!m_vStartVariables.empty()) PadTo(m_vStartVariables, kCommonVariableCount);
+  // The ranking genre and the automatic-save slot index tables: a value no
+  // writer stores falls back to the first genre and to no slot.
+  if (m_nRankingGenre < 0 || m_nRankingGenre >= kRankingCategoryCount) m_nRankingGenre = 0;
+  if (m_nAutoSaveSlot < -1 || m_nAutoSaveSlot >= kStorySlotCount) m_nAutoSaveSlot = -1;
   Validate();
 }
 

@@ -92,10 +92,11 @@ bool Stored(const MemberRow& r, DWORD version) {
   return version >= r.from && (r.until == 0 || version < r.until);
 }
 
-// The value a test file gives member n: n, except the two that validation
-// would change (map row < 15, challenge opened <= 3).
+// The value a test file gives member n: n, except those that reading would
+// bring back into range (challenge opened <= 3, ranking genre 0..4).
 std::int32_t TestValue(int number) {
   if (number == 32) return 2;
+  if (number == 39) return 3;
   return number;
 }
 std::string TestText(int number) { return "text" + std::to_string(number); }
@@ -373,6 +374,22 @@ TEST_F(SaveDataTest, HugeCountsAndTooManyMembersFail) {
     EXPECT_FALSE(ReadBytes(back, c.bytes)) << c.what;
   }
   EXPECT_FALSE(g_bErrorStop);
+}
+
+TEST_F(SaveDataTest, IndexesOutsideTheirTablesAreBroughtBack) {
+  struct Case {
+    int genre, slot;
+    int expectGenre, expectSlot;
+  } cases[] = {{4, 98, 4, 98}, {5, 99, 0, -1}, {-1, -2, 0, -1}, {0, -1, 0, -1}, {2147483647, 5, 0, 5}};
+  for (const Case& c : cases) {
+    cSaveData s;
+    s.m_nRankingGenre = c.genre;
+    s.m_nAutoSaveSlot = c.slot;
+    cSaveData back;
+    ASSERT_TRUE(ReadBytes(back, RecordBytes(s)));
+    EXPECT_EQ(back.m_nRankingGenre, c.expectGenre) << c.genre;
+    EXPECT_EQ(back.m_nAutoSaveSlot, c.expectSlot) << c.slot;
+  }
 }
 
 TEST_F(SaveDataTest, LoadStoryTakesOnlyAWholeFileAndAlwaysAnswers1) {
