@@ -8,6 +8,7 @@
 // exclude their right and bottom edges, LineTo leaves out its last point,
 // and the program's clipping is a set of rectangles.  Every pixel depends
 // only on the calls made, so both hosts show the same pictures.
+// Coordinates are taken within 28 bits, so no sum overflows.
 //
 // Face names map to installed fonts through fontconfig ("ＭＳ ゴシック" to
 // IPA Gothic, "ＭＳ Ｐゴシック" to IPA P Gothic, "ＭＳ 明朝" to IPA Mincho, and so
@@ -372,8 +373,10 @@ COLORREF GetPixel(HDC dc, int x, int y);                  // CLR_INVALID outside
 
 // ---- text ----
 // Draws `count` bytes of Shift-JIS text with the top-left of the first cell
-// at (x, y); pixels outside the target are clipped.  A line break is drawn as
-// an ordinary (empty) character.
+// at (x, y), cells filled with the background colour when the mode is
+// OPAQUE, a font's underline drawn one pixel below the baseline; only the
+// DC's visible part is touched.  A line break is drawn as an ordinary
+// (empty) character.
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int count);
 // Width (sum of advances) and height (the cell height) of a text.
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size);
