@@ -441,7 +441,7 @@ HFONT CreateFontA(int height, int width, int, int, int weight, DWORD italic, DWO
     // Text of this layer is always crisp: smoothed edges would blend into the
     // colour key of the surfaces it is drawn on.
     (void)quality;
-    f->face = SizedFace::Get(face ? face : "", height, width, false);
+    f->face = SizedFace::Get(face ? face : "", height, width, false, weight >= FW_SEMIBOLD);
   }
   f->weight = weight == FW_DONTCARE ? FW_NORMAL : weight;
   f->italic = italic != 0;

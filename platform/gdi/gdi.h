@@ -29,6 +29,7 @@ struct DibImage;
 // Font creation.
 constexpr int FW_DONTCARE = 0;
 constexpr int FW_NORMAL = 400;
+constexpr int FW_SEMIBOLD = 600;
 constexpr int FW_BOLD = 700;
 constexpr DWORD ANSI_CHARSET = 0;
 constexpr DWORD DEFAULT_CHARSET = 1;
@@ -303,7 +304,9 @@ void GdiSetDeviceClip(HDC dc, const RECT* rect);
 // ---- objects ----
 
 // A font: height in pixels (> 0 the cell height, < 0 the em height, 0 a
-// default of 16), width the average character width (0 the face's own).
+// default of 16), width the average character width (0 the face's own);
+// weights from FW_SEMIBOLD up are drawn bold (one pixel wider strokes and
+// advances), an underline one pixel below the baseline.
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                   DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                   DWORD pitchAndFamily, const char* face);

@@ -85,8 +85,9 @@ BOOL GetTextMetricsA(HDC handle, TEXTMETRICA* tm) {
   tm->tmDescent = face.CellHeight() - face.Ascent();
   tm->tmInternalLeading = face.CellHeight() - face.Em();
   tm->tmExternalLeading = 0;
-  tm->tmAveCharWidth = face.AveCharWidth();
-  tm->tmMaxCharWidth = face.MaxCharWidth();
+  const int boldExtra = font->weight >= FW_SEMIBOLD ? 1 : 0;  // overstruck glyphs are a pixel wider
+  tm->tmAveCharWidth = face.AveCharWidth() + boldExtra;
+  tm->tmMaxCharWidth = face.MaxCharWidth() + boldExtra;
   tm->tmWeight = font->weight;
   tm->tmDigitizedAspectX = 96;
   tm->tmDigitizedAspectY = 96;

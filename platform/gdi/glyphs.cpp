@@ -168,6 +168,7 @@ struct SizedFace::Impl {
   };
   std::vector<Source> sources;  // the face, then the fallbacks
   bool smooth = false;
+  bool bold = false;
   int ppemX = 16, ppemY = 16;
   int halfEm = 8;
 };
@@ -175,14 +176,16 @@ struct SizedFace::Impl {
 SizedFace::SizedFace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 SizedFace::~SizedFace() = default;
 
-std::shared_ptr<SizedFace> SizedFace::Get(const std::string& sjisFace, int height, int width, bool smooth) {
-  static std::map<std::tuple<std::string, int, int, bool>, std::shared_ptr<SizedFace>> cache;
-  const auto key = std::make_tuple(sjisFace, height, width, smooth);
+std::shared_ptr<SizedFace> SizedFace::Get(const std::string& sjisFace, int height, int width, bool smooth,
+                                          bool bold) {
+  static std::map<std::tuple<std::string, int, int, bool, bool>, std::shared_ptr<SizedFace>> cache;
+  const auto key = std::make_tuple(sjisFace, height, width, smooth, bold);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
 
   auto impl = std::make_unique<Impl>();
   impl->smooth = smooth;
+  impl->bold = bold;
   std::vector<Resolved> chain{Resolve(sjisFace)};
   for (const Resolved& f : Fallbacks()) chain.push_back(f);
   FT_Face main = nullptr;
@@ -295,6 +298,21 @@ const Glyph& SizedFace::GlyphOf(std::uint32_t cp) {
       }
     }
     break;
+  }
+  if (m_impl->bold) {
+    // Bold made from the regular face: every row overstruck one pixel to
+    // the right, the advance one pixel wider.
+    Glyph b = g;
+    b.width = g.width + 1;
+    b.coverage.assign(static_cast<size_t>(b.width) * b.height, 0);
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < b.width; ++x) {
+        const BYTE left = x > 0 ? g.coverage[static_cast<size_t>(y) * g.width + x - 1] : 0;
+        const BYTE here = x < g.width ? g.coverage[static_cast<size_t>(y) * g.width + x] : 0;
+        b.coverage[static_cast<size_t>(y) * b.width + x] = std::max(left, here);
+      }
+    b.advance = g.advance + 1;
+    g = std::move(b);
   }
   return m_glyphs.emplace(cp, std::move(g)).first->second;
 }

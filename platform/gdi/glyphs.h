@@ -29,8 +29,10 @@ struct Glyph {
 // A face resolved from a name at one pixel size, crisp or smooth.
 class SizedFace {
  public:
-  // `height` and `width` as CreateFontA takes them.
-  static std::shared_ptr<SizedFace> Get(const std::string& sjisFace, int height, int width, bool smooth);
+  // `height` and `width` as CreateFontA takes them; `bold` overstrikes the
+  // regular glyphs (the faces have no bold weight of their own).
+  static std::shared_ptr<SizedFace> Get(const std::string& sjisFace, int height, int width, bool smooth,
+                                        bool bold = false);
 
   // The glyph of a Unicode code point; fonts that lack it are replaced by the
   // fallback fonts, and a character no font has is an empty cell of half

@@ -200,6 +200,36 @@ TEST_F(DrawTextTest, TextMetrics) {
   EXPECT_FALSE(GetTextMetricsA(d.dc, nullptr));
 }
 
+TEST_F(DrawTextTest, BoldIsOverstruckOnePixelWider) {
+  HFONT bold = CreateFontA(16, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+  DibCanvas normal(64, 16), heavy(64, 16);
+  SelectObject(normal.dc, font_);
+  SelectObject(heavy.dc, bold);
+  SIZE a{}, b{};
+  GetTextExtentPoint32A(normal.dc, "ab漢", 4, &a);
+  GetTextExtentPoint32A(heavy.dc, "ab漢", 4, &b);
+  EXPECT_EQ(b.cx, a.cx + 3);
+  EXPECT_EQ(b.cy, a.cy);
+  for (DibCanvas* d : {&normal, &heavy}) {
+    SetBkMode(d->dc, TRANSPARENT);
+    SetTextColor(d->dc, RGB(255, 255, 255));
+    TextOutA(d->dc, 0, 0, "l", 1);
+  }
+  // Every ink pixel of the regular glyph is ink in the bold one, and so is
+  // the pixel to its right.
+  int more = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x + 1 < 64; ++x)
+      if (normal.Raw(x, y)) {
+        EXPECT_TRUE(heavy.Raw(x, y) && heavy.Raw(x + 1, y)) << x << "," << y;
+        more += !normal.Raw(x + 1, y);
+      }
+  EXPECT_GT(more, 0);
+  EXPECT_EQ(heavy.Count(0xFFFFFF), normal.Count(0xFFFFFF) + more);
+  SelectObject(heavy.dc, nullptr);
+  DeleteObject(bold);
+}
+
 // Controls as the window layer paints them: a pushed and a default button,
 // an edit box, a check box and a group frame.  Saved as PNG (and kept where
 // MIRELUNE_KEEP_GDI_PNG names a file) to be looked at.
