@@ -283,6 +283,50 @@ TEST(GdiBitmaps, CompatibleBitmapsTakeTheDcsFormat) {
   DeleteObject(tiny);
 }
 
+// The media layer's way onto a DirectDraw surface: a DC over its locked
+// pixels, where fills and copies land in the surface's 16-bit format.
+TEST(GdiBitmaps, SurfaceDcTakesFillsAndCopies) {
+  ResetGfxDDSettings();
+  SetGfxDisplay(nullptr);
+  void* p = nullptr;
+  ASSERT_EQ(DirectDrawCreateEx(nullptr, &p, IID_IDirectDraw7, nullptr), DD_OK);
+  auto* dd = static_cast<IDirectDraw7*>(p);
+  ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+  ASSERT_EQ(dd->SetDisplayMode(16, 8, 16, 0, 0), DD_OK);
+  DDSURFACEDESC2 d{};
+  d.dwSize = sizeof(d);
+  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  d.dwWidth = 4;
+  d.dwHeight = 2;
+  d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  IDirectDrawSurface7* surface = nullptr;
+  ASSERT_EQ(dd->CreateSurface(&d, &surface, nullptr), DD_OK);
+  HDC dc = nullptr;
+  ASSERT_EQ(GdiGetSurfaceDC(surface, nullptr, &dc), DD_OK);
+  HDC again = nullptr;
+  EXPECT_EQ(GdiGetSurfaceDC(surface, nullptr, &again), DDERR_SURFACEBUSY);
+  const RECT left{0, 0, 2, 2};
+  FillRect(dc, &left, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DibCanvas red(2, 2);
+  red.Fill(0x00FF0000);
+  BitBlt(dc, 2, 0, 2, 2, red.dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 3, 1), RGB(255, 0, 0));
+  EXPECT_EQ(GdiReleaseSurfaceDC(surface, dc), DD_OK);
+  DDSURFACEDESC2 locked{};
+  locked.dwSize = sizeof(locked);
+  ASSERT_EQ(surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);  // free again
+  const auto* row = static_cast<const WORD*>(locked.lpSurface);
+  const WORD white = static_cast<WORD>(locked.ddpfPixelFormat.dwRBitMask | locked.ddpfPixelFormat.dwGBitMask |
+                                       locked.ddpfPixelFormat.dwBBitMask);
+  EXPECT_EQ(row[0], white);
+  EXPECT_EQ(row[3], static_cast<WORD>(locked.ddpfPixelFormat.dwRBitMask));
+  surface->Unlock(nullptr);
+  surface->Release();
+  dd->Release();
+  ResetGfxDDSettings();
+}
+
 TEST(GdiBitmaps, LoadImageFromFiles) {
   testsupport::ScopedTempDir dir;
   DibImage image;
