@@ -155,7 +155,6 @@ BOOL SetKeyboardState(const BYTE* state);
 // ---- cursor ----
 // Cursors are the system's shapes; LoadCursorA knows only those (instance
 // nullptr and an IDC_ value).
-constexpr int IDC_ARROW_ID = 32512;
 #define IDC_ARROW (reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(32512)))
 #define IDC_IBEAM (reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(32513)))
 #define IDC_WAIT (reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(32514)))

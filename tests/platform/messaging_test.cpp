@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "platform/host/headless_host.h"
@@ -114,6 +115,31 @@ TEST_F(Messaging, SendFromWorkerIsServedByTheOwnersPump) {
       EXPECT_EQ(s.thread, ui);
     }
   EXPECT_EQ(Recorder::Get().WParamsOf(w, WM_USER + 2), (std::vector<WPARAM>{1, 2}));
+  DestroyWindow(w);
+}
+
+// WM_COPYDATA between threads of the program: the data stays valid while
+// the receiver reads it, and the receiver's answer comes back.
+TEST_F(Messaging, CopyDataReachesAWindowOfAnotherThread) {
+  HWND w = MakeWindow();
+  Recorder::Get().On(WM_COPYDATA, [](HWND, WPARAM, LPARAM l) -> LRESULT {
+    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(l);
+    if (cds->dwData != 1 || cds->cbData != 4) return 0;
+    int value = 0;
+    std::memcpy(&value, cds->lpData, sizeof(value));
+    return value + 1;
+  });
+  std::atomic<LRESULT> answer{0};
+  std::atomic<bool> done{false};
+  std::thread game([&] {
+    int result = 41;
+    COPYDATASTRUCT cds{1, sizeof(result), &result};
+    answer = SendMessageA(w, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+    done = true;
+  });
+  PumpUntil([&] { return done.load(); });
+  game.join();
+  EXPECT_EQ(answer.load(), 42);
   DestroyWindow(w);
 }
 
