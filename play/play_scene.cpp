@@ -1,5 +1,7 @@
 #include "play/play_scene.h"
 
+#include "data/msgbox.h"
+#include "data/program.h"
 #include "data/system.h"
 #include "runtime/arith.h"
 
@@ -14,7 +16,62 @@ std::int32_t g_nLife = 0;
 std::int32_t g_nScrollSpeedX = 0, g_nScrollSpeedY = 0;
 std::int32_t g_bAutoScrollX = 0, g_bAutoScrollY = 0;
 std::int32_t g_nFrameRate = 60;
-cVector<std::int32_t> g_vecCommonVar(kCommonVarCount, 0);
+std::int32_t g_nWorldScore = 0;
+cCommonVars g_vecCommonVar;
+cPlayEnv g_PlayEnv;
+cEdStage g_PlayStageCopy;
+cEdChara g_CharaRecord;
+cString g_PlayStagePath;
+void (*g_pfPlaySystemSound)(int n) = nullptr;
+
+namespace {
+std::uint32_t g_nRandomState = 1;
+}
+
+void PlaySystemSound(int n) {
+  if (g_pfPlaySystemSound) g_pfPlaySystemSound(n);
+}
+
+void SeedPlayRandom(std::uint32_t seed) { g_nRandomState = seed ? seed : 1; }
+
+std::uint32_t PlayRandom() {
+  // xorshift32: the same seed gives the same play.
+  std::uint32_t x = g_nRandomState;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  g_nRandomState = x;
+  return x;
+}
+
+void QuitPlay(const char* message) {
+  if (message) ErrorBox(message);
+  g_bErrorStop = true;
+  RequestProgramClose(CloseReason::Fatal);
+}
+
+namespace {
+// The camera of an axis that does not scroll by itself follows the hero.  The
+// far end is not clamped back to the minimum: stored replays depend on it.
+void FollowHero(cScrollAxis& axis, double edge, int size, int half) {
+  if (axis.m_bAutoScroll) return;
+  axis.m_dPos = edge - (half - size / 2);
+  if (axis.m_nMin > axis.m_dPos) axis.m_dPos = axis.m_nMin;
+  else if (axis.m_dPos + 2 * half >= axis.m_nMax) axis.m_dPos = axis.m_nMax - 2 * half;
+}
+}  // namespace
+
+int cHero::OnMovedX() {
+  RefreshX();
+  if (g_lpPlayScene && this == FirstHero()) FollowHero(g_lpPlayScene->m_AxisX, m_rcHit.m_dLeft, m_nHitW, 320);
+  return 0;
+}
+
+int cHero::OnMovedY() {
+  RefreshY();
+  if (g_lpPlayScene && this == FirstHero()) FollowHero(g_lpPlayScene->m_AxisY, m_rcHit.m_dTop, m_nHitH, 240);
+  return 0;
+}
 
 cPlayScene::cPlayScene() {
   m_vecGroupChara.resize(kFactionCount);
@@ -34,6 +91,14 @@ int CheckBlockConditions(cPlayScene& scene, cBlockCell& cell) {
   if (block.m_bCondLatch && cell.m_bLatch) return 1;
   if (!CheckCondList(scene, block.m_vCond, block.m_nCondType, FirstHero(), nullptr)) return 0;
   cell.m_bLatch = 1;
+  return 1;
+}
+
+int CheckOwnerConditions(cPlayScene& scene, const cPaletteEntry& def, std::uint8_t& latch, cChara* actor) {
+  if (def.m_vCond.empty()) return 1;
+  if (def.m_bCondLatch && latch) return 1;
+  if (!CheckCondList(scene, def.m_vCond, def.m_nCondType, actor, nullptr)) return 0;
+  latch = 1;
   return 1;
 }
 

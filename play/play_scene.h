@@ -7,9 +7,11 @@
 // and lists), so the links between objects always point at live elements;
 // removing an object destroys it, and its destructor unlinks it.
 //
-// The scene's states, its set-up, step, drawing and screens are filled in by
-// the play step; what is here are the members the stage runtime reads and
-// writes.
+// The scene runs as scene 6 of the scene manager: Enter loads and sets up a
+// stage, the state functions run the fade-in, the captions, the play frames
+// (a fixed number of object steps each), the pause menu and the end screens.
+// The end-of-stage screens (result, ranking, continue) are left to the stage
+// end; their states are present and hand over to it.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,10 @@
 
 #include "data/containers.h"
 #include "data/cond.h"
+#include "data/system.h"
+#include "media/surface.h"
+#include "media/font.h"
+#include "play/scene.h"
 #include "play/scroll_axis.h"
 #include "play/visuals.h"
 #include "runtime/block_cell.h"
@@ -30,13 +36,119 @@
 constexpr int kFactionCount = 8;
 constexpr int kStageVarCount = 1000;
 constexpr int kCommonVarCount = 1001;
+constexpr int kStepFlagCount = 60;
+constexpr int kPlayStateCount = 8;
 
-class cPlayScene {
+// The pause-wait block filled by the commands that hold the game.
+struct cPauseWait {
+  std::int32_t m_nKind = 0;
+  std::int32_t m_nKeyDelay = 0;
+  std::int32_t m_bWaitKey = 0;
+  std::int32_t m_nFrames = 0;
+  std::int32_t m_nChoiceCount = 0;
+  std::int32_t m_nChosen = 0;
+  std::int32_t m_bActive = 0;
+};
+
+class cPlayScene : public cScene {
  public:
   cPlayScene();
-  ~cPlayScene();
+  ~cPlayScene() override;
   cPlayScene(const cPlayScene&) = delete;
   cPlayScene& operator=(const cPlayScene&) = delete;
+
+  // ---- virtual operations of the scene base ----
+  // While the quit flag is set, returns it; runs Enter once (state -1), then
+  // the function of the current state.
+  int Frame() override;
+  // Loads a pending story stage, prepares the stage's pictures and sets the
+  // stage up (state -1 to 0).
+  void Enter() override;
+  int FadeIn() override;  // state 0
+  int Leave() override;   // state 7
+
+  // ---- states 1 to 6 ----
+  int Caption();
+  int Play();
+  int Pause();
+  int Result();
+  int Continue();
+  int GameOver();
+
+  // ---- set-up (stage start, retry, miss) ----
+  // Empties the last play, restores the stage's own data (bRestore), seeds
+  // the random numbers, derives the step settings, builds the camera and the
+  // block map and creates the objects of the placements.  0 when the block
+  // map could not be built (the program is closing).
+  int SetupStage(bool bRestore, bool bKeepSameMusic);
+  // Clone count + 1 stage characters of a placement; copies outside the map
+  // are dropped without taking an id.
+  void CreateStageChara(std::list<cStageChara>& list, int column, int row, std::int32_t& idCounter,
+                        const cEdChara& placement, const cEdItem* dropItem);
+  void CreateItem(std::list<cItem>& list, int column, int row, std::int32_t& idCounter, const cEdItem& placement);
+  // A block summon at pixel (x, y) of the padded map: mode 0 places the
+  // block, 1 erases the cell, 2 toggles a cell once per play.  A cell outside
+  // the block map is left alone.
+  void SummonBlock(double x, double y, int mode, int failIfHero, int failIfEnemy, const cEdBlock& block);
+  // Gives every character the block of `index` would meet a crush grace; 1
+  // when a summon option asks the summon to fail on such a character.
+  bool MarkCharasUnderBlock(int index, int column, int row, int failIfHero, int failIfEnemy);
+  // The steps of a frame in which shots are tested against characters.
+  static void BuildCheckSteps(cVector<std::int32_t>& steps, int stepsPerFrame, int checkCount);
+  void Reset();
+  static bool TakeLife(std::int32_t& lives);
+
+  // ---- the play step ----
+  void RefreshActiveFlags();
+  // One object step; 0 go on, 1 the stage ended, 2 the hero is defeated, 3
+  // the frame ends without drawing.
+  int RunStep();
+  int StepChara(cStageChara& chara);
+  void RemoveStageChara(cStageChara& chara);
+  int DefeatHero();
+  int ApplyFloorBlock(cChara& chara);
+  int ApplyBlockItem(cChara& chara);
+  int CountDownTime(int delta);
+  void CountPlayTime();
+  bool CheckPauseKey();
+  int IsOutsideKeepArea(const cGameObject& obj, const cEdStageSub& area) const;
+
+  // ---- map collision ----
+  int HitKindAt(const cChara& obj, int x, int y) const;
+  int ProbeEdge(const cChara& obj, int x1, int y1, int x2, int y2) const;
+  int ProbeLandingCell(const cChara& obj) const;
+  int StrongestCornerCell(int c1, int r1, int c2, int r2, int faction) const;
+  int CollideBlocksX(cChara& obj);
+  int RecheckBlocksX(cChara& obj);
+  int CollideBlocksY(cChara& obj);
+  int RecheckBlocksY(cChara& obj);
+  int HitBlockLeft(cChara& obj);
+  int HitBlockRight(cChara& obj);
+  int HitBlockTop(cChara& obj);
+  int HitBlockBottom(cChara& obj);
+  void KeepInScreenX(cChara& obj);
+  int KeepInScreenY(cChara& obj);
+  void SnapToGround(cChara& obj);
+  int IsPlaceBlocked(const cChara& obj) const;
+  int OverlapsBlockChara(const cChara& obj, const std::list<cStageChara>& list) const;
+
+  // ---- drawing ----
+  void DrawFrame(bool bNoPauseHide, bool bStill, bool bTimeWarning, bool bHint);
+  void DrawHero(bool bStill);
+  bool DrawStageChara(cStageChara& chara, bool bStill);
+  void AdvanceBackgrounds();
+  void DrawBackgrounds(DDSURFACEDATA* target, int group);
+  void DrawBlocks(DDSURFACEDATA* target, int layer);
+  void DrawStatusBar(DDSURFACEDATA* target);
+  void DrawTimeCounter(DDSURFACEDATA* target, int playing);
+  void PrepareBackgrounds(const cVector<cEdStageBack>& layers);
+  void BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* circle);
+  // The pause menu's choice of `row`: -1 when the row shows no entry.
+  int ChoosePauseEntry(int row);
+
+  // ---- the scene base's state ----
+  std::int32_t m_nState = -1;
+  std::int32_t m_nSubState = 0;
 
   // ---- members, in declaration order ----
   std::int32_t m_nSavedState = 0, m_nSavedSubState = 0;
@@ -52,6 +164,7 @@ class cPlayScene {
   std::list<cPicture> m_lstPicture;
   cScrEffect m_ScrEffect;
   cScreenColor m_ScreenColour;
+  cPauseWait m_Wait;
   std::int32_t m_bCloseRequested = 0;
   // The character, flow, flow variables and command being executed.
   cChara* m_lpCurChara = nullptr;
@@ -60,16 +173,56 @@ class cPlayScene {
   cFlowCmd* m_lpCurCmd = nullptr;
   std::int32_t m_nStep = 1;  // object step within the frame, 1-based
   std::int32_t m_nStepCount = 0;
+  cVector<std::int32_t> m_vecCheckStep;
   std::int32_t m_nTime = 999;
   std::int32_t m_bNoTimeLimit = 1;
   std::int32_t m_bTimeStopped = 0;
+  std::int32_t m_nPlayFrames = 0;
+  std::int32_t m_nPlayTime = 0;  // hundredths of a second, at most 599999
+  std::int32_t m_nStateCount = 0;
+  std::int32_t m_nStateCount2 = 0;
+  std::int32_t m_nSeed = 0;
+  std::int32_t m_bSwallowButtons = 0;
   cVector<std::int32_t> m_vecStageVar;
   std::int32_t m_bCheckDefeat = 0;
   std::int32_t m_bDeathByCommand = 0;
+  cVector<char> m_vecFlag;
   std::int32_t m_nNextCharaId = 0, m_nNextItemId = 0, m_nNextShotId = 0;
-  cVector<std::int32_t> m_vToggledCells;
+  // Removal by area of stage characters, block characters and items.
+  std::int32_t m_bRemoveChara = 0, m_bRemoveBlockChara = 0, m_bRemoveItem = 0;
+  cVector<std::int32_t> m_vToggledCells;  // cells changed by block summons of mode 2
+  std::int32_t m_nFrames = 0;
   std::int32_t m_bAutoSaveRequest = 0;
+  std::int32_t m_bRankingPending = 0;
+  cVector<std::int32_t> m_vecRankPlace, m_vecRankPlace2;
+  cString m_strRankingName;
+  std::int32_t m_bRankingDone = 0;
+  std::int32_t m_bStatusBar = 0;
   std::int32_t m_bInCollision = 0;
+  cVector<cCmd> m_vecPauseMenu;
+  // The block effect under the hero (3 slowing, 4 and 5 conveyors), its
+  // amount and remaining steps, and the pause of a block's item.
+  std::int32_t m_nBlockEffect = 0;
+  double m_dBlockEffectAmount = 0;
+  std::int32_t m_nBlockEffectSteps = 0;
+  std::int32_t m_nBlockItemPause = 0;
+  const cBlockCell* m_lpPrevLandedBlock = nullptr;
+  // Per-stage pictures were replaced (reloaded at the next frame).
+  std::int32_t m_bPicturesChanged = 0;
+  // The background layers' auto-scroll offsets, by layer.
+  cVector<double> m_vecBackOffsetX, m_vecBackOffsetY;
+  // The fixed surfaces the scene draws from (null: not drawn): background
+  // layers 0-7, status window, accessory and word sheets, sight mask.
+  DDSURFACEDATA* m_lpBackSurface[8] = {};
+  DDSURFACEDATA* m_lpStatusWindow = nullptr;
+  DDSURFACEDATA* m_lpAccessory = nullptr;
+  DDSURFACEDATA* m_lpWord = nullptr;
+  DDSURFACEDATA* m_lpSightMask = nullptr;
+  // Names given to the background surfaces by PrepareBackgrounds.
+  cString m_strBackName[8];
+  Font* m_lpFont = nullptr;  // the message font (null: no texts drawn)
+  std::int32_t m_bEnteredBefore = 0;
+  std::int32_t m_nPauseCursor = 0;
   // The stage's target choice: on, FindNearest takes on-screen characters only.
   std::int32_t m_bTargetOnScreenOnly = 0;
 };
@@ -82,15 +235,82 @@ extern std::deque<cHero> g_vecHero;  // element 0 is the first hero
 extern std::list<cStageChara> g_lstStageChara;
 extern std::list<cItem> g_lstItem;
 extern std::int32_t g_nScore;  // 0..999999
+extern std::int32_t g_nWorldScore;  // the total of earlier stages
 extern std::int32_t g_nLife;   // 999999 unlimited
 extern std::int32_t g_nScrollSpeedX, g_nScrollSpeedY;
 extern std::int32_t g_bAutoScrollX, g_bAutoScrollY;
 extern std::int32_t g_nFrameRate;
-// The common variables, numbers 0-1000.
-extern cVector<std::int32_t> g_vecCommonVar;
+
+// The common variables, numbers 0-1000.  They live in the running save
+// data's variables once the game binds them there (BindCommonVars); until
+// then, and in tests, in a vector of their own.
+class cCommonVars {
+ public:
+  cVector<std::int32_t>& Store() { return m_lpStore ? *m_lpStore : m_Own; }
+  void Bind(cVector<std::int32_t>* store) { m_lpStore = store; }
+  std::int32_t& operator[](size_t i) { return Store()[i]; }
+  std::int32_t& At(int i) { return Store().At(i); }
+  int GetSize() { return Store().GetSize(); }
+  void assign(size_t n, std::int32_t v) { Store().assign(n, v); }
+
+ private:
+  cVector<std::int32_t>* m_lpStore = nullptr;
+  cVector<std::int32_t> m_Own = cVector<std::int32_t>(kCommonVarCount, 0);
+};
+extern cCommonVars g_vecCommonVar;
+// The game binds the common variables to its save data's variables.
+inline void BindCommonVars(cVector<std::int32_t>* store) { g_vecCommonVar.Bind(store); }
+
+// What the front end hands to a play: its modes and start flags, and the
+// records it keeps (the stage's own data kept at load, the hero's placement,
+// the path of the stage played).  The game's shell copies its state here
+// before the play scene runs; the defaults are a free play of one stage.
+struct cPlayEnv {
+  std::int32_t m_nPlayMode = 3;  // 0 new story, 1 continue, 2 challenge, 3 free or test, 4 replay
+  std::int32_t m_nGameMode = 2;  // 0 story, 1 challenge, 2 free, 3 replay
+  std::int32_t m_bDirectStage = 0;
+  std::int32_t m_bStartStageReturn = 0;
+  std::int32_t m_nFadeStep = 10;
+  std::int32_t m_nStartLife = 3;  // lives a play starts with (999999 unlimited)
+  std::int32_t m_bStagePending = 0;  // a story stage waits to be loaded by Enter
+  cString m_strPendingStage;         // its path
+  int (*m_pfNextScene)(int scene) = nullptr;  // hands the next scene to the scene manager
+};
+extern cPlayEnv g_PlayEnv;
+// The stage's own data kept at load (placements and palettes empty), the
+// hero's placement kept at load, and the path of the stage played.
+extern cEdStage g_PlayStageCopy;
+extern cEdChara g_CharaRecord;
+extern cString g_PlayStagePath;
+// Shows `message` (when given) in an error box, sets the quit flag and asks
+// the program to close.
+void QuitPlay(const char* message);
+// The system sounds the scene requested, in order (the shell plays them).
+void PlaySystemSound(int n);
+extern void (*g_pfPlaySystemSound)(int n);
+// The play's random numbers.
+void SeedPlayRandom(std::uint32_t seed);
+std::uint32_t PlayRandom();
+
+// ---- command menus ----
+int CountEnabledCmds(const cVector<cCmd>& list);
+// The list position of the enabled entry shown at `row`; -1 when there is
+// none (selects nothing).
+int GetCmdNum(int row, const cVector<cCmd>& list);
+void DrawCmdMenu(DDSURFACEDATA* target, int x, int y, const cVector<cCmd>& list);
+int CenterCmdMenuX(int x, const cVector<cCmd>& list);
+// The widest enabled entry's character count.
+int CmdMenuCells(const cVector<cCmd>& list);
 
 // The first hero, or null when the stage has none.
 cHero* FirstHero();
+// Sets a character up from its definition on the cell (column, row) of the
+// stage (the centre of the cell in the padded map).
+void InitPlacedChara(cChara& c, const cEdChara& def, int id, int column, int row, int copy);
+// The sight radius in pixels, capped so that the sight mask stays within
+// the size of the work surfaces.
+constexpr int kMaxSightRadius = 640;
+int SightRadius(const cChara& hero);
 
 // ---- condition checks ----
 // A block cell's appearance conditions (latched once held when its "once"
@@ -99,6 +319,7 @@ int CheckBlockConditions(cPlayScene& scene, cBlockCell& cell);
 // A condition list in mode 0 (all) or 1 (any); other modes never hold.
 int CheckCondList(cPlayScene& scene, const cVector<cCond>& list, int mode, cChara* actor, cFlowVars* vars);
 int CheckCond(cPlayScene& scene, const cCond& cond, cChara* actor, cFlowVars* vars);
+int CheckOwnerConditions(cPlayScene& scene, const cPaletteEntry& def, std::uint8_t& latch, cChara* actor);
 
 // 1 when the status item's threshold says the gauge is low (item kind 2 HP,
 // 3 SP).

@@ -83,10 +83,28 @@ class cChara : public cGameObject {
   // ---- virtual operations added after the object base's, in slot order ----
   virtual void CopyCharaState(const cChara& other);
   virtual cEdItem* GetDropItem() { return nullptr; }
-  virtual int OnMovedX() { return 0; }
-  virtual int OnMovedY() { return 0; }
-  virtual int MoveX() { return 0; }
-  virtual int MoveY() { return 0; }
+  // After a move: the hit box's right (bottom) edge, hit areas and cells.
+  virtual int OnMovedX() {
+    RefreshX();
+    return 0;
+  }
+  virtual int OnMovedY() {
+    RefreshY();
+    return 0;
+  }
+  // One object step of movement by the current speed, clamped to the whole
+  // map.  The hero and stage character runtimes replace them with their own
+  // movement; 4 (MoveX) or 8 (MoveY) would mean the character vanished.
+  virtual int MoveX() {
+    MoveByX(2);
+    OnMovedX();
+    return 0;
+  }
+  virtual int MoveY() {
+    MoveByY(2);
+    OnMovedY();
+    return 0;
+  }
   // deathOnly: run only the flows the death trigger started.
   virtual int RunFlows(int deathOnly) { return 0; }
   virtual void Jump(cFlowCmd* cmd) {}
@@ -209,6 +227,9 @@ class cChara : public cGameObject {
   std::int32_t m_bHeadHit = 0;
   std::int32_t m_nAirSteps = 0;
   cBlockCell* m_lpStandBlock = nullptr;
+  cBlockCell* m_lpLandedBlock = nullptr;  // the block last landed on
+  // Steps in which a squeezed character escapes defeat (set by block summons).
+  std::int32_t m_nCrushGrace = 0;
   std::int32_t m_nBlockHitKind = 0, m_nPrevBlockHitKind = 0;
   std::int32_t m_nFlyChangeDelay = 0;
   std::int32_t m_bFixScreenX = 0, m_bFixScreenY = 0;

@@ -12,6 +12,15 @@ class cHero : public cChara {
  public:
   cHero() = default;
 
+  // Moves the camera of an axis that does not scroll by itself onto the hero.
+  int OnMovedX() override;
+  int OnMovedY() override;
+
+  // Set when a player-controlled character starts to fall; the jump logic reads it.
+  std::int32_t m_bJumpLock = 0;
+  // Set while the hero stands on a block of floor kind 2.
+  std::int32_t m_bFloorMark = 0;
+
   // Arrangements queued by the arrange commands of item commands.
   std::list<cArrangement> m_lstItemArrange;
 };

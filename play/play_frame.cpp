@@ -1,0 +1,522 @@
+// The play scene's frame, its states and the drawing of a frame: layers,
+// blocks, characters, the status bar and the time counter.
+#include <algorithm>
+#include <cstdio>
+
+#include "data/log.h"
+#include "data/msgbox.h"
+#include "media/dd_state.h"
+#include "data/system.h"
+#include "media/batch.h"
+#include "media/blit.h"
+#include "media/draw_effects.h"
+#include "media/font.h"
+#include "media/timer.h"
+#include "play/play_scene.h"
+#include "play/stage_play_load.h"
+#include "runtime/arith.h"
+
+namespace {
+
+using StateFn = int (*)(cPlayScene&);
+const StateFn kStates[kPlayStateCount] = {
+    [](cPlayScene& s) { return cScene::CallFadeIn(s); },
+    [](cPlayScene& s) { return s.Caption(); },
+    [](cPlayScene& s) { return s.Play(); },
+    [](cPlayScene& s) { return s.Pause(); },
+    [](cPlayScene& s) { return s.Result(); },
+    [](cPlayScene& s) { return s.Continue(); },
+    [](cPlayScene& s) { return s.GameOver(); },
+    [](cPlayScene& s) { return cScene::CallLeave(s); },
+};
+
+// Characters of a Shift-JIS text: a double-byte pair counts one, a line feed
+// none.
+int CountChars(const char* text) {
+  int n = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (*p == '\n') continue;
+    const bool lead = (*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC);
+    if (lead && p[1]) ++p;
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+int cPlayScene::Frame() {
+  if (g_bErrorStop) return 1;
+  if (m_nState == -1) {
+    try {
+      Enter();
+    } catch (const char* text) {
+      FatalErrorF(nullptr, "%s", text);
+    }
+    m_nState = 0;
+    if (g_bErrorStop) return 1;
+  }
+  if (m_nState < 0 || m_nState >= kPlayStateCount) return 0;
+  return kStates[m_nState](*this);
+}
+
+void cPlayScene::Enter() {
+  bool storyLoaded = false;
+  if ((g_PlayEnv.m_nPlayMode == 0 || g_PlayEnv.m_nPlayMode == 1) && g_PlayEnv.m_bStagePending) {
+    if (!LoadStageForPlay(g_PlayEnv.m_strPendingStage.c_str(), 1, &g_PlayStageCopy, &g_CharaRecord)) {
+      ErrorBoxF("ステージファイル %s が読み込めません！", g_PlayEnv.m_strPendingStage.c_str());
+      QuitPlay(nullptr);
+      return;
+    }
+    storyLoaded = true;
+  }
+  m_bRankingDone = 0;
+  m_vecRankPlace.resize(5, 0);
+  m_vecRankPlace2.resize(5, 0);
+  PrepareBackgrounds(g_Stage.m_vBack);
+  const bool again = m_bEnteredBefore != 0;
+  if (!again && !storyLoaded) {
+    Reset();
+    TakeLife(g_nLife);
+  }
+  m_bEnteredBefore = 1;
+  SetupStage(again, true);
+  m_nSubState = 0;
+}
+
+int cPlayScene::FadeIn() {
+  // The screen fade itself is the scene manager's; the play scene shows its
+  // first frame and goes on to the captions.
+  DrawFrame(false, true, false, true);
+  m_nState = 1;
+  return 0;
+}
+
+int cPlayScene::Caption() {
+  DrawFrame(false, true, false, true);
+  const bool noCaption = g_bTestPlay && g_PlayEnv.m_bDirectStage;
+  if (!noCaption) {
+    if (g_PlayEnv.m_nPlayMode == 4 || g_Stage.m_bShowStageNo) {
+      if (++m_nStateCount < 80) {
+        if (m_lpWord) DDBlt(&BackBuffer, 256, 224, 128, 32, m_lpWord, 0, g_PlayEnv.m_nPlayMode == 4 ? 32 : 0, 1);
+        return 0;
+      }
+    }
+    if (g_Stage.m_bShowReady) {
+      if (++m_nStateCount2 < 80) {
+        if (m_lpWord) DDBlt(&BackBuffer, 280, 224, 80, 32, m_lpWord, 160, 0, 1);
+        return 0;
+      }
+    }
+  }
+  if (cHero* hero = FirstHero()) hero->m_Animator.Play(hero->m_bFaceRight ? 0 : 2, 1);
+  m_nStateCount = 0;
+  m_nState = 2;
+  return 0;
+}
+
+int cPlayScene::Pause() {
+  // The pause menu: seven entries of which the game mode enables some.
+  m_vecPauseMenu.clear();
+  static const char* const kTexts[7] = {"しゅうりょう", "つづける", "リトライ", "マップへ戻る",
+                                        "次のリプレイへ", "前のリプレイへ", "リプレイの選択へ"};
+  for (const char* t : kTexts) m_vecPauseMenu.push_back(cCmd(1, t));
+  switch (g_PlayEnv.m_nGameMode) {
+    case 0:
+      m_vecPauseMenu[2].m_bEnabled = g_System.m_bStoryRetry;
+      m_vecPauseMenu[3].m_bEnabled = g_System.m_bStoryMapFromPause;
+      for (int i = 4; i < 7; ++i) m_vecPauseMenu[static_cast<size_t>(i)].m_bEnabled = 0;
+      break;
+    case 1:
+      m_vecPauseMenu[2].m_bEnabled = g_System.m_bChallengeRetry;
+      for (int i = 3; i < 7; ++i) m_vecPauseMenu[static_cast<size_t>(i)].m_bEnabled = 0;
+      break;
+    case 2:
+      for (int i = 3; i < 7; ++i) m_vecPauseMenu[static_cast<size_t>(i)].m_bEnabled = 0;
+      break;
+    default:
+      m_vecPauseMenu[3].m_bEnabled = 0;
+      break;
+  }
+  if (m_nSubState == 0) {
+    m_nPauseCursor = 1;
+    m_nSubState = 1;
+  }
+  DrawFrame(false, true, false, true);
+  const int x = CenterCmdMenuX(320, m_vecPauseMenu);
+  DrawCmdMenu(&BackBuffer, x, 272, m_vecPauseMenu);
+  if (m_lpAccessory) DDBlt(&BackBuffer, x, 272 + 16 * m_nPauseCursor, 16, 16, m_lpAccessory, 64, 0, 1);
+  return 0;
+}
+
+int cPlayScene::ChoosePauseEntry(int row) {
+  switch (GetCmdNum(row, m_vecPauseMenu)) {
+    case 0:
+      PlaySystemSound(1);
+      m_nState = 7;
+      m_nSubState = 0;
+      return 0;
+    case 1:
+    default:
+      if (GetCmdNum(row, m_vecPauseMenu) < 0) return -1;  // no such row: nothing chosen
+      PlaySystemSound(1);
+      m_bSwallowButtons = 1;
+      m_nState = m_nSavedState;
+      m_nSubState = m_nSavedSubState;
+      return 1;
+    case 2:
+      PlaySystemSound(1);
+      m_bSwallowButtons = 1;
+      SetupStage(true, false);
+      m_nState = 1;
+      m_nSubState = 0;
+      return 2;
+  }
+}
+
+// The end-of-stage screens belong to the stage end; until it exists, the
+// result and game-over states leave the scene for the title.
+int cPlayScene::Result() {
+  DrawFrame(false, true, false, true);
+  if (++m_nStateCount >= 200) {
+    m_nStateCount = 0;
+    m_nSubState = 0;
+    m_nState = 7;
+  }
+  return 0;
+}
+
+int cPlayScene::Continue() {
+  DrawFrame(false, true, false, true);
+  SetupStage(true, true);
+  m_nSubState = 0;
+  m_nState = 1;
+  return 0;
+}
+
+int cPlayScene::GameOver() {
+  DrawFrame(false, true, false, true);
+  if (g_Stage.m_bShowGameOver && m_lpWord) DDBlt(&BackBuffer, 248, 224, 144, 32, m_lpWord, 0, 96, 1);
+  return 0;
+}
+
+int cPlayScene::Leave() {
+  DDClearSurface(&BackBuffer, 16);
+  g_nFrameRate = 60;
+  if (g_PlayEnv.m_pfNextScene) g_PlayEnv.m_pfNextScene(g_PlayEnv.m_bStartStageReturn ? 0 : -1);
+  m_nState = -1;
+  return 0;
+}
+
+// ---- drawing ----------------------------------------------------------------------
+
+void cPlayScene::PrepareBackgrounds(const cVector<cEdStageBack>& layers) {
+  for (int i = 0; i < 8; ++i) {
+    m_strBackName[i] = "";
+    if (i < layers.GetSize() && !layers[static_cast<size_t>(i)].m_bByColour)
+      m_strBackName[i] = layers[static_cast<size_t>(i)].m_strImage;
+  }
+}
+
+void cPlayScene::AdvanceBackgrounds() {
+  const int layers = std::min(g_Stage.m_vBack.GetSize(), m_vecBackOffsetX.GetSize());
+  for (int i = 0; i < layers && i < 8; ++i) {
+    const cEdStageBack& b = g_Stage.m_vBack[static_cast<size_t>(i)];
+    DDSURFACEDATA* sd = m_lpBackSurface[i];
+    if (!sd || sd->nWidth <= 0 || sd->nHeight <= 0) continue;
+    double& ox = m_vecBackOffsetX[static_cast<size_t>(i)];
+    double& oy = m_vecBackOffsetY[static_cast<size_t>(i)];
+    if (b.m_bAutoScrollX) {
+      ox -= b.m_dAutoSpeedX;
+      if (ox < 0) ox += sd->nWidth;
+      else if (ox >= sd->nWidth) ox -= sd->nWidth;
+    }
+    if (b.m_bAutoScrollY) {
+      oy -= b.m_dAutoSpeedY;
+      if (oy < 0) oy += sd->nHeight;
+      else if (oy >= sd->nHeight) oy -= sd->nHeight;
+    }
+  }
+}
+
+void cPlayScene::DrawBackgrounds(DDSURFACEDATA* target, int group) {
+  const int layers = std::min(g_Stage.m_vBack.GetSize(), 8);
+  bool anyShown = false;
+  for (int i = 0; i < layers; ++i) anyShown = anyShown || g_Stage.m_vBack[static_cast<size_t>(i)].m_bShowAtStart;
+  if (group == 0 && !anyShown) {
+    DDClearSurface(target, 16);
+    return;
+  }
+  bool drawn = false;
+  for (int i = 0; i < layers; ++i) {
+    const cEdStageBack& b = g_Stage.m_vBack[static_cast<size_t>(i)];
+    if ((b.m_bFront ? 1 : 0) != group || !b.m_bShowAtStart) continue;
+    if (b.m_bByColour) {
+      DDClearSurface(target, static_cast<DWORD>(b.m_nColour));
+      drawn = true;
+      continue;
+    }
+    DDSURFACEDATA* sd = m_lpBackSurface[i];
+    if (!sd || sd->nWidth <= 0 || sd->nHeight <= 0) continue;
+    const int W = sd->nWidth, H = sd->nHeight;
+    const double offX = i < m_vecBackOffsetX.GetSize() ? m_vecBackOffsetX[static_cast<size_t>(i)] : 0.0;
+    const double offY = i < m_vecBackOffsetY.GetSize() ? m_vecBackOffsetY[static_cast<size_t>(i)] : 0.0;
+    const int fx = rt::TruncToInt((rt::TruncToInt(m_AxisX.m_dPos + 0.5) - m_AxisX.m_nMargin * 32) * b.m_dScrollX +
+                                  (b.m_bAutoScrollX ? offX : 0.0));
+    const int fy = rt::TruncToInt((rt::TruncToInt(m_AxisY.m_dPos) - m_AxisY.m_nMargin * 32) * b.m_dScrollY +
+                                  (b.m_bAutoScrollY ? offY : 0.0));
+    const int sx = ((fx % W) + W) % W;
+    const int sy = ((fy % H) + H) % H;
+    const int key = (group == 0 && !drawn) ? 0 : 1;
+    DDBeginBatch(0);
+    int y = 0, rowH = H - sy, srcY = sy;
+    for (int row = 0; y < 480 && row < 1000; ++row) {
+      int x = 0, pieceW = W - sx, srcX = sx;
+      for (int piece = 0; x < 640 && piece < 1000; ++piece) {
+        DDBlt(target, x, y, pieceW, rowH, sd, srcX, srcY, key);
+        x += pieceW;
+        pieceW = W;
+        srcX = 0;
+      }
+      y += rowH;
+      rowH = H;
+      srcY = 0;
+    }
+    DDEndBatch();
+    drawn = true;
+  }
+  if (group == 0 && !drawn) DDClearSurface(target, 16);
+}
+
+void cPlayScene::DrawBlocks(DDSURFACEDATA* target, int layer) {
+  const int sx = rt::TruncToInt(m_AxisX.m_dPos), sy = rt::TruncToInt(m_AxisY.m_dPos);
+  const int c0 = sx >> 5, r0 = sy >> 5;
+  DDBeginBatch(1);
+  for (int r = 0; r < 16; ++r) {
+    const int row = r0 + r;
+    if (row < 0 || row >= m_AxisY.m_nCells) continue;
+    for (int c = 0; c < 21; ++c) {
+      const int column = c0 + c;
+      if (column < 0 || column >= m_AxisX.m_nPitch) continue;
+      const int index = column + (row << m_AxisX.m_nPitchShift);
+      if (index >= g_vecBlockMap.GetSize()) continue;
+      cBlockCell& cell = g_vecBlockMap[static_cast<size_t>(index)];
+      if (cell.m_Block.m_nGraphicNo == 0 || cell.m_Block.m_bFront != layer || cell.m_Block.m_bTransparent) continue;
+      if (!CheckBlockConditions(*this, cell)) continue;
+      cell.DrawTile(target, 32 * c - (sx & 31), 32 * r - (sy & 31));
+    }
+  }
+  DDEndBatch();
+}
+
+void cPlayScene::DrawHero(bool bStill) {
+  cHero* hero = FirstHero();
+  if (!hero) return;
+  hero->UpdateScreenRect();
+  if (!hero->m_bDead) {
+    hero->Draw(&BackBuffer, bStill ? 1 : 0);
+    hero->DrawHpGauge(&BackBuffer);
+    hero->DrawSpGauge(&BackBuffer);
+    return;
+  }
+  if (hero->DrawDefeated(&BackBuffer, bStill ? 1 : 0)) {
+    // The miss: a life is taken and the stage starts again, or the game is over.
+    if (!TakeLife(g_nLife)) {
+      m_nState = 6;
+      return;
+    }
+    SetupStage(true, false);
+    m_nState = 1;
+  }
+}
+
+bool cPlayScene::DrawStageChara(cStageChara& c, bool bStill) {
+  c.UpdateScreenRect();
+  if (c.m_bDead) return c.DrawDefeated(&BackBuffer, bStill ? 1 : 0) != 0;
+  if (c.m_bPresent) {
+    c.Draw(&BackBuffer, bStill ? 1 : 0);
+    c.DrawHpGauge(&BackBuffer);
+    c.DrawSpGauge(&BackBuffer);
+  }
+  return false;
+}
+
+void cPlayScene::DrawFrame(bool bNoPauseHide, bool bStill, bool bTimeWarning, bool bHint) {
+  if (m_nState != 3) AdvanceBackgrounds();
+  DrawBackgrounds(&BackBuffer, 0);
+  if (!bNoPauseHide && m_nState == 3 && g_System.m_bHideObjectsOnPause) {
+    DrawBackgrounds(&BackBuffer, 1);
+    return;
+  }
+  DrawBlocks(&BackBuffer, 0);
+  const int passes = g_Stage.m_bUseZ ? 8 : 1;
+  for (int layer = 0; layer < passes; ++layer) {
+    auto onLayer = [&](int z) { return passes == 1 || std::clamp(z, 0, 7) == layer; };
+    if (cHero* hero = FirstHero(); hero && onLayer(hero->m_Def.m_nZ)) DrawHero(bStill);
+    for (auto it = g_lstStageChara.begin(); it != g_lstStageChara.end();) {
+      cStageChara& c = *it++;
+      if (!onLayer(c.m_Def.m_nZ)) continue;
+      if (DrawStageChara(c, bStill)) RemoveStageChara(c);
+    }
+  }
+  DrawBlocks(&BackBuffer, 1);
+  DrawBackgrounds(&BackBuffer, 1);
+  if (m_lpSightMask) {
+    if (cHero* hero = FirstHero(); hero && hero->m_Def.m_nSightShape != 0) {
+      const int r = SightRadius(*hero);
+      int cx = hero->m_rcScreen.m_nLeft + hero->m_nGraphicW / 2;
+      const int cy = hero->m_rcScreen.m_nTop + hero->m_nGraphicH / 2;
+      if (hero->m_Def.m_nSightShape == 2 || hero->m_Def.m_nSightShape == 4) cx += hero->m_bFaceRight ? r : -r;
+      DDBlt(&BackBuffer, 0, 0, 640, 480, m_lpSightMask, 640 + r - cx, 480 + r - cy, 1);
+    }
+  }
+  DrawStatusBar(&BackBuffer);
+  DrawTimeCounter(&BackBuffer, bTimeWarning ? 1 : 0);
+  if (bHint && m_lpFont) {
+    const char* hint = nullptr;
+    if (g_PlayEnv.m_bDirectStage && !g_PlayEnv.m_bStartStageReturn) hint = "スペースキーで終了";
+    else if (g_bTestPlay) hint = "スペースキーでタイトルへ戻る";
+    if (hint) m_lpFont->DrawText(&BackBuffer, 320 - 8 * CountChars(hint), 456, hint, 0);
+  }
+}
+
+int SightRadius(const cChara& hero) {
+  // The mask is (1280 + 2r) x (960 + 2r); its radius is capped so that it
+  // stays within the size of the work surfaces.
+  return std::clamp(static_cast<int>(hero.m_nSightRange), 0, kMaxSightRadius);
+}
+
+void cPlayScene::BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* circle) {
+  cHero* hero = FirstHero();
+  if (!hero || !mask) return;
+  const int r = SightRadius(*hero);
+  DDReleaseSurface(mask);
+  if (circle) DDReleaseSurface(circle);
+  if (!DDCreateSurface(mask, 1280 + 2 * r, 960 + 2 * r, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0)) {
+    ReportOutOfMemory();
+    return;
+  }
+  DDClearSurface(mask, 16);
+  m_lpSightMask = mask;
+  if (r == 0) return;
+  const int shape = hero->m_Def.m_nSightShape;
+  if ((shape == 1 || shape == 2) && circle) {
+    if (!DDCreateSurface(circle, 2 * r, 2 * r, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0)) {
+      ReportOutOfMemory();
+      return;
+    }
+    DDClearSurface(circle, 0);
+    DDBltCircle(mask, 640 + r, 480 + r, 1280 + 2 * r, 960 + 2 * r, r, 1, circle, r, r, 0);
+  } else {
+    DDFillRect(mask, 640, 480, 2 * r, 2 * r, 0);
+  }
+}
+
+void cPlayScene::DrawStatusBar(DDSURFACEDATA* target) {
+  if (!m_bStatusBar) return;
+  const cVector<cEdStatusItem>& items = g_System.m_vStatusItems;
+  int shown = 0, sum = 0;
+  int widths[5] = {};
+  for (int k = 0; k < 5 && k < items.GetSize(); ++k) {
+    const cEdStatusItem& it = items[static_cast<size_t>(k)];
+    if (!it.m_bShow) continue;
+    ++shown;
+    int w = it.m_bSymbol ? 16 : 16 * CountChars(it.m_strLabel.c_str());
+    w += (k == 2 || k == 3) ? 50 : 16 * static_cast<int>(std::min<std::uint32_t>(it.m_nDigits, 20));
+    widths[k] = w;
+    sum += w;
+  }
+  if (shown == 0) return;
+  const int gap = (638 - sum) / (shown + 1);
+  if (m_lpStatusWindow) DDBlt(target, 0, 0, 640, 20, m_lpStatusWindow, 0, 0, 0);
+  int x = gap;
+  cHero* hero = FirstHero();
+  for (int k = 0; k < 5 && k < items.GetSize(); ++k) {
+    const cEdStatusItem& it = items[static_cast<size_t>(k)];
+    if (!it.m_bShow) continue;
+    if (k == 2 || k == 3) {
+      int gx = x;
+      if (it.m_bSymbol) {
+        if (m_lpAccessory) DDBlt(target, gx, 3, 16, 16, m_lpAccessory, 16 * k, 32, 1);
+        gx += 16;
+      } else {
+        if (m_lpFont) m_lpFont->DrawText(target, gx, 3, it.m_strLabel.c_str(), 0);
+        gx += 16 * CountChars(it.m_strLabel.c_str());
+      }
+      const int value = hero ? (k == 2 ? hero->m_nHP : hero->m_nSP) : 0;
+      const int maximum = hero ? (k == 2 ? hero->m_Def.m_nHP : hero->m_Def.m_nSP) : 0;
+      if (m_lpAccessory) {
+        DDBlt(target, gx, 3, 50, 16, m_lpAccessory, k == 2 ? 0 : 64, 128, 1);
+        const int fill = maximum > 0 ? static_cast<int>(static_cast<long long>(value) * 50 / maximum) : 0;
+        const int row = IsGaugeLow(k, value, maximum) ? 160 : 144;
+        if (fill > 0) DDBlt(target, gx, 3, std::min(fill, 50), 16, m_lpAccessory, k == 2 ? 0 : 64, row, 1);
+      }
+      if (it.m_bShowNumber && m_lpFont) m_lpFont->DrawTextF(target, gx, 6, "%d", value);
+    } else {
+      const int value = k == 0 ? g_nWorldScore : (k == 1 ? g_nScore : g_nLife);
+      char text[64];
+      if (k == 4 && value == 999999) std::snprintf(text, sizeof text, "-");
+      else std::snprintf(text, sizeof text, "%d", value);
+      if (it.m_bSymbol) {
+        if (m_lpAccessory) DDBlt(target, x, 3, 16, 16, m_lpAccessory, 16 * k, 32, 1);
+        if (m_lpFont) m_lpFont->DrawText(target, x + 16, 3, text, 0);
+      } else if (m_lpFont) {
+        m_lpFont->DrawTextF(target, x, 3, "%s%s", it.m_strLabel.c_str(), text);
+      }
+    }
+    x += widths[k] + gap;
+  }
+}
+
+void cPlayScene::DrawTimeCounter(DDSURFACEDATA* target, int playing) {
+  if (m_bTimeStopped || m_bNoTimeLimit) return;
+  if (m_lpWord) DDDrawNumber(target, 272, 24, 32, 32, m_lpWord, 0, 160, 1, m_nTime, 3, 1);
+  // The warning sound once a second while the time runs out.
+  if (playing && m_nTime > 0 && m_nTime <= g_Stage.m_nWarnTime &&
+      FrameSkip(2, static_cast<UINT>(g_nFrameRate > 0 ? g_nFrameRate : 60)))
+    PlaySystemSound(13);
+}
+
+// ---- command menus ------------------------------------------------------------------
+
+int CountEnabledCmds(const cVector<cCmd>& list) {
+  int n = 0;
+  for (const cCmd& c : list) n += c.m_bEnabled ? 1 : 0;
+  return n;
+}
+
+int GetCmdNum(int row, const cVector<cCmd>& list) {
+  int seen = 0;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    if (!list[static_cast<size_t>(i)].m_bEnabled) continue;
+    if (seen == row) return i;
+    ++seen;
+  }
+  DebugErrorBoxF("cCmd::GetCmdNum 番号が不正です！");
+  return -1;
+}
+
+int CmdMenuCells(const cVector<cCmd>& list) {
+  int c = 0;
+  for (const cCmd& e : list)
+    if (e.m_bEnabled) c = std::max(c, CountChars(e.m_strText.c_str()));
+  return c;
+}
+
+int CenterCmdMenuX(int x, const cVector<cCmd>& list) {
+  const int c = CmdMenuCells(list);
+  return c == 0 ? x : x - ((c + 1) * 16) / 2;
+}
+
+void DrawCmdMenu(DDSURFACEDATA* target, int x, int y, const cVector<cCmd>& list) {
+  const int c = CmdMenuCells(list);
+  if (c == 0 || !g_lpPlayScene || !g_lpPlayScene->m_lpFont) return;
+  Font* font = g_lpPlayScene->m_lpFont;
+  font->DrawFrame(target, x, y, (c + 1) * 16, CountEnabledCmds(list) * 16);
+  int row = 0;
+  for (const cCmd& e : list) {
+    if (!e.m_bEnabled) continue;
+    font->DrawText(target, x + 16, y + 16 * row, e.m_strText.c_str(), 0);
+    ++row;
+  }
+}

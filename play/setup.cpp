@@ -1,0 +1,374 @@
+// Stage set-up: the objects, camera, block map and counters of a new play of
+// the loaded stage, and the creation of single objects from their records.
+#include <algorithm>
+#include <new>
+
+#include "data/database.h"
+#include "data/log.h"
+#include "data/msgbox.h"
+#include "media/blit.h"
+#include "media/timer.h"
+#include "play/db_prep.h"
+#include "play/play_scene.h"
+#include "play/stage_play_load.h"
+#include "platform/thread/clock.h"
+#include "runtime/arith.h"
+
+namespace {
+
+// The number of bits of v (0 for 0).
+int BitCount(unsigned v) {
+  int n = 0;
+  while (v) {
+    ++n;
+    v >>= 1;
+  }
+  return n;
+}
+
+// Hit size and offsets of a placed character: the stage's block-hit range of
+// heroes or enemies, walking or flying, centred in the 32-pixel cell, or
+// standing on its bottom.
+void RangeOf(const cEdChara& def, int& w, int& h, int& offX, int& offY) {
+  const bool hero = def.m_nControl == 0;
+  const bool fly = def.m_nFlying != 0;
+  const cEdStage& s = g_Stage;
+  w = hero ? (fly ? s.m_nHeroFlyBlockW : s.m_nHeroWalkBlockW) : (fly ? s.m_nEnemyFlyBlockW : s.m_nEnemyWalkBlockW);
+  h = hero ? (fly ? s.m_nHeroFlyBlockH : s.m_nHeroWalkBlockH) : (fly ? s.m_nEnemyFlyBlockH : s.m_nEnemyWalkBlockH);
+  const int pos = hero ? (fly ? s.m_nHeroFlyBlockPos : s.m_nHeroWalkBlockPos)
+                       : (fly ? s.m_nEnemyFlyBlockPos : s.m_nEnemyWalkBlockPos);
+  w = std::clamp(w, 1, 32);
+  h = std::clamp(h, 1, 32);
+  offX = 16 - w / 2;
+  offY = pos == 1 ? 32 - h : 16 - h / 2;
+}
+
+// The empty cell: no picture, met by nothing.
+cEdBlock EmptyBlock() {
+  cEdBlock b;
+  b.m_nGraphicNo = 0;
+  b.m_nHitType = 0;
+  return b;
+}
+
+}  // namespace
+
+// Sets a character up from its definition at the centre (x, y) of a cell of
+// the padded map and puts it on the cell (column, row of the stage).
+void InitPlacedChara(cChara& c, const cEdChara& def, int id, int column, int row, int copy) {
+  int w, h, offX, offY;
+  RangeOf(def, w, h, offX, offY);
+  const double x = ((column + kMarginCells) << 5) | 16;
+  const double y = ((row + kMarginCells) << 5) | 16;
+  c.Init(id, def.m_nControl, def.m_nPlayerNo, def.m_nFaction, def.m_nGraphicNo, nullptr, 0, offX, offY, w, h, 32, 32,
+         def.m_bFaceRight, def.m_nFlying, copy);
+  c.InitChara(&def, x, y, copy);
+  c.PlaceAtCell(column, row, 1);
+}
+
+void cPlayScene::BuildCheckSteps(cVector<std::int32_t>& steps, int n, int c) {
+  if (n < 1) n = 1;
+  if (c <= 0) {
+    steps.assign(static_cast<size_t>(n), 1);
+    return;
+  }
+  steps.assign(static_cast<size_t>(n), 0);
+  // The double sums decide which steps are marked; stored replays depend on
+  // exactly these marks, rounding included.
+  const double d = static_cast<double>(n) / c;
+  double p = 0.0;
+  int made = 0;
+  while (static_cast<int>(p) < n) {
+    steps[static_cast<size_t>(static_cast<int>(p))] = 1;
+    p = p + d;
+    ++made;
+  }
+  if (made < c) steps[static_cast<size_t>(n - 1)] = 1;
+}
+
+bool cPlayScene::TakeLife(std::int32_t& lives) {
+  if (g_PlayEnv.m_bDirectStage) return true;
+  if (lives == 999999) return true;
+  if (lives <= 0) return false;
+  --lives;
+  return true;
+}
+
+void cPlayScene::Reset() {
+  g_nLife = g_PlayEnv.m_nStartLife;
+  g_nScore = 0;
+  m_AxisX.m_dPos = m_AxisY.m_dPos = 0.0;
+  m_nSubState = m_nStateCount = m_nStateCount2 = m_bSwallowButtons = m_nTime = m_bRankingDone = 0;
+  m_lstMessage.clear();
+}
+
+int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
+  (void)bKeepSameMusic;  // the stage music is requested by the shell's music service
+  m_nFrames = 0;
+  m_bAutoSaveRequest = 0;
+  m_vecGroupShot.assign(kFactionCount, {});
+  m_lstShot.clear();
+  m_vecGroupChara.assign(kFactionCount, {});
+  g_lstStageChara.clear();
+  g_lstItem.clear();
+  g_vecHero.clear();
+
+  if (bRestore) RestoreStageFromCopy(g_Stage, g_PlayStageCopy, &g_CharaRecord);
+
+  m_nSeed = static_cast<std::int32_t>(timeGetTime());
+  SeedPlayRandom(static_cast<std::uint32_t>(m_nSeed));
+
+  m_nNextCharaId = m_nNextItemId = m_nNextShotId = 0;
+  g_Stage.SetHitLevel(g_Stage.m_nHitLevel);
+  const int n = g_Stage.m_nHitSteps;
+  const int width = std::clamp(g_Stage.m_nWidth, 1, kMaxStageSize);
+  const int height = std::clamp(g_Stage.m_nHeight, 1, kMaxStageSize);
+
+  // The play map's row pitch is its own: the smallest power of two above
+  // width + 19, whatever pitch the stage record keeps for its grids.
+  m_AxisX.Configure(0, width, BitCount(static_cast<unsigned>(width + 19)));
+  m_AxisX.SetAutoScroll(g_Stage.m_nScrollModeX != 0, g_Stage.m_nAutoSpeedX);
+  m_AxisX.SetBounds(g_Stage.m_nScrollMinX, g_Stage.m_nScrollMaxX, g_Stage.m_bScrollMinXOn, g_Stage.m_bScrollMaxXOn);
+  m_AxisY.Configure(1, height, 0);
+  m_AxisY.SetAutoScroll(g_Stage.m_nScrollModeY != 0, g_Stage.m_nAutoSpeedY);
+  m_AxisY.SetBounds(g_Stage.m_nScrollMinY, g_Stage.m_nScrollMaxY, g_Stage.m_bScrollMinYOn, g_Stage.m_bScrollMaxYOn);
+  g_bAutoScrollX = m_AxisX.m_bAutoScroll;
+  g_bAutoScrollY = m_AxisY.m_bAutoScroll;
+
+  // The block map with its margin of 10 cells on every side.
+  try {
+    g_vecBlockMap.clear();
+    g_vecBlockMap.resize(static_cast<size_t>(m_AxisX.m_nPitch) * static_cast<size_t>(height + 20));
+  } catch (const std::bad_alloc&) {
+    g_vecBlockMap.clear();
+    QuitPlay("メモリ不足により、ステージの初期設定に失敗しました！");
+    return 0;
+  }
+  for (cBlockCell& cell : g_vecBlockMap) {
+    cell.m_Block.m_nGraphicNo = 0;
+    cell.m_Block.m_nHitType = 0;
+    cell.m_Block.m_bNoSummon = 0;
+  }
+  for (const cEdBlock& b : g_Stage.m_vBlockMap) {
+    if (b.m_nPosX >= width || b.m_nPosY >= height) continue;  // a placement outside the map is not placed
+    const int index = (b.m_nPosX + kMarginCells) + ((b.m_nPosY + kMarginCells) << m_AxisX.m_nPitchShift);
+    g_vecBlockMap.At(index).m_Block = b;
+    g_vecBlockMap.At(index).m_bLatch = 0;
+  }
+
+  // The hero.
+  const int heroIndex = g_Stage.FindHero();
+  if (heroIndex >= 0) {
+    const cEdChara& place = g_Stage.m_vCharaMap.At(heroIndex);
+    g_vecHero.emplace_back();
+    cHero& hero = g_vecHero.front();
+    InitPlacedChara(hero, place, m_nNextCharaId++, place.m_nPosX, place.m_nPosY, 0);
+    hero.m_rcHit.m_dLeft += CharaOffsetX(place, 0, place.m_bFaceRight);
+    hero.m_rcHit.m_dTop += CharaOffsetY(place, 0, place.m_bFaceRight);
+    hero.ClampX(2);
+    hero.ClampY(2);
+    hero.m_Animator.Play(hero.m_bFaceRight ? 0 : 2, 1);
+    // The camera on the hero, then clamped to its range.
+    m_AxisX.m_dPos = rt::TruncToInt(hero.m_rcHit.m_dLeft) + hero.m_nHitW / 2 - 320;
+    m_AxisX.Clamp();
+    m_AxisY.m_dPos = rt::TruncToInt(hero.m_rcHit.m_dTop) + hero.m_nHitH / 2 - 240;
+    m_AxisY.Clamp();
+    hero.UpdateScreenRect();
+  }
+  m_vecStageVar.assign(kStageVarCount, 0);
+
+  // Stage characters, the items they carry, then the other items.
+  cVector<std::uint8_t> carried(static_cast<size_t>(g_Stage.m_vItemMap.GetSize()), 0);
+  for (int i = 0; i < g_Stage.m_vCharaMap.GetSize(); ++i) {
+    if (i == heroIndex) continue;
+    const cEdChara& place = g_Stage.m_vCharaMap[static_cast<size_t>(i)];
+    if (place.m_nControl == 0) continue;  // player-controlled placements are heroes
+    const cEdItem* drop = nullptr;
+    if (place.m_nHeldItem >= 0 && place.m_nHeldItem < carried.GetSize()) {
+      carried[static_cast<size_t>(place.m_nHeldItem)] = 1;
+      drop = &g_Stage.m_vItemMap[static_cast<size_t>(place.m_nHeldItem)];
+      ++m_nNextItemId;
+    }
+    CreateStageChara(g_lstStageChara, place.m_nPosX, place.m_nPosY, m_nNextCharaId, place, drop);
+  }
+  for (int i = 0; i < g_Stage.m_vItemMap.GetSize(); ++i) {
+    if (carried[static_cast<size_t>(i)]) continue;
+    const cEdItem& place = g_Stage.m_vItemMap[static_cast<size_t>(i)];
+    CreateItem(g_lstItem, place.m_nPosX, place.m_nPosY, m_nNextItemId, place);
+  }
+
+  // Group lists: the hero first.
+  auto groupOf = [](const cChara& c) { return std::clamp(static_cast<int>(c.m_nFaction), 0, kFactionCount - 1); };
+  for (cHero& h : g_vecHero) m_vecGroupChara[static_cast<size_t>(groupOf(h))].push_back(&h);
+  for (cStageChara& c : g_lstStageChara) m_vecGroupChara[static_cast<size_t>(groupOf(c))].push_back(&c);
+
+  auto anySwitch = [](const cEdStageSub& a) {
+    return a.m_bVanishLeft || a.m_bVanishRight || a.m_bVanishTop || a.m_bVanishBottom ? 1 : 0;
+  };
+  m_bRemoveChara = anySwitch(g_Stage.m_Sub[0]);
+  m_bRemoveBlockChara = anySwitch(g_Stage.m_Sub[1]);
+  m_bRemoveItem = anySwitch(g_Stage.m_Sub[2]);
+
+  m_lstMessage.clear();
+  m_lstEffect.clear();
+  m_lstPicture.clear();
+  m_Wait = cPauseWait();
+
+  BuildCheckSteps(m_vecCheckStep, n, g_Stage.m_nShotPrecision);
+  m_nStageEndRequest = m_nStateCount = m_nStateCount2 = 0;
+  if (g_Stage.m_bTimeLimit) {
+    m_nTime = std::clamp(g_Stage.m_nTimeLimit, 0, 999);
+    m_bTimeStopped = 0;
+    m_bNoTimeLimit = 0;
+  } else {
+    m_nTime = 999;
+    m_bTimeStopped = 1;
+    m_bNoTimeLimit = 1;
+  }
+  m_nPlayFrames = m_nPlayTime = 0;
+  m_vecFlag.assign(kStepFlagCount, 0);
+  m_nStep = m_nStepCount = 0;
+  g_nScore = 0;
+  m_nBlockEffect = m_nBlockEffectSteps = m_nBlockItemPause = 0;
+  m_dBlockEffectAmount = 0;
+  m_lpPrevLandedBlock = nullptr;
+
+  FrameSkip(0, static_cast<UINT>(g_Stage.m_nFrameRate > 0 ? g_Stage.m_nFrameRate : 60));
+  const int layers = g_Stage.m_vBack.GetSize();
+  m_vecBackOffsetX.assign(static_cast<size_t>(layers), 0.0);
+  m_vecBackOffsetY.assign(static_cast<size_t>(layers), 0.0);
+  g_nFrameRate = g_Stage.m_nFrameRate > 0 ? g_Stage.m_nFrameRate : 60;
+
+  for (cHero& h : g_vecHero) h.InitLinks(nullptr);
+  for (cStageChara& c : g_lstStageChara) c.InitLinks(nullptr);
+
+  // Trigger 25, before the stage starts.
+  if (!g_System.m_bCompat696) RefreshActiveFlags();
+  if (cHero* hero = FirstHero()) hero->FireTrigger(25);
+  for (auto it = g_lstStageChara.begin(); it != g_lstStageChara.end();) {
+    cStageChara& c = *it++;
+    if (!g_System.m_bCompat696 && !c.m_bPresent) continue;
+    c.FireTrigger(25);
+    if (c.m_bVanished || c.m_nHP < 1) RemoveStageChara(c);
+  }
+  RefreshActiveFlags();
+  m_bStatusBar = g_Stage.m_bStatusWindow;
+  DDSetDirectBackBuffer(0);
+  return 1;
+}
+
+void cPlayScene::CreateStageChara(std::list<cStageChara>& list, int column, int row, std::int32_t& idCounter,
+                                  const cEdChara& placement, const cEdItem* dropItem) {
+  (void)dropItem;  // the drop item is kept by the stage character runtime
+  const cEdChara def = placement;
+  for (int i = 0; i <= def.m_nCloneCount; ++i) {
+    list.emplace_back();
+    cStageChara& c = list.back();
+    InitPlacedChara(c, def, idCounter, column, row, i);
+    const double dx = CharaOffsetX(def, i, def.m_bFaceRight);
+    const double dy = CharaOffsetY(def, i, def.m_bFaceRight);
+    c.m_rcHit.m_dLeft += dx;
+    c.m_rcHit.m_dTop += dy;
+    if (!g_System.m_bCompat759Move) {
+      c.m_dPlaceX += dx;
+      c.m_dPlaceY += dy;
+    }
+    c.RefreshX();
+    c.RefreshY();
+    if (!c.IsInsideStage(1)) {
+      list.pop_back();
+      continue;
+    }
+    c.ClampX(2);
+    c.ClampY(2);
+    c.UpdateScreenRect();
+    ++idCounter;
+  }
+}
+
+void cPlayScene::CreateItem(std::list<cItem>& list, int column, int row, std::int32_t& idCounter,
+                            const cEdItem& placement) {
+  list.emplace_back();
+  cItem& item = list.back();
+  item.m_Def = placement;
+  item.Init(idCounter, 1, 0, 0, placement.m_nGraphicNo, nullptr, 0, 0, 0, 32, 32, 32, 32, 0, 1, 0);
+  item.m_rcHit.m_dLeft = (column + kMarginCells) * 32.0 + placement.m_nOffsetX;
+  item.m_rcHit.m_dTop = (row + kMarginCells) * 32.0 + placement.m_nOffsetY;
+  item.RefreshX();
+  item.RefreshY();
+  if (!item.IsInsideStage(1)) {
+    list.pop_back();
+    return;
+  }
+  item.ClampX(2);
+  item.ClampY(2);
+  item.UpdateScreenRect();
+  ++idCounter;
+}
+
+bool cPlayScene::MarkCharasUnderBlock(int index, int column, int row, int failIfHero, int failIfEnemy) {
+  cBlockCell& cell = g_vecBlockMap.At(index);
+  const double l = column * 32.0, t = row * 32.0, r = l + 32 - 0.1, b = t + 32 - 0.1;
+  auto meets = [&](cChara& c) {
+    if (c.m_bDead || cell.GetHitKind(c.m_nFaction) == 0) return false;
+    if (!g_System.m_bCompat836 && c.m_bFlying && c.m_nBlockHitMode == 0) return false;
+    return c.HitTest(l, t, r, b) != 0;
+  };
+  for (cHero& h : g_vecHero) {
+    if (!meets(h)) continue;
+    h.m_nCrushGrace = 2;
+    if (failIfHero) return true;
+  }
+  for (cStageChara& c : g_lstStageChara) {
+    if (!c.m_bPresent || !meets(c)) continue;
+    c.m_nCrushGrace = 2;
+    if (failIfEnemy) return true;
+  }
+  return false;
+}
+
+void cPlayScene::SummonBlock(double x, double y, int mode, int failIfHero, int failIfEnemy, const cEdBlock& block) {
+  const int column = rt::TruncToInt(x + 16.5) >> 5;
+  const int row = rt::TruncToInt(y + 16.5) >> 5;
+  // A column outside the row would wrap into the next row: such a summon
+  // lies outside the map and does nothing.
+  if (column < 0 || column >= m_AxisX.m_nPitch || row < 0 || row >= m_AxisY.m_nCells) return;
+  const int index = column + (row << m_AxisX.m_nPitchShift);
+  if (index < 0 || index >= g_vecBlockMap.GetSize()) return;
+  cBlockCell& cell = g_vecBlockMap.At(index);
+  if (cell.m_Block.m_bNoSummon) {
+    if (g_System.m_bCompat616) return;
+    if (cell.m_Block.m_nGraphicNo != 0 && CheckBlockConditions(*this, cell)) return;
+  }
+  auto place = [&]() {
+    const cBlockCell old = cell;
+    cell.m_Block = block;
+    cell.m_bLatch = 0;
+    if (failIfHero || failIfEnemy) {
+      if (MarkCharasUnderBlock(index, column, row, failIfHero, failIfEnemy)) cell = old;
+    } else {
+      MarkCharasUnderBlock(index, column, row, 0, 0);
+    }
+  };
+  switch (mode) {
+    case 0:
+      place();
+      break;
+    case 1:
+      cell.m_Block = EmptyBlock();
+      cell.m_bLatch = 0;
+      break;
+    case 2:
+      if (std::find(m_vToggledCells.begin(), m_vToggledCells.end(), index) != m_vToggledCells.end()) return;
+      if (cell.m_Block.m_nGraphicNo != 0 && CheckBlockConditions(*this, cell)) {
+        cell.m_Block = EmptyBlock();
+        cell.m_bLatch = 0;
+      } else {
+        place();
+      }
+      m_vToggledCells.push_back(index);
+      break;
+    default:
+      break;
+  }
+}
