@@ -1,0 +1,161 @@
+// Map collision tables and a character falling, landing and sliding along a
+// wall in lockstep.
+#include "play_fixture.h"
+
+namespace {
+
+class CollisionTest : public PlaySceneTest {
+ protected:
+  void SetUp() override {
+    PlaySceneTest::SetUp();
+    BuildFloorAndWall();
+    g_Stage.m_vCharaMap.push_back(PlacedChara(3, 5, 0));
+    ASSERT_EQ(scene->SetupStage(false, true), 1);
+  }
+  // A stage character with a 16 × 24 box at map pixel (x, y).
+  cStageChara& At(double x, double y, int control = 1) {
+    g_lstStageChara.emplace_back();
+    cStageChara& c = g_lstStageChara.back();
+    InitPlacedChara(c, PlacedChara(0, 0, control), 99, 0, 0, 0);
+    c.m_rcHit.m_dLeft = x + 320;
+    c.m_rcHit.m_dTop = y + 320;
+    c.RefreshX();
+    c.RefreshY();
+    return c;
+  }
+};
+
+TEST_F(CollisionTest, WallsFloorsAndCellBoundaries) {
+  struct Case {
+    const char* what;
+    double x, y, speedX, speedY;
+    bool vertical;
+    double left, top;  // after the collision (-1: unchecked)
+  };
+  const Case cases[] = {
+      // The right edge 4 pixels into the wall at column 12 (x 384): moved back
+      // left of the boundary by the snap and at least one 0.1 nudge.
+      {"right wall", 384 + 3 - 15, 11 * 32, 2, 0, false, 384 - 16 + 1 - 0.1, -1},
+      // A left edge exactly on a cell boundary inside the wall moves a full
+      // 32 pixels to the right, and the stale cell rectangle nudges it once more.
+      {"left wall on a boundary", 384, 11 * 32, -2, 0, false, 384 + 32 + 0.1, -1},
+      // Falling 5 pixels into the floor row (y 416): lands on its last free row.
+      {"floor", 100, 416 - 24 + 5, 0, 3, true, -1, 416 - 24},
+  };
+  for (const Case& c : cases) {
+    cStageChara& ch = At(c.x, c.y);
+    ch.m_dSpeedX = c.speedX;
+    ch.m_dSpeedY = c.speedY;
+    EXPECT_EQ(c.vertical ? scene->CollideBlocksY(ch) : scene->CollideBlocksX(ch), 0) << c.what;
+    if (c.left >= 0) EXPECT_NEAR(ch.m_rcHit.m_dLeft - 320, c.left, 1e-9) << c.what;
+    if (c.top >= 0) EXPECT_NEAR(ch.m_rcHit.m_dTop - 320, c.top, 1e-9) << c.what;
+    g_lstStageChara.pop_back();
+  }
+}
+
+TEST_F(CollisionTest, OldCrushSwitchEndsOnTheLastFreePixel) {
+  g_System.m_bCompat911 = 1;
+  cStageChara& ch = At(384 + 3 - 15, 11 * 32);
+  ch.m_dSpeedX = 2;
+  EXPECT_EQ(scene->CollideBlocksX(ch), 0);
+  EXPECT_DOUBLE_EQ(ch.m_rcHit.m_dRight - 320, 383);
+  EXPECT_EQ(ch.m_bTouchRight, 1);
+  EXPECT_EQ(ch.m_nLastBlockSide, 1);
+}
+
+TEST_F(CollisionTest, DeadlyBlocksAndRisingThroughFloors) {
+  Cell(5, 13).m_Block.m_nHitType = 2;
+  // A player-controlled character dies on a deadly block; a computer one
+  // stands on it.
+  cStageChara& hero = At(5 * 32 + 8, 416 - 24 + 2, 0);
+  hero.m_dSpeedY = 1;
+  EXPECT_EQ(scene->CollideBlocksY(hero), 2);
+  cStageChara& enemy = At(5 * 32 + 8, 416 - 24 + 2, 1);
+  enemy.m_dSpeedY = 1;
+  EXPECT_EQ(scene->CollideBlocksY(enemy), 0);
+  EXPECT_EQ(enemy.m_bTouchBottom, 1);
+  // A bottom edge over a solid and a deadly cell picks the deadly one.
+  cStageChara& between = At(5 * 32 - 8, 416 - 24 + 2, 1);
+  EXPECT_EQ(scene->ProbeEdge(between, 5 * 32 - 8 + 320, 416 + 2 + 320, 5 * 32 + 7 + 320, 416 + 2 + 320),
+            (5 + 10) + ((13 + 10) << scene->m_AxisX.m_nPitchShift));
+  // Moving up through the floor row does not land.
+  cStageChara& rising = At(100, 416 - 24 + 5);
+  rising.m_dSpeedY = -3;
+  EXPECT_EQ(scene->HitBlockBottom(rising), 0);
+  EXPECT_EQ(rising.m_bTouchBottom, 0);
+  g_System.m_bCompat676 = 1;  // the old ride judgement lands anyway
+  EXPECT_EQ(scene->HitBlockBottom(rising), 0);
+  EXPECT_EQ(rising.m_bTouchBottom, 1);
+}
+
+TEST_F(CollisionTest, AirStepsBeforeFalling) {
+  cStageChara& ch = At(100, 100);
+  ch.m_bInAir = 0;
+  for (int i = 1; i < 8; ++i) scene->HitBlockBottom(ch);
+  EXPECT_EQ(ch.m_bInAir, 0);
+  scene->HitBlockBottom(ch);
+  EXPECT_EQ(ch.m_bInAir, 1);  // the eighth step without ground at one step a frame
+}
+
+TEST_F(CollisionTest, ScreenEdgesOfScrollingAxes) {
+  cHero& hero = g_vecHero.front();
+  hero.m_bFlying = 1;
+  hero.m_nBlockHitMode = 0;
+  hero.m_rcHit.m_dTop = scene->m_AxisY.m_dPos + 480 - 5;
+  hero.RefreshY();
+  EXPECT_EQ(scene->KeepInScreenY(hero), 0);  // a flying hero is held at the bottom
+  EXPECT_DOUBLE_EQ(hero.m_rcHit.m_dTop, scene->m_AxisY.m_dPos + 480 - hero.m_nHitH - 1);
+  hero.m_bFlying = 0;
+  scene->m_AxisY.m_bAutoScroll = 1;
+  hero.m_rcHit.m_dTop = scene->m_AxisY.m_dPos + 480 - 5;
+  hero.RefreshY();
+  EXPECT_EQ(scene->KeepInScreenY(hero), 2);  // a walking one dies
+}
+
+// The hero falls from (3, 5), lands on the floor, walks right at 2 pixels a
+// frame and stops at the wall; the positions at known frames are pinned.
+TEST_F(PlaySceneTest, FallLandAndSlideAlongAWallInLockstep) {
+  BuildFloorAndWall();
+  g_Stage.m_vCharaMap.push_back(PlacedChara(3, 5, 0));
+  ASSERT_EQ(scene->SetupStage(false, true), 1);
+  scene->m_nState = 2;
+  cHero& hero = g_vecHero.front();
+  int landedAt = -1, wallAt = -1;
+  for (int frame = 1; frame <= 200; ++frame) {
+    hero.m_dSpeedX = hero.m_bTouchBottom || landedAt > 0 ? 2 : 0;
+    ASSERT_EQ(scene->Play(), 0);
+    if (landedAt < 0 && hero.m_bTouchBottom) landedAt = frame;
+    if (wallAt < 0 && hero.m_bTouchRight) wallAt = frame;
+  }
+  // 0.5 pixels per frame of gravity up to the speed limit of 6 pixels a step
+  // (hit level 1): 224 pixels of fall land on frame 43, on the last free row.
+  EXPECT_EQ(landedAt, 43);
+  EXPECT_EQ(static_cast<int>(hero.m_rcHit.m_dBottom), 320 + 416 - 1);
+  // Walking 2 pixels a frame into the wall at x 384: snapped back by the
+  // whole pixels and nudged out by tenths, the right edge stays just short of
+  // the wall's first pixel.
+  EXPECT_EQ(wallAt, 176);
+  EXPECT_LT(hero.m_rcHit.m_dRight, 320 + 384);
+  EXPECT_GT(hero.m_rcHit.m_dRight, 320 + 384 - 1);
+  EXPECT_EQ(scene->m_nStepCount, 200);
+  EXPECT_EQ(scene->m_nState, 2);
+  EXPECT_EQ(scene->m_AxisX.m_dPos, 320);  // a one-screen map: the camera stays
+}
+
+TEST_F(PlaySceneTest, TimeUpDefeatsTheHero) {
+  g_Stage.m_vCharaMap.push_back(PlacedChara(3, 5, 0));
+  g_Stage.m_bTimeLimit = 1;
+  g_Stage.m_nTimeLimit = 1;
+  ASSERT_EQ(scene->SetupStage(false, true), 1);
+  scene->m_nState = 2;
+  int frame = 0;
+  while (!g_vecHero.front().m_bDead && frame < 200) {
+    scene->Play();
+    ++frame;
+  }
+  EXPECT_EQ(g_vecHero.front().m_bDead, 1);
+  EXPECT_EQ(scene->m_nTime, 0);
+  EXPECT_LE(frame, 61);
+}
+
+}  // namespace
