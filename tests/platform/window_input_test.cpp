@@ -301,6 +301,11 @@ TEST_F(WindowInput, DoubleClicksNeedTheClassStyleTimeAndPlace) {
     EXPECT_EQ(g_mouse[1].message, c.second) << c.dx << " " << c.waitMs;
     AdvanceVirtualClock(1000);  // the next case starts afresh
   }
+  AdvanceVirtualClock(1000);
+  g_mouse.clear();
+  windriver::DoubleClick(top, 60, 60);
+  ASSERT_EQ(g_mouse.size(), 6u);
+  EXPECT_EQ(g_mouse[4].message, WM_LBUTTONDBLCLK);
   // A third click after a double-click starts a new pair.
   windriver::Click(top, 50, 50);
   windriver::Click(top, 50, 50);
@@ -455,7 +460,9 @@ TEST_F(WindowInput, AScriptedActionEndsAModalLoop) {
     if (h == ok) closed = true;
     return 0;
   });
-  windriver::Script([top] { windriver::Click(windriver::FindChild(top, 1), 5, 5); });
+  EXPECT_EQ(windriver::FindTopWindow("top"), top);
+  EXPECT_EQ(windriver::FindTopWindow("none"), nullptr);
+  windriver::Script([] { windriver::Click(windriver::FindChild(windriver::FindTopWindow("top"), 1), 5, 5); });
   EXPECT_TRUE(windriver::RunModal([] { return closed; }));
   EXPECT_TRUE(closed);
   // A click that opens a nested modal loop: the next action runs inside it.
