@@ -11,6 +11,7 @@ PACKAGES=(
   libsdl2-dev xvfb xauth
   libvorbis-dev libfluidsynth-dev timgm6mb-soundfont
   libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic fonts-ipafont-mincho
+  binutils-mingw-w64-x86-64
 )
 
 missing=()

@@ -29,3 +29,14 @@ std::string Utf8ToSjis(std::string_view utf8);
 
 // True when the UTF-8 text converts to Shift-JIS and back without loss.
 bool Utf8FitsSjis(std::string_view utf8);
+
+// UTF-16 (little-endian code units, as resources store texts) to Shift-JIS and
+// back, through the same rules as the UTF-8 conversions above: characters the
+// code page cannot hold become '?', bad Shift-JIS becomes U+FFFD, and an
+// unpaired surrogate becomes '?'.
+std::string Utf16ToSjis(std::u16string_view utf16);
+std::u16string SjisToUtf16(std::string_view sjis);
+
+// The length of the longest start of `text` of at most `maxBytes` bytes that
+// does not end inside a double-byte character.
+std::size_t SjisCutLength(std::string_view text, std::size_t maxBytes);

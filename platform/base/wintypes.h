@@ -130,3 +130,18 @@ constexpr WORD HIWORD(DWORD_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF
 constexpr DWORD MAKELONG(WORD lo, WORD hi) {
   return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16);
 }
+
+// number * numerator / denominator with a 64-bit product, rounded half away
+// from zero; -1 for a zero denominator or a result beyond 32 bits.
+constexpr int MulDiv(int number, int numerator, int denominator) {
+  if (denominator == 0) return -1;
+  long long product = static_cast<long long>(number) * numerator;
+  long long d = denominator;
+  if (d < 0) {
+    d = -d;
+    product = -product;
+  }
+  long long q = product >= 0 ? (product + d / 2) / d : -((-product + d / 2) / d);
+  if (q > 2147483647LL || q < -2147483647LL - 1) return -1;
+  return static_cast<int>(q);
+}

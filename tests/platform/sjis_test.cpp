@@ -153,4 +153,34 @@ TEST(Sjis, LeadAndTrailByteTables) {
   }
 }
 
+TEST(Sjis, Utf16BothWays) {
+  struct Case {
+    std::u16string utf16;
+    std::string sjis;
+  };
+  const Case cases[] = {
+      {u"GAME", "GAME"},
+      {u"ゲーム開始", "ゲーム開始"},
+      {u"表示\\", "表示\\"},           // a trail byte 0x5C, then a backslash
+      {u"\u00A5", "?"},                 // no yen sign in the code page
+      {u"\U0001F600", "?"},             // a pair of surrogates beyond the code page
+      {std::u16string(1, u'\xD800') + u"a", "?a"},  // an unpaired surrogate
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf16ToSjis(c.utf16), c.sjis);
+    if (c.sjis.find('?') == std::string::npos) EXPECT_EQ(SjisToUtf16(c.sjis), c.utf16);
+  }
+  // A lone lead byte becomes U+FFFD.
+  EXPECT_EQ(SjisToUtf16("a\x82"), u"a\uFFFD");
+}
+
+TEST(Sjis, CutLengthNeverSplitsACharacter) {
+  const std::string text = "aあbい";  // 1 + 2 + 1 + 2 bytes
+  const size_t expected[] = {0, 1, 1, 3, 4, 4, 6, 6};
+  for (size_t max = 0; max < std::size(expected); ++max)
+    EXPECT_EQ(SjisCutLength(text, max), expected[max]) << max;
+  // A lead byte at the very end counts as one byte.
+  EXPECT_EQ(SjisCutLength("ab\x82", 3), 3u);
+}
+
 }  // namespace

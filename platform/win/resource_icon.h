@@ -1,0 +1,33 @@
+// Icons from a module's resources: an icon group (RT_GROUP_ICON) names one
+// picture (RT_ICON) per size; LoadIconA reads them all into one icon object.
+// Pictures in the bitmap form (1 to 32 bits with the 1-bit mask) are read;
+// pictures stored as PNG are left out.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/wintypes.h"
+
+// One picture of an icon: `width` x `height` pixels 0xAARRGGBB, top-down,
+// straight (not premultiplied) alpha.
+struct IconPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<DWORD> argb;
+};
+
+// An icon of a module by id or name (nullptr with the last error set when the
+// module has no such icon group or none of its pictures can be read).  The
+// same icon loaded twice is the same shared handle.
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+// Shared icons (those of LoadIconA) stay; TRUE for any icon handle.
+BOOL DestroyIcon(HICON icon);
+
+// The pictures of an icon, largest first (nullptr for no icon).
+const std::vector<IconPicture>* GetIconPictures(HICON icon);
+// The picture best fitting `size` pixels: the smallest not below it, else the
+// largest (nullptr for no icon).
+const IconPicture* GetIconPicture(HICON icon, int size);
+
+// Reads one RT_ICON picture; false for anything that is not a whole picture.
+bool ReadIconPicture(const BYTE* data, std::size_t size, IconPicture& out);
