@@ -168,7 +168,9 @@ TEST(Sjis, Utf16BothWays) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf16ToSjis(c.utf16), c.sjis);
-    if (c.sjis.find('?') == std::string::npos) EXPECT_EQ(SjisToUtf16(c.sjis), c.utf16);
+    if (c.sjis.find('?') == std::string::npos) {
+      EXPECT_EQ(SjisToUtf16(c.sjis), c.utf16);
+    }
   }
   // A lone lead byte becomes U+FFFD.
   EXPECT_EQ(SjisToUtf16("a\x82"), u"a\uFFFD");
