@@ -1,0 +1,152 @@
+// The first frames of a small stage drawn through both drawing
+// personalities (Direct3D and DirectDraw) in lockstep: blocks, the hero
+// falling onto the floor, the status bar and the time counter.  The frames
+// are pinned by hashes; set MIRELUNE_KEEP_FRAMES to a folder to keep the
+// last frame of each personality as PNG.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "play_fixture.h"
+#include "media/present.h"
+#include "platform/gfx/display.h"
+#include "platform/gfx/png.h"
+#include "runtime/frame_source.h"
+#include "tests/media/dd_fixture.h"
+
+namespace {
+
+constexpr DWORD kKey = 0xFF00FF;
+constexpr DWORD kGreen = 0x20C040;
+constexpr DWORD kYellow = 0xF0E020;
+constexpr DWORD kDigit = 0x3060F0;
+
+std::uint64_t Fnv(const std::vector<std::uint32_t>& pixels) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::uint32_t p : pixels) {
+    p &= 0xFFFFFFu;
+    for (int i = 0; i < 3; ++i) {
+      h ^= (p >> (8 * i)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+class PlayFrameTest : public ddtest::DrawingLayerTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void TearDown() override {
+    for (DDSURFACEDATA* s : {&blocks, &word}) DDReleaseSurface(s);
+    g_Sheets = cSheetTable();
+    g_lstStageChara.clear();
+    g_vecHero.clear();
+    g_lstItem.clear();
+    delete scene;
+    g_lpPlayScene = nullptr;
+    g_vecBlockMap.clear();
+    DrawingLayerTest::TearDown();
+  }
+  cPlayScene* scene = nullptr;
+  DDSURFACEDATA blocks{}, word{};
+};
+
+TEST_P(PlayFrameTest, FirstFramesOfASmallStage) {
+  const int useD3D = GetParam();
+  // Block sheet: graphic 1 a green square in a keyed border, graphic 2 a
+  // yellow one (the hero).
+  WriteBitmap("blocks.bmp", ddtest::MakeImage(32, 96, 24, [](int x, int y) {
+                if (y < 32) return 0xC00000u;
+                const bool border = x < 4 || x >= 28 || (y % 32) < 4 || (y % 32) >= 28;
+                return border ? kKey : (y < 64 ? kGreen : kYellow);
+              }));
+  // Word sheet: time digits at y 160, each a blue bar as wide as its value.
+  WriteBitmap("word.bmp", ddtest::MakeImage(320, 192, 24, [](int x, int y) {
+                if (y < 160) return kKey;
+                return (x % 32) <= 3 * (x / 32) + 2 && (y - 160) > 4 && (y - 160) < 28 ? kDigit : kKey;
+              }));
+  ASSERT_TRUE(DDInit(useD3D, nullptr, 640, 480, 32, 0, useD3D ? 1 : 0, 1, 60, 0, table, desc, kTableSize));
+  DDSetTransmit(255, 0, 255);
+  ASSERT_EQ(DDCreateSurfaceFromFile(&blocks, "blocks.bmp", 1, 32, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0), 0);
+  ASSERT_EQ(DDCreateSurfaceFromFile(&word, "word.bmp", 1, 32, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0), 0);
+  g_Sheets.m_lpSheet[2] = g_Sheets.m_lpSheet[3] = &blocks;
+  SelectSheetSurfaces();
+
+  g_System = cEdSystem();
+  g_Database.m_vecAnimeSet.resize(1);
+  g_Stage = cEdStage();
+  g_Stage.SetDefault();
+  g_Stage.m_nWidth = 20;
+  g_Stage.m_nHeight = 15;
+  g_Stage.m_dGravity = 0.5;
+  g_Stage.m_nHitLevel = 1;
+  g_Stage.m_nFrameRate = 60;
+  g_Stage.m_vBlockMap.clear();
+  g_Stage.m_vCharaMap.clear();
+  g_Stage.m_vItemMap.clear();
+  g_Stage.m_vBack.clear();
+  g_Stage.m_bTimeLimit = 1;
+  g_Stage.m_nTimeLimit = 75;
+  g_Stage.m_bStatusWindow = 0;
+  for (int x = 0; x < 20; ++x) g_Stage.m_vBlockMap.push_back(SolidBlock(x, 13));
+  for (int y = 10; y <= 12; ++y) g_Stage.m_vBlockMap.push_back(SolidBlock(12, y));
+  cEdChara hero = PlacedChara(3, 5, 0);
+  hero.m_nGraphicNo = 2;
+  g_Stage.m_vCharaMap.push_back(hero);
+  g_PlayEnv = cPlayEnv();
+  scene = new cPlayScene();
+  g_lpPlayScene = scene;
+  scene->m_lpWord = &word;
+  ASSERT_EQ(scene->SetupStage(false, true), 1);
+  scene->m_nState = 2;
+
+  std::vector<std::uint64_t> hashes;
+  GfxFrame frame;
+  for (int f = 1; f <= 3; ++f) {
+    g_vecHero.front().m_dSpeedX = 1;
+    scene->Play();
+    if (useD3D) {
+      ASSERT_EQ(DDFlip(0, 0, nullptr), 1);
+      frame = GetMemoryDisplay()->LastFrame();
+    } else {
+      // DirectDraw: the back buffer's pixels as drawn.
+      DDPixelLock lock(&BackBuffer);
+      ASSERT_TRUE(lock.Locked());
+      frame.width = 640;
+      frame.height = 480;
+      frame.pixels.assign(640 * 480, 0);
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+          frame.pixels[static_cast<size_t>(y) * 640 + x] =
+              reinterpret_cast<const std::uint32_t*>(lock.bits)[static_cast<size_t>(y) * lock.PitchPixels() + x];
+    }
+    ASSERT_EQ(frame.width, 640);
+    hashes.push_back(Fnv(frame.pixels));
+  }
+  // What the frame shows: the floor's tiles along row 13 (screen y 416), the
+  // wall at column 12, the hero's yellow square near (96, 160), the time 75
+  // in two digits centred in the field at (272, 24).
+  EXPECT_EQ(frame.At(16, 416 + 16) & 0xFFFFFF, kGreen);
+  EXPECT_EQ(frame.At(12 * 32 + 16, 11 * 32 + 16) & 0xFFFFFF, kGreen);
+  EXPECT_EQ(frame.At(2, 416 + 2) & 0xFFFFFF, 0u);  // the keyed border shows the background
+  const cHero& h = g_vecHero.front();
+  EXPECT_EQ(frame.At(h.m_rcScreen.m_nLeft + 16, h.m_rcScreen.m_nTop + 16) & 0xFFFFFF, kYellow);
+  EXPECT_EQ(frame.At(288 + 2 + 7 * 0, 24 + 16) & 0xFFFFFF, kDigit);  // the 7 at x 288
+  EXPECT_EQ(frame.At(272 + 2, 24 + 16) & 0xFFFFFF, 0u);             // the field's first place is empty
+  if (const char* keep = std::getenv("MIRELUNE_KEEP_FRAMES")) {
+    SavePng((std::string(keep) + (useD3D ? "/play_d3d.png" : "/play_dd.png")).c_str(), frame.pixels.data(), 640, 480, 640);
+  }
+  // The hero falls a little every frame: three different frames.
+  EXPECT_NE(hashes[0], hashes[1]);
+  EXPECT_NE(hashes[1], hashes[2]);
+  // Both personalities draw the same pixels.
+  static const std::uint64_t kGolden[3] = {0xf3c8c2008af0eb63ull, 0x0cd2dff643b3d963ull, 0x4787195084776b63ull};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(hashes[static_cast<size_t>(i)], kGolden[i]) << "frame " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Personalities, PlayFrameTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param ? "Direct3D" : "DirectDraw");
+                         });
+
+}  // namespace
