@@ -55,10 +55,6 @@ RECT Insets(DWORD style, DWORD exStyle, bool menu, bool scrollBars) {
 RECT ScreenRect() { return GetWindowDisplay().ScreenRect(); }
 RECT WorkArea() { return GetWindowDisplay().WorkArea(); }
 
-LPARAM PointParam(LONG x, LONG y) {
-  return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
-}
-
 // Reorders a window among its siblings.
 void Reorder(wintable::Window& w, HWND after) {
   std::vector<HWND>* list = &wintable::TopLevelOrderLocked();

@@ -21,8 +21,6 @@ HCURSOR g_cursor = nullptr;
 ImeComposition g_composition;
 HWND g_tracked = nullptr;  // the window waiting for WM_MOUSELEAVE
 
-bool IsToggleKey(UINT vk) { return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL || vk == VK_KANA; }
-
 // Side-specific modifier keys also move the generic key.
 UINT GenericOf(UINT vk) {
   switch (vk) {
@@ -182,7 +180,8 @@ BOOL GetCursorPos(LPPOINT point) {
 }
 
 BOOL SetCursorPos(int x, int y) {
-  wininput::SetPointer(POINT{x, y});
+  const POINT p = wininput::SetPointer(POINT{x, y});
+  GetWindowDisplay().SetPointerPos(p.x, p.y);
   return TRUE;
 }
 

@@ -178,8 +178,8 @@ HCURSOR GetCursor();
 int ShowCursor(BOOL show);
 // The pointer's last position on the screen.
 BOOL GetCursorPos(LPPOINT point);
-// Moves the pointer as far as the program sees it (the desktop's pointer is
-// not warped).
+// Moves the pointer (kept inside ClipCursor's rectangle); the display moves
+// the desktop's pointer when it can.
 BOOL SetCursorPos(int x, int y);
 // Keeps reported pointer positions inside a screen rectangle (nullptr: free).
 BOOL ClipCursor(const RECT* rect);

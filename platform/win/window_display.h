@@ -50,6 +50,9 @@ class WindowDisplay {
                       const RECT& changed) = 0;
   // Mouse cursor shape (an IDC_ value) and visibility.
   virtual void SetCursorShape(int idc) = 0;
+  // Moves the desktop's pointer (screen coordinates), for SetCursorPos; a
+  // display that cannot leaves it where it is.
+  virtual void SetPointerPos(int x, int y) { (void)x, (void)y; }
   // The screen and the work area (screen minus task bars).
   virtual RECT ScreenRect() = 0;
   virtual RECT WorkArea() = 0;

@@ -167,6 +167,23 @@ TEST_F(WindowInput, CaptureChangesAreAnnouncedAndTakeTheMouse) {
   GetCursorPos(&p);
   EXPECT_EQ(p.x, 110);
   EXPECT_EQ(p.y, 110);
+  // SetCursorPos moves the desktop's pointer, inside ClipCursor's rectangle.
+  struct Warp : NullWindowDisplay {
+    POINT* at;
+    explicit Warp(POINT* a) : at(a) {}
+    void SetPointerPos(int x, int y) override { *at = POINT{x, y}; }
+  };
+  POINT warped{};
+  SetWindowDisplay(std::make_unique<Warp>(&warped));
+  const RECT clip{0, 0, 200, 150};
+  ClipCursor(&clip);
+  SetCursorPos(500, 20);
+  ClipCursor(nullptr);
+  SetWindowDisplay(nullptr);
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 199);
+  EXPECT_EQ(warped.x, 199);
+  EXPECT_EQ(warped.y, 20);
 }
 
 TEST_F(WindowInput, CursorShapesAndTheOneDisplayCount) {

@@ -116,8 +116,11 @@ TEST_F(WindowTree, AnotherThreadsGeometryChangesRunOnTheOwnersThread) {
   });
   wintest::PumpUntil([&] { return done.load(); });
   other.join();
-  for (const wintest::Seen& s : Recorder::Get().All())
-    if (s.hwnd == w) EXPECT_EQ(s.thread, GetCurrentThreadId()) << s.message;
+  for (const wintest::Seen& s : Recorder::Get().All()) {
+    if (s.hwnd == w) {
+      EXPECT_EQ(s.thread, GetCurrentThreadId()) << s.message;
+    }
+  }
   RECT r{};
   GetWindowRect(w, &r);
   EXPECT_EQ(r.left, 5);
