@@ -138,40 +138,75 @@ int cPlayScene::Pause() {
       m_vecPauseMenu[3].m_bEnabled = 0;
       break;
   }
+  const int rows = CountEnabledCmds(m_vecPauseMenu);
+  const int x = CenterCmdMenuX(320, m_vecPauseMenu);
   if (m_nSubState == 0) {
-    m_nPauseCursor = 1;
+    m_MenuCursor.Reset();
+    m_MenuCursor.m_lpCurrent->nRow = std::min(1, std::max(rows - 1, 0));  // "つづける"
     m_nSubState = 1;
   }
+  WORD dirs = 0, buttons = 0;
+  if (g_PlayEnv.m_pfMenuInput) g_PlayEnv.m_pfMenuInput(&dirs, &buttons);
+  if (rows > 0) m_MenuCursor.MoveGrid(dirs & (kInputUp | kInputDown), x, 272, 16, 16, 1, rows);
+  m_nPauseCursor = m_MenuCursor.m_lpCurrent->nRow;
+  if (buttons & 1) {
+    ChoosePauseEntry(m_nPauseCursor);
+    return 0;
+  }
+  if (buttons & 2) {
+    PlaySystemSound(2);
+    m_bSwallowButtons = 1;
+    m_nState = m_nSavedState;
+    m_nSubState = m_nSavedSubState;
+    return 0;
+  }
   DrawFrame(false, true, false, true);
-  const int x = CenterCmdMenuX(320, m_vecPauseMenu);
   DrawCmdMenu(&BackBuffer, x, 272, m_vecPauseMenu);
   if (m_lpAccessory) DDBlt(&BackBuffer, x, 272 + 16 * m_nPauseCursor, 16, 16, m_lpAccessory, 64, 0, 1);
   return 0;
 }
 
 int cPlayScene::ChoosePauseEntry(int row) {
-  switch (GetCmdNum(row, m_vecPauseMenu)) {
-    case 0:
+  const int entry = GetCmdNum(row, m_vecPauseMenu);
+  switch (entry) {
+    case 0:  // "しゅうりょう"
       PlaySystemSound(1);
       m_nState = 7;
       m_nSubState = 0;
-      return 0;
-    case 1:
-    default:
-      if (GetCmdNum(row, m_vecPauseMenu) < 0) return -1;  // no such row: nothing chosen
+      if (g_PlayEnv.m_bDirectStage) QuitPlay(nullptr);
+      break;
+    case 1:  // "つづける"
       PlaySystemSound(1);
       m_bSwallowButtons = 1;
       m_nState = m_nSavedState;
       m_nSubState = m_nSavedSubState;
-      return 1;
-    case 2:
+      break;
+    case 2:  // "リトライ"
       PlaySystemSound(1);
       m_bSwallowButtons = 1;
       SetupStage(true, false);
       m_nState = 1;
       m_nSubState = 0;
-      return 2;
+      break;
+    case 3:  // "マップへ戻る"
+    case 6:  // "リプレイの選択へ"
+      PlaySystemSound(1);
+      m_bSwallowButtons = 1;
+      m_nSubState = 0;
+      m_nState = 7;
+      break;
+    case 4:  // "次のリプレイへ", "前のリプレイへ": the replay order belongs to the replays
+    case 5:
+      PlaySystemSound(1);
+      m_bSwallowButtons = 1;
+      SetupStage(true, true);
+      m_nState = 1;
+      m_nSubState = 0;
+      break;
+    default:  // a row that shows no entry selects nothing
+      return -1;
   }
+  return entry;
 }
 
 // The end-of-stage screens belong to the stage end; until it exists, the

@@ -22,6 +22,7 @@
 #include "data/cond.h"
 #include "data/system.h"
 #include "media/surface.h"
+#include "media/animator.h"
 #include "media/font.h"
 #include "play/scene.h"
 #include "play/scroll_axis.h"
@@ -222,7 +223,8 @@ class cPlayScene : public cScene {
   cString m_strBackName[8];
   Font* m_lpFont = nullptr;  // the message font (null: no texts drawn)
   std::int32_t m_bEnteredBefore = 0;
-  std::int32_t m_nPauseCursor = 0;
+  std::int32_t m_nPauseCursor = 0;  // row of the pause menu's cursor
+  cMenuCursor m_MenuCursor;
   // The stage's target choice: on, FindNearest takes on-screen characters only.
   std::int32_t m_bTargetOnScreenOnly = 0;
 };
@@ -275,6 +277,10 @@ struct cPlayEnv {
   std::int32_t m_bStagePending = 0;  // a story stage waits to be loaded by Enter
   cString m_strPendingStage;         // its path
   int (*m_pfNextScene)(int scene) = nullptr;  // hands the next scene to the scene manager
+  // Player 0's menu input of this frame: the direction bits after key repeat
+  // (kInput*) and the buttons reported once per press (bit 0 button 1).
+  // Without it the menus see no input.
+  void (*m_pfMenuInput)(WORD* directions, WORD* buttons) = nullptr;
 };
 extern cPlayEnv g_PlayEnv;
 // The stage's own data kept at load (placements and palettes empty), the
