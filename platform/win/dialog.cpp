@@ -11,6 +11,7 @@
 #include "platform/base/sjis.h"
 #include "platform/gdi/gdi.h"
 #include "platform/thread/threads.h"
+#include "platform/win/controls/controls.h"
 #include "platform/win/dialog_units.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
@@ -56,6 +57,7 @@ bool IsDialog(HWND hwnd) {
 }
 
 void RegisterDialogClass() {
+  RegisterStandardControls();
   static std::once_flag once;
   std::call_once(once, [] {
     WNDCLASSA wc{};

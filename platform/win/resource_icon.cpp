@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/base/errors.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gfx/bmp.h"
 #include "platform/win/resource.h"
 #include "platform/win/resource_bytes.h"
@@ -175,4 +176,48 @@ const IconPicture* GetIconPicture(HICON icon, int size) {
   for (const IconPicture& p : *pictures)
     if (p.width >= size) best = &p;  // largest first: the last one not below size
   return best;
+}
+
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
+  const BYTE* data = nullptr;
+  std::size_t size = 0;
+  if (name == nullptr || !FindResourceBytes(instance, name, RT_BITMAP, &data, &size)) return nullptr;
+  // A bitmap resource is a bitmap file without its file header.
+  res_bytes::Reader r(data, size);
+  DWORD headerSize = 0, compression = 0, clrUsed = 0;
+  WORD bpp = 0;
+  if (!r.U32(headerSize) || headerSize < 12 || headerSize > size) {
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  std::size_t table = 0;
+  if (headerSize >= 40) {
+    r.Skip(10);
+    r.U16(bpp);
+    r.U32(compression);
+    r.Skip(12);
+    r.U32(clrUsed);
+    if (clrUsed > 256) clrUsed = 256;
+    table = bpp <= 8 ? (clrUsed ? clrUsed : (1u << bpp)) * 4 : 0;
+    if (compression == 3 && headerSize == 40) table += 12;
+  } else {
+    r.Skip(6);
+    r.U16(bpp);
+    table = bpp <= 8 ? (std::size_t{1} << bpp) * 3 : 0;
+  }
+  std::vector<BYTE> file(14 + size);
+  file[0] = 'B';
+  file[1] = 'M';
+  auto put32 = [&](std::size_t at, std::size_t v) {
+    for (int k = 0; k < 4; ++k) file[at + k] = static_cast<BYTE>(v >> (8 * k));
+  };
+  put32(2, file.size());
+  put32(10, 14 + headerSize + table);
+  std::copy(data, data + size, file.begin() + 14);
+  DibImage image;
+  if (!ReadBmp(file.data(), file.size(), image)) {
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  return GdiBitmapFromDib(image, false);
 }

@@ -31,3 +31,7 @@ const IconPicture* GetIconPicture(HICON icon, int size);
 
 // Reads one RT_ICON picture; false for anything that is not a whole picture.
 bool ReadIconPicture(const BYTE* data, std::size_t size, IconPicture& out);
+
+// A bitmap of a module (RT_BITMAP) as a 32-bit bitmap of the text layer;
+// nullptr with the last error set when there is none or it cannot be read.
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);

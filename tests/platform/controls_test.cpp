@@ -1,0 +1,269 @@
+// The standard "Static" and "Button" controls in dialogs made from the
+// game's dialog 103 and from templates in memory: notifications of the
+// user's clicks and keys, none for the program's changes, radio groups,
+// three-state boxes, icons, and dialog 103 drawn and saved as a picture.
+#include "platform/win/controls/controls.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/base/sjis.h"
+#include "platform/win/dialog_units.h"
+#include "platform/win/focus.h"
+#include "platform/win/geometry.h"
+#include "platform/win/host_input.h"
+#include "platform/win/input.h"
+#include "platform/win/messaging.h"
+#include "platform/win/resource.h"
+#include "platform/win/resource_icon.h"
+#include "platform/win/test_driver.h"
+
+namespace {
+
+struct Command {
+  WORD id;
+  WORD code;
+  bool operator==(const Command&) const = default;
+};
+std::vector<Command> g_commands;
+
+INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND) {
+    g_commands.push_back({LOWORD(wParam), HIWORD(wParam)});
+    return TRUE;
+  }
+  return FALSE;
+}
+
+DialogItemTemplate Item(const char* cls, DWORD id, const char* text, DWORD style, short x, short y,
+                        short cx, short cy) {
+  DialogItemTemplate item;
+  item.windowClass.text = SjisToUtf16(cls);
+  item.title.text = SjisToUtf16(text);
+  item.id = id;
+  item.style = style | WS_CHILD | WS_VISIBLE;
+  item.x = x, item.y = y, item.cx = cx, item.cy = cy;
+  return item;
+}
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetInlineSends(true);
+    g_commands.clear();
+  }
+  void TearDown() override {
+    for (HWND w : made_)
+      if (IsWindow(w)) DestroyWindow(w);
+    windriver::Pump();
+  }
+  HWND Make(const DialogTemplate& t) {
+    bytes_ = WriteDialogTemplate(t);
+    HWND d = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes_.data()), nullptr,
+                                        RecordingProc, 0);
+    if (d) made_.push_back(d);
+    return d;
+  }
+  // A click in the middle of an item.
+  void ClickItem(HWND dialog, int id) {
+    HWND item = GetDlgItem(dialog, id);
+    RECT r{};
+    GetClientRect(item, &r);
+    windriver::Click(item, r.right / 2, r.bottom / 2);
+  }
+  std::vector<BYTE> bytes_;
+  std::vector<HWND> made_;
+};
+
+DialogTemplate ButtonsTemplate() {
+  DialogTemplate t;
+  t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.cx = 200, t.cy = 120;
+  t.pointSize = 9;
+  t.faceName = u"ＭＳ Ｐゴシック";
+  t.items = {
+      Item("Button", 10, "Push", BS_PUSHBUTTON | WS_TABSTOP, 5, 5, 50, 14),
+      Item("Button", 11, "Check", BS_AUTOCHECKBOX | WS_TABSTOP, 5, 25, 60, 10),
+      Item("Button", 12, "Plain", BS_CHECKBOX | WS_TABSTOP, 5, 40, 60, 10),
+      Item("Button", 13, "Three", BS_AUTO3STATE | WS_TABSTOP, 5, 55, 60, 10),
+      Item("Button", 20, "A", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 80, 25, 40, 10),
+      Item("Button", 21, "B", BS_AUTORADIOBUTTON, 80, 40, 40, 10),
+      Item("Button", 22, "C", BS_AUTORADIOBUTTON, 80, 55, 40, 10),
+      Item("Static", 30, "Label", SS_NOTIFY | WS_GROUP, 5, 80, 40, 8),
+      Item("Static", 31, "Quiet", SS_LEFT, 50, 80, 40, 8),
+      Item("Button", 40, "Group", BS_GROUPBOX, 130, 5, 60, 60),
+  };
+  return t;
+}
+
+TEST_F(ControlsTest, UserClicksNotifyProgramChangesDoNot) {
+  HWND d = Make(ButtonsTemplate());
+  ASSERT_NE(d, nullptr);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::vector<Command> commands;
+  };
+  const Case cases[] = {
+      {"click on a push button", [&] { ClickItem(d, 10); }, {{10, BN_CLICKED}}},
+      {"click on an automatic check box", [&] { ClickItem(d, 11); }, {{11, BN_CLICKED}}},
+      {"click on a plain check box", [&] { ClickItem(d, 12); }, {{12, BN_CLICKED}}},
+      {"click on a radio button", [&] { ClickItem(d, 21); }, {{21, BN_CLICKED}}},
+      {"click on a notifying label", [&] { ClickItem(d, 30); }, {{30, STN_CLICKED}}},
+      {"click on a quiet label", [&] { ClickItem(d, 31); }, {}},
+      {"click on a group box", [&] { ClickItem(d, 40); }, {}},
+      {"BM_SETCHECK", [&] { SendDlgItemMessageA(d, 11, BM_SETCHECK, BST_UNCHECKED, 0); }, {}},
+      {"CheckRadioButton", [&] { CheckRadioButton(d, 20, 22, 22); }, {}},
+      {"SetWindowText", [&] { SetDlgItemTextA(d, 10, "Push!"); }, {}},
+      {"BM_CLICK", [&] { SendDlgItemMessageA(d, 10, BM_CLICK, 0, 0); }, {{10, BN_CLICKED}}},
+      {"Space on the focused check box",
+       [&] {
+         SetFocus(GetDlgItem(d, 13));
+         HostKey(d, VK_SPACE, 0, false, true, false);
+         HostKey(d, VK_SPACE, 0, false, false, false);
+         windriver::Pump();
+       },
+       {{13, BN_CLICKED}}},
+      {"a press dragged off the button is no click",
+       [&] {
+         HWND b = GetDlgItem(d, 10);
+         windriver::MouseDown(b, 5, 5);
+         EXPECT_NE(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+         windriver::MoveMouse(d, 300, 200);
+         EXPECT_EQ(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+         windriver::MouseUp(d, 300, 200);
+       },
+       {}},
+      {"a disabled button takes no click",
+       [&] {
+         EnableWindow(GetDlgItem(d, 10), FALSE);
+         ClickItem(d, 10);
+         SendDlgItemMessageA(d, 10, BM_CLICK, 0, 0);
+         EnableWindow(GetDlgItem(d, 10), TRUE);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    g_commands.clear();
+    c.act();
+    EXPECT_EQ(g_commands, c.commands) << c.what;
+  }
+  // What the clicks and the program did to the checks.
+  EXPECT_EQ(IsDlgButtonChecked(d, 11), BST_UNCHECKED);  // clicked on, then set off
+  EXPECT_EQ(IsDlgButtonChecked(d, 12), BST_UNCHECKED);  // a plain box leaves it to the program
+  EXPECT_EQ(IsDlgButtonChecked(d, 13), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(d, 21), BST_UNCHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(d, 22), BST_CHECKED);
+}
+
+TEST_F(ControlsTest, ChecksRadiosAndThreeStates) {
+  HWND d = Make(ButtonsTemplate());
+  ASSERT_NE(d, nullptr);
+  // An automatic radio click unchecks the rest of its group.
+  for (int id : {20, 21, 22, 20}) {
+    SendDlgItemMessageA(d, id, BM_CLICK, 0, 0);
+    for (int other : {20, 21, 22}) EXPECT_EQ(IsDlgButtonChecked(d, other), other == id ? 1u : 0u) << id;
+  }
+  // Three states cycle on clicks; a two-state box refuses "indeterminate".
+  const UINT cycle[] = {BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED, BST_CHECKED};
+  for (UINT expected : cycle) {
+    SendDlgItemMessageA(d, 13, BM_CLICK, 0, 0);
+    EXPECT_EQ(IsDlgButtonChecked(d, 13), expected);
+  }
+  CheckDlgButton(d, 11, BST_INDETERMINATE);
+  EXPECT_EQ(IsDlgButtonChecked(d, 11), BST_CHECKED);
+  CheckDlgButton(d, 10, BST_CHECKED);  // a push button has no check
+  EXPECT_EQ(IsDlgButtonChecked(d, 10), BST_UNCHECKED);
+  // Dialog codes and the default style.
+  EXPECT_EQ(SendDlgItemMessageA(d, 10, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
+  EXPECT_EQ(SendDlgItemMessageA(d, 20, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_RADIOBUTTON);
+  EXPECT_EQ(SendDlgItemMessageA(d, 40, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+  SendMessageA(d, DM_SETDEFID, 10, 0);
+  EXPECT_EQ(SendDlgItemMessageA(d, 10, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+  // Focus state.
+  SetFocus(GetDlgItem(d, 10));
+  EXPECT_NE(SendDlgItemMessageA(d, 10, BM_GETSTATE, 0, 0) & BST_FOCUS, 0);
+}
+
+TEST_F(ControlsTest, IconStaticsLoadTheirIcon) {
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_VISIBLE;
+  t.cx = 60, t.cy = 40;
+  DialogItemTemplate icon = Item("Static", 50, "", SS_ICON, 2, 2, 0, 0);
+  icon.title = DlgField{true, 101, {}};
+  t.items = {icon};
+  HWND d = Make(t);
+  ASSERT_NE(d, nullptr);
+  HWND item = GetDlgItem(d, 50);
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(item, STM_GETICON, 0, 0)),
+            LoadIconA(nullptr, MAKEINTRESOURCEA(101)));
+  RECT r{};
+  GetClientRect(item, &r);
+  EXPECT_EQ(r.right, 32);
+  EXPECT_EQ(r.bottom, 32);
+  windriver::Pump();
+  // The disc's night blue in the middle of the painted icon.
+  std::uint32_t middle = windriver::PixelAt(item, 28, 12);
+  EXPECT_LT(middle & 0xFF0000, 0x400000u) << std::hex << middle;
+  EXPECT_GT(middle & 0xFF, 0x40u) << std::hex << middle;
+}
+
+TEST_F(ControlsTest, StartUpDialog103MadeFromTheGameResources) {
+  HWND owner = nullptr;
+  HWND d = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(103), owner, RecordingProc, 0);
+  ASSERT_NE(d, nullptr);
+  made_.push_back(d);
+  SetWindowTextA(d, "Mirelune");
+  EXPECT_TRUE(IsWindowVisible(d));
+  RECT client{};
+  GetClientRect(d, &client);
+  EXPECT_EQ(client.right, 389);
+  EXPECT_EQ(client.bottom, 257);
+  // The start button at 80, 105; 50 x 25 units: 140, 158 to 228, 195 pixels.
+  HWND start = GetDlgItem(d, 1000);
+  ASSERT_NE(start, nullptr);
+  RECT r{};
+  GetWindowRect(start, &r);
+  POINT p{r.left, r.top};
+  ScreenToClient(d, &p);
+  EXPECT_EQ(p.x, 140);
+  EXPECT_EQ(p.y, 158);
+  EXPECT_EQ(r.right - r.left, 88);
+  EXPECT_EQ(r.bottom - r.top, 37);
+  char text[64];
+  GetDlgItemTextA(d, 1000, text, sizeof text);
+  EXPECT_STREQ(text, "ゲーム開始");
+  // Tab order of the template: start, cancel, the radio group, the check box.
+  EXPECT_EQ(GetFocus(), start);
+  std::vector<int> order;
+  HWND at = start;
+  for (int i = 0; i < 5; ++i) {
+    at = GetNextDlgTabItem(d, at, FALSE);
+    order.push_back(GetDlgCtrlID(at));
+  }
+  EXPECT_EQ(order, (std::vector<int>{1001, 1002, 1004, 1000, 1001}));
+  // The radio buttons are one group; the check box ends it.
+  EXPECT_EQ(GetNextDlgGroupItem(d, GetDlgItem(d, 1002), FALSE), GetDlgItem(d, 1003));
+  EXPECT_EQ(GetNextDlgGroupItem(d, GetDlgItem(d, 1003), FALSE), GetDlgItem(d, 1002));
+  CheckRadioButton(d, 1002, 1003, 1002);
+  CheckDlgButton(d, 1004, BST_CHECKED);
+  windriver::Pump();
+  std::filesystem::create_directories("test_output");
+  EXPECT_TRUE(windriver::SaveWindowPng(d, "test_output\\dialog103.png"));
+  // The face colour fills the dialog; the default button has its dark frame.
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(windriver::PixelAt(d, 5, 250),
+            (static_cast<std::uint32_t>(GetRValue(face)) << 16) | (GetGValue(face) << 8) | GetBValue(face));
+  std::uint32_t frame = windriver::PixelAt(d, 140, 170);
+  EXPECT_LT(frame & 0xFF, 0x40u) << std::hex << frame;
+  // Enter in the dialog presses the default button.
+  g_commands.clear();
+  MSG enter{GetFocus(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  IsDialogMessageA(d, &enter);
+  EXPECT_EQ(g_commands, (std::vector<Command>{{1000, BN_CLICKED}}));
+}
+
+}  // namespace
