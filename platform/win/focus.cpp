@@ -93,6 +93,7 @@ void Activate(HWND top, bool fromDesktop, bool click) {
       raised.push_back(top);
       for (HWND h : raised) order.erase(std::remove(order.begin(), order.end(), h), order.end());
       order.insert(order.begin(), raised.begin(), raised.end());
+      wintable::KeepTopmostAboveLocked();
     }
     const bool nowActive = top != nullptr;
     appChanged = nowActive != g_appActive;

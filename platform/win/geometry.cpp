@@ -62,18 +62,21 @@ void Reorder(wintable::Window& w, HWND after) {
     auto p = wintable::FindLocked(w.parent);
     if (!p) return;
     list = &p->children;
+  } else if (after == HWND_TOPMOST) {
+    w.exStyle |= WS_EX_TOPMOST;
+  } else if (after == HWND_NOTOPMOST) {
+    w.exStyle &= ~WS_EX_TOPMOST;
   }
   list->erase(std::remove(list->begin(), list->end(), w.hwnd), list->end());
   if (after == HWND_BOTTOM) {
     list->push_back(w.hwnd);
-    return;
-  }
-  if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+  } else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
     list->insert(list->begin(), w.hwnd);
-    return;
+  } else {
+    auto it = std::find(list->begin(), list->end(), after);
+    list->insert(it == list->end() ? list->begin() : it + 1, w.hwnd);
   }
-  auto it = std::find(list->begin(), list->end(), after);
-  list->insert(it == list->end() ? list->begin() : it + 1, w.hwnd);
+  if (!w.parent) wintable::KeepTopmostAboveLocked();
 }
 
 }  // namespace
@@ -84,6 +87,14 @@ int ClampCoordinate(long long v) {
   return static_cast<int>(std::clamp<long long>(v, -kMaxCoordinate, kMaxCoordinate));
 }
 int ClampSize(long long v) { return static_cast<int>(std::clamp<long long>(v, 0, kMaxSize)); }
+
+void KeepTopmostAboveLocked() {
+  auto& order = TopLevelOrderLocked();
+  std::stable_partition(order.begin(), order.end(), [](HWND h) {
+    auto w = FindLocked(h);
+    return w && (w->exStyle & WS_EX_TOPMOST);
+  });
+}
 
 RECT NonClientInsetsLocked(const Window& w) {
   const bool menu = !w.parent && !(w.style & WS_CHILD) && w.menu != nullptr;

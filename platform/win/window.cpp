@@ -315,6 +315,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     } else {
       wintable::PruneLocked(wintable::g_topOrder);
       wintable::g_topOrder.insert(wintable::g_topOrder.begin(), w->hwnd);
+      wintable::KeepTopmostAboveLocked();
     }
     if (!child) w->store = std::make_shared<wintable::BackingStore>();
   }

@@ -84,6 +84,8 @@ LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 std::vector<HWND> TopLevelWindows();
 // Top-level windows in z-order, topmost first (Mutex() held).
 std::vector<HWND>& TopLevelOrderLocked();
+// Puts the WS_EX_TOPMOST windows above the others, each group in its order.
+void KeepTopmostAboveLocked();
 
 // Places and sizes are kept in a range where no sum of them overflows (a
 // size read from a damaged file must not break the arithmetic); backing

@@ -257,6 +257,18 @@ TEST_F(WindowTree, DestroyingTheActiveWindowHidesItAndHandsActivationToTheOwner)
   EXPECT_EQ(GetWindow(popup, GW_HWNDNEXT), owner);
   SetActiveWindow(popup);
   EXPECT_EQ(GetWindow(popup, GW_OWNER), owner);
+  // Topmost windows stay above the others whatever is activated.
+  HWND tip = CreateWindowExA(WS_EX_TOPMOST, wintest::kClass, "tip", WS_POPUP, 0, 0, 10, 10, nullptr,
+                             nullptr, nullptr, nullptr);
+  made_.push_back(tip);
+  SetActiveWindow(owner);
+  EXPECT_EQ(GetTopWindow(nullptr), tip);
+  SetWindowPos(owner, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetTopWindow(nullptr), owner);
+  EXPECT_TRUE(GetWindowLongPtrA(owner, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  SetWindowPos(owner, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetTopWindow(nullptr), tip);
+  SetActiveWindow(popup);
   EXPECT_EQ(GetParent(popup), owner);  // a pop-up's parent is its owner
   EXPECT_EQ(GetAncestor(popup, GA_PARENT), GetDesktopWindow());
   Recorder::Get().Clear();
