@@ -266,4 +266,161 @@ TEST_F(ControlsTest, StartUpDialog103MadeFromTheGameResources) {
   EXPECT_EQ(g_commands, (std::vector<Command>{{1000, BN_CLICKED}}));
 }
 
+const char* U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+DialogTemplate EditTemplate(DWORD editStyle) {
+  DialogTemplate t;
+  t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.cx = 150, t.cy = 40;
+  t.pointSize = 9;
+  t.faceName = u"ＭＳ Ｐゴシック";
+  t.items = {Item("Edit", 60, "", editStyle | WS_BORDER | WS_TABSTOP, 5, 5, 100, 12)};
+  return t;
+}
+
+std::vector<WORD> EditCodes() {
+  std::vector<WORD> out;
+  for (const Command& c : g_commands)
+    if (c.id == 60 && c.code != EN_SETFOCUS && c.code != EN_KILLFOCUS) out.push_back(c.code);
+  return out;
+}
+
+DWORD SelOf(HWND edit) { return static_cast<DWORD>(SendMessageA(edit, EM_GETSEL, 0, 0)); }
+
+TEST_F(ControlsTest, EditTypingNeverSplitsDoubleByteCharacters) {
+  HWND d = Make(EditTemplate(ES_AUTOHSCROLL));
+  ASSERT_NE(d, nullptr);
+  HWND edit = GetDlgItem(d, 60);
+  ASSERT_EQ(GetFocus(), edit);
+  char text[64];
+  auto textNow = [&] {
+    GetWindowTextA(edit, text, sizeof text);
+    return std::string(text);
+  };
+  g_commands.clear();
+  windriver::TypeText(U8(u8"aあい"));
+  EXPECT_EQ(textNow(), "aあい");
+  EXPECT_EQ(SelOf(edit), MAKELONG(5, 5));
+  // One change (EN_UPDATE, EN_CHANGE) per character, none for the lead bytes alone.
+  EXPECT_EQ(EditCodes(), (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
+  EXPECT_TRUE(SendMessageA(edit, EM_GETMODIFY, 0, 0));
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* text;
+    WORD selStart, selEnd;
+  };
+  const Step steps[] = {
+      {"Left steps over a whole character", [] { windriver::PressKey(VK_LEFT); }, "aあい", 3, 3},
+      {"Shift+Left selects a whole character",
+       [] {
+         windriver::KeyDown(VK_SHIFT);
+         windriver::PressKey(VK_LEFT);
+         windriver::KeyUp(VK_SHIFT);
+       },
+       "aあい", 1, 3},
+      {"typing replaces the selection", [] { windriver::TypeText("b"); }, "abい", 2, 2},
+      {"Backspace deletes the character before the caret", [] { windriver::PressKey(VK_BACK); }, "aい", 1, 1},
+      {"Delete deletes a whole character", [] { windriver::PressKey(VK_DELETE); }, "a", 1, 1},
+      {"Home", [] { windriver::PressKey(VK_HOME); }, "a", 0, 0},
+      {"EM_SETSEL inside a character keeps it whole",
+       [&] {
+         SetWindowTextA(edit, "あいう");
+         SendMessageA(edit, EM_SETSEL, 1, 3);
+       },
+       "あいう", 0, 2},
+      {"EM_SETSEL 0, -1 selects all", [&] { SendMessageA(edit, EM_SETSEL, 0, -1); }, "あいう", 0, 6},
+      {"Backspace on a selection deletes it", [] { windriver::PressKey(VK_BACK); }, "", 0, 0},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(textNow(), step.text) << step.what;
+    EXPECT_EQ(SelOf(edit), MAKELONG(step.selStart, step.selEnd)) << step.what;
+  }
+  // Undo brings the text before the last change back.
+  EXPECT_TRUE(SendMessageA(edit, EM_CANUNDO, 0, 0));
+  SendMessageA(edit, EM_UNDO, 0, 0);
+  EXPECT_EQ(textNow(), "あいう");
+}
+
+TEST_F(ControlsTest, EditLimitsNumbersReadOnlyAndNotifications) {
+  HWND d = Make(EditTemplate(ES_AUTOHSCROLL));
+  ASSERT_NE(d, nullptr);
+  HWND edit = GetDlgItem(d, 60);
+  char text[64];
+  // The limit counts bytes and never cuts a character: "あい" fits five.
+  SendMessageA(edit, EM_LIMITTEXT, 5, 0);
+  EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 5);
+  g_commands.clear();
+  windriver::TypeText(U8(u8"あいう"));
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "あい");
+  std::vector<WORD> codes = EditCodes();
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.back(), EN_MAXTEXT);
+  windriver::TypeText("x");
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "あいx");
+
+  // What the program does: WM_SETTEXT and EM_REPLACESEL change the text and
+  // notify as on the original; selections and the modified flag do not.
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::vector<WORD> codes;
+  };
+  const Case cases[] = {
+      {"WM_SETTEXT", [&] { SetWindowTextA(edit, "12"); }, {EN_UPDATE, EN_CHANGE}},
+      {"EM_SETSEL", [&] { SendMessageA(edit, EM_SETSEL, 0, 1); }, {}},
+      {"EM_REPLACESEL", [&] { SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("9")); }, {EN_UPDATE, EN_CHANGE}},
+      {"EM_SETMODIFY", [&] { SendMessageA(edit, EM_SETMODIFY, FALSE, 0); }, {}},
+      {"EM_SETREADONLY", [&] { SendMessageA(edit, EM_SETREADONLY, TRUE, 0); }, {}},
+      {"typing while read-only", [&] { windriver::TypeText("z"); }, {}},
+  };
+  for (const Case& c : cases) {
+    g_commands.clear();
+    c.act();
+    EXPECT_EQ(EditCodes(), c.codes) << c.what;
+  }
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "92");
+  EXPECT_FALSE(SendMessageA(edit, EM_GETMODIFY, 0, 0));
+
+  // ES_NUMBER takes digits only.
+  HWND n = Make(EditTemplate(ES_NUMBER));
+  ASSERT_NE(n, nullptr);
+  SetFocus(GetDlgItem(n, 60));
+  windriver::TypeText("4a2-");
+  GetDlgItemTextA(n, 60, text, sizeof text);
+  EXPECT_STREQ(text, "42");
+  // A password shows stars but keeps the text.
+  HWND p = Make(EditTemplate(ES_PASSWORD));
+  ASSERT_NE(p, nullptr);
+  SetFocus(GetDlgItem(p, 60));
+  windriver::TypeText("pw");
+  GetDlgItemTextA(p, 60, text, sizeof text);
+  EXPECT_STREQ(text, "pw");
+}
+
+TEST_F(ControlsTest, NameEntryDialog102TakesANameAndEnter) {
+  HWND d = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(102), nullptr, RecordingProc, 0);
+  ASSERT_NE(d, nullptr);
+  made_.push_back(d);
+  HWND edit = GetDlgItem(d, 1003);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(GetFocus(), edit);
+  windriver::TypeText(U8(u8"ミレ"));
+  char name[16];
+  GetDlgItemTextA(d, 1003, name, sizeof name);
+  EXPECT_STREQ(name, "ミレ");
+  g_commands.clear();
+  MSG enter{edit, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  EXPECT_TRUE(IsDialogMessageA(d, &enter));
+  EXPECT_EQ(g_commands, (std::vector<Command>{{1000, BN_CLICKED}}));
+  windriver::Pump();
+  std::filesystem::create_directories("test_output");
+  EXPECT_TRUE(windriver::SaveWindowPng(d, "test_output\\dialog102.png"));
+}
+
 }  // namespace

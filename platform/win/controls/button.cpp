@@ -322,6 +322,7 @@ void RegisterButton() {
   RegisterClassA(&wc);
 }
 void RegisterStatic();
+void RegisterEdit();
 }  // namespace ctlregister
 
 void RegisterStandardControls() {
@@ -329,5 +330,6 @@ void RegisterStandardControls() {
   std::call_once(once, [] {
     ctlregister::RegisterStatic();
     ctlregister::RegisterButton();
+    ctlregister::RegisterEdit();
   });
 }
