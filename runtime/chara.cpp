@@ -282,6 +282,14 @@ int cChara::ChangeSP(int delta, int gauge) {
   return 0;
 }
 
+void cChara::NoticeHpChange(int delta) {
+  if (delta != 0 && m_nHP > 0 && m_Def.m_nHP > 0) StartGauge(m_HpGauge, m_nHP, m_Def.m_nHP, delta);
+}
+
+void cChara::NoticeSpChange(int delta) {
+  if (delta != 0 && m_Def.m_nSP > 0) StartGauge(m_SpGauge, m_nSP, m_Def.m_nSP, delta);
+}
+
 // ---- impacts ------------------------------------------------------------------
 
 namespace {

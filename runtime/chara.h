@@ -142,6 +142,10 @@ class cChara : public cGameObject {
   // ---- HP, SP, impacts ----
   int ChangeHP(int delta, int force, int gauge);
   int ChangeSP(int delta, int gauge);
+  // Shows the HP (SP) gauge for a change already made, as ChangeHP (ChangeSP)
+  // does with its gauge flag.
+  void NoticeHpChange(int delta);
+  void NoticeSpChange(int delta);
   void ApplyImpact(int strength, double dx, double dy, int* applied);
   void ApplyImpactFrom(const cChara& other, int* applied);
   void ApplyShotImpact(const cShot& shot, int* applied);

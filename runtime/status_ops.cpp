@@ -38,6 +38,13 @@ int ClampInPlace(int& value, int min, int max) {
   return value;
 }
 
+int RandRange(int a, int b) {
+  const long long lo = a < b ? a : b;
+  const long long hi = a < b ? b : a;
+  const long long r = static_cast<long long>(PlayRandom() & 0x7FFF);
+  return static_cast<int>(lo + r % (hi - lo + 1));
+}
+
 namespace {
 template <class T>
 int ClampNarrow(T& value, int min, int max) {

@@ -23,6 +23,11 @@ int PercentChar(int base, int percent);
 int PercentShort(int base, int percent);
 
 int ClampInPlace(int& value, int min, int max);
+
+// A random number from the smaller to the larger of a and b, both included:
+// lo + r mod (hi − lo + 1) with r from the play's random numbers (0..32767).
+// Spans beyond 32 bits are computed in 64 bits.
+int RandRange(int a, int b);
 int ClampChar(std::int8_t& value, int min, int max);
 int ClampShort(std::int16_t& value, int min, int max);
 
