@@ -423,4 +423,29 @@ TEST_F(ControlsTest, NameEntryDialog102TakesANameAndEnter) {
   EXPECT_TRUE(windriver::SaveWindowPng(d, "test_output\\dialog102.png"));
 }
 
+TEST_F(ControlsTest, ReplaySaveDialog105ShowsTwoLineButtons) {
+  HWND d = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(105), nullptr, RecordingProc, 0);
+  ASSERT_NE(d, nullptr);
+  made_.push_back(d);
+  for (int id : {1012, 1011, 1002, 1001}) EXPECT_NE(GetDlgItem(d, id), nullptr) << id;
+  EXPECT_NE(GetWindowLongPtrA(GetDlgItem(d, 1011), GWL_STYLE) & BS_MULTILINE, 0);
+  SetDlgItemTextA(d, 1011, "ステージクリアしたリプレイデータとして保存\nファイル名： 20261214_stage_CLEAR_.rpl4_981");
+  windriver::Pump();
+  std::filesystem::create_directories("test_output");
+  EXPECT_TRUE(windriver::SaveWindowPng(d, "test_output\\dialog105.png"));
+  // The second line of the button is drawn: dark text pixels in its lower half.
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> pixels = windriver::WindowPixels(GetDlgItem(d, 1011), &w, &h);
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h);
+  int dark = 0;
+  for (int y = h / 2; y < h - 4; ++y)
+    for (int x = 4; x < w - 4; ++x)
+      if ((pixels[static_cast<size_t>(y) * w + x] & 0xFF) < 0x40) ++dark;
+  EXPECT_GT(dark, 50);
+  // Its click is the dialog's command.
+  g_commands.clear();
+  ClickItem(d, 1002);
+  EXPECT_EQ(g_commands, (std::vector<Command>{{1002, BN_CLICKED}}));
+}
+
 }  // namespace
