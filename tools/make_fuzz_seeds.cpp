@@ -151,8 +151,11 @@ bool Sounds(const std::string& root) {
 
   ok &= testsupport::WriteOggTone("tone_mono.ogg", 0.2, 440, 22050, 1);
   ok &= testsupport::WriteOggTone("tone_stereo.ogg", 0.1, 660, 44100, 2);
+  // A rate far above the mixer's: several file frames per mixed frame.
+  ok &= testsupport::WriteOggTone("tone_fast.ogg", 0.5, 1000, 192000, 2);
   ok &= Move("tone_mono.ogg", root + "/ogg", "tone_mono.ogg");
   ok &= Move("tone_stereo.ogg", root + "/ogg", "tone_stereo.ogg");
+  ok &= Move("tone_fast.ogg", root + "/ogg", "tone_fast.ogg");
   return ok;
 }
 
