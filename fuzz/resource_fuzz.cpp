@@ -1,4 +1,5 @@
-// Fuzz target: the readers of resource data.  The bytes are read as a whole
+// Fuzz target: the readers of resource data.  The bytes are searched as a
+// program file for embedded resources, read as a whole
 // .res (and its resources looked up as the programs do), and each reader of
 // one resource (dialog template, menu, accelerator table, icon picture) is
 // run over them too; a template that reads is written back to the same
@@ -33,6 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadDialogTemplate(module, "TestDialog", named);
     if (!ReleaseResourceModule(module)) __builtin_trap();
   }
+
+  std::vector<std::pair<const BYTE*, std::size_t>> blobs;
+  if (FindEmbeddedResources(data, size, blobs))
+    for (const auto& [p, n] : blobs)
+      if (p < data || p + n > data + size) __builtin_trap();
 
   DialogTemplate dialog;
   std::string error;

@@ -9,6 +9,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/sjis.h"
+#include "platform/fs/files.h"
 #include "platform/win/resource_bytes.h"
 
 namespace {
@@ -276,19 +277,87 @@ bool RegisterProgramResources(const void* res, std::size_t size) {
   return true;
 }
 
-HMODULE CreateResourceModule(const void* res, std::size_t size) {
+namespace {
+
+// A module of copies of the given .res blobs; nullptr when any is damaged.
+HMODULE MakeModule(const std::vector<std::pair<const BYTE*, std::size_t>>& blobs) {
   auto m = std::make_unique<Module>();
-  auto copy = std::make_unique<std::vector<BYTE>>(static_cast<const BYTE*>(res),
-                                                   static_cast<const BYTE*>(res) + size);
-  if (!ParseRes(copy->data(), copy->size(), m->entries)) {
-    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-    return nullptr;
+  for (const auto& [res, size] : blobs) {
+    auto copy = std::make_unique<std::vector<BYTE>>(res, res + size);
+    if (!ParseRes(copy->data(), copy->size(), m->entries)) {
+      SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+      return nullptr;
+    }
+    m->owned.push_back(std::move(copy));
   }
-  m->owned.push_back(std::move(copy));
   HMODULE handle = reinterpret_cast<HMODULE>(m.get());
   std::lock_guard<std::mutex> lock(Reg().mutex);
   Reg().others.push_back(std::move(m));
   return handle;
+}
+
+std::uint64_t Le(const BYTE* p, int bytes) {
+  std::uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+}  // namespace
+
+HMODULE CreateResourceModule(const void* res, std::size_t size) {
+  return MakeModule({{static_cast<const BYTE*>(res), size}});
+}
+
+bool FindEmbeddedResources(const BYTE* file, std::size_t size,
+                           std::vector<std::pair<const BYTE*, std::size_t>>& blobs) {
+  blobs.clear();
+  // A 64-bit little-endian ELF file and its section headers.
+  if (size < 64 || std::memcmp(file, "\x7F" "ELF", 4) != 0 || file[4] != 2 || file[5] != 1) return false;
+  const std::uint64_t shoff = Le(file + 0x28, 8);
+  const std::uint64_t shentsize = Le(file + 0x3A, 2);
+  const std::uint64_t shnum = Le(file + 0x3C, 2);
+  const std::uint64_t shstrndx = Le(file + 0x3E, 2);
+  if (shentsize < 64 || shnum == 0 || shstrndx >= shnum || shoff > size ||
+      shnum > (size - shoff) / shentsize)
+    return false;
+  const BYTE* names = file + shoff + shstrndx * shentsize;
+  const std::uint64_t namesOff = Le(names + 0x18, 8), namesSize = Le(names + 0x20, 8);
+  if (namesOff > size || namesSize > size - namesOff) return false;
+  static constexpr char kSection[] = ".mirelune_res";
+  static constexpr char kMarker[12] = {'M', 'i', 'r', 'e', 'l', 'u', 'n', 'e', 'R', 'e', 's', 0};
+  for (std::uint64_t i = 0; i < shnum; ++i) {
+    const BYTE* sh = file + shoff + i * shentsize;
+    const std::uint64_t name = Le(sh, 4);
+    if (name >= namesSize || namesSize - name < sizeof kSection ||
+        std::memcmp(file + namesOff + name, kSection, sizeof kSection) != 0)
+      continue;
+    const std::uint64_t off = Le(sh + 0x18, 8), len = Le(sh + 0x20, 8);
+    if (off > size || len > size - off) return false;
+    // Each embedded .res: the marker at a 16-byte boundary, its size, the bytes.
+    for (std::uint64_t at = 0; at + 16 <= len; at += 16) {
+      const BYTE* p = file + off + at;
+      if (std::memcmp(p, kMarker, sizeof kMarker) != 0) continue;
+      const std::uint64_t resSize = Le(p + 12, 4);
+      if (resSize > len - at - 16) return false;
+      blobs.emplace_back(p + 16, static_cast<std::size_t>(resSize));
+      at += (resSize + 15) & ~std::uint64_t{15};
+    }
+  }
+  return !blobs.empty();
+}
+
+HMODULE LoadResourceModuleFromFile(LPCSTR path) {
+  std::vector<unsigned char> bytes;
+  if (path == nullptr || !ReadWholeFile(path, bytes)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  std::vector<std::pair<const BYTE*, std::size_t>> blobs;
+  if (!FindEmbeddedResources(bytes.data(), bytes.size(), blobs)) {
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  return MakeModule(blobs);
 }
 
 BOOL ReleaseResourceModule(HMODULE module) {

@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/wintypes.h"
 
@@ -77,7 +79,17 @@ bool RegisterProgramResources(const void* res, std::size_t size);
 // A module made from a copy of a .res in memory; nullptr when the bytes are
 // not a whole, valid .res.
 HMODULE CreateResourceModule(const void* res, std::size_t size);
-// Releases a module made by CreateResourceModule (its resources are gone).
+// The resources a program file carries (the .res the build embedded, found
+// by their marker in the file's `.mirelune_res` section), read as data:
+// nothing of the file runs.  nullptr when the file cannot be read, is no
+// program file or carries none.
+HMODULE LoadResourceModuleFromFile(LPCSTR path);
+// The embedded .res blobs of a program file's bytes (pointers into them);
+// false when the bytes are no 64-bit ELF file or its sections do not fit.
+bool FindEmbeddedResources(const BYTE* file, std::size_t size,
+                           std::vector<std::pair<const BYTE*, std::size_t>>& blobs);
+// Releases a module made by CreateResourceModule or
+// LoadResourceModuleFromFile (its resources are gone).
 BOOL ReleaseResourceModule(HMODULE module);
 
 // ---- for the platform's own readers of resource data ----

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/modules.h"
 #include "platform/base/errors.h"
 #include "platform/win/menu_template.h"
 #include "platform/win/resource_icon.h"
@@ -314,6 +315,73 @@ TEST(Resources, DamagedResBytesAreRefused) {
   bad = good;
   for (size_t i = 40; i < 64; i += 2) bad[i] = 'A', bad[i + 1] = 0;
   EXPECT_EQ(CreateResourceModule(bad.data(), bad.size()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Resources, ReadFromAProgramFileWithoutRunningIt) {
+  char self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameA(nullptr, self, sizeof self), 0u);
+  HMODULE file = LoadResourceModuleFromFile(self);
+  ASSERT_NE(file, nullptr);
+  EXPECT_NE(file, GetModuleHandleA(nullptr));
+  // The game's marker and the test script's resources, as the editor's
+  // search for the game program reads them.
+  char text[16];
+  EXPECT_EQ(LoadStringA(file, 1, text, sizeof text), 4);
+  EXPECT_STREQ(text, "GAME");
+  EXPECT_NE(FindResourceA(file, MAKEINTRESOURCEA(600), RT_DIALOG), nullptr);
+  EXPECT_TRUE(ReleaseResourceModule(file));
+  std::vector<std::pair<const BYTE*, std::size_t>> blobs;
+
+  // A small program file made here: its one embedded .res is found, and
+  // every cut of the file or a size beyond its section is refused.
+  std::vector<BYTE> res = EmptyRes();
+  AddEntry(res, 10, 9, Bytes({7, 7, 7}));
+  std::vector<BYTE> elf(64, 0);
+  const char magic[] = {0x7F, 'E', 'L', 'F', 2, 1, 1};
+  std::memcpy(elf.data(), magic, sizeof magic);
+  const char names[] = "\0.shstrtab\0.mirelune_res";  // offsets 1 and 11
+  elf.insert(elf.end(), names, names + sizeof names);
+  while (elf.size() % 16) elf.push_back(0);
+  const size_t sectionOff = elf.size();
+  const char marker[12] = {'M', 'i', 'r', 'e', 'l', 'u', 'n', 'e', 'R', 'e', 's', 0};
+  elf.insert(elf.end(), marker, marker + 12);
+  Put32(elf, static_cast<DWORD>(res.size()));
+  elf.insert(elf.end(), res.begin(), res.end());
+  const size_t sectionLen = elf.size() - sectionOff;
+  while (elf.size() % 16) elf.push_back(0);
+  const size_t shoff = elf.size();
+  auto put64 = [&](size_t at, unsigned long long v) {
+    for (int k = 0; k < 8; ++k) elf[at + k] = static_cast<BYTE>(v >> (8 * k));
+  };
+  elf.resize(shoff + 3 * 64, 0);
+  put64(0x28, shoff);
+  elf[0x3A] = 64;  // section header size
+  elf[0x3C] = 3;   // sections: none, names, resources
+  elf[0x3E] = 1;   // the names are section 1
+  elf[shoff + 64] = 1;
+  put64(shoff + 64 + 0x18, 64);
+  put64(shoff + 64 + 0x20, sizeof names);
+  elf[shoff + 128] = 11;
+  put64(shoff + 128 + 0x18, sectionOff);
+  put64(shoff + 128 + 0x20, sectionLen);
+  ASSERT_TRUE(FindEmbeddedResources(elf.data(), elf.size(), blobs));
+  ASSERT_EQ(blobs.size(), 1u);
+  EXPECT_EQ(blobs[0].second, res.size());
+  EXPECT_EQ(std::memcmp(blobs[0].first, res.data(), res.size()), 0);
+  for (size_t n = 0; n < elf.size(); n += 7) EXPECT_FALSE(FindEmbeddedResources(elf.data(), n, blobs)) << n;
+  std::vector<BYTE> tooLong = elf;
+  tooLong[sectionOff + 13] = 0x10;  // the .res would run past its section
+  EXPECT_FALSE(FindEmbeddedResources(tooLong.data(), tooLong.size(), blobs));
+
+  // No program file, no file.
+  EXPECT_EQ(LoadResourceModuleFromFile("no_such_program.exe"), nullptr);
+  std::vector<BYTE> notElf(200, 'x');
+  EXPECT_FALSE(FindEmbeddedResources(notElf.data(), notElf.size(), blobs));
+  EXPECT_FALSE(FindEmbeddedResources(nullptr, 0, blobs));
 }
 
 }  // namespace
