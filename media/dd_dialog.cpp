@@ -3,11 +3,11 @@
 #include "media/blit.h"
 #include "media/dd_palette.h"
 #include "media/dd_state.h"
+#include "platform/gfx/display_settings.h"
 #include "platform/win/messagebox.h"
 
 int DDSetDialogMode(int on) {
   if (g_nWindowMode != 0) return 1;
-  GfxDisplay& display = GetGfxDisplay();
   if (lpDTCon) {
     if (on) {
       DDEndScene();
@@ -15,7 +15,7 @@ int DDSetDialogMode(int on) {
         ErrorLog("D3D_OK != lpDevice->SetDialogBoxMode(TRUE)");
         return 0;
       }
-      display.ShowCursor(true);
+      ShowCursor(TRUE);
       return 1;
     }
     DDHideCursor();
@@ -24,7 +24,7 @@ int DDSetDialogMode(int on) {
   }
   if (on) {
     if (!lpDD || FAILED(lpDD->FlipToGDISurface())) return 0;
-    display.ShowCursor(true);
+    ShowCursor(TRUE);
     return 1;
   }
   DDHideCursor();

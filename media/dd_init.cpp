@@ -9,6 +9,7 @@
 #include "media/blit.h"
 #include "media/dd_state.h"
 #include "media/timer.h"
+#include "platform/gfx/display_settings.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/messages.h"
 #include "platform/win/messaging.h"
@@ -84,7 +85,6 @@ void SetPixelFormat(PIXELFORMATDATA& pf, int rs, int gs, int bs, int as, int rm,
 }
 
 bool SetUpDirect3D() {
-  GfxDisplay& display = GetGfxDisplay();
   const int ddi = DDQueryDDIVersion();
   if (ddi < 9) {
     ReportLogBothF("ビデオカードのドライバがDirectX9をサポートしていません！ %d", ddi);
@@ -108,10 +108,14 @@ bool SetUpDirect3D() {
     pp.BackBufferHeight = 0;
     pp.FullScreen_RefreshRateInHz = 0;
     if (g_bVSync) {
-      if (!display.ChangeRefreshRate(60, true)) {
+      DEVMODEA settings{};
+      settings.dmSize = 148;
+      settings.dmFields = DM_DISPLAYFREQUENCY;
+      settings.dmDisplayFrequency = 60;
+      if (ChangeDisplaySettingsA(&settings, CDS_TEST) != DISP_CHANGE_SUCCESSFUL) {
         ReportLogBoth("ChangeDisplaySettings != DISP_CHANGE_SUCCESSFUL");
-      } else if (!display.ChangeRefreshRate(60, false)) {
-        ReportLogBothF("ChangeDisplaySettings Err = %x", static_cast<unsigned>(-1));  // DISP_CHANGE_FAILED
+      } else if (const LONG rc = ChangeDisplaySettingsA(&settings, CDS_FULLSCREEN); rc != DISP_CHANGE_SUCCESSFUL) {
+        ReportLogBothF("ChangeDisplaySettings Err = %x", static_cast<unsigned>(rc));
       }
       D3DDISPLAYMODE mode{};
       lpD3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
@@ -332,7 +336,11 @@ int SetUpWindow() {
   g_rcClient = rc;
   const int width = rc.right - rc.left, height = rc.bottom - rc.top;
   SetUsedSizes(width, height);
-  g_nDesktopBpp = display.DesktopMode().bitsPerPixel;
+  DEVMODEA settings{};
+  settings.dmSize = sizeof(settings);
+  g_nDesktopBpp = EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &settings)
+                      ? static_cast<int>(settings.dmBitsPerPel)
+                      : 32;
   int code = CreateDirectDraw();
   if (code != kInitOk) return code;
   if (FAILED(lpDD->SetCooperativeLevel(g_hDDWnd, DDSCL_NORMAL))) {
@@ -389,15 +397,15 @@ void ReleaseTable() {
 
 }  // namespace
 
-int DDQueryDDIVersion() { return GetGfxDisplay().DDIVersion(); }
+int DDQueryDDIVersion() { return GetDisplayDriverDDILevel(); }
 
 void DDHideCursor() {
-  while (GetGfxDisplay().ShowCursor(false) >= 0) {
+  while (ShowCursor(FALSE) >= 0) {
   }
 }
 
 void DDShowCursor() {
-  while (GetGfxDisplay().ShowCursor(true) < 0) {
+  while (ShowCursor(TRUE) < 0) {
   }
 }
 

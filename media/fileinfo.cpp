@@ -8,7 +8,7 @@
 
 #include "platform/base/sjis.h"
 #include "platform/fs/files.h"
-#include "platform/host/host.h"
+#include "platform/host/shell.h"
 
 namespace {
 FILETIME ToFileTime(const struct statx_timestamp& t) {
@@ -53,12 +53,14 @@ int GetFileTimes(const char* path, FILETIME* creation, FILETIME* lastAccess, FIL
   return 1;
 }
 
-void ShowInExplorer(const char* path, HWND) {
+void ShowInExplorer(const char* path, HWND owner) {
   if (!path) return;
-  std::string folder = FolderPart(path);
-  if (folder.empty()) folder = ".\\";
-  char full[MAX_PATH];
-  const DWORD n = GetFullPathNameA(folder.c_str(), sizeof(full), full, nullptr);
-  if (n == 0 || n >= sizeof(full)) return;
-  GetHost().OpenFolder(HostPath(full));
+  char windows[MAX_PATH];
+  const UINT n = GetWindowsDirectoryA(windows, sizeof(windows));
+  if (n == 0 || n >= sizeof(windows)) return;
+  const std::string folder = FolderPart(path);
+  const std::string program = std::string(windows) + "\\EXPLORER.EXE";
+  const std::string parameters = "/select," + std::string(path + folder.size());
+  constexpr INT kShowNormal = 1;  // SW_SHOWNORMAL
+  ShellExecuteA(owner, "open", program.c_str(), parameters.c_str(), folder.c_str(), kShowNormal);
 }

@@ -13,6 +13,6 @@ BOOL FileExists(const char* path);
 // time stands for it.
 int GetFileTimes(const char* path, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite);
 // Opens the folder of the path (the part up to its last backslash; the
-// current folder when it has none) in the desktop's file manager, started
-// with an argument vector by the host.
+// current folder when it has none) in the desktop's file manager, through
+// the shell's explorer program with the file selected.
 void ShowInExplorer(const char* path, HWND owner);

@@ -18,7 +18,7 @@
 
 #include "data/log.h"
 #include "platform/fs/files.h"
-#include "platform/host/host.h"
+#include "platform/gfx/display_settings.h"
 
 namespace {
 
@@ -172,10 +172,10 @@ int WriteSystemReport() {
 
   ReportLogF("HD Free : %3.fMB", static_cast<double>(GetDiskFree(nullptr)) / 1048576.0);
 
-  Host& host = GetHost();
-  int width = 0, height = 0;
-  if (std::strcmp(host.Name(), "headless") != 0 && host.GetScreenSize(&width, &height))
-    ReportLogF("Display : (%d,%d)", width, height);
+  DEVMODEA screen{};
+  screen.dmSize = sizeof(screen);
+  if (EnumDisplaySettingsA(nullptr, ENUM_REGISTRY_SETTINGS, &screen))
+    ReportLogF("Display : (%d,%d)", static_cast<int>(screen.dmPelsWidth), static_cast<int>(screen.dmPelsHeight));
   else
     ReportLog("Display : none");
   // There is no system font of a desktop to ask here.

@@ -14,12 +14,9 @@ namespace {
 std::mutex g_factoryMutex;
 AudioOutputFactory g_factory;
 
-std::unique_ptr<AudioOutput> DefaultOutput() {
-  const char* host = std::getenv("MIRELUNE_HOST");
-  if (host && std::strcmp(host, "headless") == 0)
-    return std::make_unique<NullAudioOutput>(44100, true);
-  return OpenSdlAudioOutput();
-}
+// Until a host backend installs its output, sound goes to the silent
+// output that consumes time.
+std::unique_ptr<AudioOutput> DefaultOutput() { return std::make_unique<NullAudioOutput>(44100, true); }
 
 const std::array<float, 10001>& GainTable() {
   static const std::array<float, 10001> table = [] {

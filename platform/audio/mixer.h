@@ -1,8 +1,8 @@
 // The program's software mixer and its audio output.
 //
 // Everything that sounds (sound buffers, the Ogg player, the MIDI synthesiser)
-// is an AudioSource added to the one mixer.  The output (a sound device
-// through SDL2, or a silent output that only consumes time) pulls mixed
+// is an AudioSource added to the one mixer.  The output (the host backend's
+// sound device, or a silent output that only consumes time) pulls mixed
 // stereo 16-bit frames from the mixer at its own rate.  The output is opened
 // when the first user acquires the mixer and closed when the last one lets it
 // go.  When no output can be opened, Acquire fails and the caller stays
@@ -120,12 +120,9 @@ class NullAudioOutput : public AudioOutput {
   std::unique_ptr<Thread> m_thread;
 };
 
-// The sound device through SDL2's audio subsystem; nullptr when none opens.
-std::unique_ptr<AudioOutput> OpenSdlAudioOutput();
-
-// How the mixer makes its output.  The default: the silent threaded output
-// when MIRELUNE_HOST is "headless", else the SDL2 device (none when it does
-// not open).  A host or a test may install its own; nullptr restores the
-// default.  A factory that returns nullptr means "no sound device".
+// How the mixer makes its output.  The host backend installs its own (the
+// SDL2 host: the sound device; headless: the silent threaded output); a test
+// may install another.  Without one (or after nullptr) the silent threaded
+// output serves.  A factory that returns nullptr means "no sound device".
 using AudioOutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
 void SetAudioOutputFactory(AudioOutputFactory factory);

@@ -4,12 +4,21 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/host/headless_host.h"
-#include "platform/host/sdl_host.h"
+#include "platform/audio/mixer.h"
+#include "platform/gfx/display.h"
+#include "platform/host/headless/headless_backend.h"
+#include "platform/host/sdl/sdl_backend.h"
+#include "platform/thread/threads.h"
+#include "platform/win/window_display.h"
+
+HostBackend::HostBackend() : m_uiThread(GetCurrentThreadId()) {}
 
 namespace {
-std::mutex g_hostMutex;
-std::unique_ptr<Host> g_host;
+std::recursive_mutex g_hostMutex;
+std::unique_ptr<HostBackend> g_host;
+HostBackend* g_pumpHost = nullptr;  // the installed backend when it has a pump
+
+void PumpInstalled();
 
 bool DisplayNamed() {
   const char* x11 = std::getenv("DISPLAY");
@@ -17,41 +26,79 @@ bool DisplayNamed() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
-std::unique_ptr<Host> MakeHost(HostKind kind) {
-  if (kind == HostKind::Auto) kind = ChosenHostKind();
-  if (kind == HostKind::Sdl2) {
-    std::unique_ptr<Host> sdl = SdlHost::Create();
-    if (sdl) return sdl;
+std::unique_ptr<HostBackend> ChooseBackend() {
+  const char* forced = std::getenv("MIRELUNE_HOST");
+  bool wantSdl = DisplayNamed();
+  if (forced && std::strcmp(forced, "headless") == 0) wantSdl = false;
+  if (forced && std::strcmp(forced, "sdl2") == 0) wantSdl = true;
+  if (wantSdl) {
+    if (std::unique_ptr<HostBackend> sdl = SdlBackend::Create()) return sdl;
   }
-  return std::make_unique<HeadlessHost>();
+  return std::make_unique<HeadlessBackend>();
 }
 }  // namespace
 
-HostKind ChosenHostKind() {
-  const char* forced = std::getenv("MIRELUNE_HOST");
-  if (forced && std::strcmp(forced, "headless") == 0) return HostKind::Headless;
-  if (forced && std::strcmp(forced, "sdl2") == 0) return HostKind::Sdl2;
-  return DisplayNamed() ? HostKind::Sdl2 : HostKind::Headless;
-}
+// The one place that lends a backend's parts to the platform and takes them
+// back.
+class HostInstaller {
+ public:
+  static void Install(HostBackend& host) {
+    SetWindowDisplay(host.MakeWindowDisplay());
+    SetGfxDisplay(host.MakeGfxDisplay());
+    SetAudioOutputFactory([&host] { return host.OpenAudioOutput(); });
+    SetDesktopServices(&host);
+    if (host.HasEventPump()) {
+      g_pumpHost = &host;
+      msgqueue::SetEventPump(host.m_uiThread, &PumpInstalled);
+    }
+    host.Installed();
+  }
+  static void Remove(HostBackend& host) {
+    host.Removing();
+    if (g_pumpHost == &host) {
+      msgqueue::SetEventPump(0, nullptr);
+      g_pumpHost = nullptr;
+    }
+    SetDesktopServices(nullptr);
+    SetAudioOutputFactory(nullptr);
+    SetGfxDisplay(nullptr);
+    SetWindowDisplay(nullptr);
+  }
+  static void Pump(HostBackend& host) { host.PumpEvents(); }
+};
 
-Host& GetHost() {
-  std::lock_guard<std::mutex> lock(g_hostMutex);
-  if (!g_host) g_host = MakeHost(HostKind::Auto);
+namespace {
+void PumpInstalled() {
+  if (HostBackend* host = g_pumpHost) HostInstaller::Pump(*host);
+}
+}  // namespace
+
+HostBackend& InitHost() {
+  std::lock_guard<std::recursive_mutex> lock(g_hostMutex);
+  if (!g_host) {
+    g_host = ChooseBackend();
+    HostInstaller::Install(*g_host);
+  }
   return *g_host;
 }
 
-HostKind InitHost(HostKind kind) {
-  std::lock_guard<std::mutex> lock(g_hostMutex);
-  g_host.reset();
-  g_host = MakeHost(kind);
-  return std::strcmp(g_host->Name(), "sdl2") == 0 ? HostKind::Sdl2 : HostKind::Headless;
+void InstallHost(std::unique_ptr<HostBackend> backend) {
+  std::lock_guard<std::recursive_mutex> lock(g_hostMutex);
+  if (g_host) {
+    HostInstaller::Remove(*g_host);
+    g_host.reset();
+  }
+  g_host = std::move(backend);
+  if (g_host) HostInstaller::Install(*g_host);
 }
 
-void SetHost(std::unique_ptr<Host> host) {
-  std::unique_ptr<Host> old;
-  {
-    std::lock_guard<std::mutex> lock(g_hostMutex);
-    old = std::move(g_host);
-    g_host = std::move(host);
-  }
+HostBackend& GetHost() {
+  std::lock_guard<std::recursive_mutex> lock(g_hostMutex);
+  if (g_host) return *g_host;
+  return InitHost();
+}
+
+bool HostIsInstalled() {
+  std::lock_guard<std::recursive_mutex> lock(g_hostMutex);
+  return g_host != nullptr;
 }

@@ -17,7 +17,7 @@
 #include <functional>
 
 #include "platform/base/wintypes.h"
-#include "platform/win/messages.h"
+#include "platform/thread/msg.h"
 
 constexpr DWORD WAIT_OBJECT_0 = 0x00000000;
 constexpr DWORD WAIT_TIMEOUT = 0x00000102;

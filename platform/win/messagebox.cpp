@@ -1,6 +1,6 @@
 #include "platform/win/messagebox.h"
 
-#include "platform/host/host.h"
+#include "platform/win/desktop_services.h"
 
 int MessageBoxButtons(UINT type, int* ids) {
   switch (type & MB_TYPEMASK) {
@@ -29,10 +29,12 @@ int MessageBoxButtons(UINT type, int* ids) {
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  return GetHost().ShowMessageBox(owner, text ? text : "", caption ? caption : "エラー", type);
+  DesktopServices* desktop = GetDesktopServices();
+  if (!desktop) return 0;  // no desktop to show a box on
+  return desktop->ShowMessageBox(owner, text ? text : "", caption ? caption : "エラー", type);
 }
 
 BOOL MessageBeep(UINT type) {
-  GetHost().Beep(type);
+  if (DesktopServices* desktop = GetDesktopServices()) desktop->Beep(type);
   return TRUE;
 }

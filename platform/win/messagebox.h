@@ -1,5 +1,6 @@
-// The system message box and beep, shown by the program's host (a real box
-// on a display, a recorded and scripted one without).
+// The system message box and beep, shown through the desktop services the
+// host backend installs (a real box on a display, a recorded and scripted
+// one without).
 #pragma once
 
 #include "platform/base/wintypes.h"

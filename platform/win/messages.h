@@ -3,16 +3,7 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
-
-struct MSG {
-  HWND hwnd;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-  DWORD time;
-  POINT pt;
-};
-using LPMSG = MSG*;
+#include "platform/thread/msg.h"
 
 // The payload of WM_COPYDATA.
 struct COPYDATASTRUCT {
@@ -42,7 +33,6 @@ constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUERYENDSESSION = 0x0011;
-constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_QUERYOPEN = 0x0013;
 constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_SYSCOLORCHANGE = 0x0015;

@@ -11,7 +11,7 @@
 #include "data/msgbox.h"
 #include "data/program.h"
 #include "data/record.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_backend.h"
 #include "platform/win/messaging.h"
 #include "platform/win/window.h"
 #include "tests/support/temp_dir.h"
@@ -28,8 +28,8 @@ LRESULT TestProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 class MessageBoxes : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetHost(std::make_unique<HeadlessHost>());
-    host_ = GetHeadlessHost();
+    InstallHost(std::make_unique<HeadlessBackend>());
+    host_ = GetHeadlessBackend();
     WNDCLASSA wc{};
     wc.lpfnWndProc = &TestProc;
     wc.lpszClassName = "MsgBoxTestWindow";
@@ -48,7 +48,7 @@ class MessageBoxes : public ::testing::Test {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     g_bErrorStop = false;
-    SetHost(nullptr);
+    InstallHost(nullptr);
   }
   // Dispatches what is waiting in the thread's queue.
   void Pump() {
@@ -63,7 +63,7 @@ class MessageBoxes : public ::testing::Test {
   }
 
   testsupport::ScopedTempDir dir_;
-  HeadlessHost* host_ = nullptr;
+  HeadlessBackend* host_ = nullptr;
   HWND window_ = nullptr;
 };
 

@@ -10,7 +10,7 @@
 #include "data/log.h"
 #include "data/program.h"
 #include "data/stage_load.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_backend.h"
 #include "platform/fs/files.h"
 #include "platform/host/host.h"
 #include "platform/thread/clock.h"
@@ -90,7 +90,7 @@ class StageLoadTest : public stagetest::StageFixture {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
-    if (host_) SetHost(nullptr);
+    if (host_) InstallHost(nullptr);
     SetErrorLog(0, "");
     SetProgramKind(ProgramKind::Editor);
     StageFixture::TearDown();
@@ -98,7 +98,7 @@ class StageLoadTest : public stagetest::StageFixture {
 
   // A window standing for the editor's application window.
   void MakeAppWindow() {
-    SetHost(std::make_unique<HeadlessHost>());
+    InstallHost(std::make_unique<HeadlessBackend>());
     host_ = true;
     WNDCLASSA wc{};
     wc.lpfnWndProc = &AppWindowProc;

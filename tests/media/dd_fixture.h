@@ -19,6 +19,7 @@
 #include "media/pixel_lock.h"
 #include "media/transmit.h"
 #include "platform/gfx/bmp.h"
+#include "platform/host/headless/headless_backend.h"
 #include "tests/support/temp_dir.h"
 
 namespace ddtest {
@@ -67,7 +68,8 @@ class DrawingLayerTest : public ::testing::Test {
   void SetUp() override {
     ResetGfxD3DSettings();
     ResetGfxDDSettings();
-    SetGfxDisplay(nullptr);
+    // A fresh headless backend: a new memory display, recorded boxes.
+    InstallHost(std::make_unique<HeadlessBackend>());
     SetErrorLog(1, "EC.txt");
     CreateReportLog("Report.txt");
     SetMessageBoxHandler(&RecordBox);
@@ -88,6 +90,7 @@ class DrawingLayerTest : public ::testing::Test {
     SetErrorLog(0, "EC.txt");
     ResetGfxD3DSettings();
     ResetGfxDDSettings();
+    ShutdownHost();
   }
 
   bool InitD3D(int bpp = 32, int windowMode = 1, int vsync = 0) {

@@ -1,5 +1,5 @@
 // Set-up and shut-down of the drawing layer in both back ends.
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_backend.h"
 #include "tests/media/dd_fixture.h"
 
 namespace {
@@ -197,7 +197,7 @@ TEST_F(DrawingLayerTest, CheckInitResultPassesUnknownCodes) {
 }
 
 TEST_F(DrawingLayerTest, ShutDownReportsADirectDrawObjectStillHeld) {
-  HeadlessHost* host = GetHeadlessHost();
+  HeadlessBackend* host = GetHeadlessBackend();
   if (!host) GTEST_SKIP() << "needs the headless host";
   host->ClearRecords();
   ASSERT_TRUE(InitDD(32, 0));

@@ -5,7 +5,7 @@
 
 #include "media/fileinfo.h"
 #include "platform/fs/files.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_backend.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -16,12 +16,12 @@ std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 class FileInfo : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetHost(std::make_unique<HeadlessHost>());
+    InstallHost(std::make_unique<HeadlessBackend>());
     testsupport::WriteHostFile(dir_.path() + "/replay/a.rpl4_981", {1, 2, 3});
     // "表" is 0x95 0x5C in Shift-JIS: its second byte is a backslash.
     testsupport::WriteHostFile(dir_.path() + Utf8(u8"/表/x.txt"), {4});
   }
-  void TearDown() override { SetHost(nullptr); }
+  void TearDown() override { InstallHost(nullptr); }
   testsupport::ScopedTempDir dir_;
 };
 
@@ -64,7 +64,7 @@ TEST_F(FileInfo, ShowInExplorerOpensTheFolderOfThePath) {
   ShowInExplorer("replay\\a.rpl4_981", nullptr);
   ShowInExplorer("表\\x.txt", nullptr);
   ShowInExplorer("plain.txt", nullptr);
-  auto folders = GetHeadlessHost()->OpenedFolders();
+  auto folders = GetHeadlessBackend()->OpenedFolders();
   ASSERT_EQ(folders.size(), 3u);
   EXPECT_EQ(folders[0], dir_.path() + "/replay/");
   EXPECT_EQ(folders[1], dir_.path() + Utf8(u8"/表/"));

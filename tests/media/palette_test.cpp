@@ -1,6 +1,6 @@
 // Palette numbers to colours, palettes from bitmaps, the mixing table, the
 // DirectDraw lock, and the dialog mode with its message box.
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_backend.h"
 #include "tests/media/dd_fixture.h"
 
 namespace {
@@ -141,7 +141,7 @@ TEST_F(DrawingLayerTest, DialogModeShowsTheCursorOnceAndHidesItFully) {
 }
 
 TEST_F(DrawingLayerTest, MessageBoxOverTheFullScreen) {
-  HeadlessHost* host = GetHeadlessHost();
+  HeadlessBackend* host = GetHeadlessBackend();
   if (!host) GTEST_SKIP() << "needs the headless host";
   host->ClearRecords();
   ASSERT_TRUE(InitD3D(32, 1));  // a window: no change to the display

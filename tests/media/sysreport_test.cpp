@@ -7,7 +7,7 @@
 
 #include "data/log.h"
 #include "media/sysreport.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_backend.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,7 +26,7 @@ std::vector<std::string> Lines(const std::string& hostPath) {
 
 TEST(SystemReport, WritesTheLinesInOrder) {
   testsupport::ScopedTempDir dir;
-  SetHost(std::make_unique<HeadlessHost>());
+  InstallHost(std::make_unique<HeadlessBackend>());
   ASSERT_EQ(CreateReportLog("Report_Editor.txt"), 1);
   ReportLogF("App : ver %s", "981");
   ASSERT_EQ(WriteSystemReport(), 1);
@@ -44,8 +44,8 @@ TEST(SystemReport, WritesTheLinesInOrder) {
   EXPECT_EQ(lines[4].find('.'), std::string::npos);
   const double hdFree = std::strtod(lines[7].c_str() + 10, nullptr);
   EXPECT_LE(hdFree, 2048.0);
-  EXPECT_EQ(lines[8], "Display : none");  // the headless host has no screen
-  SetHost(nullptr);
+  EXPECT_EQ(lines[8], "Display : (640,480)");  // the headless backend's screen
+  InstallHost(nullptr);
 }
 
 TEST(SystemReport, NothingWithoutAReportLog) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_backend.h"
 #include "platform/win/messagebox.h"
 #include "tests/platform/window_fixture.h"
 
@@ -167,20 +167,20 @@ TEST_F(Messaging, CrossedSendsDoNotDeadlock) {
 }
 
 TEST_F(Messaging, SendIsServedInsideAMessageBoxLoop) {
-  SetHost(std::make_unique<HeadlessHost>());
+  InstallHost(std::make_unique<HeadlessBackend>());
   HWND w = MakeWindow();
   std::atomic<bool> served{false};
   Recorder::Get().On(WM_USER + 9, [&](HWND, WPARAM, LPARAM) -> LRESULT {
     served = true;
     return 9;
   });
-  GetHeadlessHost()->ScriptAnswer(IDNO, [&] { return served.load(); });
+  GetHeadlessBackend()->ScriptAnswer(IDNO, [&] { return served.load(); });
   std::atomic<LRESULT> answer{0};
   std::thread worker([&] { answer = SendMessageA(w, WM_USER + 9, 0, 0); });
   EXPECT_EQ(MessageBoxA(w, "続けますか？", "確認", MB_YESNO), IDNO);
   worker.join();
   EXPECT_EQ(answer.load(), 9);
-  SetHost(nullptr);
+  InstallHost(nullptr);
   DestroyWindow(w);
 }
 

@@ -13,8 +13,9 @@
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/png.h"
-#include "platform/host/sdl_host.h"
-#include "platform/host/sdl_present.h"
+#include "platform/host/sdl/sdl_backend.h"
+#include "platform/host/sdl/sdl_present.h"
+#include "platform/win/window_display.h"
 #include "platform/thread/threads.h"
 #include "tests/platform/window_fixture.h"
 #include "tests/platform/x_display.h"
@@ -36,12 +37,18 @@ TEST(SdlPresentSmoke, FrameIsShownInTheWindowAndReadBack) {
   // SDL's own renderer: the GL drivers of a virtual X server keep memory the
   // leak checker cannot put down to a library.
   setenv("SDL_RENDER_DRIVER", "software", 1);
-  std::unique_ptr<SdlHost> host = SdlHost::Create();
-  if (!host) GTEST_SKIP() << "SDL video could not start";
+  std::unique_ptr<SdlBackend> backend = SdlBackend::Create();
+  if (!backend) GTEST_SKIP() << "SDL video could not start";
+  InstallHost(std::move(backend));
   auto* sdl = dynamic_cast<SdlDisplay*>(&GetGfxDisplay());
   ASSERT_NE(sdl, nullptr);
   HWND w = wintest::MakeWindow("ゲーム");
-  ASSERT_TRUE(host->OpenWindow(w, "ゲーム", 640, 480));
+  DesktopWindowDesc desc;
+  desc.hwnd = w;
+  desc.title = "ゲーム";
+  desc.client = RECT{0, 0, 640, 480};
+  GetWindowDisplay().Create(desc);
+  GetWindowDisplay().SetShow(w, DesktopShow::Normal);
 
   IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
   ASSERT_NE(d3d, nullptr);
@@ -93,9 +100,9 @@ TEST(SdlPresentSmoke, FrameIsShownInTheWindowAndReadBack) {
 
   device->Release();
   d3d->Release();
-  host->CloseWindow(w);
+  GetWindowDisplay().Destroy(w);
   DestroyWindow(w);
-  host.reset();
+  ShutdownHost();
   unsetenv("SDL_RENDER_DRIVER");
 }
 

@@ -1,9 +1,9 @@
 // The sound device through SDL2.  SDL's audio subsystem is opened here on its
-// own (the window host opens only video and input), on the thread that asks
+// own (the backend opens only video and input), on the thread that asks
 // for the device, and closed again with the device.
 #include <SDL.h>
 
-#include "platform/audio/mixer.h"
+#include "platform/host/sdl/sdl_audio_output.h"
 
 namespace {
 

@@ -1,28 +1,27 @@
-// The display of the SDL2 host: finished frames go to the UI thread, which
-// uploads them to a streaming texture and shows them in the window, scaled
-// to its size (the window is resizable; full screen is the desktop's full
-// screen).  The renderer waits for the vertical blank only when the desktop
-// runs at 60 Hz; otherwise the drawing layer paces the frames itself.  With
-// the vertical blank, a presenting thread waits until the frame before has
-// been shown, so the display's rate paces the game.
+// The display of the SDL2 backend for the graphics devices: finished frames
+// go to the UI thread, which uploads them to a streaming texture of the
+// window and shows them scaled to its size (the window is resizable; full
+// screen is the desktop's full screen).  The window is the desktop window of
+// the top-level window the frame names (sdl_windows.h); once it gets frames
+// it shows them instead of its backing store.  The renderer waits for the
+// vertical blank only when the desktop runs at 60 Hz; otherwise the drawing
+// layer paces the frames itself.  With the vertical blank, a presenting
+// thread waits until the frame before has been shown, so the display's rate
+// paces the game.
 #pragma once
 
 #include <condition_variable>
-#include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/gfx/display.h"
 
-class SdlHost;
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Window;
+class SdlWindowDisplay;
 
 class SdlDisplay : public GfxDisplay {
  public:
-  // Made on the host's thread.
-  explicit SdlDisplay(SdlHost* host);
-  ~SdlDisplay() override;
+  // Made on the UI thread; `windows` outlives the display.
+  explicit SdlDisplay(SdlWindowDisplay* windows);
 
   GfxDisplayMode CurrentMode() override;
   GfxDisplayMode DesktopMode() override;
@@ -39,32 +38,21 @@ class SdlDisplay : public GfxDisplay {
   void WaitForVerticalBlank() override {}
   int DDIVersion() override { return 9; }
 
-  // Whether the renderer of new windows waits for the vertical blank.
+  // Whether the renderer of frames waits for the vertical blank.
   bool UsesVSync() const { return m_vsync; }
   // The last frame presented (any thread).
   GfxFrame LastFrame() const;
-  // Reads back what the window's renderer shows (the UI thread does it);
-  // false when the window has shown nothing yet.
+  // Reads back what the window shows (the UI thread does it); false when
+  // the window has shown nothing yet.
   bool ReadWindowPixels(HWND window, GfxFrame* out);
 
  private:
-  struct Output {
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int texWidth = 0;
-    int texHeight = 0;
-  };
   // UI thread only.
   void UploadPending();
   void Show(const GfxFrame& frame);
-  Output* OutputFor(SDL_Window* window);
-  // The output of a window whose renderer still exists, else nullptr.
-  Output* LiveOutput(SDL_Window* window);
   void ApplyFullScreen(HWND window, bool on);
-  template <typename F>
-  void OnUiThread(F&& f, bool wait);
 
-  SdlHost* m_host;
+  SdlWindowDisplay* m_windows;
   GfxDisplayMode m_desktop;
   bool m_vsync = false;
   mutable std::mutex m_mutex;
@@ -74,6 +62,5 @@ class SdlDisplay : public GfxDisplay {
   std::condition_variable m_shown;
   bool m_fullScreen = false;
   int m_cursor = 0;
-  // By SDL window id; a renderer goes with its window when that is closed.
-  std::map<unsigned, Output> m_outputs;  // UI thread only
+  std::set<HWND> m_frameWindows;  // UI thread only
 };

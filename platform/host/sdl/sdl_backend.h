@@ -1,0 +1,58 @@
+// The backend with a desktop, over SDL2: every top-level window is an SDL
+// window (sdl_windows.h), frames of the graphics devices are shown in them
+// (sdl_present.h), sound goes to SDL's audio device, and the event pump turns
+// SDL's events into the window layer's host input (sdl_events.h).  SDL is
+// called on the backend's thread only; requests from other threads are
+// carried over to it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+
+class SdlDisplay;
+class SdlWindowDisplay;
+
+class SdlBackend : public HostBackend {
+ public:
+  // A backend on the calling thread; nullptr when SDL's video cannot start.
+  static std::unique_ptr<SdlBackend> Create();
+  ~SdlBackend() override;
+
+  bool HasDesktop() const override { return true; }
+  bool OpenFolder(const std::string& hostFolder) override;
+
+  int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) override;
+  void Beep(UINT type) override;
+  bool SetClipboardText(const std::string& utf8) override;
+  std::string GetClipboardText() override;
+  void StartTextInput(HWND top, const RECT& caret) override;
+  void StopTextInput() override;
+
+  // The parts while installed (nullptr before).
+  SdlWindowDisplay* Windows() const { return m_windows; }
+  SdlDisplay* Display() const { return m_display; }
+
+ protected:
+  std::unique_ptr<GfxDisplay> MakeGfxDisplay() override;
+  std::unique_ptr<WindowDisplay> MakeWindowDisplay() override;
+  std::unique_ptr<AudioOutput> OpenAudioOutput() override;
+  bool HasEventPump() const override { return true; }
+  void PumpEvents() override;
+  void Removing() override;
+
+ private:
+  SdlBackend();
+  int ShowMessageBoxHere(HWND owner, const char* text, const char* caption, UINT type);
+  template <typename F>
+  auto OnUiThread(F&& f) -> decltype(f());
+
+  SdlWindowDisplay* m_windows = nullptr;
+  SdlDisplay* m_display = nullptr;
+};
+
+// Starts a program with an argument vector (no shell) and reaps it when it
+// ends; false when it cannot be started.
+bool SpawnDetached(const std::vector<std::string>& argv);

@@ -1,0 +1,45 @@
+// SDL events as the window layer's host input (platform/win/host_input.h).
+// The translation is a function of the event and of what the backend knows
+// about its windows, so that tests can feed it events and see the calls.
+#pragma once
+
+#include <SDL_events.h>
+
+#include <functional>
+
+#include "platform/base/wintypes.h"
+
+// Where translated input goes: the same calls as platform/win/host_input.h.
+class HostInputTarget {
+ public:
+  virtual ~HostInputTarget() = default;
+  virtual void WindowMoved(HWND top, const RECT& client) = 0;
+  virtual void WindowCloseRequested(HWND top) = 0;
+  virtual void WindowShowChanged(HWND top, int showCommand) = 0;
+  virtual void WindowFocus(HWND top, bool gained) = 0;
+  virtual void WindowExposed(HWND top) = 0;
+  virtual void MouseMove(HWND top, int x, int y) = 0;
+  virtual void MouseButton(HWND top, int button, bool down, int x, int y) = 0;
+  virtual void MouseWheel(HWND top, int delta, int x, int y) = 0;
+  virtual void MouseLeft() = 0;
+  virtual void Key(HWND top, UINT vk, UINT scanCode, bool extended, bool down, bool repeat) = 0;
+  virtual void Text(HWND top, const char* utf8) = 0;
+  virtual void Composition(HWND top, const char* utf8, int cursor) = 0;
+};
+
+// The target that calls the window layer.
+HostInputTarget& WindowLayerInput();
+
+struct SdlEventContext {
+  // The top-level window of an SDL window id (nullptr: not one of ours).
+  std::function<HWND(Uint32 windowId)> topOf;
+  // The client area of a top-level window in screen coordinates, as the
+  // desktop has it now.
+  std::function<RECT(HWND top)> clientOf;
+  // Whether the pointer is still over one of the program's windows.
+  std::function<bool()> pointerInside;
+};
+
+// Translates one event; events of no window of ours are dropped.  Returns
+// true when the event meant something to the window layer.
+bool TranslateSdlEvent(const SDL_Event& event, const SdlEventContext& context, HostInputTarget& target);

@@ -1,0 +1,344 @@
+#include "platform/host/sdl/sdl_windows.h"
+
+#include <algorithm>
+
+#include "platform/base/sjis.h"
+#include "platform/win/window.h"
+
+namespace {
+
+constexpr DWORD kDisabled = 0x08000000;  // WS_DISABLED
+
+int Width(const RECT& r) { return std::max<int>(r.right - r.left, 1); }
+int Height(const RECT& r) { return std::max<int>(r.bottom - r.top, 1); }
+
+// The system cursors by their IDC_ numbers.
+SDL_SystemCursor CursorOf(int idc) {
+  switch (idc) {
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648: return SDL_SYSTEM_CURSOR_NO;
+    case 32649: return SDL_SYSTEM_CURSOR_HAND;
+    case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+}  // namespace
+
+SdlWindowDisplay::SdlWindowDisplay(DWORD uiThread) : m_ui(uiThread) {}
+
+SdlWindowDisplay::~SdlWindowDisplay() {
+  OnUiThread(
+      [this] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto& [hwnd, entry] : m_entries) DestroyEntry(*entry);
+        m_entries.clear();
+        for (auto& [idc, cursor] : m_cursors) SDL_FreeCursor(cursor);
+        m_cursors.clear();
+      },
+      true);
+}
+
+void SdlWindowDisplay::DestroyEntry(Entry& e) {
+  if (e.store) SDL_DestroyTexture(e.store);
+  if (e.frame) SDL_DestroyTexture(e.frame);
+  if (e.renderer) SDL_DestroyRenderer(e.renderer);
+  if (e.window) SDL_DestroyWindow(e.window);
+  e = Entry{};
+}
+
+SdlWindowDisplay::Entry* SdlWindowDisplay::Find(HWND hwnd) {
+  auto it = m_entries.find(hwnd);
+  return it != m_entries.end() ? it->second.get() : nullptr;
+}
+
+SdlWindowDisplay::Entry* SdlWindowDisplay::FindById(Uint32 windowId) {
+  for (auto& [hwnd, entry] : m_entries)
+    if (entry->window && SDL_GetWindowID(entry->window) == windowId) return entry.get();
+  return nullptr;
+}
+
+void SdlWindowDisplay::Create(const DesktopWindowDesc& desc) {
+  const std::string title = SjisToUtf8(desc.title ? desc.title : "");
+  const DesktopWindowDesc d = desc;
+  OnUiThread(
+      [&] {
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if (d.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        if (d.popup) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+        if (d.exStyle & 0x00000008) flags |= SDL_WINDOW_ALWAYS_ON_TOP;  // WS_EX_TOPMOST
+        SDL_Window* window =
+            SDL_CreateWindow(title.c_str(), d.client.left, d.client.top, Width(d.client), Height(d.client), flags);
+        if (!window) return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (Entry* old = Find(d.hwnd)) DestroyEntry(*old);
+        auto entry = std::make_unique<Entry>();
+        entry->hwnd = d.hwnd;
+        entry->owner = d.owner;
+        entry->window = window;
+        entry->client = d.client;
+        // An owned window stays above its owner.
+        if (Entry* owner = d.owner ? Find(d.owner) : nullptr) SDL_SetWindowModalFor(window, owner->window);
+        m_entries[d.hwnd] = std::move(entry);
+      },
+      true);
+}
+
+void SdlWindowDisplay::Destroy(HWND hwnd) {
+  OnUiThread(
+      [&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_entries.find(hwnd);
+        if (it == m_entries.end()) return;
+        DestroyEntry(*it->second);
+        m_entries.erase(it);
+      },
+      true);
+}
+
+void SdlWindowDisplay::SetTitle(HWND hwnd, const char* title) {
+  const std::string utf8 = SjisToUtf8(title ? title : "");
+  OnUiThread(
+      [&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (Entry* e = Find(hwnd)) SDL_SetWindowTitle(e->window, utf8.c_str());
+      },
+      true);
+}
+
+void SdlWindowDisplay::SetClientRect(HWND hwnd, const RECT& client) {
+  OnUiThread(
+      [&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Entry* e = Find(hwnd);
+        if (!e) return;
+        const RECT before = e->client;
+        e->client = client;
+        // The desktop's own moves come back here too: only changes go out.
+        if (before.left != client.left || before.top != client.top)
+          SDL_SetWindowPosition(e->window, client.left, client.top);
+        if (Width(before) != Width(client) || Height(before) != Height(client))
+          SDL_SetWindowSize(e->window, Width(client), Height(client));
+      },
+      true);
+}
+
+void SdlWindowDisplay::SetShow(HWND hwnd, DesktopShow show) {
+  OnUiThread(
+      [&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Entry* e = Find(hwnd);
+        if (!e || e->show == show) return;
+        const DesktopShow before = e->show;
+        e->show = show;
+        switch (show) {
+          case DesktopShow::Hidden: SDL_HideWindow(e->window); return;
+          case DesktopShow::Normal:
+            SDL_ShowWindow(e->window);
+            if (before == DesktopShow::Minimized || before == DesktopShow::Maximized) SDL_RestoreWindow(e->window);
+            break;
+          case DesktopShow::Minimized:
+            SDL_ShowWindow(e->window);
+            SDL_MinimizeWindow(e->window);
+            return;
+          case DesktopShow::Maximized:
+            SDL_ShowWindow(e->window);
+            SDL_MaximizeWindow(e->window);
+            break;
+        }
+        // A dialog over a disabled owner is modal for it.
+        if (Entry* owner = e->owner ? Find(e->owner) : nullptr) {
+          SDL_SetWindowModalFor(e->window, owner->window);
+          if (GetWindowLongPtrA(e->owner, GWL_STYLE) & kDisabled) SDL_RaiseWindow(e->window);
+        }
+        Redraw(*e);
+      },
+      true);
+}
+
+void SdlWindowDisplay::Activate(HWND hwnd) {
+  OnUiThread(
+      [&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (Entry* e = Find(hwnd)) SDL_RaiseWindow(e->window);
+      },
+      true);
+}
+
+void SdlWindowDisplay::Update(HWND hwnd, const std::uint32_t* pixels, int width, int height, int pitch,
+                              const RECT& changed) {
+  bool queue = false;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Entry* e = Find(hwnd);
+    if (!e || !e->copy.Take(pixels, width, height, pitch, changed)) return;
+    queue = !e->dirty && GetCurrentThreadId() != m_ui;
+    e->dirty = true;
+  }
+  // The UI thread's pump shows what changed; another thread's update asks
+  // the UI thread to come round.
+  if (queue) msgqueue::CallAsync(m_ui, [this] { Flush(); });
+}
+
+void SdlWindowDisplay::UploadStore(Entry& e) {
+  const StoreCopy& c = e.copy;
+  if (c.width <= 0 || c.height <= 0) return;
+  if (!RendererFor(e, e.rendererVsync)) return;
+  if (!e.store || e.storeWidth != c.width || e.storeHeight != c.height) {
+    if (e.store) SDL_DestroyTexture(e.store);
+    e.store = SDL_CreateTexture(e.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, c.width, c.height);
+    if (!e.store) return;
+    e.storeWidth = c.width;
+    e.storeHeight = c.height;
+  }
+  SDL_UpdateTexture(e.store, nullptr, c.pixels.data(), c.width * 4);
+}
+
+void SdlWindowDisplay::Flush() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (auto& [hwnd, entry] : m_entries) {
+    Entry& e = *entry;
+    if (!e.dirty) continue;
+    e.dirty = false;
+    if (e.showsFrames) continue;
+    UploadStore(e);
+    if (e.show != DesktopShow::Hidden) Redraw(e);
+  }
+}
+
+SDL_Renderer* SdlWindowDisplay::RendererFor(Entry& e, bool vsync) {
+  if (e.renderer) {
+    if (e.rendererVsync != vsync && SDL_RenderSetVSync(e.renderer, vsync ? 1 : 0) == 0) e.rendererVsync = vsync;
+    return e.renderer;
+  }
+  const Uint32 flags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  e.renderer = SDL_CreateRenderer(e.window, -1, SDL_RENDERER_ACCELERATED | flags);
+  if (!e.renderer) e.renderer = SDL_CreateRenderer(e.window, -1, SDL_RENDERER_SOFTWARE);
+  e.rendererVsync = e.renderer && vsync;
+  return e.renderer;
+}
+
+void SdlWindowDisplay::Redraw(Entry& e) {
+  if (!e.renderer) {
+    if (e.showsFrames || e.copy.pixels.empty()) return;
+    UploadStore(e);
+    if (!e.renderer) return;
+  }
+  SDL_SetRenderDrawColor(e.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(e.renderer);
+  if (e.showsFrames) {
+    // The frame fills the window, scaled with its proportions kept.
+    if (e.frame) SDL_RenderCopy(e.renderer, e.frame, nullptr, nullptr);
+  } else if (e.store) {
+    // The backing store is the client area pixel for pixel.
+    const SDL_Rect dst{0, 0, e.storeWidth, e.storeHeight};
+    SDL_RenderCopy(e.renderer, e.store, nullptr, &dst);
+  }
+  SDL_RenderPresent(e.renderer);
+}
+
+HWND SdlWindowDisplay::TopOf(Uint32 windowId) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Entry* e = FindById(windowId);
+  return e ? e->hwnd : nullptr;
+}
+
+RECT SdlWindowDisplay::ClientOf(HWND hwnd) {
+  RECT r{};
+  OnUiThread(
+      [&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Entry* e = Find(hwnd);
+        if (!e) return;
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(e->window, &x, &y);
+        SDL_GetWindowSize(e->window, &w, &h);
+        r = RECT{x, y, x + w, y + h};
+        e->client = r;
+      },
+      true);
+  return r;
+}
+
+SDL_Window* SdlWindowDisplay::NativeWindow(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Entry* e = Find(hwnd);
+  return e ? e->window : nullptr;
+}
+
+bool SdlWindowDisplay::PointerInside() {
+  SDL_Window* focus = SDL_GetMouseFocus();
+  if (!focus) return false;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return FindById(SDL_GetWindowID(focus)) != nullptr;
+}
+
+void SdlWindowDisplay::SetCursorShape(int idc) {
+  OnUiThread(
+      [this, idc] {
+        SDL_Cursor*& cursor = m_cursors[idc];
+        if (!cursor) cursor = SDL_CreateSystemCursor(CursorOf(idc));
+        if (cursor) SDL_SetCursor(cursor);
+      },
+      false);
+}
+
+RECT SdlWindowDisplay::ScreenRect() {
+  RECT r{0, 0, 640, 480};
+  OnUiThread(
+      [&] {
+        SDL_Rect b{};
+        if (SDL_GetDisplayBounds(0, &b) == 0) r = RECT{b.x, b.y, b.x + b.w, b.y + b.h};
+      },
+      true);
+  return r;
+}
+
+RECT SdlWindowDisplay::WorkArea() {
+  RECT r = ScreenRect();
+  OnUiThread(
+      [&] {
+        SDL_Rect b{};
+        if (SDL_GetDisplayUsableBounds(0, &b) == 0) r = RECT{b.x, b.y, b.x + b.w, b.y + b.h};
+      },
+      true);
+  return r;
+}
+
+bool SdlWindowDisplay::ReadPixels(HWND hwnd, GfxFrame* result) {
+  bool ok = false;
+  OnUiThread(
+      [&] {
+        Flush();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Entry* e = Find(hwnd);
+        if (!e || !e->renderer || !(e->showsFrames ? e->frame : e->store)) return;
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(e->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+        GfxFrame f;
+        f.window = hwnd;
+        f.width = w;
+        f.height = h;
+        f.pixels.resize(static_cast<size_t>(w) * h);
+        // What a present shows is gone from the renderer's buffer: the
+        // picture is drawn again and read before it is shown.
+        SDL_SetRenderDrawColor(e->renderer, 0, 0, 0, 255);
+        SDL_RenderClear(e->renderer);
+        SDL_RenderCopy(e->renderer, e->showsFrames ? e->frame : e->store, nullptr, nullptr);
+        const int rc = SDL_RenderReadPixels(e->renderer, nullptr, SDL_PIXELFORMAT_RGB888, f.pixels.data(), w * 4);
+        SDL_RenderPresent(e->renderer);
+        if (rc != 0) return;
+        for (auto& p : f.pixels) p &= 0xFFFFFFu;
+        *result = std::move(f);
+        ok = true;
+      },
+      true);
+  return ok;
+}

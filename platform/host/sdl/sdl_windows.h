@@ -1,0 +1,116 @@
+// The SDL2 backend's desktop windows: every top-level window of the window
+// layer is one SDL window.  The window layer's backing store updates are
+// copied here and uploaded to a texture of the window on the UI thread, then
+// shown; a window that receives the drawing layer's frames (the game's main
+// window, see sdl_present.h) shows those instead.  An owned window is kept
+// above its owner (the desktop's transient-for relation).
+//
+// SDL is called on the UI thread only; calls from other threads are carried
+// over to it.  Updates from any thread are copied at once and shown by the
+// UI thread's event pump.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/display.h"
+#include "platform/host/store_copy.h"
+#include "platform/win/window_display.h"
+
+class SdlWindowDisplay : public WindowDisplay {
+ public:
+  // What the backend keeps of one top-level window (UI thread, under the
+  // display's lock).
+  struct Entry {
+    HWND hwnd = nullptr;
+    HWND owner = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool rendererVsync = false;
+    RECT client{};  // screen coordinates, as last told or reported
+    DesktopShow show = DesktopShow::Hidden;
+    // The backing store as the updates left it.
+    StoreCopy copy;
+    bool dirty = false;
+    SDL_Texture* store = nullptr;
+    int storeWidth = 0;
+    int storeHeight = 0;
+    // Frames of the drawing layer, once the window gets one.
+    bool showsFrames = false;
+    SDL_Texture* frame = nullptr;
+    int frameWidth = 0;
+    int frameHeight = 0;
+  };
+
+  explicit SdlWindowDisplay(DWORD uiThread);
+  ~SdlWindowDisplay() override;
+
+  void Create(const DesktopWindowDesc& desc) override;
+  void Destroy(HWND hwnd) override;
+  void SetTitle(HWND hwnd, const char* title) override;
+  void SetClientRect(HWND hwnd, const RECT& client) override;
+  void SetShow(HWND hwnd, DesktopShow show) override;
+  void Activate(HWND hwnd) override;
+  void Update(HWND hwnd, const std::uint32_t* pixels, int width, int height, int pitch,
+              const RECT& changed) override;
+  void SetCursorShape(int idc) override;
+  RECT ScreenRect() override;
+  RECT WorkArea() override;
+
+  // ---- the backend's side (UI thread) ----
+  std::mutex& Mutex() { return m_mutex; }
+  // With the lock held.
+  Entry* Find(HWND hwnd);
+  Entry* FindById(Uint32 windowId);
+  // The window's renderer, made on first use (with the vertical blank when
+  // `vsync`; an existing renderer is switched).  nullptr when none can be made.
+  SDL_Renderer* RendererFor(Entry& entry, bool vsync);
+  // Shows the window's picture again: the last frame, or the backing store.
+  void Redraw(Entry& entry);
+  // Uploads and shows every changed backing store.
+  void Flush();
+  HWND TopOf(Uint32 windowId);
+  RECT ClientOf(HWND hwnd);
+  SDL_Window* NativeWindow(HWND hwnd);
+  // Whether the pointer is over one of the windows.
+  bool PointerInside();
+  // Reads back what a window shows (tests); false when it shows nothing.
+  bool ReadPixels(HWND hwnd, GfxFrame* out);
+
+  DWORD UiThread() const { return m_ui; }
+  // Runs `f` on the UI thread (at once when called there); with `wait` the
+  // caller waits for it.
+  template <typename F>
+  void OnUiThread(F&& f, bool wait);
+
+ private:
+  void DestroyEntry(Entry& entry);
+  void UploadStore(Entry& entry);
+
+  DWORD m_ui;
+  std::mutex m_mutex;
+  std::map<HWND, std::unique_ptr<Entry>> m_entries;
+  std::map<int, SDL_Cursor*> m_cursors;  // UI thread only
+};
+
+#include "platform/thread/threads.h"
+
+template <typename F>
+void SdlWindowDisplay::OnUiThread(F&& f, bool wait) {
+  if (GetCurrentThreadId() == m_ui) {
+    f();
+  } else if (wait) {
+    msgqueue::Call(m_ui, [&]() -> LRESULT {
+      f();
+      return 0;
+    });
+  } else {
+    msgqueue::CallAsync(m_ui, std::forward<F>(f));
+  }
+}
