@@ -3,7 +3,7 @@
 #include "media/blit.h"
 #include "media/dd_palette.h"
 #include "media/dd_state.h"
-#include "platform/gfx/display_settings.h"
+#include "platform/win/input.h"
 #include "platform/win/messagebox.h"
 
 int DDSetDialogMode(int on) {

@@ -10,6 +10,7 @@
 #include "media/dd_state.h"
 #include "media/timer.h"
 #include "platform/gfx/display_settings.h"
+#include "platform/win/input.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/messages.h"
 #include "platform/win/messaging.h"

@@ -41,6 +41,4 @@ BOOL EnumDisplaySettingsA(LPCSTR device, DWORD modeNumber, DEVMODEA* mode) {
   return TRUE;
 }
 
-int ShowCursor(BOOL show) { return GetGfxDisplay().ShowCursor(show != FALSE); }
-
 int GetDisplayDriverDDILevel() { return GetGfxDisplay().DDIVersion(); }

@@ -1,6 +1,6 @@
-// The display's settings as the Win32 functions give them, the mouse
-// cursor's display count and the display driver's interface level, all
-// answered by the display the host backend installed (display.h).
+// The display's settings as the Win32 functions give them and the display
+// driver's interface level, answered by the display the host backend
+// installed (display.h).
 #pragma once
 
 #include "platform/base/wintypes.h"
@@ -46,10 +46,6 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
 // (ENUM_REGISTRY_SETTINGS) of the one display (`device` nullptr); FALSE for
 // any other mode number.
 BOOL EnumDisplaySettingsA(LPCSTR device, DWORD modeNumber, DEVMODEA* mode);
-
-// Shows (TRUE) or hides the mouse cursor; the display count after the call.
-// The cursor is shown while the count is 0 or more.
-int ShowCursor(BOOL show);
 
 // The display driver's DirectX interface level, as the system's diagnostics
 // report it for the first display device.

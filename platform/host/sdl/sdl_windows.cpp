@@ -283,6 +283,11 @@ bool SdlWindowDisplay::PointerInside() {
 void SdlWindowDisplay::SetCursorShape(int idc) {
   OnUiThread(
       [this, idc] {
+        // The arrow is the desktop's own default cursor.
+        if (CursorOf(idc) == SDL_SYSTEM_CURSOR_ARROW) {
+          SDL_SetCursor(SDL_GetDefaultCursor());
+          return;
+        }
         SDL_Cursor*& cursor = m_cursors[idc];
         if (!cursor) cursor = SDL_CreateSystemCursor(CursorOf(idc));
         if (cursor) SDL_SetCursor(cursor);
