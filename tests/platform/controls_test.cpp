@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -446,6 +447,157 @@ TEST_F(ControlsTest, ReplaySaveDialog105ShowsTwoLineButtons) {
   g_commands.clear();
   ClickItem(d, 1002);
   EXPECT_EQ(g_commands, (std::vector<Command>{{1002, BN_CLICKED}}));
+}
+
+DialogTemplate ListTemplate(DWORD listStyle) {
+  DialogTemplate t;
+  t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.cx = 150, t.cy = 100;
+  t.pointSize = 9;
+  t.faceName = u"ＭＳ Ｐゴシック";
+  // 40 units high: 60 pixels, four rows of the 12-pixel font.
+  t.items = {Item("ListBox", 70, "", listStyle | WS_BORDER | WS_TABSTOP, 5, 5, 100, 40)};
+  return t;
+}
+
+int ListCount(const std::vector<Command>& commands, WORD code) {
+  return static_cast<int>(std::count_if(commands.begin(), commands.end(),
+                                        [&](const Command& c) { return c.id == 70 && c.code == code; }));
+}
+
+TEST_F(ControlsTest, ListBoxSingleSelectionByMouseKeysAndProgram) {
+  HWND d = Make(ListTemplate(LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT));
+  ASSERT_NE(d, nullptr);
+  HWND list = GetDlgItem(d, 70);
+  for (const char* t : {"delta", "alpha", "charlie", "bravo", "echo", "foxtrot", "golf"})
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 7);
+  char text[32];
+  EXPECT_EQ(SendMessageA(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text)), 5);
+  EXPECT_STREQ(text, "bravo");  // sorted
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  const int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(h, 0);
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int selection;
+    int changes;
+  };
+  const Case cases[] = {
+      {"click on the third row", [&] { windriver::Click(list, 10, 2 * h + h / 2); }, 2, 1},
+      {"the same click again", [&] { windriver::Click(list, 10, 2 * h + h / 2); }, 2, 0},
+      {"Down", [&] { windriver::PressKey(VK_DOWN); }, 3, 1},
+      {"End", [&] { windriver::PressKey(VK_END); }, 6, 1},
+      {"Down at the end", [&] { windriver::PressKey(VK_DOWN); }, 6, 0},
+      {"Home", [&] { windriver::PressKey(VK_HOME); }, 0, 1},
+      {"LB_SETCURSEL", [&] { SendMessageA(list, LB_SETCURSEL, 4, 0); }, 4, 0},
+      {"LB_SELECTSTRING", [&] { SendMessageA(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("CH")); }, 2, 0},
+      {"LB_DELETESTRING before it", [&] { SendMessageA(list, LB_DELETESTRING, 0, 0); }, 1, 0},
+      {"LB_SETCURSEL -1", [&] { SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0); }, -1, 0},
+  };
+  for (const Case& c : cases) {
+    g_commands.clear();
+    c.act();
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), c.selection) << c.what;
+    EXPECT_EQ(ListCount(g_commands, LBN_SELCHANGE), c.changes) << c.what;
+  }
+  // Double click, item data, finding.
+  g_commands.clear();
+  windriver::DoubleClick(list, 10, h / 2);
+  EXPECT_EQ(ListCount(g_commands, LBN_DBLCLK), 1);
+  EXPECT_EQ(SendMessageA(list, LB_SETITEMDATA, 3, 1234), TRUE);
+  EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 3, 0), 1234);
+  EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 99, 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("ECHO")), 3);
+  EXPECT_EQ(SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("g")), 5);
+  EXPECT_EQ(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("ech")), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_INSERTSTRING, 99, reinterpret_cast<LPARAM>("x")), LB_ERR);
+}
+
+TEST_F(ControlsTest, ListBoxScrollsAndMapsPoints) {
+  HWND d = Make(ListTemplate(LBS_NOINTEGRALHEIGHT));
+  ASSERT_NE(d, nullptr);
+  HWND list = GetDlgItem(d, 70);
+  // Filled with redraw off, as the framework fills long lists.
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  for (int i = 0; i < 30; ++i) {
+    std::string t = "item " + std::to_string(i);
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.c_str()));
+  }
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  const int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  RECT client{};
+  GetClientRect(list, &client);
+  const int rows = client.bottom / h;
+  ASSERT_GE(rows, 2);
+  SetFocus(list);
+  windriver::PressKey(VK_END);
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 29);
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 30 - rows);
+  windriver::Wheel(list, 120);
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 30 - rows - 3);
+  SendMessageA(list, LB_SETTOPINDEX, 10, 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 10);
+  RECT r{};
+  ASSERT_EQ(SendMessageA(list, LB_GETITEMRECT, 12, reinterpret_cast<LPARAM>(&r)), 1);
+  EXPECT_EQ(r.top, 2 * h);
+  EXPECT_EQ(SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELONG(5, 2 * h + 1)), MAKELONG(12, 0));
+  EXPECT_EQ(HIWORD(static_cast<DWORD>(SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELONG(5, client.bottom + 5)))), 1);
+  windriver::PressKey(VK_PRIOR);
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 29 - (rows - 1));
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+}
+
+TEST_F(ControlsTest, ListBoxMultipleAndExtendedSelection) {
+  HWND d = Make(ListTemplate(LBS_NOTIFY | LBS_MULTIPLESEL));
+  ASSERT_NE(d, nullptr);
+  HWND list = GetDlgItem(d, 70);
+  for (const char* t : {"a", "b", "c", "d"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  const int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  g_commands.clear();
+  windriver::Click(list, 5, h / 2);
+  windriver::Click(list, 5, 2 * h + h / 2);
+  windriver::Click(list, 5, h / 2);  // toggles off again
+  EXPECT_EQ(ListCount(g_commands, LBN_SELCHANGE), 3);
+  int items[8];
+  ASSERT_EQ(SendMessageA(list, LB_GETSELITEMS, 8, reinterpret_cast<LPARAM>(items)), 1);
+  EXPECT_EQ(items[0], 2);
+  // Keys move the caret; Space toggles.
+  windriver::PressKey(VK_DOWN);
+  windriver::PressKey(VK_SPACE);
+  EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(list, LB_GETSEL, 1, 0), 1);  // the caret was on the first row
+  // The program's selections do not notify.
+  g_commands.clear();
+  SendMessageA(list, LB_SETSEL, TRUE, -1);
+  SendMessageA(list, LB_SELITEMRANGE, FALSE, MAKELONG(1, 2));
+  EXPECT_EQ(ListCount(g_commands, LBN_SELCHANGE), 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 0, 0), LB_ERR);
+
+  // Extended: Shift+Down extends from the anchor.
+  HWND e = Make(ListTemplate(LBS_EXTENDEDSEL));
+  ASSERT_NE(e, nullptr);
+  HWND ext = GetDlgItem(e, 70);
+  for (const char* t : {"a", "b", "c", "d", "e"}) SendMessageA(ext, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  windriver::Click(ext, 5, h + h / 2);
+  windriver::KeyDown(VK_SHIFT);
+  windriver::PressKey(VK_DOWN);
+  windriver::PressKey(VK_DOWN);
+  windriver::KeyUp(VK_SHIFT);
+  ASSERT_EQ(SendMessageA(ext, LB_GETSELITEMS, 8, reinterpret_cast<LPARAM>(items)), 3);
+  EXPECT_EQ(items[0], 1);
+  EXPECT_EQ(items[2], 3);
+  EXPECT_EQ(SendMessageA(ext, LB_GETANCHORINDEX, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(ext, LB_GETCARETINDEX, 0, 0), 3);
+  windriver::PressKey(VK_HOME);  // a plain move selects one
+  EXPECT_EQ(SendMessageA(ext, LB_GETSELCOUNT, 0, 0), 1);
+  std::filesystem::create_directories("test_output");
+  EXPECT_TRUE(windriver::SaveWindowPng(e, "test_output\\listbox.png"));
 }
 
 }  // namespace

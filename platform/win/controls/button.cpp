@@ -323,6 +323,7 @@ void RegisterButton() {
 }
 void RegisterStatic();
 void RegisterEdit();
+void RegisterListBox();
 }  // namespace ctlregister
 
 void RegisterStandardControls() {
@@ -331,5 +332,6 @@ void RegisterStandardControls() {
     ctlregister::RegisterStatic();
     ctlregister::RegisterButton();
     ctlregister::RegisterEdit();
+    ctlregister::RegisterListBox();
   });
 }
