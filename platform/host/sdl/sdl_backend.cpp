@@ -10,6 +10,7 @@
 #include "platform/base/sjis.h"
 #include "platform/host/sdl/sdl_audio_output.h"
 #include "platform/host/sdl/sdl_events.h"
+#include "platform/host/sdl/sdl_joystick.h"
 #include "platform/host/sdl/sdl_present.h"
 #include "platform/host/sdl/sdl_windows.h"
 #include "platform/thread/threads.h"
@@ -59,10 +60,15 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   // when the desktop's focus moves to another program's window.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  // Game controllers and joysticks: without them the programs still run.
+  SdlJoystickInit();
   return std::unique_ptr<SdlBackend>(new SdlBackend());
 }
 
-SdlBackend::~SdlBackend() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+SdlBackend::~SdlBackend() {
+  SdlJoystickShutdown();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 template <typename F>
 auto SdlBackend::OnUiThread(F&& f) -> decltype(f()) {
@@ -206,6 +212,7 @@ void SdlBackend::PumpEvents() {
       std::lock_guard<std::mutex> lock(windows->Mutex());
       if (SdlWindowDisplay::Entry* e = windows->FindById(event.window.windowID)) windows->Redraw(*e);
     }
+    SdlJoystickHandleEvent(event);
     TranslateSdlEvent(event, context, WindowLayerInput());
   }
   windows->Flush();
