@@ -261,17 +261,41 @@ void cPlayScene::AdvanceBackgrounds() {
     if (!sd || sd->nWidth <= 0 || sd->nHeight <= 0) continue;
     double& ox = m_vecBackOffsetX[static_cast<size_t>(i)];
     double& oy = m_vecBackOffsetY[static_cast<size_t>(i)];
-    if (b.m_bAutoScrollX) {
-      ox -= b.m_dAutoSpeedX;
-      if (ox < 0) ox += sd->nWidth;
-      else if (ox >= sd->nWidth) ox -= sd->nWidth;
-    }
-    if (b.m_bAutoScrollY) {
-      oy -= b.m_dAutoSpeedY;
-      if (oy < 0) oy += sd->nHeight;
-      else if (oy >= sd->nHeight) oy -= sd->nHeight;
-    }
+    if (b.m_bAutoScrollX) AdvanceBackgroundOffset(ox, b.m_dAutoSpeedX, sd->nWidth);
+    if (b.m_bAutoScrollY) AdvanceBackgroundOffset(oy, b.m_dAutoSpeedY, sd->nHeight);
   }
+}
+
+void BackgroundSource(const cEdStageBack& b, double scrollX, double scrollY, double offX, double offY, int W, int H,
+                      int* sx, int* sy) {
+  const int fx = rt::TruncToInt((rt::TruncToInt(scrollX + 0.5) - kMarginPixels) * b.m_dScrollX +
+                                (b.m_bAutoScrollX ? offX : 0.0));
+  const int fy = rt::TruncToInt((rt::TruncToInt(scrollY) - kMarginPixels) * b.m_dScrollY +
+                                (b.m_bAutoScrollY ? offY : 0.0));
+  *sx = W > 0 ? ((fx % W) + W) % W : 0;
+  *sy = H > 0 ? ((fy % H) + H) % H : 0;
+}
+
+void AdvanceBackgroundOffset(double& offset, double speed, int size) {
+  offset -= speed;
+  if (offset < 0) offset += size;
+  else if (offset >= size) offset -= size;
+}
+
+int StatusItemWidth(const cEdStatusItem& item, int kind) {
+  int w = item.m_bSymbol ? 16 : 16 * CountChars(item.m_strLabel.c_str());
+  w += (kind == 2 || kind == 3) ? 50 : 16 * static_cast<int>(std::min<std::uint32_t>(item.m_nDigits, 20));
+  return w;
+}
+
+int StatusBarGap(const cVector<cEdStatusItem>& items) {
+  int shown = 0, sum = 0;
+  for (int k = 0; k < 5 && k < items.GetSize(); ++k) {
+    if (!items[static_cast<size_t>(k)].m_bShow) continue;
+    ++shown;
+    sum += StatusItemWidth(items[static_cast<size_t>(k)], k);
+  }
+  return shown == 0 ? -1 : (638 - sum) / (shown + 1);
 }
 
 void cPlayScene::DrawBackgrounds(DDSURFACEDATA* target, int group) {
@@ -296,12 +320,8 @@ void cPlayScene::DrawBackgrounds(DDSURFACEDATA* target, int group) {
     const int W = sd->nWidth, H = sd->nHeight;
     const double offX = i < m_vecBackOffsetX.GetSize() ? m_vecBackOffsetX[static_cast<size_t>(i)] : 0.0;
     const double offY = i < m_vecBackOffsetY.GetSize() ? m_vecBackOffsetY[static_cast<size_t>(i)] : 0.0;
-    const int fx = rt::TruncToInt((rt::TruncToInt(m_AxisX.m_dPos + 0.5) - m_AxisX.m_nMargin * 32) * b.m_dScrollX +
-                                  (b.m_bAutoScrollX ? offX : 0.0));
-    const int fy = rt::TruncToInt((rt::TruncToInt(m_AxisY.m_dPos) - m_AxisY.m_nMargin * 32) * b.m_dScrollY +
-                                  (b.m_bAutoScrollY ? offY : 0.0));
-    const int sx = ((fx % W) + W) % W;
-    const int sy = ((fy % H) + H) % H;
+    int sx, sy;
+    BackgroundSource(b, m_AxisX.m_dPos, m_AxisY.m_dPos, offX, offY, W, H, &sx, &sy);
     const int key = (group == 0 && !drawn) ? 0 : 1;
     DDBeginBatch(0);
     int y = 0, rowH = H - sy, srcY = sy;
@@ -450,19 +470,8 @@ void cPlayScene::BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* circle) {
 void cPlayScene::DrawStatusBar(DDSURFACEDATA* target) {
   if (!m_bStatusBar) return;
   const cVector<cEdStatusItem>& items = g_System.m_vStatusItems;
-  int shown = 0, sum = 0;
-  int widths[5] = {};
-  for (int k = 0; k < 5 && k < items.GetSize(); ++k) {
-    const cEdStatusItem& it = items[static_cast<size_t>(k)];
-    if (!it.m_bShow) continue;
-    ++shown;
-    int w = it.m_bSymbol ? 16 : 16 * CountChars(it.m_strLabel.c_str());
-    w += (k == 2 || k == 3) ? 50 : 16 * static_cast<int>(std::min<std::uint32_t>(it.m_nDigits, 20));
-    widths[k] = w;
-    sum += w;
-  }
-  if (shown == 0) return;
-  const int gap = (638 - sum) / (shown + 1);
+  const int gap = StatusBarGap(items);
+  if (gap < 0) return;
   if (m_lpStatusWindow) DDBlt(target, 0, 0, 640, 20, m_lpStatusWindow, 0, 0, 0);
   int x = gap;
   cHero* hero = FirstHero();
@@ -499,7 +508,7 @@ void cPlayScene::DrawStatusBar(DDSURFACEDATA* target) {
         m_lpFont->DrawTextF(target, x, 3, "%s%s", it.m_strLabel.c_str(), text);
       }
     }
-    x += widths[k] + gap;
+    x += StatusItemWidth(it, k) + gap;
   }
 }
 

@@ -298,6 +298,19 @@ extern void (*g_pfPlaySystemSound)(int n);
 void SeedPlayRandom(std::uint32_t seed);
 std::uint32_t PlayRandom();
 
+// ---- layers and head-up display ----
+// The source position of a background layer's first tile: the camera scaled
+// by the layer's scroll rate, plus its auto-scroll offset, wrapped into the
+// picture.
+void BackgroundSource(const cEdStageBack& layer, double scrollX, double scrollY, double offX, double offY, int W,
+                      int H, int* sx, int* sy);
+// One frame of a layer's auto-scroll offset, corrected once into 0..size.
+void AdvanceBackgroundOffset(double& offset, double speed, int size);
+// The width of status item `kind` (0 world score .. 4 lives), and the gap
+// between the shown items (-1 when none is shown).
+int StatusItemWidth(const cEdStatusItem& item, int kind);
+int StatusBarGap(const cVector<cEdStatusItem>& items);
+
 // ---- command menus ----
 int CountEnabledCmds(const cVector<cCmd>& list);
 // The list position of the enabled entry shown at `row`; -1 when there is

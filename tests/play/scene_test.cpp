@@ -197,4 +197,43 @@ TEST_F(PlaySceneTest, SightRadiusIsCapped) {
   EXPECT_EQ(SightRadius(hero), kMaxSightRadius);
 }
 
+TEST(Layers, BackgroundSourceAndAutoScroll) {
+  cEdStageBack b;
+  b.m_dScrollX = 0.5;
+  b.m_dScrollY = 0;
+  int sx = -1, sy = -1;
+  // (trunc(1000.9) - 320) x 0.5 = 340, 340 mod 200 = 140.
+  BackgroundSource(b, 1000.4, 320, 0, 0, 200, 100, &sx, &sy);
+  EXPECT_EQ(sx, 140);
+  EXPECT_EQ(sy, 0);
+  // Left of the map's start the source is still inside the picture.
+  b.m_dScrollX = 1;
+  BackgroundSource(b, 100, 320, 0, 0, 200, 100, &sx, &sy);
+  EXPECT_EQ(sx, 200 - 20);
+  b.m_bAutoScrollX = 1;
+  BackgroundSource(b, 320, 320, 30.7, 0, 200, 100, &sx, &sy);
+  EXPECT_EQ(sx, 30);
+  double off = 5;
+  AdvanceBackgroundOffset(off, 8, 200);
+  EXPECT_EQ(off, 197);  // a negative offset gets the width added
+  off = 10;
+  AdvanceBackgroundOffset(off, -450, 200);
+  EXPECT_EQ(off, 260);  // a speed above the width is corrected once a frame
+}
+
+TEST(HeadUpDisplay, StatusBarWidthsAndGap) {
+  cVector<cEdStatusItem> items(5);
+  for (cEdStatusItem& it : items) it.m_bShow = 0;
+  EXPECT_EQ(StatusBarGap(items), -1);
+  items[1].m_bShow = items[4].m_bShow = 1;
+  items[1].m_bSymbol = items[4].m_bSymbol = 1;
+  items[1].m_nDigits = items[4].m_nDigits = 3;
+  EXPECT_EQ(StatusItemWidth(items[1], 1), 64);
+  EXPECT_EQ(StatusBarGap(items), (638 - 128) / 3);
+  items[2].m_bShow = 1;
+  items[2].m_bSymbol = 0;
+  items[2].m_strLabel = "HP";
+  EXPECT_EQ(StatusItemWidth(items[2], 2), 32 + 50);
+}
+
 }  // namespace

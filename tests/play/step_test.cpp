@@ -47,8 +47,12 @@ TEST_F(CollisionTest, WallsFloorsAndCellBoundaries) {
     ch.m_dSpeedX = c.speedX;
     ch.m_dSpeedY = c.speedY;
     EXPECT_EQ(c.vertical ? scene->CollideBlocksY(ch) : scene->CollideBlocksX(ch), 0) << c.what;
-    if (c.left >= 0) EXPECT_NEAR(ch.m_rcHit.m_dLeft - 320, c.left, 1e-9) << c.what;
-    if (c.top >= 0) EXPECT_NEAR(ch.m_rcHit.m_dTop - 320, c.top, 1e-9) << c.what;
+    if (c.left >= 0) {
+      EXPECT_NEAR(ch.m_rcHit.m_dLeft - 320, c.left, 1e-9) << c.what;
+    }
+    if (c.top >= 0) {
+      EXPECT_NEAR(ch.m_rcHit.m_dTop - 320, c.top, 1e-9) << c.what;
+    }
     g_lstStageChara.pop_back();
   }
 }
