@@ -144,6 +144,17 @@ class cPlayScene : public cScene {
   void DrawTimeCounter(DDSURFACEDATA* target, int playing);
   void PrepareBackgrounds(const cVector<cEdStageBack>& layers);
   void BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* circle);
+  // The database's bitmap surfaces, rebuilt into the given vectors: four
+  // surfaces per character-exclusive bitmap (from entry 1), four per sword
+  // type, two per effect (from entry 1); a bitmap that does not load is only
+  // logged.
+  void LoadCharaExcBitmaps(DDSurfaceVector& records, DDSurfaceDescVector& descs);
+  void LoadSwordBitmaps(DDSurfaceVector& records, DDSurfaceDescVector& descs);
+  void LoadEffectBitmaps(DDSurfaceVector& records, DDSurfaceDescVector& descs);
+  // The 256 × 960 shot sheets: each 16-pixel shot picture of the two shot
+  // bitmaps (facing left, right) centred in a 32-pixel cell.
+  void BuildShotSheets(DDSURFACEDATA* sheetLeft, DDSURFACEDATA* sheetRight, DDSURFACEDATA* shotsLeft,
+                       DDSURFACEDATA* shotsRight);
   // The pause menu's choice of `row`: -1 when the row shows no entry.
   int ChoosePauseEntry(int row);
 

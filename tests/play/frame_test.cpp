@@ -144,6 +144,47 @@ TEST_P(PlayFrameTest, FirstFramesOfASmallStage) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(hashes[static_cast<size_t>(i)], kGolden[i]) << "frame " << i + 1;
 }
 
+TEST_P(PlayFrameTest, DatabaseBitmapsPerEntry) {
+  const int useD3D = GetParam();
+  WriteBitmap("c.bmp", ddtest::MakeImage(64, 32, 24, [](int, int) { return kGreen; }));
+  ASSERT_TRUE(DDInit(useD3D, nullptr, 640, 480, 32, 0, useD3D ? 1 : 0, 1, 60, 0, table, desc, kTableSize));
+  g_Database.m_vecCharaExcBmp.resize(3);
+  g_Database.m_vecCharaExcBmp[1].m_sPath = "c.bmp";
+  g_Database.m_vecCharaExcBmp[2].m_sPath = "missing.bmp";
+  g_Database.m_vecSwordType.resize(1);
+  g_Database.m_vecSwordType[0].m_sBmpLeft = "c.bmp";
+  g_Database.m_vecSwordType[0].m_sBmpRight = "c.bmp";
+  g_Database.m_vecEffect.resize(2);
+  g_Database.m_vecEffect[1].m_sPath = "c.bmp";
+  scene = new cPlayScene();
+  g_lpPlayScene = scene;
+  DDSurfaceVector charas, swords, effects;
+  DDSurfaceDescVector charaDescs, swordDescs, effectDescs;
+  scene->LoadCharaExcBitmaps(charas, charaDescs);
+  scene->LoadSwordBitmaps(swords, swordDescs);
+  scene->LoadEffectBitmaps(effects, effectDescs);
+  // Entry 0 of the character bitmaps and effects is "none": no surfaces.
+  ASSERT_EQ(charas.GetSize(), 8);
+  ASSERT_EQ(swords.GetSize(), 4);
+  ASSERT_EQ(effects.GetSize(), 2);
+  EXPECT_EQ(charas.At(0).nWidth, 64);
+  EXPECT_EQ(charas.At(1).lpAlias, &charas.At(0));
+  EXPECT_EQ(charas.At(3).lpAlias, &charas.At(0));
+  EXPECT_EQ(swords.At(2).lpAlias, &swords.At(0));
+  EXPECT_EQ(swords.At(3).lpAlias, &swords.At(1));
+  EXPECT_EQ(effects.At(1).lpAlias, &effects.At(0));
+  EXPECT_EQ(charaDescs[1].nMirrorW, 32);
+  EXPECT_EQ(charaDescs[2].nMemory, 1);
+  // The bitmap that does not load is logged; its surfaces stay empty.
+  EXPECT_EQ(charas.At(4).nWidth, 0);
+  EXPECT_TRUE(ErrorLogHas("専用bmp missing.bmp 読み込み失敗！"));
+  EXPECT_FALSE(g_bErrorStop);
+  for (DDSurfaceVector* v : {&charas, &swords, &effects}) DDReleaseSurfaceVector(*v);
+  g_Database.m_vecCharaExcBmp.clear();
+  g_Database.m_vecSwordType.clear();
+  g_Database.m_vecEffect.clear();
+}
+
 INSTANTIATE_TEST_SUITE_P(Personalities, PlayFrameTest, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(info.param ? "Direct3D" : "DirectDraw");
