@@ -1,0 +1,247 @@
+#include "ui/dialog/dialog.h"
+
+namespace {
+int g_nHScrollId = 0;
+int g_nVScrollId = 0;
+constexpr char kDlgProp[] = "DLG_CLASS";
+}  // namespace
+
+void SetScrollBarIds(int horizontal, int vertical) {
+  g_nHScrollId = horizontal;
+  g_nVScrollId = vertical;
+}
+
+void ReportMissingControl(unsigned id) {
+  DebugErrorBoxF("コントロールID 【%u】 が見つかりません！", id);
+  g_bErrorStop = true;
+  RequestProgramClose(CloseReason::CheckedAccess);
+}
+
+DLG_CLASS::DLG_CLASS(WORD resId, WND_BASE_CLASS* parent, int wndType, cWndManager* manager) {
+  Construct(parent, wndType, resId, manager);
+}
+DLG_CLASS::DLG_CLASS(WORD resId, WND_BASE_CLASS* parent, int wndType, cWndManager* manager, CTRL_CLASS* anchor,
+                     int centre)
+    : WND_BASE_CLASS(anchor, centre) {
+  Construct(parent, wndType, resId, manager);
+}
+DLG_CLASS::DLG_CLASS(WORD resId, WND_BASE_CLASS* parent, int wndType, cWndManager* manager, int x, int y)
+    : WND_BASE_CLASS(x, y) {
+  Construct(parent, wndType, resId, manager);
+}
+DLG_CLASS::DLG_CLASS(WORD resId, WND_BASE_CLASS* parent, int wndType, cWndManager* manager,
+                     WND_BASE_CLASS* owner, int centre)
+    : WND_BASE_CLASS(owner, centre) {
+  Construct(parent, wndType, resId, manager);
+}
+
+void DLG_CLASS::Construct(WND_BASE_CLASS* parent, int wndType, WORD resId, cWndManager* manager) {
+  m_nWndType = wndType;
+  m_hParent = parent ? parent->m_hWnd : nullptr;
+  m_lpParentClass = parent;
+  Init(resId, m_hParent, manager);
+}
+
+DLG_CLASS::~DLG_CLASS() {
+  // A released dialog never stays in the window manager's list.
+  if (m_lpWndManager && m_lpManaged) m_lpWndManager->Remove(m_lpManaged);
+  if (m_hWnd && IsWindow(m_hWnd)) RemovePropA(m_hWnd, kDlgProp);
+}
+
+LRESULT DLG_CLASS::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<DLG_CLASS*>(GetPropA(hwnd, kDlgProp));
+  if (!self || !self->m_lpOrgWndProc) return DefWindowProcA(hwnd, message, wParam, lParam);
+  return CallWindowProcA(self->m_lpOrgWndProc, hwnd, message, wParam, lParam);
+}
+
+void DLG_CLASS::OnInitDialog(WPARAM, LPARAM) {
+  m_vecCtrl.clear();
+  if (m_bModeless == 1 && m_lpWndManager) {
+    // Opened again after a Close: the earlier entry goes first, so the list
+    // never holds a stale second entry of this dialog.
+    m_lpWndManager->Remove(this);
+    m_lpManaged = this;
+    m_lpWndManager->Add(this);
+  }
+  if (!m_lpOrgWndProc) {
+    SetPropA(m_hWnd, kDlgProp, reinterpret_cast<HANDLE>(this));
+    m_lpOrgWndProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC));
+    SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DLG_CLASS::SubclassProc));
+  }
+  RefreshLayout();
+  PlaceWindow();
+  if (!m_Hook.KeyboardHook(m_hWnd, m_bModeless)) ErrorBoxF("KeyboardHookに失敗!");
+  UpdateMouse(0, 1 | 2 | 4);
+  m_MousePrev = m_Mouse;
+  m_bRButtonArmed = m_MousePrev.m_bRDown ? 0 : 1;
+  if (m_rcInitView.right - m_rcInitView.left != 0)
+    SetViewSize(m_rcInitView.right - m_rcInitView.left, m_rcInitView.bottom - m_rcInitView.top);
+}
+
+int DLG_CLASS::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const int result = WND_BASE_CLASS::HandleMessage(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_DESTROY:
+      RestoreOthers();
+      break;
+    case WM_NOTIFY:
+      for (CTRL_CLASS* ctrl : m_vecCtrl)
+        if (ctrl->OnNotify(wParam, lParam)) break;
+      break;
+    case WM_KEYDOWN: {
+      struct KeyScroll {
+        UINT key, message, code;
+      };
+      static const KeyScroll kKeys[] = {
+          {VK_PRIOR, WM_VSCROLL, 2}, {VK_NEXT, WM_VSCROLL, 3}, {VK_HOME, WM_HSCROLL, 2},
+          {VK_END, WM_HSCROLL, 3},   {VK_LEFT, WM_HSCROLL, 0}, {VK_RIGHT, WM_HSCROLL, 1},
+          {VK_UP, WM_VSCROLL, 0},    {VK_DOWN, WM_VSCROLL, 1},
+      };
+      for (const KeyScroll& k : kKeys)
+        if (k.key == wParam) PostMessageA(hwnd, k.message, k.code, 0);
+      if (!m_bModeless)
+        for (CTRL_CLASS* ctrl : m_vecCtrl) ctrl->OnKeyDown(wParam, lParam, g_bCtrlDown);
+      break;
+    }
+    case WM_INITDIALOG:
+      OnInitDialog(wParam, lParam);
+      break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      for (CTRL_CLASS* ctrl : m_vecCtrl)
+        if (ctrl->OnScroll(wParam, lParam)) break;
+      break;
+    default:
+      if (message == uimsg::kForwardedKey) SendMessageA(hwnd, WM_KEYDOWN, wParam, lParam);
+      break;
+  }
+  return result;
+}
+
+void DLG_CLASS::OnCommand(WPARAM wParam, LPARAM) {
+  const WORD id = static_cast<WORD>(wParam & 0xFFFF);
+  const UINT code = static_cast<UINT>((wParam >> 16) & 0xFFFF);
+  for (CTRL_CLASS* ctrl : m_vecCtrl) {
+    if (ctrl->m_nCtrlId != id) continue;
+    const int kind = ctrl->m_nCtrlKind;
+    if ((kind == kCtrlEditVal || kind == kCtrlText) && code == uimsg::kEnUpdate) {
+      ctrl->OnChange();
+      break;
+    }
+    if ((kind == kCtrlEditVal || kind == kCtrlText) && code == uimsg::kEnKillFocus) {
+      ctrl->OnKillFocus();
+      break;
+    }
+    if (kind == kCtrlCombo && code == uimsg::kCbnSelChange) {
+      ctrl->OnChange();
+      break;
+    }
+    if (kind == kCtrlList && code == uimsg::kLbnSelChange) {
+      ctrl->OnChange();
+      break;
+    }
+    if (kind == kCtrlList && code == uimsg::kLbnKillFocus) {
+      ctrl->OnKillFocus();
+      break;
+    }
+  }
+  for (CTRL_CLASS* ctrl : m_vecCtrl) {
+    if (ctrl->m_nCtrlKind != kCtrlList) continue;
+    SendMessageA(ctrl->m_hWnd, WM_SETREDRAW, 0, 0);
+    ctrl->AfterCommand();
+  }
+}
+
+void DLG_CLASS::RedrawList() {
+  for (CTRL_CLASS* ctrl : m_vecCtrl)
+    if (ctrl->m_nCtrlKind == kCtrlList) ctrl->RestoreView();
+}
+
+WORD DLG_CLASS::IsControlChange(WPARAM wParam) const {
+  const WORD id = static_cast<WORD>(wParam & 0xFFFF);
+  const UINT code = static_cast<UINT>((wParam >> 16) & 0xFFFF);
+  for (const CTRL_CLASS* ctrl : m_vecCtrl) {
+    if (ctrl->m_nCtrlId != id) continue;
+    switch (ctrl->m_nCtrlKind) {
+      case kCtrlButton: if (code == uimsg::kBnClicked) return id; break;
+      case kCtrlEditVal:
+      case kCtrlText: if (code == uimsg::kEnUpdate) return id; break;
+      case kCtrlCheck:
+      case kCtrlSlider: return id;
+      case kCtrlCombo: if (code == uimsg::kCbnSelChange) return id; break;
+      default: break;
+    }
+  }
+  return 0;
+}
+
+void DLG_CLASS::DataToControls() {
+  m_bUpdating = 1;
+  for (CTRL_CLASS* ctrl : m_vecCtrl) ctrl->DataToCtrl();
+  m_bUpdating = 0;
+}
+
+void DLG_CLASS::DataToControlsExcept(const CTRL_CLASS* except) {
+  m_bUpdating = 1;
+  for (CTRL_CLASS* ctrl : m_vecCtrl)
+    if (!except || ctrl->m_nCtrlId != except->m_nCtrlId) ctrl->DataToCtrl();
+  m_bUpdating = 0;
+}
+
+void DLG_CLASS::ControlsToData() {
+  for (CTRL_CLASS* ctrl : m_vecCtrl) ctrl->CtrlToData();
+}
+
+void DLG_CLASS::ApplyShowFlags(int flag) {
+  if (!m_lpWndManager) return;
+  if (m_nShowFlags & 2) m_lpWndManager->ShowAll(flag);
+  if (m_nShowFlags & 4) m_lpWndManager->EnableAll(flag);
+}
+
+void DLG_CLASS::RestoreOthers() { ApplyShowFlags(1); }
+
+int DLG_CLASS::DoModal(int showFlags) {
+  if (m_hWnd && IsWindow(m_hWnd)) return 0;
+  Close(0);
+  m_bModeless = 0;
+  m_nShowFlags = showFlags;
+  const int hooked = IsKeyboardHooked();
+  ApplyShowFlags(0);
+  const auto result = DialogBoxParamA(m_hInstance, MAKEINTRESOURCEA(m_wResID), m_hParent, m_lpfnDlgProc, 0);
+  m_hWnd = nullptr;
+  ApplyShowFlags(1);
+  if (!hooked) UnhookKeyboard();
+  return static_cast<int>(result);
+}
+
+void DLG_CLASS::CreateModeless(int showFlags, int show) {
+  Close(0);
+  if (m_hWnd && IsWindow(m_hWnd)) return;
+  m_bModeless = 1;
+  m_nShowFlags = showFlags;
+  ApplyShowFlags(0);
+  HWND hwnd = CreateDialogParamA(m_hInstance, MAKEINTRESOURCEA(m_wResID), m_hParent, m_lpfnDlgProc, 0);
+  if (!hwnd) {
+    m_hWnd = nullptr;
+    if (m_lpWndManager) m_lpWndManager->EnableAll(1);
+    ReportNoResources();
+    return;
+  }
+  m_hWnd = hwnd;
+  Show(show);
+}
+
+int DLG_CLASS::Close(int result) {
+  m_nResult = result;
+  m_vecCtrl.clear();
+  if (!m_hWnd || !IsWindow(m_hWnd)) return m_bModeless;
+  if (m_bModeless) return DestroyWindow(m_hWnd);
+  return EndDialog(m_hWnd, result);
+}
+
+void DLG_CLASS::DestroyModeless() {
+  if (m_bModeless != 1 || !m_hWnd || !IsWindow(m_hWnd)) return;
+  Close(0);
+  if (!m_lpWndManager || !m_lpWndManager->Remove(m_lpManaged)) ErrorBoxF("ウインドウの破棄に失敗！");
+  m_lpManaged = nullptr;
+}

@@ -1,0 +1,128 @@
+// The window base class of the framework (one Win32 window bound to one
+// object), the plain top-level window, and the message-name table of the
+// message trace.
+#pragma once
+
+#include <vector>
+
+#include "data/cstring.h"
+#include "ui/win.h"
+#include "ui/window/mouse.h"
+
+class CTRL_CLASS;
+class cWndManager;
+
+class WND_BASE_CLASS {
+ public:
+  struct AccelEntry {
+    HACCEL hAccel;
+    HWND hTarget;
+  };
+
+  int m_nWndType = 0;  // 0 plain window, 1 dialog, 2 property-sheet page
+  HWND m_hWnd = nullptr;
+  HINSTANCE m_hInstance = nullptr;
+  WORD m_wResID = 0;
+  HWND m_hParent = nullptr;
+  HWND m_hSheet = nullptr;
+  WNDPROC m_lpfnWndProc = nullptr;
+  WND_BASE_CLASS* m_lpManaged = nullptr;
+  cWndManager* m_lpWndManager = nullptr;
+  POINT m_ptWindowPos{0, 0};
+  RECT m_rcView{0, 0, 0, 0};  // left, top, width, height
+  cMouseState m_Mouse;
+  POINT m_ptPopup{0, 0};
+  cMouseState m_MousePrev;
+  int m_bRButtonArmed = 0;
+  RECT m_rcInitView{0, 0, 0, 0};
+  RECT m_rcClient{0, 0, 0, 0};
+  RECT m_rcMinView{0, 0, 0, 0}, m_rcMaxView{0, 0, 0, 0};
+  RECT m_rcWindow{0, 0, 0, 0};
+  DWORD m_dwStyle = 0;
+  int m_bMenu = 0, m_bToolbar = 0;
+  int m_nStatusBar = 0;
+  int m_nScrollBars = 0;  // 1 horizontal strip, 2 vertical strip
+  HWND m_hToolbar = nullptr, m_hStatusBar = nullptr;
+  int m_nFrameW = 0, m_nFrameH = 0, m_nFrameLeft = 0, m_nFrameRight = 0, m_nFrameTop = 0,
+      m_nFrameBottom = 0, m_nInnerW = 0, m_nInnerH = 0, m_nVScrollW = 0, m_nToolbarH = 0,
+      m_nBottomH = 0;
+  HMENU m_hMenu = nullptr;
+  std::vector<AccelEntry> m_Accels;
+  int m_bInit = 0;
+  int m_bLayoutDone = 0;
+  int m_bInCommand = 0;
+  cString m_strName;
+  int m_bTrace = 0;
+  POINT m_ptPos{-1000, -1000};
+  CTRL_CLASS* m_lpAnchor = nullptr;
+  WND_BASE_CLASS* m_lpOwnerWnd = nullptr;
+  int m_bCentre = 0;
+
+  WND_BASE_CLASS() = default;
+  WND_BASE_CLASS(int x, int y) : m_ptPos{x, y} {}
+  WND_BASE_CLASS(WND_BASE_CLASS* owner, int centre) : m_lpOwnerWnd(owner), m_bCentre(centre) {}
+  WND_BASE_CLASS(CTRL_CLASS* anchor, int centre) : m_lpAnchor(anchor), m_bCentre(centre) {}
+  WND_BASE_CLASS(const WND_BASE_CLASS&) = delete;
+  WND_BASE_CLASS& operator=(const WND_BASE_CLASS&) = delete;
+  virtual ~WND_BASE_CLASS() = default;
+
+  virtual void OnIdle() {}
+  virtual void OnCommand(WPARAM, LPARAM) {}
+  virtual void OnMouseMove(WPARAM, LPARAM) {}
+  virtual void OnLButtonDown(WPARAM, LPARAM) {}
+  virtual void OnRButtonDown(WPARAM, LPARAM) {}
+  virtual void OnLButtonDblClk(WPARAM, LPARAM) {}
+  virtual void OnRButtonDblClk(WPARAM, LPARAM) {}
+  virtual void OnLButtonUp(WPARAM, LPARAM) {}
+  virtual void OnRButtonUp(WPARAM, LPARAM) {}
+  virtual LRESULT WndProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+  virtual int HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual void RedrawList() {}
+  virtual void Redraw() {}
+
+  // Resource id, parent window and window manager; the module instance is
+  // that of the program's top-level window (g_hWnd).
+  void Init(WORD resId, HWND parent, cWndManager* manager);
+  void InitLayout(int viewW, int viewH, int minW, int minH, int maxW, int maxH, DWORD style,
+                  int menu, int toolbar, int statusBar, int scrollBars);
+
+  void MoveTo(int x, int y);
+  void SetViewRect(int x, int y, int viewW, int viewH);
+  void SetViewSize(int viewW, int viewH);
+  void GetWindowPos(POINT* out) const;
+  void GetClientArea(RECT* out) const;
+  int GetMaxWidth() const { return m_rcMaxView.right + m_nInnerW; }
+  int GetMaxHeight() const { return m_rcMaxView.bottom + m_nInnerH; }
+  int GetToolbarHeight() const;
+  int GetStatusBarHeight() const;
+  void AddStyle(DWORD bits);
+  void RemoveStyle(DWORD bits);
+  void RefreshLayout();
+  void UpdateLayout();
+  void PlaceWindow();
+  void GetMinMaxInfo(MINMAXINFO* info) const;
+  // The game's start-up centres its main window on the desktop.
+  void CentreOnDesktop();
+
+  void Show(int flag);
+  void Enable(int flag);
+
+  int UpdateMouse(int allowOutside, int groups);
+  int IsContextClick();
+  void EndCommand() { m_bInCommand = 0; }
+};
+
+class WND_CLASS : public WND_BASE_CLASS {
+ public:
+  using WND_BASE_CLASS::WND_BASE_CLASS;
+  WND_CLASS() { m_nWndType = 0; }
+  int m_bStarted = 0;  // left to the derived window
+
+  void Init(WORD id, HWND parent, cWndManager* manager) { WND_BASE_CLASS::Init(id, parent, manager); }
+  int HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  virtual void OnCreate(WPARAM, LPARAM) {}
+};
+
+// The SDK name of a message, or its number in decimal (in one static buffer
+// that the next unnamed number overwrites).
+const char* GetMessageName(UINT message);
