@@ -10,6 +10,7 @@
 #include "platform/base/sjis.h"
 #include "platform/thread/clock.h"
 #include "platform/win/focus.h"
+#include "platform/win/menu.h"
 #include "platform/win/geometry.h"
 #include "platform/win/input.h"
 #include "platform/win/messagebox.h"
@@ -81,6 +82,11 @@ POINT ScreenPoint(HWND top, int x, int y) {
 // window's thread, or its active window when nothing has the focus.
 HWND KeyTarget(HWND top, bool* noFocus) {
   const DWORD thread = wintable::OwnerThread(top);
+  // A menu loop takes every key of its thread.
+  if (HWND menu = winmenu::KeyWindowOf(thread)) {
+    *noFocus = false;
+    return menu;
+  }
   HWND focus = winfocus::FocusOf(thread);
   *noFocus = focus == nullptr;
   if (focus) return focus;

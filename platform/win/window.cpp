@@ -14,6 +14,7 @@
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/input.h"
+#include "platform/win/menu.h"
 #include "platform/win/messaging.h"
 #include "platform/win/paint.h"
 #include "platform/win/timers.h"
@@ -424,6 +425,7 @@ void DestroyTree(HWND hwnd) {
     DestroyTree(child);
   }
   wintable::Deliver(hwnd, WM_NCDESTROY, 0, 0);
+  winmenu::WindowGone(hwnd);
   DWORD threadId = 0;
   bool topLevel = false;
   {
@@ -526,6 +528,14 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_RESTORE:
           ShowWindow(hwnd, SW_RESTORE);
           break;
+        case SC_KEYMENU:
+          // Alt+Space: the system menu below the window's top-left corner.
+          if (lParam == ' ') {
+            RECT r{};
+            GetWindowRect(hwnd, &r);
+            winmenu::ShowSystemMenu(hwnd, r.left, r.top + GetSystemMetrics(SM_CYCAPTION));
+          }
+          break;
         default:
           break;
       }
@@ -534,6 +544,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT)) {
         HWND root = GetAncestor(hwnd, GA_ROOT);
         PostMessageA(root, WM_SYSCOMMAND, SC_CLOSE, 0);
+      } else if (wParam == VK_SPACE && (lParam & KF_ALTDOWN_BIT)) {
+        HWND root = GetAncestor(hwnd, GA_ROOT);
+        SendMessageA(root, WM_SYSCOMMAND, SC_KEYMENU, ' ');
       }
       return 0;
     case WM_SETTEXT: {
