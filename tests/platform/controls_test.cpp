@@ -600,4 +600,98 @@ TEST_F(ControlsTest, ListBoxMultipleAndExtendedSelection) {
   EXPECT_TRUE(windriver::SaveWindowPng(e, "test_output\\listbox.png"));
 }
 
+TEST_F(ControlsTest, ComboBoxDropDownListByKeysMouseAndProgram) {
+  DialogTemplate t;
+  t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.cx = 150, t.cy = 100;
+  t.pointSize = 9;
+  t.faceName = u"ＭＳ Ｐゴシック";
+  t.items = {Item("ComboBox", 80, "", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 5, 5, 100, 60),
+             Item("Button", 81, "other", BS_PUSHBUTTON | WS_TABSTOP, 5, 70, 50, 14)};
+  HWND d = Make(t);
+  ASSERT_NE(d, nullptr);
+  HWND combo = GetDlgItem(d, 80);
+  for (const char* text : {"三", "一", "二"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  for (int i = 0; i < 3; ++i) SendMessageA(combo, CB_SETITEMDATA, i, 100 + i);
+  ASSERT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 3);
+  RECT closed{};
+  GetClientRect(combo, &closed);
+  EXPECT_LT(closed.bottom, 40);  // one item high while closed
+  HWND popup = FindWindowA("ComboLBox", nullptr);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(IsWindowVisible(popup));
+
+  auto codes = [] {
+    std::vector<WORD> out;
+    for (const Command& c : g_commands)
+      if (c.id == 80 && c.code != CBN_SETFOCUS && c.code != CBN_KILLFOCUS) out.push_back(c.code);
+    return out;
+  };
+  const int itemH = static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0));
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int selection;
+    std::vector<WORD> codes;
+  };
+  const Case cases[] = {
+      {"CB_SETCURSEL", [&] { SendMessageA(combo, CB_SETCURSEL, 1, 0); }, 1, {}},
+      {"Down while closed", [&] { SetFocus(combo); windriver::PressKey(VK_DOWN); }, 2, {CBN_SELCHANGE}},
+      {"Down at the end", [&] { windriver::PressKey(VK_DOWN); }, 2, {}},
+      {"wheel up", [&] { windriver::Wheel(combo, 120); }, 1, {CBN_SELCHANGE}},
+      {"a click drops the list", [&] { windriver::Click(combo, 10, 5); }, 1, {CBN_DROPDOWN}},
+      {"a click on the first row chooses it",
+       [&] { windriver::Click(popup, 10, itemH / 2); },
+       0,
+       {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"F4, Down, Escape: nothing chosen",
+       [&] {
+         windriver::PressKey(VK_F4);
+         windriver::PressKey(VK_DOWN);
+         windriver::PressKey(VK_ESCAPE);
+       },
+       0,
+       {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      {"F4, Down, Enter",
+       [&] {
+         windriver::PressKey(VK_F4);
+         windriver::PressKey(VK_DOWN);
+         windriver::PressKey(VK_RETURN);
+       },
+       1,
+       {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"a press outside the open list closes it",
+       [&] {
+         SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+         windriver::Click(popup, -20, -20);
+       },
+       1,
+       {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+  };
+  for (const Case& c : cases) {
+    g_commands.clear();
+    c.act();
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), c.selection) << c.what;
+    EXPECT_EQ(codes(), c.codes) << c.what;
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) && c.codes.size() != 1) << c.what;
+  }
+  EXPECT_FALSE(IsWindowVisible(popup));
+  // The shown text and the item data of the choice.
+  char text[16];
+  GetWindowTextA(combo, text, sizeof text);
+  EXPECT_STREQ(text, "三");  // sorted by their Shift-JIS codes: 一, 三, 二
+  SendMessageA(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+  EXPECT_EQ(SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)), 0);
+  EXPECT_EQ(SendMessageA(combo, CB_GETITEMDATA, 1, 0), 101);
+  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  windriver::Pump();
+  std::filesystem::create_directories("test_output");
+  EXPECT_TRUE(windriver::SaveWindowPng(popup, "test_output\\combo_list.png"));
+  EXPECT_TRUE(windriver::SaveWindowPng(d, "test_output\\combo.png"));
+  SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(GetWindowTextA(combo, text, sizeof text), 0);
+}
+
 }  // namespace

@@ -324,6 +324,7 @@ void RegisterButton() {
 void RegisterStatic();
 void RegisterEdit();
 void RegisterListBox();
+void RegisterComboBox();
 }  // namespace ctlregister
 
 void RegisterStandardControls() {
@@ -333,5 +334,6 @@ void RegisterStandardControls() {
     ctlregister::RegisterButton();
     ctlregister::RegisterEdit();
     ctlregister::RegisterListBox();
+    ctlregister::RegisterComboBox();
   });
 }

@@ -449,6 +449,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 namespace ctlregister {
+WNDPROC ListBoxProc() { return ListProc; }
 void RegisterListBox() {
   WNDCLASSA wc{};
   wc.style = CS_DBLCLKS;

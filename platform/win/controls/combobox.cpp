@@ -1,0 +1,377 @@
+// The "ComboBox" control as a drop-down list (CBS_DROPDOWNLIST; CBS_DROPDOWN
+// behaves the same for now, without its edit field): the chosen item shown
+// in a field with a drop-down arrow, the list a pop-up "ListBox" over the
+// dialog holding the items.  Keys (arrows, Home/End, Page Up/Down, F4,
+// Alt+Down, Enter, Escape), wheel and mouse choose; CBN_DROPDOWN,
+// CBN_SELCHANGE, CBN_SELENDOK, CBN_SELENDCANCEL and CBN_CLOSEUP tell the
+// parent about the user's choices, never about the program's.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/gdi/gdi.h"
+#include "platform/win/controls/control_paint.h"
+#include "platform/win/controls/controls.h"
+#include "platform/win/focus.h"
+#include "platform/win/geometry.h"
+#include "platform/win/input.h"
+#include "platform/win/messaging.h"
+#include "platform/win/paint.h"
+
+namespace {
+
+struct ComboState {
+  HWND list = nullptr;  // the pop-up list, kept hidden while closed
+  HFONT font = nullptr;
+  int droppedHeight = 0;
+  int selection = -1;
+  bool dropped = false;
+  bool focused = false;
+};
+
+constexpr int kStateSlot = 0;
+constexpr char kListClass[] = "ComboLBox";
+
+ComboState* StateOf(HWND hwnd) { return reinterpret_cast<ComboState*>(GetWindowLongPtrA(hwnd, kStateSlot)); }
+
+void Notify(HWND hwnd, WORD code) {
+  SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
+               reinterpret_cast<LPARAM>(hwnd));
+}
+
+LRESULT ToList(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  ComboState* s = StateOf(hwnd);
+  return s->list ? SendMessageA(s->list, message, wParam, lParam) : CB_ERR;
+}
+
+int Count(HWND hwnd) { return static_cast<int>(ToList(hwnd, LB_GETCOUNT, 0, 0)); }
+
+void Select(HWND hwnd, int index, bool byUser) {
+  ComboState* s = StateOf(hwnd);
+  const int n = Count(hwnd);
+  if (index < -1 || index >= n) index = -1;
+  SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  if (index == s->selection) return;
+  s->selection = index;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  if (byUser) Notify(hwnd, CBN_SELCHANGE);
+}
+
+void CloseUp(HWND hwnd, bool ok) {
+  ComboState* s = StateOf(hwnd);
+  if (!s->dropped) return;
+  s->dropped = false;
+  int chosen = static_cast<int>(SendMessageA(s->list, LB_GETCURSEL, 0, 0));
+  if (GetCapture() == s->list) ReleaseCapture();
+  ShowWindow(s->list, SW_HIDE);
+  if (ok && chosen >= 0 && chosen != s->selection) Select(hwnd, chosen, true);
+  if (!ok) SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(s->selection), 0);
+  Notify(hwnd, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
+  Notify(hwnd, CBN_CLOSEUP);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void DropDown(HWND hwnd) {
+  ComboState* s = StateOf(hwnd);
+  if (s->dropped || s->list == nullptr) return;
+  Notify(hwnd, CBN_DROPDOWN);
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  const int itemH = static_cast<int>(SendMessageA(s->list, LB_GETITEMHEIGHT, 0, 0));
+  const int rows = std::max(1, std::min(Count(hwnd), (s->droppedHeight - (r.bottom - r.top)) / std::max(1, itemH)));
+  SetWindowPos(s->list, HWND_TOP, r.left, r.bottom, r.right - r.left, rows * itemH + 2,
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(s->selection), 0);
+  s->dropped = true;
+  SetCapture(s->list);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void Paint(HWND hwnd) {
+  ComboState* s = StateOf(hwnd);
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc == nullptr) return;
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  const bool enabled = IsWindowEnabled(hwnd) != FALSE;
+  FillRect(dc, &rc, ctlpaint::ParentBrush(hwnd, dc, WM_CTLCOLOREDIT));
+  RECT frame = rc;
+  DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
+  const int button = GetSystemMetrics(SM_CXVSCROLL);
+  RECT arrow{rc.right - 2 - button, 2, rc.right - 2, rc.bottom - 2};
+  FillRect(dc, &arrow, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(dc, &arrow, s->dropped ? BDR_SUNKENOUTER : EDGE_RAISED, BF_RECT);
+  // The arrow: a small triangle pointing down.
+  const int cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2;
+  for (int i = 0; i < 4; ++i) {
+    RECT line{cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i};
+    FillRect(dc, &line, GetSysColorBrush(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  }
+  RECT field{3, 3, arrow.left - 1, rc.bottom - 3};
+  char text[512] = "";
+  if (s->selection >= 0) SendMessageA(s->list, LB_GETTEXT, static_cast<WPARAM>(s->selection), reinterpret_cast<LPARAM>(text));
+  HGDIOBJ oldFont = SelectObject(dc, s->font);
+  SetBkMode(dc, TRANSPARENT);
+  if (s->focused && !s->dropped) {
+    FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  } else {
+    SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  }
+  RECT textRect = field;
+  textRect.left += 1;
+  DrawTextA(dc, text, -1, &textRect, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  if (s->focused && !s->dropped) DrawFocusRect(dc, &field);
+  SelectObject(dc, oldFont);
+  EndPaint(hwnd, &ps);
+}
+
+void KeyDown(HWND hwnd, UINT vk) {
+  ComboState* s = StateOf(hwnd);
+  const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+  if (vk == VK_F4 || (alt && (vk == VK_DOWN || vk == VK_UP))) {
+    if (s->dropped) CloseUp(hwnd, true);
+    else DropDown(hwnd);
+    return;
+  }
+  if (s->dropped && (vk == VK_RETURN || vk == VK_ESCAPE)) {
+    CloseUp(hwnd, vk == VK_RETURN);
+    return;
+  }
+  const int n = Count(hwnd);
+  if (n == 0) return;
+  const int from = s->dropped ? static_cast<int>(SendMessageA(s->list, LB_GETCURSEL, 0, 0)) : s->selection;
+  int to;
+  switch (vk) {
+    case VK_UP: to = from - 1; break;
+    case VK_DOWN: to = from + 1; break;
+    case VK_PRIOR: to = from - 8; break;
+    case VK_NEXT: to = from + 8; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = n - 1; break;
+    default: return;
+  }
+  to = std::clamp(to, 0, n - 1);
+  if (s->dropped)
+    SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(to), 0);
+  else
+    Select(hwnd, to, true);
+}
+
+LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  ComboState* s = StateOf(hwnd);
+  if (s == nullptr && message != WM_NCCREATE) return DefWindowProcA(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_NCCREATE:
+      SetWindowLongPtrA(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(new ComboState));
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_CREATE: {
+      auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      s->droppedHeight = cs->cy;
+      HWND top = GetAncestor(hwnd, GA_ROOT);
+      DWORD sort = (cs->style & CBS_SORT) ? LBS_SORT : 0;
+      s->list = CreateWindowExA(WS_EX_TOOLWINDOW, kListClass, "", WS_POPUP | WS_BORDER | sort, 0, 0, cs->cx,
+                                cs->cy, top, nullptr, cs->hInstance, nullptr);
+      if (s->list == nullptr) return -1;
+      SetWindowLongPtrA(s->list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
+      return 0;
+    }
+    case WM_NCDESTROY:
+      if (s->list && IsWindow(s->list)) DestroyWindow(s->list);
+      SetWindowLongPtrA(hwnd, kStateSlot, 0);
+      delete s;
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_SETFONT: {
+      s->font = reinterpret_cast<HFONT>(wParam);
+      SendMessageA(s->list, WM_SETFONT, wParam, lParam);
+      // The closed combo is one item high.
+      const int itemH = static_cast<int>(SendMessageA(s->list, LB_GETITEMHEIGHT, 0, 0));
+      RECT r{};
+      GetClientRect(hwnd, &r);
+      SetWindowPos(hwnd, nullptr, 0, 0, r.right, itemH + 8, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? DLGC_WANTMESSAGE : 0);
+    case WM_PAINT:
+      Paint(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_GETTEXTLENGTH:
+      return s->selection >= 0 ? ToList(hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(s->selection), 0) : 0;
+    case WM_GETTEXT: {
+      if (wParam == 0 || lParam == 0) return 0;
+      char* out = reinterpret_cast<char*>(lParam);
+      out[0] = 0;
+      if (s->selection < 0) return 0;
+      std::string text(static_cast<size_t>(ToList(hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(s->selection), 0)) + 1, 0);
+      ToList(hwnd, LB_GETTEXT, static_cast<WPARAM>(s->selection), reinterpret_cast<LPARAM>(text.data()));
+      size_t n = std::min(std::strlen(text.c_str()), static_cast<size_t>(wParam) - 1);
+      std::memcpy(out, text.c_str(), n);
+      out[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_SETFOCUS:
+      s->focused = true;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      Notify(hwnd, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      s->focused = false;
+      CloseUp(hwnd, false);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      Notify(hwnd, CBN_KILLFOCUS);
+      return 0;
+    case WM_LBUTTONDOWN:
+      SetFocus(hwnd);
+      if (s->dropped) CloseUp(hwnd, false);
+      else DropDown(hwnd);
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (!s->dropped) {
+        int notches = static_cast<short>(HIWORD(static_cast<DWORD>(wParam))) / 120;
+        if (notches != 0) Select(hwnd, std::clamp(s->selection - notches, 0, std::max(0, Count(hwnd) - 1)), true);
+      } else {
+        SendMessageA(s->list, message, wParam, lParam);
+      }
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      KeyDown(hwnd, static_cast<UINT>(wParam));
+      return 0;
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING: {
+      LRESULT at = ToList(hwnd, message == CB_ADDSTRING ? LB_ADDSTRING : LB_INSERTSTRING, wParam, lParam);
+      if (at >= 0 && s->selection >= at) ++s->selection;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return at;
+    }
+    case CB_DELETESTRING: {
+      const int index = static_cast<int>(static_cast<LONG>(wParam));
+      LRESULT r = ToList(hwnd, LB_DELETESTRING, wParam, 0);
+      if (r >= 0) {
+        if (s->selection == index) s->selection = -1;
+        else if (s->selection > index) --s->selection;
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return r;
+    }
+    case CB_RESETCONTENT:
+      ToList(hwnd, LB_RESETCONTENT, 0, 0);
+      s->selection = -1;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return CB_OKAY;
+    case CB_GETCOUNT:
+      return Count(hwnd);
+    case CB_GETCURSEL:
+      return s->selection;
+    case CB_SETCURSEL: {
+      const int index = static_cast<int>(static_cast<LONG>(wParam));
+      Select(hwnd, index, false);
+      return (index >= 0 && index < Count(hwnd)) ? index : CB_ERR;
+    }
+    case CB_GETLBTEXT:
+      return ToList(hwnd, LB_GETTEXT, wParam, lParam);
+    case CB_GETLBTEXTLEN:
+      return ToList(hwnd, LB_GETTEXTLEN, wParam, 0);
+    case CB_GETITEMDATA:
+      return ToList(hwnd, LB_GETITEMDATA, wParam, 0);
+    case CB_SETITEMDATA:
+      return ToList(hwnd, LB_SETITEMDATA, wParam, lParam);
+    case CB_FINDSTRING:
+      return ToList(hwnd, LB_FINDSTRING, wParam, lParam);
+    case CB_FINDSTRINGEXACT:
+      return ToList(hwnd, LB_FINDSTRINGEXACT, wParam, lParam);
+    case CB_SELECTSTRING: {
+      LRESULT i = ToList(hwnd, LB_FINDSTRING, wParam, lParam);
+      if (i >= 0) Select(hwnd, static_cast<int>(i), false);
+      return i;
+    }
+    case CB_SHOWDROPDOWN:
+      if (wParam) DropDown(hwnd);
+      else CloseUp(hwnd, false);
+      return TRUE;
+    case CB_GETDROPPEDSTATE:
+      return s->dropped ? TRUE : FALSE;
+    case CB_GETITEMHEIGHT:
+      return ToList(hwnd, LB_GETITEMHEIGHT, 0, 0);
+    case CB_GETDROPPEDCONTROLRECT: {
+      RECT r{};
+      GetWindowRect(hwnd, &r);
+      r.bottom = r.top + s->droppedHeight;
+      *reinterpret_cast<RECT*>(lParam) = r;
+      return TRUE;
+    }
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+// The pop-up list: a "ListBox" whose mouse choices close the combo box.
+WNDPROC g_listProc = nullptr;
+
+LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND combo = reinterpret_cast<HWND>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  auto inside = [&] {
+    RECT rc{};
+    GetClientRect(hwnd, &rc);
+    POINT p{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+    return PtInRect(&rc, p) != FALSE;
+  };
+  auto itemAt = [&] {
+    LRESULT hit = CallWindowProcA(g_listProc, hwnd, LB_ITEMFROMPOINT, 0, lParam);
+    return HIWORD(static_cast<DWORD>(hit)) ? -1 : static_cast<int>(LOWORD(static_cast<DWORD>(hit)));
+  };
+  switch (message) {
+    case WM_MOUSEMOVE: {
+      int i = inside() ? itemAt() : -1;
+      if (i >= 0) CallWindowProcA(g_listProc, hwnd, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      if (!inside() && combo) {
+        // A press outside the list closes it without a choice.
+        SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        return 0;
+      }
+      if (int i = itemAt(); i >= 0) CallWindowProcA(g_listProc, hwnd, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      return 0;
+    case WM_LBUTTONUP:
+      if (inside() && itemAt() >= 0 && combo) {
+        ComboState* s = StateOf(combo);
+        if (s != nullptr) CloseUp(combo, true);
+      }
+      return 0;
+    case WM_LBUTTONDBLCLK:
+    case WM_SETFOCUS:
+      return 0;  // the focus stays on the combo box
+    default:
+      return CallWindowProcA(g_listProc, hwnd, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+namespace ctlregister {
+WNDPROC ListBoxProc();
+void RegisterComboBox() {
+  g_listProc = ListBoxProc();
+  WNDCLASSA list{};
+  list.style = CS_DBLCLKS;
+  list.lpfnWndProc = ComboListProc;
+  list.cbWndExtra = static_cast<int>(sizeof(LONG_PTR));
+  list.lpszClassName = kListClass;
+  RegisterClassA(&list);
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = ComboProc;
+  wc.cbWndExtra = static_cast<int>(sizeof(LONG_PTR));
+  wc.lpszClassName = "ComboBox";
+  RegisterClassA(&wc);
+}
+}  // namespace ctlregister
