@@ -93,6 +93,30 @@ TEST(HostFactory, WithoutADisplayTheChoiceIsHeadless) {
   ShutdownHost();
 }
 
+TEST(HostFactory, AskedForSdlWithoutAScreenFallsBackToHeadless) {
+  ShutdownHost();
+  ScopedEnv host("MIRELUNE_HOST", "sdl2");
+  ScopedEnv x11("DISPLAY", "");
+  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+  EXPECT_FALSE(InitHost().HasDesktop());
+  ShutdownHost();
+}
+
+TEST(HostFactory, ADisplayChoosesTheDesktop) {
+  xtest::XDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no X display could be started";
+  ShutdownHost();
+  ScopedEnv host("MIRELUNE_HOST", nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler notLeaks;  // the X libraries, as below
+#endif
+  HostBackend& chosen = InitHost();
+  EXPECT_TRUE(chosen.HasDesktop());
+  EXPECT_NE(dynamic_cast<SdlBackend*>(&chosen), nullptr);
+  ShutdownHost();
+}
+
 TEST(HostFactory, InstallingLendsThePartsAndRemovingTakesThemBack) {
   auto backend = std::make_unique<HeadlessBackend>();
   HeadlessBackend* headless = backend.get();
