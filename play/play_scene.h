@@ -229,7 +229,8 @@ class cPlayScene : public cScene {
   DDSURFACEDATA* m_lpStatusWindow = nullptr;
   DDSURFACEDATA* m_lpAccessory = nullptr;
   DDSURFACEDATA* m_lpWord = nullptr;
-  DDSURFACEDATA* m_lpSightMask = nullptr;
+  DDSURFACEDATA* m_lpSightMask = nullptr;      // the built sight mask (set by BuildSightMask)
+  DDSURFACEDATA* m_lpSightWork[2] = {};         // the two work surfaces it is built in (mask, circle)
   // Names given to the background surfaces by PrepareBackgrounds.
   cString m_strBackName[8];
   Font* m_lpFont = nullptr;  // the message font (null: no texts drawn)

@@ -174,6 +174,8 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
     m_AxisY.m_dPos = rt::TruncToInt(hero.m_rcHit.m_dTop) + hero.m_nHitH / 2 - 240;
     m_AxisY.Clamp();
     hero.UpdateScreenRect();
+    m_lpSightMask = nullptr;
+    if (hero.m_Def.m_nSightShape != 0 && m_lpSightWork[0]) BuildSightMask(m_lpSightWork[0], m_lpSightWork[1]);
   }
   m_vecStageVar.assign(kStageVarCount, 0);
 

@@ -185,6 +185,42 @@ TEST_P(PlayFrameTest, DatabaseBitmapsPerEntry) {
   g_Database.m_vecEffect.clear();
 }
 
+TEST_P(PlayFrameTest, SightMaskWithASquareHole) {
+  ASSERT_TRUE(DDInit(GetParam(), nullptr, 640, 480, 32, 0, GetParam() ? 1 : 0, 1, 60, 0, table, desc, kTableSize));
+  g_BasePalette[16] = PALETTEENTRY{200, 0, 0, 0};  // the hiding colour, told apart from colour 0
+  g_System = cEdSystem();
+  g_Database.m_vecAnimeSet.resize(1);
+  g_Stage = cEdStage();
+  g_Stage.SetDefault();
+  g_Stage.m_nWidth = 20;
+  g_Stage.m_nHeight = 15;
+  g_Stage.m_vBlockMap.clear();
+  g_Stage.m_vItemMap.clear();
+  g_Stage.m_vBack.clear();
+  cEdChara hero = PlacedChara(3, 5, 0);
+  hero.m_nSightShape = 3;
+  hero.m_nSightRange = 5;  // half blocks: 80 pixels
+  g_Stage.m_vCharaMap.assign(1, hero);
+  scene = new cPlayScene();
+  g_lpPlayScene = scene;
+  DDSURFACEDATA mask{}, circle{};
+  scene->m_lpSightWork[0] = &mask;
+  scene->m_lpSightWork[1] = &circle;
+  ASSERT_EQ(scene->SetupStage(false, true), 1);
+  const int r = SightRadius(g_vecHero.front());
+  ASSERT_EQ(r, 80);
+  ASSERT_EQ(scene->m_lpSightMask, &mask);
+  EXPECT_EQ(mask.nWidth, 1280 + 2 * r);
+  EXPECT_EQ(mask.nHeight, 960 + 2 * r);
+  // Colour 16 hides; the square hole at the centre is colour 0.
+  EXPECT_NE(Pixel(&mask, 10, 10), Pixel(&mask, 640 + r, 480 + r));
+  EXPECT_EQ(Pixel(&mask, 640 + 1, 480 + 1), Pixel(&mask, 640 + 2 * r - 1, 480 + 2 * r - 1));
+  EXPECT_EQ(Pixel(&mask, 640 - 1, 480 + r), Pixel(&mask, 10, 10));
+  EXPECT_EQ(Pixel(&mask, 640 + 2 * r, 480 + r), Pixel(&mask, 10, 10));
+  DDReleaseSurface(&mask);
+  DDReleaseSurface(&circle);
+}
+
 INSTANTIATE_TEST_SUITE_P(Personalities, PlayFrameTest, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(info.param ? "Direct3D" : "DirectDraw");
