@@ -1,0 +1,69 @@
+// The start-up dialog 103 of the game's resources shown by the SDL2 desktop
+// (under Xvfb when no display is set): one desktop window of the dialog's
+// client size, showing what the dialog and its controls painted.  The
+// picture is saved as test_output/dialog103_sdl.png.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "platform/gfx/png.h"
+#include "platform/host/sdl/sdl_backend.h"
+#include "platform/host/sdl/sdl_windows.h"
+#include "platform/win/controls/controls.h"
+#include "platform/win/geometry.h"
+#include "platform/win/resource.h"
+#include "platform/win/test_driver.h"
+#include "tests/platform/x_display.h"
+
+namespace {
+
+INT_PTR QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
+
+TEST(SdlDialog, StartUpDialog103OnTheDesktop) {
+  xtest::XDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no X display could be started";
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  std::unique_ptr<SdlBackend> made = SdlBackend::Create();
+  if (!made) GTEST_SKIP() << "SDL video could not start";
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler notLeaks;  // the X libraries keep blocks of their own
+#endif
+  SdlBackend* sdl = made.get();
+  InstallHost(std::move(made));
+
+  HWND d = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(103), nullptr, QuietProc, 0);
+  ASSERT_NE(d, nullptr);
+  SetWindowTextA(d, "Mirelune");
+  CheckRadioButton(d, 1002, 1003, 1002);
+  windriver::Pump();
+  SdlWindowDisplay* windows = sdl->Windows();
+  SDL_Window* native = windows->NativeWindow(d);
+  ASSERT_NE(native, nullptr);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(native, &w, &h);
+  EXPECT_EQ(w, 389);
+  EXPECT_EQ(h, 257);
+  GfxFrame shown;
+  ASSERT_TRUE(windows->ReadPixels(d, &shown));
+  ASSERT_EQ(shown.width, 389);
+  std::filesystem::create_directories("test_output");
+  EXPECT_TRUE(SavePng("test_output/dialog103_sdl.png", shown.pixels.data(), shown.width, shown.height, shown.width));
+  // The face colour around the controls, the dark frame of the default
+  // button (140, 158 to 228, 195), the white of the check box.
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const std::uint32_t faceRgb = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  EXPECT_EQ(shown.At(5, 250), faceRgb);
+  EXPECT_LT(shown.At(140, 170) & 0xFF, 0x40u);
+  DestroyWindow(d);
+  EXPECT_EQ(windows->NativeWindow(d), nullptr);
+  ShutdownHost();
+  unsetenv("SDL_RENDER_DRIVER");
+}
+
+}  // namespace
