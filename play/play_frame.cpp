@@ -15,6 +15,7 @@
 #include "play/play_scene.h"
 #include "play/stage_play_load.h"
 #include "runtime/arith.h"
+#include "runtime/frame_source.h"
 
 namespace {
 
@@ -408,6 +409,19 @@ void cPlayScene::DrawFrame(bool bNoPauseHide, bool bStill, bool bTimeWarning, bo
   for (int layer = 0; layer < passes; ++layer) {
     auto onLayer = [&](int z) { return passes == 1 || std::clamp(z, 0, 7) == layer; };
     if (cHero* hero = FirstHero(); hero && onLayer(hero->m_Def.m_nZ)) DrawHero(bStill);
+    // The items of the layer that are present and not transparent; their
+    // own pictures (taking, graphic changes) belong to the item runtime.
+    DDBeginBatch(1);
+    for (cItem& item : g_lstItem) {
+      if (!item.m_bPresent || item.m_Def.m_bTransparent || !onLayer(item.m_Def.m_nZ)) continue;
+      item.UpdateScreenRect();
+      cFrameSource fs;
+      BuildFrameSource(fs, 0, item.m_Def.m_nGraphicKind, item.m_Def.m_nGraphicNo, item.m_Def.m_nGraphicFrame, &item, 0);
+      if (fs.m_lpDisplay)
+        DDBlt(&BackBuffer, item.m_rcScreen.m_nLeft, item.m_rcScreen.m_nTop, 32, 32, fs.m_lpDisplay, fs.m_nSrcX, fs.m_nSrcY,
+              1);
+    }
+    DDEndBatch();
     for (auto it = g_lstStageChara.begin(); it != g_lstStageChara.end();) {
       cStageChara& c = *it++;
       if (!onLayer(c.m_Def.m_nZ)) continue;

@@ -93,6 +93,12 @@ TEST_P(PlayFrameTest, FirstFramesOfASmallStage) {
   cEdChara hero = PlacedChara(3, 5, 0);
   hero.m_nGraphicNo = 2;
   g_Stage.m_vCharaMap.push_back(hero);
+  cEdItem item;
+  item.m_nGraphicKind = 0;
+  item.m_nGraphicNo = 1;
+  item.m_nPosX = 16;
+  item.m_nPosY = 12;
+  g_Stage.m_vItemMap.push_back(item);
   g_PlayEnv = cPlayEnv();
   scene = new cPlayScene();
   g_lpPlayScene = scene;
@@ -129,6 +135,7 @@ TEST_P(PlayFrameTest, FirstFramesOfASmallStage) {
   EXPECT_EQ(frame.At(16, 416 + 16) & 0xFFFFFF, kGreen);
   EXPECT_EQ(frame.At(12 * 32 + 16, 11 * 32 + 16) & 0xFFFFFF, kGreen);
   EXPECT_EQ(frame.At(2, 416 + 2) & 0xFFFFFF, 0u);  // the keyed border shows the background
+  EXPECT_EQ(frame.At(16 * 32 + 16, 12 * 32 + 16) & 0xFFFFFF, kGreen);  // the item at (16, 12)
   const cHero& h = g_vecHero.front();
   EXPECT_EQ(frame.At(h.m_rcScreen.m_nLeft + 16, h.m_rcScreen.m_nTop + 16) & 0xFFFFFF, kYellow);
   EXPECT_EQ(frame.At(288 + 2 + 7 * 0, 24 + 16) & 0xFFFFFF, kDigit);  // the 7 at x 288
@@ -140,7 +147,7 @@ TEST_P(PlayFrameTest, FirstFramesOfASmallStage) {
   EXPECT_NE(hashes[0], hashes[1]);
   EXPECT_NE(hashes[1], hashes[2]);
   // Both personalities draw the same pixels.
-  static const std::uint64_t kGolden[3] = {0xf3c8c2008af0eb63ull, 0x0cd2dff643b3d963ull, 0x4787195084776b63ull};
+  static const std::uint64_t kGolden[3] = {0xa22edafd3572c963ull, 0xbb38f8f2ee35b763ull, 0xf5ed324d2ef94963ull};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(hashes[static_cast<size_t>(i)], kGolden[i]) << "frame " << i + 1;
 }
 
