@@ -174,6 +174,24 @@ TEST(SdlDesktopSmoke, TwoWindowsTakeRealClicksAndTyping) {
     SavePng((std::string(dir) + "/second.png").c_str(), shown.pixels.data(), shown.width, shown.height, shown.width);
   }
 
+  // An owned pop-up (a pop-up list) has no frame and is no window of its
+  // own for the desktop; an unowned one (the game's full-screen window) keeps
+  // its place in the task bar.
+  HWND list = MakePainted("", WS_POPUP | WS_VISIBLE, 320, 100, 80, 60, second, RGB(0, 255, 0));
+  HWND bare = MakePainted("裸", WS_POPUP | WS_VISIBLE, 0, 0, 80, 60, nullptr, RGB(0, 255, 0));
+  windriver::Pump();
+  ASSERT_NE(windows->NativeWindow(list), nullptr);
+  ASSERT_NE(windows->NativeWindow(bare), nullptr);
+  const Uint32 listFlags = SDL_GetWindowFlags(windows->NativeWindow(list));
+  EXPECT_TRUE(listFlags & SDL_WINDOW_BORDERLESS);
+  EXPECT_TRUE(listFlags & SDL_WINDOW_POPUP_MENU);
+  EXPECT_TRUE(listFlags & SDL_WINDOW_SKIP_TASKBAR);
+  const Uint32 bareFlags = SDL_GetWindowFlags(windows->NativeWindow(bare));
+  EXPECT_TRUE(bareFlags & SDL_WINDOW_BORDERLESS);
+  EXPECT_FALSE(bareFlags & SDL_WINDOW_SKIP_TASKBAR);
+  DestroyWindow(list);
+  DestroyWindow(bare);
+
   // The desktop's close box comes back as the window's close.
   Push(SDL_Event{});
   SDL_Event close{};

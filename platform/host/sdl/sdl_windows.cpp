@@ -72,7 +72,11 @@ void SdlWindowDisplay::Create(const DesktopWindowDesc& desc) {
       [&] {
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (d.resizable) flags |= SDL_WINDOW_RESIZABLE;
-        if (d.popup) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+        if (d.popup) flags |= SDL_WINDOW_BORDERLESS;
+        // An owned pop-up (a pop-up list, a menu, a tooltip) is no window of
+        // its own for the desktop: not in the task bar, placed where the
+        // program puts it and not taking the keyboard from its owner.
+        if (d.popup && d.owner) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
         if (d.exStyle & 0x00000008) flags |= SDL_WINDOW_ALWAYS_ON_TOP;  // WS_EX_TOPMOST
         SDL_Window* window =
             SDL_CreateWindow(title.c_str(), d.client.left, d.client.top, Width(d.client), Height(d.client), flags);
