@@ -70,7 +70,7 @@ TEST_F(BootDialogTest, StartSavesTheChoice) {
     noAskShown = IsDlgButtonChecked(d, kBootNoAsk) == BST_CHECKED;
     ChooseRadio(d, kBootDirectDraw);
     ClickItem(d, kBootNoAsk);
-    EXPECT_TRUE(windriver::SaveWindowPng(d, "Z:\\tmp\\g24_dialog103.png"));
+    EXPECT_TRUE(windriver::SaveWindowPng(d, "dialog103.png"));
     ClickItem(d, kBootStart);
   });
   EXPECT_EQ(RunBootDialog(nullptr, "ゲームの題", false), 1);
@@ -145,7 +145,7 @@ TEST_F(BootDialogTest, EnglishTextsAndPlacement) {
       texts.push_back(ItemText(d, id));
     GetWindowRect(d, &placed);
     GetCursorPos(&cursor);
-    EXPECT_TRUE(windriver::SaveWindowPng(d, "Z:\\tmp\\g24_dialog103_en.png"));
+    EXPECT_TRUE(windriver::SaveWindowPng(d, "dialog103_en.png"));
     ClickItem(d, kBootCancel);
   });
   EXPECT_EQ(RunBootDialog(owner, "Game", true), 0);
