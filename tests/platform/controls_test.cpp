@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/sjis.h"
+#include "platform/thread/clock.h"
 #include "platform/win/dialog_units.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
@@ -692,6 +693,112 @@ TEST_F(ControlsTest, ComboBoxDropDownListByKeysMouseAndProgram) {
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
   EXPECT_EQ(GetWindowTextA(combo, text, sizeof text), 0);
+}
+
+struct Scroll {
+  UINT message;
+  WORD code;
+  WORD pos;
+  bool operator==(const Scroll&) const = default;
+};
+std::vector<Scroll> g_scrolls;
+
+INT_PTR ScrollRecordingProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_HSCROLL || message == WM_VSCROLL) {
+    g_scrolls.push_back({message, LOWORD(wParam), HIWORD(wParam)});
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(ControlsTest, ScrollBarsTellTheirParentAndKeepTheirValues) {
+  DialogTemplate t;
+  t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.cx = 150, t.cy = 100;
+  t.pointSize = 9;
+  t.faceName = u"ＭＳ Ｐゴシック";
+  t.items = {Item("ScrollBar", 90, "", SBS_VERT | WS_TABSTOP, 5, 5, 10, 80)};
+  bytes_ = WriteDialogTemplate(t);
+  HWND d = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes_.data()), nullptr,
+                                      ScrollRecordingProc, 0);
+  ASSERT_NE(d, nullptr);
+  made_.push_back(d);
+  HWND bar = GetDlgItem(d, 90);
+  // Values: the position stays within the range less the page.
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 99, 10, 200, 0};
+  EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &info, TRUE), 90);
+  EXPECT_EQ(SetScrollPos(bar, SB_CTL, -5, TRUE), 90);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
+  SetScrollPos(bar, SB_CTL, 40, TRUE);
+  int lo = -1, hi = -1;
+  EXPECT_TRUE(GetScrollRange(bar, SB_CTL, &lo, &hi));
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 99);
+  SCROLLINFO back{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &back));
+  EXPECT_EQ(back.nPage, 10u);
+  EXPECT_EQ(back.nPos, 40);
+  // A window's standard bars keep their values too.
+  SCROLLINFO standard{sizeof(SCROLLINFO), SIF_RANGE | SIF_POS, 0, 9, 0, 4, 0};
+  SetScrollInfo(d, SB_HORZ, &standard, FALSE);
+  EXPECT_EQ(GetScrollPos(d, SB_HORZ), 4);
+  EXPECT_EQ(GetScrollPos(d, SB_VERT), 0);
+  EXPECT_FALSE(GetScrollInfo(d, SB_CTL, &back));  // a dialog is no scroll-bar control
+
+  RECT rc{};
+  GetClientRect(bar, &rc);
+  const int w = rc.right, h = rc.bottom;
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::vector<Scroll> scrolls;
+  };
+  const Case cases[] = {
+      {"click on the lower arrow", [&] { windriver::Click(bar, w / 2, h - 2); },
+       {{WM_VSCROLL, SB_LINEDOWN, 0}, {WM_VSCROLL, SB_ENDSCROLL, 0}}},
+      {"click on the upper arrow", [&] { windriver::Click(bar, w / 2, 2); },
+       {{WM_VSCROLL, SB_LINEUP, 0}, {WM_VSCROLL, SB_ENDSCROLL, 0}}},
+      {"click below the thumb", [&] { windriver::Click(bar, w / 2, h - w - 2); },
+       {{WM_VSCROLL, SB_PAGEDOWN, 0}, {WM_VSCROLL, SB_ENDSCROLL, 0}}},
+      {"Home", [&] { SetFocus(bar); windriver::PressKey(VK_HOME); },
+       {{WM_VSCROLL, SB_TOP, 0}, {WM_VSCROLL, SB_ENDSCROLL, 0}}},
+      {"Page Up", [&] { windriver::PressKey(VK_PRIOR); },
+       {{WM_VSCROLL, SB_PAGEUP, 0}, {WM_VSCROLL, SB_ENDSCROLL, 0}}},
+  };
+  for (const Case& c : cases) {
+    g_scrolls.clear();
+    c.act();
+    EXPECT_EQ(g_scrolls, c.scrolls) << c.what;
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 40) << c.what;  // the parent moves it, not the bar
+  }
+  // Dragging the thumb to the bottom tracks, then reports where it ended.
+  SetScrollPos(bar, SB_CTL, 0, TRUE);
+  g_scrolls.clear();
+  windriver::MouseDown(bar, w / 2, w + 2);
+  windriver::MoveMouse(bar, w / 2, h);
+  windriver::MouseUp(bar, w / 2, h);
+  ASSERT_GE(g_scrolls.size(), 3u);
+  EXPECT_EQ(g_scrolls[g_scrolls.size() - 3], (Scroll{WM_VSCROLL, SB_THUMBTRACK, 90}));
+  EXPECT_EQ(g_scrolls[g_scrolls.size() - 2], (Scroll{WM_VSCROLL, SB_THUMBPOSITION, 90}));
+  EXPECT_EQ(g_scrolls.back(), (Scroll{WM_VSCROLL, SB_ENDSCROLL, 0}));
+  // Held on an arrow, the bar repeats on the platform clock.
+  UseVirtualClock(1000);
+  g_scrolls.clear();
+  windriver::MouseDown(bar, w / 2, h - 2);
+  for (int i = 0; i < 6; ++i) {
+    AdvanceVirtualClock(100);
+    windriver::Pump();
+  }
+  windriver::MouseUp(bar, w / 2, h - 2);
+  UseRealClock();
+  const int lines = static_cast<int>(std::count_if(g_scrolls.begin(), g_scrolls.end(),
+                                                   [](const Scroll& s) { return s.code == SB_LINEDOWN; }));
+  EXPECT_GE(lines, 3);  // the press, then repeats after the first delay
+  EXPECT_EQ(g_scrolls.back().code, SB_ENDSCROLL);
+  windriver::Pump();
+  std::filesystem::create_directories("test_output");
+  EXPECT_TRUE(windriver::SaveWindowPng(d, "test_output\\scrollbar.png"));
 }
 
 }  // namespace

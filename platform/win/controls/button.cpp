@@ -325,6 +325,7 @@ void RegisterStatic();
 void RegisterEdit();
 void RegisterListBox();
 void RegisterComboBox();
+void RegisterScrollBar();
 }  // namespace ctlregister
 
 void RegisterStandardControls() {
@@ -335,5 +336,6 @@ void RegisterStandardControls() {
     ctlregister::RegisterEdit();
     ctlregister::RegisterListBox();
     ctlregister::RegisterComboBox();
+    ctlregister::RegisterScrollBar();
   });
 }
