@@ -182,7 +182,7 @@ cReplay g_Replay;
 cReplay g_PrevReplay;
 
 cEdStage g_StageCopy;
-cEdChara g_CharaRecord;
+// g_CharaRecord is defined by the play library with the running stage.
 
 cSaveData g_SaveData;
 cSaveData g_SaveDataAtStart;
