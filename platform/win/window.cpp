@@ -11,6 +11,7 @@
 #include "platform/base/sjis.h"
 #include "platform/gdi/gdi.h"
 #include "platform/thread/threads.h"
+#include "platform/win/controls/controls.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/input.h"
@@ -278,6 +279,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   height = wintable::ClampSize(height);
   const DWORD initialStyle = style;
   style &= ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+  // The platform's own classes (the standard controls) exist before the
+  // program registers anything of its own.
+  RegisterStandardControls();
   auto w = std::make_shared<Window>();
   {
     std::lock_guard<std::mutex> lock(wintable::g_mutex);
