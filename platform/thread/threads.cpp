@@ -30,7 +30,13 @@ struct ThreadState {
   DWORD id = 0;
   std::mutex m;
   std::condition_variable cv;
-  std::deque<MSG> posted;
+  // Posted messages; `input` marks those the desktop's input made (keys
+  // through the host), which the thread's keyboard hooks see.
+  struct Posted {
+    MSG msg;
+    bool input;
+  };
+  std::deque<Posted> posted;
   bool quitPending = false;
   int quitCode = 0;
   unsigned long long postSeq = 0;  // grows with every post and quit
@@ -252,14 +258,14 @@ bool ThreadHasQueue(DWORD threadId) { return FindState(threadId) != nullptr; }
 
 namespace msgqueue {
 
-bool Post(DWORD threadId, const MSG& msg) {
+bool Post(DWORD threadId, const MSG& msg, bool input) {
   auto s = FindState(threadId);
   if (!s) return false;
   std::lock_guard<std::mutex> lock(s->m);
   if (s->ended) return false;
   MSG m = msg;
   m.time = timeGetTime();
-  s->posted.push_back(m);
+  s->posted.push_back({m, input});
   ++s->postSeq;
   s->cv.notify_all();
   return true;
@@ -274,13 +280,15 @@ void PostQuit(int exitCode) {
   s.cv.notify_all();
 }
 
-bool Take(MSG* out, const std::function<bool(const MSG&)>& match, bool remove) {
+bool Take(MSG* out, const std::function<bool(const MSG&)>& match, bool remove, bool* input) {
   ThreadState& s = *Self();
   std::lock_guard<std::mutex> lock(s.m);
   s.seenSeq = s.postSeq;
+  if (input) *input = false;
   for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
-    if (it->message == WM_QUIT || !match || match(*it)) {
-      if (out) *out = *it;
+    if (it->msg.message == WM_QUIT || !match || match(it->msg)) {
+      if (out) *out = it->msg;
+      if (input) *input = it->input;
       if (remove) s.posted.erase(it);
       return true;
     }
@@ -303,7 +311,7 @@ void DropWindowMessages(DWORD threadId, HWND hwnd) {
   if (!s) return;
   std::lock_guard<std::mutex> lock(s->m);
   s->posted.erase(std::remove_if(s->posted.begin(), s->posted.end(),
-                                 [hwnd](const MSG& m) { return m.hwnd == hwnd; }),
+                                 [hwnd](const ThreadState::Posted& p) { return p.msg.hwnd == hwnd; }),
                   s->posted.end());
 }
 

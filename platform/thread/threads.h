@@ -62,14 +62,17 @@ bool ThreadHasQueue(DWORD threadId);
 namespace msgqueue {
 
 // Appends a posted message to the queue of a thread; false when there is no
-// such thread.  msg.time is stamped here.
-bool Post(DWORD threadId, const MSG& msg);
+// such thread.  msg.time is stamped here.  `input` marks a message the
+// desktop's input made (not a program's post).
+bool Post(DWORD threadId, const MSG& msg, bool input = false);
 // Marks the current thread's queue as asked to quit with an exit code.
 void PostQuit(int exitCode);
 // Takes (or, without `remove`, copies) the first posted message that `match`
 // accepts; when none does and a quit was asked for, a WM_QUIT.  WM_QUIT is
 // taken whatever the filter.  Marks the queue's content as seen.
-bool Take(MSG* out, const std::function<bool(const MSG&)>& match, bool remove);
+// `*input` tells whether the message came from the desktop's input.
+bool Take(MSG* out, const std::function<bool(const MSG&)>& match, bool remove,
+          bool* input = nullptr);
 // Drops every posted message for a window from a thread's queue.
 void DropWindowMessages(DWORD threadId, HWND hwnd);
 

@@ -10,6 +10,7 @@
 #include "platform/base/sjis.h"
 #include "platform/thread/clock.h"
 #include "platform/win/focus.h"
+#include "platform/win/hooks.h"
 #include "platform/win/menu.h"
 #include "platform/win/geometry.h"
 #include "platform/win/input.h"
@@ -257,7 +258,7 @@ void HostKey(HWND top, UINT vk, UINT scanCode, bool extended, bool down, bool re
   if (alt && !ctrl && sys) lp |= KF_ALTDOWN_BIT;
   if (!down || repeat || wasDown) lp |= KF_REPEAT_BIT;
   if (!down) lp |= static_cast<LPARAM>(1) << 31;
-  PostMessageA(target, message, messageVk, lp);
+  winhooks::PostInputMessage(target, message, messageVk, lp);
 }
 
 void HostText(HWND top, const char* utf8) {

@@ -5,6 +5,7 @@
 #include "platform/base/errors.h"
 #include "platform/thread/clock.h"
 #include "platform/thread/threads.h"
+#include "platform/win/hooks.h"
 #include "platform/win/input.h"
 #include "platform/win/paint.h"
 #include "platform/win/timers.h"
@@ -38,10 +39,18 @@ bool RunIdleHook() {
 
 // After the posted messages: WM_PAINT of windows with an update area, then
 // WM_TIMER of due timers (neither is ever in the queue itself).
+// A key of the desktop's input goes through the thread's keyboard hooks
+// first; a swallowed key is gone and the next message is looked for.
 bool TakeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
-  if (msgqueue::Take(
-          msg, [&](const MSG& m) { return Matches(m, hwnd, filterMin, filterMax); }, remove))
+  for (;;) {
+    bool input = false;
+    if (!msgqueue::Take(
+            msg, [&](const MSG& m) { return Matches(m, hwnd, filterMin, filterMax); }, remove,
+            &input))
+      break;
+    if (input && winhooks::KeyboardHooksSwallow(*msg, remove)) continue;
     return true;
+  }
   if (winpaint::TakePaint(msg, hwnd, filterMin, filterMax)) return true;
   return wintimers::TakeDue(msg, hwnd, filterMin, filterMax, remove);
 }
