@@ -119,10 +119,14 @@ class VoxPlayer final : public IVox, public AudioSource {
       const auto whole = static_cast<size_t>(m_frac);
       m_pos += whole;
       m_frac -= static_cast<double>(whole);
-      // Drop what lies behind the position now and then.
+      // Drop what lies behind the position now and then.  A step of more
+      // than one frame (a file rate above the mixer's) can carry the position
+      // past what is decoded: only decoded frames are dropped, the rest of the
+      // position is kept for the frames still to come.
       if (m_pos > 8192) {
-        m_decoded.erase(m_decoded.begin(), m_decoded.begin() + static_cast<std::ptrdiff_t>(m_pos * 2));
-        m_pos = 0;
+        const size_t drop = std::min(m_pos, m_decoded.size() / 2);
+        m_decoded.erase(m_decoded.begin(), m_decoded.begin() + static_cast<std::ptrdiff_t>(drop * 2));
+        m_pos -= drop;
       }
     }
   }

@@ -60,6 +60,27 @@ TEST_F(VoxTest, LoopsVolumeAndStop) {
   EXPECT_EQ(Rms(audio_.Render(1000)), 0.0);
 }
 
+// A file at a rate far above the mixer's moves the position several decoded
+// frames at a time, past what is decoded; dropping the frames behind it must
+// stay within what was decoded, and the whole file still plays.
+TEST(VoxRateTest, FileFarAboveTheMixerRatePlaysToItsEnd) {
+  for (int mixerRate : {8000, 6000, 5000}) {
+    SCOPED_TRACE(mixerRate);
+    testsupport::ScopedTempDir dir;
+    ASSERT_TRUE(testsupport::WriteOggTone(dir.path() + "/fast.ogg", 1.0, 440, 192000, 2));
+    ManualAudio audio{mixerRate};
+    IVox* vox = CreateVox();
+    ASSERT_NE(vox, nullptr);
+    ASSERT_TRUE(vox->Load("fast.ogg"));
+    vox->SetLoop(0);
+    ASSERT_TRUE(vox->Play());
+    const auto out = audio.Render(mixerRate * 3 / 2);  // one and a half seconds
+    EXPECT_GT(Rms(out, 2 * (mixerRate / 10), 2 * (mixerRate * 7 / 10)), 5000.0);
+    EXPECT_EQ(Rms(out, 2 * (mixerRate * 11 / 10)), 0.0);  // silent after its second
+    vox->Delete();
+  }
+}
+
 TEST_F(VoxTest, RefusesWhatIsNoOggFile) {
   EXPECT_FALSE(vox_->Load("missing.ogg"));
   testsupport::WriteHostFile(dir_.path() + "/bad.ogg", std::vector<uint8_t>(300, 0x4F));
