@@ -1,0 +1,50 @@
+// The common controls of the platform (classes registered by
+// InitCommonControlsEx, or at the first use of the functions here).
+// Painted in the classic light theme, as the standard controls are.  A value
+// the program sets does not notify; the user's change does.
+#pragma once
+
+#include "platform/base/wintypes.h"
+#include "platform/win/messages.h"
+
+struct INITCOMMONCONTROLSEX {
+  DWORD dwSize;
+  DWORD dwICC;
+};
+using LPINITCOMMONCONTROLSEX = INITCOMMONCONTROLSEX*;
+constexpr DWORD ICC_BAR_CLASSES = 0x0004;  // toolbar, status bar, trackbar, tooltips
+constexpr DWORD ICC_UPDOWN_CLASS = 0x0010;
+constexpr DWORD ICC_TAB_CLASSES = 0x0008;
+constexpr DWORD ICC_WIN95_CLASSES = 0x00FF;
+// Registers the classes (every class, whatever the flags ask for).
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
+void InitCommonControls();
+
+// ---- trackbar -----------------------------------------------------------------
+constexpr const char* TRACKBAR_CLASSA = "msctls_trackbar32";
+constexpr DWORD TBS_AUTOTICKS = 0x0001;
+constexpr DWORD TBS_VERT = 0x0002;
+constexpr DWORD TBS_HORZ = 0x0000;
+constexpr DWORD TBS_NOTICKS = 0x0010;
+constexpr UINT TBM_GETPOS = WM_USER;
+constexpr UINT TBM_GETRANGEMIN = WM_USER + 1;
+constexpr UINT TBM_GETRANGEMAX = WM_USER + 2;
+constexpr UINT TBM_SETPOS = WM_USER + 5;
+constexpr UINT TBM_SETRANGE = WM_USER + 6;
+constexpr UINT TBM_SETRANGEMIN = WM_USER + 7;
+constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;
+constexpr UINT TBM_SETTICFREQ = WM_USER + 20;
+constexpr UINT TBM_SETPAGESIZE = WM_USER + 21;
+constexpr UINT TBM_GETPAGESIZE = WM_USER + 22;
+constexpr UINT TBM_SETLINESIZE = WM_USER + 23;
+constexpr UINT TBM_GETLINESIZE = WM_USER + 24;
+// Codes in the low word of WM_HSCROLL/WM_VSCROLL from a trackbar.
+constexpr WORD TB_LINEUP = 0;
+constexpr WORD TB_LINEDOWN = 1;
+constexpr WORD TB_PAGEUP = 2;
+constexpr WORD TB_PAGEDOWN = 3;
+constexpr WORD TB_THUMBPOSITION = 4;
+constexpr WORD TB_THUMBTRACK = 5;
+constexpr WORD TB_TOP = 6;
+constexpr WORD TB_BOTTOM = 7;
+constexpr WORD TB_ENDTRACK = 8;
