@@ -10,6 +10,7 @@
 #include "media/dd_state.h"
 #include "media/timer.h"
 #include "platform/gfx/display_settings.h"
+#include "platform/win/geometry.h"
 #include "platform/win/input.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/messages.h"
@@ -331,9 +332,15 @@ int SetUpFullScreen() {
 }
 
 int SetUpWindow() {
-  GfxDisplay& display = GetGfxDisplay();
-  RECT rc{0, 0, 0, 0};
-  display.GetClientRectOnScreen(g_hDDWnd, &rc);
+  // The client area of the window in screen coordinates.  Without a window
+  // (the layer drawing for itself, as the tools and tests do) it is the
+  // logical 640 x 480 screen at the origin.
+  RECT rc{0, 0, 640, 480};
+  if (g_hDDWnd && GetClientRect(g_hDDWnd, &rc)) {
+    POINT topLeft{0, 0};
+    ClientToScreen(g_hDDWnd, &topLeft);
+    OffsetRect(&rc, topLeft.x, topLeft.y);
+  }
   g_rcClient = rc;
   const int width = rc.right - rc.left, height = rc.bottom - rc.top;
   SetUsedSizes(width, height);

@@ -1,5 +1,6 @@
 // Set-up and shut-down of the drawing layer in both back ends.
 #include "platform/host/headless/headless_backend.h"
+#include "platform/win/window.h"
 #include "tests/media/dd_fixture.h"
 
 namespace {
@@ -143,8 +144,14 @@ TEST_F(DrawingLayerTest, FlipChainHasOneBackBufferOnlyForSelectorOne) {
 }
 
 TEST_F(DrawingLayerTest, DirectDrawWindowSetUpUsesTheClientArea) {
-  GetMemoryDisplay()->SetClientRect(nullptr, RECT{10, 20, 42, 36});
-  ASSERT_TRUE(InitDD(32, 1));
+  // A frameless window whose client area is 32 x 16 at (10, 20).
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "DDClientAreaTest";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "DDClientAreaTest", "", WS_POPUP, 10, 20, 32, 16, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(DDInit(0, window, 16, 8, 32, 0, 1, 1, 60, 0, table, desc, kTableSize));
   EXPECT_EQ(g_rcClient.left, 10);
   EXPECT_EQ(g_rcClient.bottom, 36);
   EXPECT_EQ(BackBuffer.nWidth, 32);
@@ -155,6 +162,8 @@ TEST_F(DrawingLayerTest, DirectDrawWindowSetUpUsesTheClientArea) {
   EXPECT_EQ(g_nDesktopBpp, 32);
   EXPECT_EQ(g_pfSurface.nRShift, 16);
   EXPECT_EQ(g_pfSurface.nGMax, 255);
+  DDEnd();
+  DestroyWindow(window);
 }
 
 TEST_F(DrawingLayerTest, DirectDrawSetUpFailuresGiveTheirCodesText) {
