@@ -1,0 +1,120 @@
+// The game program as a whole: started as a child process in a project folder
+// made from the default template, closed through its control channel.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/game_main.h"
+#include "platform/fs/files.h"
+#include "platform/thread/clock.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An 8-bit bitmap of one colour with a 256-entry palette.
+std::vector<uint8_t> Bitmap8(int w, int h, uint8_t fill) {
+  int row = (w + 3) / 4 * 4;
+  uint32_t pixels = static_cast<uint32_t>(row * h), offset = 14 + 40 + 1024;
+  std::vector<uint8_t> b;
+  auto u16 = [&](uint32_t v) { b.push_back(v & 0xFF); b.push_back((v >> 8) & 0xFF); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+  b.push_back('B'); b.push_back('M');
+  u32(offset + pixels); u32(0); u32(offset);
+  u32(40); u32(w); u32(h); u16(1); u16(8); u32(0); u32(pixels); u32(2835); u32(2835); u32(256); u32(0);
+  for (int i = 0; i < 256; ++i) { b.push_back(i); b.push_back((i * 3) & 0xFF); b.push_back(255 - i); b.push_back(0); }
+  b.insert(b.end(), pixels, fill);
+  return b;
+}
+
+class GameProgramTest : public ::testing::Test {
+ protected:
+  // A project folder from the template, with the pictures start-up needs
+  // unless `withPalette` is false.
+  void MakeProject(bool withPalette) {
+    fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/default", fs::path(dir.path()) / "data",
+             fs::copy_options::recursive);
+    if (withPalette) testsupport::WriteHostFile(dir.path() + "/bmp/plt/Palette.bmp", Bitmap8(16, 16, 0));
+    testsupport::WriteHostFile(dir.path() + "/bmp/Loading.bmp", Bitmap8(640, 480, 40));
+    testsupport::WriteHostFile(dir.path() + "/bmp/Debug.bmp", Bitmap8(64, 64, 0));
+    testsupport::WriteHostFile(dir.path() + "/bmp/Symbol.bmp", Bitmap8(64, 64, 0));
+  }
+  pid_t Start() {
+    std::string program = MIRELUNE_GAME_PROGRAM;
+    std::vector<char*> argv{program.data(), const_cast<char*>(dir.path().c_str()), nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    return pid;
+  }
+  // Waits (generously: under the sanitizers start-up is slow) for the child.
+  int WaitExit(pid_t pid) {
+    int status = 0;
+    for (int i = 0; i < 60000; ++i) {
+      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      usleep(1000);
+    }
+    kill(pid, SIGKILL);  // our own child, stuck
+    waitpid(pid, &status, 0);
+    return -2;
+  }
+  std::string Report() {
+    auto bytes = testsupport::ReadHostFile(dir.path() + "/Report_Game.txt");
+    return std::string(bytes.begin(), bytes.end());
+  }
+  testsupport::ScopedTempDir dir;
+};
+
+TEST_F(GameProgramTest, StartsRunsAndClosesOnRequest) {
+  MakeProject(true);
+  pid_t pid = Start();
+  // The game holds the lock once it runs.
+  std::string lock = dir.path() + "/Mirelune_Game.lock";
+  for (int i = 0; i < 60000 && !testsupport::HostFileExists(lock); ++i) usleep(1000);
+  ASSERT_TRUE(testsupport::HostFileExists(lock));
+  EXPECT_EQ(TakeInstanceLock(), 1) << "a second instance sees the running one";
+  bool asked = false;
+  for (int i = 0; i < 60000 && !asked; ++i) {
+    asked = RequestRunningInstanceClose();
+    if (!asked) usleep(1000);
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(WaitExit(pid), 0);
+  EXPECT_FALSE(testsupport::HostFileExists(lock));
+  EXPECT_NE(Report().find("App : ver 981"), std::string::npos);
+  // The folders of the project were made.
+  EXPECT_TRUE(fs::is_directory(fs::path(dir.path()) / "user_data/rpl4"));
+  EXPECT_TRUE(fs::is_directory(fs::path(dir.path()) / "data/stg4/old_ver"));
+}
+
+TEST_F(GameProgramTest, MissingPaletteEndsStartUpCleanly) {
+  MakeProject(false);
+  EXPECT_EQ(WaitExit(Start()), 0);
+  EXPECT_NE(Report().find("bmp\\plt\\Palette.bmp の読み込みに失敗"), std::string::npos) << Report();
+  EXPECT_FALSE(testsupport::HostFileExists(dir.path() + "/Mirelune_Game.lock"));
+}
+
+TEST_F(GameProgramTest, BrokenSystemFileEndsStartUpCleanly) {
+  MakeProject(true);
+  testsupport::WriteHostFile(dir.path() + "/data/System.dat", {1, 2, 3});
+  EXPECT_EQ(WaitExit(Start()), 0);
+  EXPECT_NE(Report().find("data\\System.dat の読み込みに失敗"), std::string::npos) << Report();
+}
+
+TEST_F(GameProgramTest, StaleLockOfAnEndedProcessIsTakenOver) {
+  testsupport::WriteHostFile(dir.path() + "/Mirelune_Game.lock", {'9', '9', '9', '9', '9', '9', '9', '\n'});
+  EXPECT_EQ(TakeInstanceLock(), 0);
+  ReleaseInstanceLock();
+  EXPECT_FALSE(testsupport::HostFileExists(dir.path() + "/Mirelune_Game.lock"));
+}
+
+}  // namespace
