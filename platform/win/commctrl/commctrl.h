@@ -48,3 +48,34 @@ constexpr WORD TB_THUMBTRACK = 5;
 constexpr WORD TB_TOP = 6;
 constexpr WORD TB_BOTTOM = 7;
 constexpr WORD TB_ENDTRACK = 8;
+
+// ---- notifications ---------------------------------------------------------------
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+using LPNMHDR = NMHDR*;
+
+// ---- up-down ---------------------------------------------------------------------
+constexpr const char* UPDOWN_CLASSA = "msctls_updown32";
+constexpr DWORD UDS_WRAP = 0x0001;
+constexpr DWORD UDS_SETBUDDYINT = 0x0002;
+constexpr DWORD UDS_ALIGNRIGHT = 0x0004;
+constexpr DWORD UDS_ALIGNLEFT = 0x0008;
+constexpr DWORD UDS_ARROWKEYS = 0x0020;
+constexpr DWORD UDS_HORZ = 0x0040;
+constexpr UINT UDM_SETBUDDY = WM_USER + 105;
+constexpr UINT UDM_GETBUDDY = WM_USER + 106;
+constexpr UINT UDM_SETRANGE32 = WM_USER + 111;
+constexpr UINT UDM_GETRANGE32 = WM_USER + 112;  // wParam, lParam: int* low, int* high
+constexpr UINT UDM_SETPOS32 = WM_USER + 113;
+constexpr UINT UDM_GETPOS32 = WM_USER + 114;
+constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);
+struct NMUPDOWN {
+  NMHDR hdr;
+  int iPos;
+  int iDelta;
+};
+constexpr WORD SB_THUMBPOSITION = 4;
+constexpr WORD SB_ENDSCROLL = 8;

@@ -242,6 +242,10 @@ LRESULT TrackbarProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
+namespace commctrl {
+void RegisterUpDown();
+}
+
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -251,6 +255,7 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) {
     wc.cbWndExtra = sizeof(void*);
     wc.lpszClassName = TRACKBAR_CLASSA;
     RegisterClassA(&wc);
+    commctrl::RegisterUpDown();
   });
   return TRUE;
 }
