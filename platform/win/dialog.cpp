@@ -31,6 +31,7 @@ struct DialogInfo {
   HWND savedFocus = nullptr;
   bool ended = false;
   INT_PTR result = 0;
+  int modalLoops = 0;  // modal loops running for this dialog
 };
 
 struct Dialogs {
@@ -324,6 +325,7 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
   bool quit = false;
   WPARAM quitCode = 0;
   MSG msg{};
+  WithInfo(dialog, [](DialogInfo& i) { ++i.modalLoops; });
   while (IsWindow(dialog) && !WithInfo(dialog, [](DialogInfo& i) { return i.ended; })) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
@@ -339,6 +341,7 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
     }
     msgqueue::WaitForNew(1);
   }
+  WithInfo(dialog, [](DialogInfo& i) { --i.modalLoops; });
   INT_PTR result = WithInfo(dialog, [](DialogInfo& i) { return i.ended ? i.result : 0; });
   // The owner comes back, and is activated, before the dialog goes.
   if (disableOwner) EnableWindow(top, TRUE);
@@ -492,6 +495,10 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 HFONT GetDialogFont(HWND dialog) {
   return WithInfo(dialog, [](DialogInfo& i) { return i.font; });
+}
+
+bool IsInModalLoop(HWND dialog) {
+  return WithInfo(dialog, [](DialogInfo& i) { return i.modalLoops > 0; });
 }
 
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {

@@ -122,3 +122,5 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg);
 // ---- for the platform ----
 // The dialog font of a dialog window (nullptr: the system font).
 HFONT GetDialogFont(HWND dialog);
+// Whether a modal loop (DialogBox*) is running for the dialog.
+bool IsInModalLoop(HWND dialog);

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/png.h"
 #include "platform/thread/threads.h"
+#include "platform/win/dialog.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/host_input.h"
@@ -106,8 +107,14 @@ int Pump() {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    // Inside a modal dialog the driver's loop stands in for the dialog's
+    // own: keys go through the dialog manager (Enter to the default
+    // button, Tab, Escape), as the modal loop would route them.
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root == nullptr || !IsInModalLoop(root) || !IsDialogMessageA(root, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
     ++n;
   }
   return n;

@@ -261,6 +261,15 @@ TEST_F(ControlsTest, StartUpDialog103MadeFromTheGameResources) {
             (static_cast<std::uint32_t>(GetRValue(face)) << 16) | (GetGValue(face) << 8) | GetBValue(face));
   std::uint32_t frame = windriver::PixelAt(d, 140, 170);
   EXPECT_LT(frame & 0xFF, 0x40u) << std::hex << frame;
+  // The radio buttons sit inside the group box, which lies above them in the
+  // z-order: clicks go through the box to the buttons.
+  g_commands.clear();
+  ClickItem(d, 1003);
+  EXPECT_EQ(IsDlgButtonChecked(d, 1003), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(d, 1002), BST_UNCHECKED);
+  ClickItem(d, 1002);
+  EXPECT_EQ(IsDlgButtonChecked(d, 1002), BST_CHECKED);
+  EXPECT_EQ(g_commands, (std::vector<Command>{{1003, BN_CLICKED}, {1002, BN_CLICKED}}));
   // Enter in the dialog presses the default button.
   g_commands.clear();
   MSG enter{GetFocus(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};

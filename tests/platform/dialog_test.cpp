@@ -492,6 +492,27 @@ TEST_F(DialogTest, ModalLoopDisablesTheOwnerAndEndsWithTheResult) {
   EXPECT_EQ(GetActiveWindow(), owner);
 }
 
+// The driver's keys inside a modal dialog go through the dialog's
+// navigation, as the modal loop routes them: Tab moves the focus, Enter
+// presses the default button.
+TEST_F(DialogTest, DriverKeysInAModalDialogReachTheDialogManager) {
+  HWND owner = Owner();
+  std::vector<BYTE> bytes = FormTemplate(WS_VISIBLE);
+  int focusAfterTab = 0;
+  windriver::Script([&] {
+    windriver::PressKey(VK_TAB);
+    focusAfterTab = GetDlgCtrlID(GetFocus());
+    windriver::PressKey(VK_RETURN);
+  });
+  g_seen.commands.clear();
+  EXPECT_EQ(DialogBoxIndirectParamA(nullptr, AsTemplate(bytes), owner, TestDlgProc, 0), IDOK);
+  EXPECT_EQ(focusAfterTab, 102);
+  EXPECT_EQ(g_seen.commands, (std::vector<WORD>{IDOK}));
+
+  windriver::Script([] { windriver::PressKey(VK_ESCAPE); });
+  EXPECT_EQ(DialogBoxIndirectParamA(nullptr, AsTemplate(bytes), owner, TestDlgProc, 0), IDCANCEL);
+}
+
 TEST_F(DialogTest, NestedModalLoopsAndQuit) {
   HWND owner = Owner();
   std::vector<BYTE> bytes = FormTemplate(WS_VISIBLE);

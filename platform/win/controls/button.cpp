@@ -221,6 +221,11 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (IsRadio(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
       if (type == BS_GROUPBOX) return DLGC_STATIC;
       return DLGC_BUTTON;
+    case WM_NCHITTEST:
+      // A group box only frames its buttons: a click on it goes to the
+      // window under it.
+      if (type == BS_GROUPBOX) return HTTRANSPARENT;
+      return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_PAINT:
       Paint(hwnd);
       return 0;
