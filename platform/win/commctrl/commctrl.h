@@ -79,3 +79,31 @@ struct NMUPDOWN {
 };
 constexpr WORD SB_THUMBPOSITION = 4;
 constexpr WORD SB_ENDSCROLL = 8;
+
+// ---- tab control -------------------------------------------------------------------
+constexpr const char* WC_TABCONTROLA = "SysTabControl32";
+struct TCITEMA {
+  UINT mask;
+  DWORD dwState;
+  DWORD dwStateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+};
+using LPTCITEMA = TCITEMA*;
+constexpr UINT TCIF_TEXT = 0x0001;
+constexpr UINT TCIF_IMAGE = 0x0002;
+constexpr UINT TCIF_PARAM = 0x0008;
+constexpr UINT TCM_GETITEMCOUNT = 0x1304;
+constexpr UINT TCM_GETITEMA = 0x1305;
+constexpr UINT TCM_SETITEMA = 0x1306;
+constexpr UINT TCM_INSERTITEMA = 0x1307;
+constexpr UINT TCM_DELETEITEM = 0x1308;
+constexpr UINT TCM_DELETEALLITEMS = 0x1309;
+constexpr UINT TCM_GETITEMRECT = 0x130A;
+constexpr UINT TCM_GETCURSEL = 0x130B;
+constexpr UINT TCM_SETCURSEL = 0x130C;
+constexpr UINT TCM_ADJUSTRECT = 0x1328;
+constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
+constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);

@@ -244,6 +244,7 @@ LRESULT TrackbarProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
 
 namespace commctrl {
 void RegisterUpDown();
+void RegisterTab();
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) {
@@ -256,6 +257,7 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) {
     wc.lpszClassName = TRACKBAR_CLASSA;
     RegisterClassA(&wc);
     commctrl::RegisterUpDown();
+    commctrl::RegisterTab();
   });
   return TRUE;
 }
