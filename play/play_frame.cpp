@@ -99,7 +99,11 @@ int cPlayScene::Caption() {
   if (!noCaption) {
     if (g_PlayEnv.m_nPlayMode == 4 || g_Stage.m_bShowStageNo) {
       if (++m_nStateCount < 80) {
-        if (m_lpWord) DDBlt(&BackBuffer, 256, 224, 128, 32, m_lpWord, 0, g_PlayEnv.m_nPlayMode == 4 ? 32 : 0, 1);
+        if (m_lpWord) {
+          const bool replay = g_PlayEnv.m_nPlayMode == 4;
+          DDBlt(&BackBuffer, 256, 224, 128, 32, m_lpWord, 0, replay ? 32 : 0, 1);
+          if (!replay) DDDrawNumber(&BackBuffer, 384, 224, 32, 32, m_lpWord, 0, 128, 1, g_PlayEnv.m_nStageNo, 0, 0);
+        }
         return 0;
       }
     }
@@ -231,6 +235,18 @@ int cPlayScene::Continue() {
 }
 
 int cPlayScene::GameOver() {
+  if (CheckPauseKey()) {
+    m_nSubState = 0;
+    m_nState = 3;
+    return 0;
+  }
+  WORD dirs = 0, buttons = 0;
+  if (g_PlayEnv.m_pfMenuInput) g_PlayEnv.m_pfMenuInput(&dirs, &buttons);
+  if (buttons & 1) {
+    PlaySystemSound(1);
+    m_nState = 7;
+    return 0;
+  }
   DrawFrame(false, true, false, true);
   if (g_Stage.m_bShowGameOver && m_lpWord) DDBlt(&BackBuffer, 248, 224, 144, 32, m_lpWord, 0, 96, 1);
   return 0;

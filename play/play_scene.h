@@ -286,6 +286,7 @@ struct cPlayEnv {
   std::int32_t m_bStartStageReturn = 0;
   std::int32_t m_nFadeStep = 10;
   std::int32_t m_nStartLife = 3;  // lives a play starts with (999999 unlimited)
+  std::int32_t m_nStageNo = 1;       // the stage number shown by the caption
   std::int32_t m_bStagePending = 0;  // a story stage waits to be loaded by Enter
   cString m_strPendingStage;         // its path
   int (*m_pfNextScene)(int scene) = nullptr;  // hands the next scene to the scene manager

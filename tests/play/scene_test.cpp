@@ -236,4 +236,23 @@ TEST(HeadUpDisplay, StatusBarWidthsAndGap) {
   EXPECT_EQ(StatusItemWidth(items[2], 2), 32 + 50);
 }
 
+TEST_F(PlaySceneTest, CaptionFramesBeforePlay) {
+  g_Stage.m_vCharaMap.push_back(PlacedChara(3, 5, 0));
+  // (stage number shown, ready shown): the caption frame on which play starts.
+  const int cases[][3] = {{0, 0, 1}, {1, 0, 80}, {0, 1, 80}, {1, 1, 159}};
+  for (const auto& c : cases) {
+    g_Stage.m_bShowStageNo = c[0];
+    g_Stage.m_bShowReady = c[1];
+    ASSERT_EQ(scene->SetupStage(false, true), 1);
+    scene->m_nState = 1;
+    int frames = 0;
+    while (scene->m_nState == 1 && frames < 500) {
+      scene->Caption();
+      ++frames;
+    }
+    EXPECT_EQ(frames, c[2]) << c[0] << c[1];
+    EXPECT_EQ(scene->m_nState, 2);
+  }
+}
+
 }  // namespace
