@@ -19,6 +19,7 @@
 #include "data/paths.h"
 #include "data/program.h"
 #include "data/system.h"
+#include "game/game_window.h"
 #include "game/globals.h"
 #include "game/scene_manager.h"
 #include "game/shell_state.h"
@@ -67,25 +68,6 @@ unsigned GameLoop(void*) {
     }
   }
   return 0;
-}
-
-LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_CLOSE:
-      // The game thread ends its frame first; then the window goes.
-      g_bGameRunning = false;
-      thGame.Wait();
-      DestroyWindow(hwnd);
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    case kMsgChangeBgm:
-    case kMsgDeviceRestore:
-      return 0;
-    default:
-      return DefWindowProcA(hwnd, message, wParam, lParam);
-  }
 }
 
 // The control channel of the running instance: a local socket whose name
@@ -287,7 +269,7 @@ int GameWinMain(const char* commandLine, int showCommand) {
 
   WNDCLASSA wc{};
   wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = &GameWndProc;
+  wc.lpfnWndProc = &cGameWindow::StaticWndProc;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = kGameWindowClass;
   if (!RegisterClassA(&wc)) {
@@ -307,6 +289,8 @@ int GameWinMain(const char* commandLine, int showCommand) {
     return 0;
   }
   SetProgramWindow(wnd);
+  g_GameWindow.m_hWnd = wnd;
+  g_pfPlaySystemSound = &PlayGameSound;
 
   if (!GameStartup(commandLine, showCommand)) {
     GameShutdown();

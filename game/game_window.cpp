@@ -1,0 +1,123 @@
+#include "game/game_window.h"
+
+#include "data/database.h"
+#include "data/program.h"
+#include "data/system.h"
+#include "game/game_main.h"
+#include "game/globals.h"
+#include "game/savedata.h"
+#include "game/scene_manager.h"
+#include "media/bgm.h"
+#include "media/present.h"
+#include "media/sound.h"
+#include "platform/win/messages.h"
+#include "platform/win/messaging.h"
+#include "platform/win/window.h"
+#include "play/play_scene.h"
+
+cGameWindow g_GameWindow;
+
+namespace {
+// Database sound n is sound-table entry n + 16; entries 0..16 are the
+// system sounds.
+constexpr int kDatabaseSoundBase = 16;
+constexpr int kStageMusicKind = 6;
+constexpr WPARAM kEscapeKey = 27;
+}  // namespace
+
+LRESULT cGameWindow::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return g_GameWindow.WndProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT cGameWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return GameWndProc(hwnd, message, wParam, lParam);
+}
+
+void PlayGameSound(int n) {
+  if (HWND w = g_hWnd.load()) SendMessageA(w, kMsgPlaySound, static_cast<WPARAM>(n), 0);
+}
+
+void PlayDatabaseSound(short n) {
+  if (n == 0) return;
+  PlayGameSound(n + kDatabaseSoundBase);
+}
+
+bool ChooseBgm(int kind, LPARAM number, BgmChoice& out) {
+  out = BgmChoice{};
+  out.track = kind;
+  if (kind >= 0 && kind < kStageMusicKind) {
+    // A system record without an entry for this kind plays nothing.
+    if (kind < g_System.m_vBgm.GetSize()) out.number = static_cast<int>(g_System.m_vBgm[static_cast<size_t>(kind)]);
+    if (kind < g_System.m_vBgmLoop.GetSize()) out.loop = g_System.m_vBgmLoop[static_cast<size_t>(kind)];
+    return true;
+  }
+  if (kind == kStageMusicKind) {
+    g_SaveData.m_nBgm = static_cast<std::int32_t>(number);
+    out.number = static_cast<int>(number);
+    out.loop = g_SaveData.m_nBgmOption;
+    return true;
+  }
+  return false;
+}
+
+void ChangeBgm(int kind, LPARAM number) {
+  BgmChoice choice;
+  if (!ChooseBgm(kind, number, choice)) return;
+  if (choice.track == kStageMusicKind) {
+    // The stage track is set even for number 0 (database entry 0) before the
+    // music stops.
+    const cEdBgm& bgm = g_Database.m_vecBgm.At(choice.number);
+    g_Bgm.SetTrack(choice.track, bgm.m_sPath.c_str(), bgm.m_nVolume);
+    if (choice.number == 0) {
+      g_Bgm.Stop();
+    } else {
+      g_Bgm.Play(0, choice.track, choice.loop, 0, 1);
+    }
+    return;
+  }
+  if (choice.number == 0) {
+    g_Bgm.Stop();
+    return;
+  }
+  const cEdBgm& bgm = g_Database.m_vecBgm.At(choice.number);
+  g_Bgm.SetTrack(choice.track, bgm.m_sPath.c_str(), bgm.m_nVolume);
+  g_Bgm.Play(0, choice.track, choice.loop, 0, 1);
+}
+
+LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      g_GameWindow.m_bInit = 1;
+      return 0;
+    case WM_CLOSE:
+      // The game thread ends its frame first; then the window goes.
+      g_bGameRunning = false;
+      thGame.Wait();
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY:
+      g_GameWindow.m_hWnd = nullptr;
+      PostQuitMessage(0);
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == kEscapeKey) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_COMMAND:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+      return 0;
+    case kMsgPlaySound:
+      // Before the sound table is loaded nothing plays; afterwards an entry
+      // outside it takes the checked path (error stop, close, entry 0).
+      if (g_vecSound.GetSize() > 0) DSPlay(g_vecSound.At(static_cast<int>(wParam)), 0);
+      return 0;
+    case kMsgChangeBgm:
+      ChangeBgm(static_cast<int>(wParam), lParam);
+      return 0;
+    case kMsgDeviceRestore:
+      DDRestoreSurface();
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}

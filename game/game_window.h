@@ -1,0 +1,38 @@
+// The game's main window: its window object on the framework, the window
+// procedure that serves the worker threads' requests on the UI thread (system
+// and database sounds, music, device restore) and the sound helpers.
+#pragma once
+
+#include "platform/base/wintypes.h"
+#include "ui/window/wnd_base.h"
+
+// User messages of the game window.
+constexpr UINT kMsgPlaySound = 1029;  // wParam: sound-table entry
+
+class cGameWindow : public WND_CLASS {
+ public:
+  // Registered with the window class: forwards every message to
+  // GameWndProc of g_GameWindow.
+  static LRESULT StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+extern cGameWindow g_GameWindow;
+
+LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Sends message 1029 for sound-table entry n (any thread).
+void PlayGameSound(int n);
+// Database sound n (table entry n + 16); nothing for 0.
+void PlayDatabaseSound(short n);
+
+// What the music request of `kind` (1030) plays: the track, the database
+// music number (0 stops) and the loop flag.  False for kinds beyond 0..6.
+struct BgmChoice {
+  int track = 0;
+  int number = 0;
+  int loop = 0;
+};
+bool ChooseBgm(int kind, LPARAM number, BgmChoice& out);
+// Serves the music request (UI thread).
+void ChangeBgm(int kind, LPARAM number);

@@ -1,0 +1,133 @@
+#include "game/game_window.h"
+
+#include <gtest/gtest.h>
+
+#include "data/database.h"
+#include "data/program.h"
+#include "game/game_main.h"
+#include "game/savedata.h"
+#include "media/sound.h"
+#include "platform/win/messages.h"
+#include "platform/win/messaging.h"
+#include "platform/win/window.h"
+#include "tests/game/game_test_util.h"
+
+namespace {
+
+class GameWindowTest : public gametest::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &cGameWindow::StaticWndProc;
+    wc.lpszClassName = "MireluneGameWindowTest";
+    RegisterClassA(&wc);
+    wnd = CreateWindowExA(0, wc.lpszClassName, "game", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+                          nullptr);
+    ASSERT_NE(wnd, nullptr);
+    SetProgramWindow(wnd);
+    g_GameWindow.m_hWnd = wnd;
+    g_vecSound.clear();
+    g_vecSound.resize(20);  // 17 system sounds, database sounds 1..3
+  }
+  void TearDown() override {
+    if (IsWindow(wnd)) DestroyWindow(wnd);
+    DrainUntilQuit();
+    SetProgramWindow(nullptr);
+    g_GameWindow.m_hWnd = nullptr;
+    g_vecSound.clear();
+    GameTest::TearDown();
+  }
+  // Serves the posted messages; true when the window ended the loop.
+  bool DrainUntilQuit() {
+    MSG msg{};
+    for (int i = 0; i < 1000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+      if (msg.message == WM_QUIT) return true;
+      DispatchMessageA(&msg);
+    }
+    return false;
+  }
+  HWND wnd = nullptr;
+};
+
+TEST_F(GameWindowTest, SoundsInsideTheTablePlayWithoutStopping) {
+  PlayGameSound(0);
+  PlayGameSound(16);
+  PlayDatabaseSound(0);  // nothing is sent
+  PlayDatabaseSound(3);  // table entry 19, the last one
+  EXPECT_FALSE(g_bErrorStop.load());
+  EXPECT_FALSE(DrainUntilQuit());
+  EXPECT_TRUE(IsWindow(wnd));
+}
+
+TEST_F(GameWindowTest, DatabaseSoundOutsideTheTableStopsAndClosesCleanly) {
+  int before = GetCloseRequestCount();
+  PlayDatabaseSound(4);  // table entry 20: one past the end
+  EXPECT_TRUE(g_bErrorStop.load());
+  EXPECT_EQ(GetCloseRequestCount(), before + 1);
+  // The close request reaches the window, which goes and ends the loop.
+  EXPECT_TRUE(DrainUntilQuit());
+  EXPECT_FALSE(IsWindow(wnd));
+  EXPECT_EQ(g_GameWindow.m_hWnd, nullptr);
+}
+
+TEST_F(GameWindowTest, NegativeSoundEntryTakesTheFailurePath) {
+  PlayGameSound(-1);
+  EXPECT_TRUE(g_bErrorStop.load());
+  EXPECT_TRUE(DrainUntilQuit());
+}
+
+TEST_F(GameWindowTest, EscapeClosesTheWindow) {
+  SendMessageA(wnd, WM_KEYDOWN, 27, 0);
+  EXPECT_TRUE(DrainUntilQuit());
+  EXPECT_FALSE(IsWindow(wnd));
+}
+
+TEST_F(GameWindowTest, MusicChoiceFollowsTheSystemRecordAndTheStageMusic) {
+  g_System.m_vBgm.assign({5, 0, 7, 0, 0, 0});
+  g_System.m_vBgmLoop.assign({1, 0, 0, 0, 0, 0});
+  struct Case {
+    int kind;
+    LPARAM number;
+    bool served;
+    int expectNumber;
+    int expectLoop;
+  };
+  g_SaveData.m_nBgmOption = 1;
+  const Case cases[] = {
+      {0, 0, true, 5, 1},   // title music, looped
+      {1, 9, true, 0, 0},   // number 0 in the record: stops (lParam ignored)
+      {2, 0, true, 7, 0},
+      {6, 12, true, 12, 1},  // stage music from lParam, loop from the save data
+      {6, 0, true, 0, 1},
+      {7, 3, false, 0, 0},   // unknown kinds do nothing
+      {-1, 3, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    BgmChoice choice;
+    EXPECT_EQ(ChooseBgm(c.kind, c.number, choice), c.served);
+    if (!c.served) continue;
+    EXPECT_EQ(choice.track, c.kind);
+    EXPECT_EQ(choice.number, c.expectNumber);
+    EXPECT_EQ(choice.loop, c.expectLoop);
+  }
+  EXPECT_EQ(g_SaveData.m_nBgm, 0);  // the last stage request stored its number
+  // A system record without music lists plays nothing.
+  g_System.m_vBgm.clear();
+  BgmChoice choice;
+  EXPECT_TRUE(ChooseBgm(3, 0, choice));
+  EXPECT_EQ(choice.number, 0);
+}
+
+TEST_F(GameWindowTest, MusicRequestsAreServedWithoutStopping) {
+  g_System.m_vBgm.assign({0, 0, 0, 0, 0, 0});
+  g_Database.m_vecBgm.resize(1);
+  SendMessageA(wnd, 1030, 2, 0);  // stop
+  SendMessageA(wnd, 1030, 6, 0);  // stage music 0: database entry 0, stop
+  SendMessageA(wnd, 1030, 9, 0);  // ignored
+  EXPECT_FALSE(g_bErrorStop.load());
+  g_Database.m_vecBgm.clear();
+}
+
+}  // namespace
