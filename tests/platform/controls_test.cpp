@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -353,6 +355,154 @@ TEST_F(ControlsTest, EditTypingNeverSplitsDoubleByteCharacters) {
   EXPECT_TRUE(SendMessageA(edit, EM_CANUNDO, 0, 0));
   SendMessageA(edit, EM_UNDO, 0, 0);
   EXPECT_EQ(textNow(), "あいう");
+}
+
+DialogTemplate MultiLineTemplate(DWORD editStyle) {
+  DialogTemplate t = EditTemplate(0);
+  t.cx = 150, t.cy = 80;
+  t.items = {Item("Edit", 60, "", ES_MULTILINE | editStyle | WS_BORDER | WS_TABSTOP, 5, 5, 120, 34),
+             Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 5, 50, 40, 14)};
+  return t;
+}
+
+TEST_F(ControlsTest, MultiLineEditLinesCaretAndScrolling) {
+  HWND d = Make(MultiLineTemplate(ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_VSCROLL));
+  ASSERT_NE(d, nullptr);
+  HWND edit = GetDlgItem(d, 60);
+  ASSERT_EQ(GetFocus(), edit);
+  // Enter breaks the line (ES_WANTRETURN keeps it from the default button).
+  g_commands.clear();
+  windriver::TypeText(U8(u8"あいう"));
+  windriver::PressKey(VK_RETURN);
+  windriver::TypeText(U8(u8"ab漢字"));
+  char text[128];
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "あいう\r\nab漢字");
+  for (const Command& c : g_commands) EXPECT_NE(c.id, IDOK);
+  EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 2);
+
+  // Line queries on "あいう\r\nab漢字" (line 1 starts at byte 8).
+  struct Query {
+    UINT message;
+    WPARAM wParam;
+    LRESULT result;
+  };
+  const Query queries[] = {
+      {EM_LINEINDEX, 0, 0}, {EM_LINEINDEX, 1, 8},        {EM_LINEINDEX, 2, -1},
+      {EM_LINELENGTH, 0, 6}, {EM_LINELENGTH, 9, 6},      {EM_LINEFROMCHAR, 7, 0},
+      {EM_LINEFROMCHAR, 8, 1}, {EM_LINEFROMCHAR, 14, 1},
+  };
+  for (const Query& q : queries)
+    EXPECT_EQ(SendMessageA(edit, q.message, q.wParam, 0), q.result) << q.message << " " << q.wParam;
+  char line[16] = {};
+  WORD size = sizeof line;
+  std::memcpy(line, &size, sizeof size);
+  EXPECT_EQ(SendMessageA(edit, EM_GETLINE, 1, reinterpret_cast<LPARAM>(line)), 6);
+  EXPECT_EQ(std::string(line, 6), "ab漢字");
+  size = 3;  // a short buffer takes what fits
+  std::memcpy(line, &size, sizeof size);
+  EXPECT_EQ(SendMessageA(edit, EM_GETLINE, 0, reinterpret_cast<LPARAM>(line)), 3);
+
+  // Caret moves: the line break and double-byte characters stay whole.
+  struct Step {
+    const char* what;
+    UINT key;
+    WORD selStart, selEnd;
+  };
+  const Step steps[] = {
+      {"Home goes to the line's start", VK_HOME, 8, 8},
+      {"Left steps over the line break", VK_LEFT, 6, 6},
+      {"Left over a double-byte character", VK_LEFT, 4, 4},
+      {"Down keeps the column on the next line", VK_DOWN, 12, 12},
+      {"Up", VK_UP, 4, 4},
+      {"End goes to the line's end", VK_END, 6, 6},
+      {"Right steps over the line break", VK_RIGHT, 8, 8},
+  };
+  for (const Step& step : steps) {
+    windriver::PressKey(step.key);
+    EXPECT_EQ(SelOf(edit), MAKELONG(step.selStart, step.selEnd)) << step.what;
+  }
+  EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0), 8);
+  // Backspace at a line's start removes the whole break.
+  windriver::PressKey(VK_BACK);
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "あいうab漢字");
+
+  // Many lines scroll to keep the caret in view and tell the parent.
+  SetWindowTextA(edit, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9");
+  EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  g_commands.clear();
+  SendMessageA(edit, EM_SETSEL, 0, 0);
+  windriver::KeyDown(VK_CONTROL);
+  windriver::PressKey(VK_END);
+  windriver::KeyUp(VK_CONTROL);
+  const LRESULT top = SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+  EXPECT_GT(top, 0);
+  EXPECT_EQ(EditCodes(), (std::vector<WORD>{EN_VSCROLL}));
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(edit, SB_VERT, &si);
+  EXPECT_EQ(si.nMax, 8);
+  EXPECT_EQ(si.nPos, top);
+  SendMessageA(edit, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  SendMessageA(edit, EM_SCROLLCARET, 0, 0);
+  EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), top);
+
+  // Japanese text on lines, with a selection, as a picture.
+  SetWindowTextA(edit, "日本語の文章\r\n二行目です\r\n三行目");
+  SendMessageA(edit, EM_SETSEL, 2, 16);
+  windriver::Pump();
+  std::filesystem::create_directories("test_output");
+  EXPECT_TRUE(windriver::SaveWindowPng(d, "test_output\\multiline_edit.png"));
+}
+
+TEST_F(ControlsTest, MultiLineEditWithoutWantReturnAndWithoutAutoVScroll) {
+  HWND d = Make(MultiLineTemplate(0));
+  ASSERT_NE(d, nullptr);
+  HWND edit = GetDlgItem(d, 60);
+  // Enter goes to the dialog's default button.
+  g_commands.clear();
+  MSG enter{edit, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  EXPECT_TRUE(IsDialogMessageA(d, &enter));
+  EXPECT_EQ(g_commands, (std::vector<Command>{{IDOK, BN_CLICKED}}));
+  // Without ES_AUTOVSCROLL no more lines than are shown.
+  const int lines = 40;
+  std::string many;
+  for (int i = 0; i < lines; ++i) many += "x\r\n";
+  g_commands.clear();
+  SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(many.c_str()));
+  EXPECT_EQ(EditCodes(), (std::vector<WORD>{EN_MAXTEXT}));
+  EXPECT_EQ(GetWindowTextLengthA(edit), 0);
+  // Bare "\n" breaks become "\r\n".
+  SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("a\nb"));
+  char text[16];
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "a\r\nb");
+}
+
+// A procedure put in front of an edit that lets only digits through, as a
+// program's value field does.
+WNDPROC g_editProc = nullptr;
+LRESULT DigitsOnly(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CHAR && wParam >= 0x20 && (wParam < '0' || wParam > '9')) return 0;
+  return CallWindowProcA(g_editProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(ControlsTest, SubclassedEditFiltersCharacters) {
+  HWND d = Make(EditTemplate(ES_AUTOHSCROLL));
+  ASSERT_NE(d, nullptr);
+  HWND edit = GetDlgItem(d, 60);
+  g_editProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DigitsOnly)));
+  ASSERT_NE(g_editProc, nullptr);
+  windriver::TypeText(U8(u8"1a2あ3"));
+  windriver::PressKey(VK_BACK);
+  char text[16];
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "12");
+  SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_editProc));
 }
 
 TEST_F(ControlsTest, EditLimitsNumbersReadOnlyAndNotifications) {

@@ -1,4 +1,6 @@
-// The "Edit" control, one line of Shift-JIS text: typing (a double-byte
+// The "Edit" control, Shift-JIS text on one line or, with ES_MULTILINE, on
+// lines ended by "\r\n" (the pair counts as one character for the caret):
+// typing (a double-byte
 // character arrives as two WM_CHAR, lead byte first), Backspace and Delete,
 // caret moves and Shift selections, mouse placement and drag selection, the
 // limit (EN_MAXTEXT), ES_NUMBER, ES_READONLY, ES_PASSWORD, one step of undo.
@@ -6,9 +8,14 @@
 // The text is the window's own text, so GetWindowTextA reads it.  As on the
 // original platform, every change of the text (typed, WM_SETTEXT,
 // EM_REPLACESEL, undo) sends EN_UPDATE and EN_CHANGE; selection changes do
-// not notify.
+// not notify.  A multi-line edit scrolls by lines (Up/Down, Page keys, the
+// wheel, WM_VSCROLL from its standard bar) and tells its parent with
+// EN_VSCROLL/EN_HSCROLL when the user scrolled it; without ES_AUTOVSCROLL it
+// refuses text that would not fit in its visible lines.
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/base/sjis.h"
 #include "platform/gdi/gdi.h"
@@ -31,6 +38,7 @@ struct EditState {
   bool focused = false;
   bool dragging = false;
   int scroll = 0;       // pixels of text scrolled off to the left
+  int topLine = 0;      // first visible line of a multi-line edit
   int pendingLead = -1;  // a lead byte waiting for its trail byte
   std::string undoText;
   bool canUndo = false;
@@ -43,12 +51,40 @@ EditState* StateOf(HWND hwnd) { return reinterpret_cast<EditState*>(GetWindowLon
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)); }
 
 std::string Text(HWND hwnd) { return ctlpaint::TextOf(hwnd); }
+bool Multi(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
+
+// Bytes of the character at `i`: a double-byte pair and a line break
+// ("\r\n") are single characters.
+int CharLen(const std::string& text, int i) {
+  const int n = static_cast<int>(text.size());
+  if (i + 1 >= n) return 1;
+  if (IsSjisLeadByte(static_cast<unsigned char>(text[i]))) return 2;
+  if (text[i] == '\r' && text[i + 1] == '\n') return 2;
+  return 1;
+}
+
+// The byte offsets where lines start (always at least one line).
+std::vector<int> LineStarts(const std::string& text) {
+  std::vector<int> starts{0};
+  const int n = static_cast<int>(text.size());
+  for (int i = 0; i < n; i += CharLen(text, i))
+    if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') starts.push_back(i + 2);
+  return starts;
+}
+int LineOf(const std::vector<int>& starts, int pos) {
+  return static_cast<int>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
+}
+// The end of a line's text (before its break).
+int LineEnd(const std::string& text, const std::vector<int>& starts, int line) {
+  if (line + 1 < static_cast<int>(starts.size())) return starts[line + 1] - 2;
+  return static_cast<int>(text.size());
+}
 
 // The start of the character that holds byte `pos` (or pos at a boundary).
 int Boundary(const std::string& text, int pos) {
   int i = 0;
   while (i < pos) {
-    int len = IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < static_cast<int>(text.size()) ? 2 : 1;
+    int len = CharLen(text, i);
     if (i + len > pos) return i;
     i += len;
   }
@@ -56,7 +92,7 @@ int Boundary(const std::string& text, int pos) {
 }
 int NextChar(const std::string& text, int pos) {
   if (pos >= static_cast<int>(text.size())) return static_cast<int>(text.size());
-  return pos + (IsSjisLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < static_cast<int>(text.size()) ? 2 : 1);
+  return pos + CharLen(text, pos);
 }
 int PrevChar(const std::string& text, int pos) { return pos <= 0 ? 0 : Boundary(text, pos - 1); }
 
@@ -79,6 +115,7 @@ std::string Shown(HWND hwnd, const std::string& text, int* mapPos = nullptr) {
   return out;
 }
 
+// The width of the first `bytes` bytes of `text` (one line's text).
 int TextWidth(HWND hwnd, const std::string& text, int bytes) {
   int pos = bytes;
   std::string shown = Shown(hwnd, text, &pos);
@@ -91,16 +128,80 @@ int TextWidth(HWND hwnd, const std::string& text, int bytes) {
   return size.cx;
 }
 
-// Keeps the caret inside the visible width.
-void ScrollToCaret(HWND hwnd) {
+int LineHeight(HWND hwnd) {
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, StateOf(hwnd)->font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return std::max(1, static_cast<int>(tm.tmHeight));
+}
+
+// Whole lines that fit in the client area (at least one).
+int VisibleLines(HWND hwnd) {
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  return std::max(1, (static_cast<int>(rc.bottom) - 2 * kMargin) / LineHeight(hwnd));
+}
+
+// The x of byte `pos` within its line, in text pixels (before scrolling).
+int XOf(HWND hwnd, const std::string& text, int pos) {
+  if (!Multi(hwnd)) return TextWidth(hwnd, text, pos);
+  std::vector<int> starts = LineStarts(text);
+  const int start = starts[LineOf(starts, pos)];
+  return TextWidth(hwnd, text.substr(start), pos - start);
+}
+
+// The standard vertical bar of a multi-line edit follows its lines.
+void UpdateBar(HWND hwnd) {
+  if (!Multi(hwnd) || !(StyleOf(hwnd) & WS_VSCROLL)) return;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = static_cast<int>(LineStarts(Text(hwnd)).size()) - 1;
+  si.nPage = static_cast<UINT>(VisibleLines(hwnd));
+  si.nPos = StateOf(hwnd)->topLine;
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+// Puts the first visible line at `line` (kept within the text); EN_VSCROLL
+// when the user moved it.
+void ScrollToLine(HWND hwnd, int line, bool user) {
+  EditState* s = StateOf(hwnd);
+  const int lines = static_cast<int>(LineStarts(Text(hwnd)).size());
+  line = std::clamp(line, 0, std::max(0, lines - 1));
+  if (line == s->topLine) return;
+  s->topLine = line;
+  UpdateBar(hwnd);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  if (user) Notify(hwnd, EN_VSCROLL);
+}
+
+// Keeps the caret inside the visible width (and lines); `user` scrolls
+// notify the parent.
+void ScrollToCaret(HWND hwnd, bool user = false) {
   EditState* s = StateOf(hwnd);
   RECT rc{};
   GetClientRect(hwnd, &rc);
+  const std::string text = Text(hwnd);
   const int width = std::max(1, static_cast<int>(rc.right) - 2 * kMargin);
-  const int x = TextWidth(hwnd, Text(hwnd), s->caret);
+  const int x = XOf(hwnd, text, s->caret);
+  const int before = s->scroll;
   if (x - s->scroll > width - 1) s->scroll = x - width + 1;
   if (x < s->scroll) s->scroll = x;
   if (s->scroll < 0) s->scroll = 0;
+  if (user && s->scroll != before) Notify(hwnd, EN_HSCROLL);
+  if (Multi(hwnd)) {
+    const int line = LineOf(LineStarts(text), s->caret);
+    const int visible = VisibleLines(hwnd);
+    int top = s->topLine;
+    if (line < top) top = line;
+    if (line >= top + visible) top = line - visible + 1;
+    ScrollToLine(hwnd, top, user);
+    UpdateBar(hwnd);
+  }
 }
 
 void SetSel(HWND hwnd, int anchor, int caret) {
@@ -109,7 +210,7 @@ void SetSel(HWND hwnd, int anchor, int caret) {
   const int n = static_cast<int>(text.size());
   s->anchor = Boundary(text, std::clamp(anchor, 0, n));
   s->caret = Boundary(text, std::clamp(caret, 0, n));
-  ScrollToCaret(hwnd);
+  ScrollToCaret(hwnd, true);
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -120,9 +221,20 @@ void Replace(HWND hwnd, std::string insert, bool canUndo) {
   EditState* s = StateOf(hwnd);
   std::string text = Text(hwnd);
   int a = std::min(s->anchor, s->caret), b = std::max(s->anchor, s->caret);
-  // Only the first line of what is put in a one-line edit.
-  size_t eol = insert.find_first_of("\r\n");
-  if (eol != std::string::npos) insert.resize(eol);
+  if (Multi(hwnd)) {
+    // Line breaks are kept as "\r\n" whatever the pasted text used.
+    std::string crlf;
+    for (size_t i = 0; i < insert.size(); ++i) {
+      if (insert[i] == '\r' && i + 1 < insert.size() && insert[i + 1] == '\n') ++i;
+      if (insert[i] == '\r' || insert[i] == '\n') crlf += "\r\n";
+      else crlf += insert[i];
+    }
+    insert.swap(crlf);
+  } else {
+    // Only the first line of what is put in a one-line edit.
+    size_t eol = insert.find_first_of("\r\n");
+    if (eol != std::string::npos) insert.resize(eol);
+  }
   const int room = s->limit - (static_cast<int>(text.size()) - (b - a));
   bool cut = false;
   if (static_cast<int>(insert.size()) > room) {
@@ -133,15 +245,22 @@ void Replace(HWND hwnd, std::string insert, bool canUndo) {
     if (cut) Notify(hwnd, EN_MAXTEXT);
     return;
   }
+  std::string changed = text.substr(0, a) + insert + text.substr(b);
+  // Without ES_AUTOVSCROLL a multi-line edit takes no more lines than it shows.
+  if (Multi(hwnd) && !(StyleOf(hwnd) & ES_AUTOVSCROLL) &&
+      static_cast<int>(LineStarts(changed).size()) > std::max(VisibleLines(hwnd), static_cast<int>(LineStarts(text).size()))) {
+    Notify(hwnd, EN_MAXTEXT);
+    return;
+  }
   if (canUndo) {
     s->undoText = text;
     s->canUndo = true;
   }
-  text = text.substr(0, a) + insert + text.substr(b);
+  text.swap(changed);
   DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
   s->anchor = s->caret = a + static_cast<int>(insert.size());
   s->modified = true;
-  ScrollToCaret(hwnd);
+  ScrollToCaret(hwnd, true);
   InvalidateRect(hwnd, nullptr, FALSE);
   Notify(hwnd, EN_UPDATE);
   Notify(hwnd, EN_CHANGE);
@@ -168,6 +287,10 @@ void TypeChar(HWND hwnd, unsigned char c) {
     Replace(hwnd, "", true);
     return;
   }
+  if (c == '\r' && Multi(hwnd)) {  // Enter breaks the line
+    if (!ReadOnly(hwnd)) Replace(hwnd, "\r\n", true);
+    return;
+  }
   if (c < 0x20) return;  // Enter, Tab, Escape and controls are not text
   if (ReadOnly(hwnd)) return;
   if ((StyleOf(hwnd) & ES_NUMBER) && (c < '0' || c > '9')) {
@@ -175,6 +298,23 @@ void TypeChar(HWND hwnd, unsigned char c) {
     return;
   }
   Replace(hwnd, std::string(1, static_cast<char>(c)), true);
+}
+
+// The character boundary of `line` nearest to x (text pixels).
+int PosInLine(HWND hwnd, const std::string& text, const std::vector<int>& starts, int line, int x) {
+  const int start = starts[line];
+  const int end = LineEnd(text, starts, line);
+  const std::string lineText = text.substr(start, end - start);
+  int best = start, bestDist = 1 << 30;
+  for (int i = 0;; i = NextChar(lineText, i)) {
+    int d = std::abs(TextWidth(hwnd, lineText, i) - x);
+    if (d < bestDist) {
+      bestDist = d;
+      best = start + i;
+    }
+    if (i >= static_cast<int>(lineText.size())) break;
+  }
+  return best;
 }
 
 void KeyDown(HWND hwnd, UINT vk) {
@@ -190,11 +330,31 @@ void KeyDown(HWND hwnd, UINT vk) {
       caret = (!shift && s->anchor != s->caret) ? std::max(s->anchor, s->caret) : NextChar(text, caret);
       break;
     case VK_HOME:
-      caret = 0;
+    case VK_END: {
+      const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+      if (!Multi(hwnd) || ctrl) {
+        caret = vk == VK_HOME ? 0 : static_cast<int>(text.size());
+      } else {
+        std::vector<int> starts = LineStarts(text);
+        const int line = LineOf(starts, caret);
+        caret = vk == VK_HOME ? starts[line] : LineEnd(text, starts, line);
+      }
       break;
-    case VK_END:
-      caret = static_cast<int>(text.size());
+    }
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT: {
+      if (!Multi(hwnd)) return;
+      std::vector<int> starts = LineStarts(text);
+      const int step = (vk == VK_UP || vk == VK_DOWN) ? 1 : VisibleLines(hwnd);
+      const int line = LineOf(starts, caret);
+      const int to = std::clamp(line + ((vk == VK_UP || vk == VK_PRIOR) ? -step : step), 0,
+                                static_cast<int>(starts.size()) - 1);
+      if (vk == VK_PRIOR || vk == VK_NEXT) ScrollToLine(hwnd, s->topLine + (to - line), true);
+      caret = PosInLine(hwnd, text, starts, to, XOf(hwnd, text, caret));
       break;
+    }
     case VK_DELETE:
       if (ReadOnly(hwnd)) return;
       if (s->anchor == s->caret) s->caret = NextChar(text, s->caret);
@@ -206,20 +366,20 @@ void KeyDown(HWND hwnd, UINT vk) {
   SetSel(hwnd, shift ? s->anchor : caret, caret);
 }
 
-// The character boundary nearest to an x in client pixels.
-int PosFromX(HWND hwnd, int x) {
+// The character boundary nearest to a point in client pixels.
+int PosFromPoint(HWND hwnd, LPARAM lParam) {
   EditState* s = StateOf(hwnd);
+  const int x = static_cast<short>(LOWORD(static_cast<DWORD>(lParam)));
+  const int y = static_cast<short>(HIWORD(static_cast<DWORD>(lParam)));
   std::string text = Text(hwnd);
-  int best = 0, bestDist = 1 << 30;
-  for (int i = 0;; i = NextChar(text, i)) {
-    int d = std::abs(TextWidth(hwnd, text, i) - s->scroll + kMargin - x);
-    if (d < bestDist) {
-      bestDist = d;
-      best = i;
-    }
-    if (i >= static_cast<int>(text.size())) break;
+  std::vector<int> starts = LineStarts(text);
+  int line = 0;
+  if (Multi(hwnd)) {
+    const int row = y < kMargin ? -1 : (y - kMargin) / LineHeight(hwnd);
+    line = std::clamp(s->topLine + row, 0, static_cast<int>(starts.size()) - 1);
   }
-  return best;
+  if (!Multi(hwnd)) return PosInLine(hwnd, text, {0}, 0, x + s->scroll - kMargin);
+  return PosInLine(hwnd, text, starts, line, x + s->scroll - kMargin);
 }
 
 void Paint(HWND hwnd) {
@@ -236,33 +396,46 @@ void Paint(HWND hwnd) {
   SetBkMode(dc, TRANSPARENT);
   if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   const COLORREF normal = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-  std::string text = Text(hwnd);
-  int a = std::min(s->anchor, s->caret), b = std::max(s->anchor, s->caret);
-  int sa = a, sb = b, sc = s->caret;
-  std::string shown = Shown(hwnd, text, &sa);
-  Shown(hwnd, text, &sb);
-  Shown(hwnd, text, &sc);
+  const std::string text = Text(hwnd);
+  const std::vector<int> starts = Multi(hwnd) ? LineStarts(text) : std::vector<int>{0};
+  const int lineH = LineHeight(hwnd);
+  const int a = std::min(s->anchor, s->caret), b = std::max(s->anchor, s->caret);
+  const bool showSel = a != b && (s->focused || (StyleOf(hwnd) & ES_NOHIDESEL));
   const int x0 = kMargin - s->scroll;
-  const int y0 = kMargin;
-  auto width = [&](int bytes) {
-    SIZE size{};
-    GetTextExtentPoint32A(dc, shown.c_str(), bytes, &size);
-    return static_cast<int>(size.cx);
-  };
-  SIZE cell{};
-  GetTextExtentPoint32A(dc, "X", 1, &cell);
-  SetTextColor(dc, normal);
-  TextOutA(dc, x0, y0, shown.c_str(), static_cast<int>(shown.size()));
-  if (sa != sb && (s->focused || (StyleOf(hwnd) & ES_NOHIDESEL))) {
-    RECT sel{x0 + width(sa), y0, x0 + width(sb), y0 + cell.cy};
-    FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
-    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    TextOutA(dc, sel.left, y0, shown.c_str() + sa, sb - sa);
-  }
-  if (s->focused) {
-    RECT caret{x0 + width(sc), y0, x0 + width(sc) + 1, y0 + cell.cy};
-    if (caret.left >= rc.right) OffsetRect(&caret, static_cast<int>(rc.right) - 1 - caret.left, 0);
-    FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
+  const int first = Multi(hwnd) ? s->topLine : 0;
+  for (int line = first; line < static_cast<int>(starts.size()); ++line) {
+    const int y0 = kMargin + (line - first) * lineH;
+    if (y0 >= rc.bottom) break;
+    const int start = starts[line];
+    const int end = Multi(hwnd) ? LineEnd(text, starts, line) : static_cast<int>(text.size());
+    const std::string lineText = text.substr(start, end - start);
+    // Selection and caret as offsets into this line's shown text.
+    int sa = std::clamp(a - start, 0, end - start), sb = std::clamp(b - start, 0, end - start);
+    int sc = s->caret - start;
+    std::string shown = Shown(hwnd, lineText, &sa);
+    Shown(hwnd, lineText, &sb);
+    if (sc >= 0 && sc <= end - start) Shown(hwnd, lineText, &sc);
+    auto width = [&](int bytes) {
+      SIZE size{};
+      GetTextExtentPoint32A(dc, shown.c_str(), bytes, &size);
+      return static_cast<int>(size.cx);
+    };
+    SetTextColor(dc, normal);
+    TextOutA(dc, x0, y0, shown.c_str(), static_cast<int>(shown.size()));
+    // A selected line break shows as a little block after the line's text.
+    const bool breakSelected = Multi(hwnd) && end < static_cast<int>(text.size()) && a <= end && b > end;
+    if (showSel && (sa != sb || breakSelected)) {
+      RECT sel{x0 + width(sa), y0, x0 + width(sb) + (breakSelected ? lineH / 3 : 0), y0 + lineH};
+      FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
+      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      TextOutA(dc, sel.left, y0, shown.c_str() + sa, sb - sa);
+    }
+    if (s->focused && s->caret >= start && s->caret <= end) {
+      RECT caret{x0 + width(sc), y0, x0 + width(sc) + 1, y0 + lineH};
+      if (caret.left >= rc.right) OffsetRect(&caret, static_cast<int>(rc.right) - 1 - caret.left, 0);
+      FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
+    }
+    if (!Multi(hwnd)) break;
   }
   SelectObject(dc, oldFont);
   EndPaint(hwnd, &ps);
@@ -279,8 +452,16 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtrA(hwnd, kStateSlot, 0);
       delete s;
       return DefWindowProcA(hwnd, message, wParam, lParam);
-    case WM_GETDLGCODE:
-      return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
+      // Enter breaks the line of a multi-line edit with ES_WANTRETURN
+      // instead of pressing the dialog's default button.
+      const MSG* m = reinterpret_cast<const MSG*>(lParam);
+      if (Multi(hwnd) && (StyleOf(hwnd) & ES_WANTRETURN) && m && m->message == WM_KEYDOWN &&
+          m->wParam == VK_RETURN)
+        code |= DLGC_WANTALLKEYS;
+      return code;
+    }
     case WM_PAINT:
       Paint(hwnd);
       return 0;
@@ -296,6 +477,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       LRESULT r = DefWindowProcA(hwnd, message, wParam, lParam);
       s->anchor = s->caret = 0;
       s->scroll = 0;
+      s->topLine = 0;
+      UpdateBar(hwnd);
       s->modified = false;
       s->canUndo = false;
       InvalidateRect(hwnd, nullptr, FALSE);
@@ -311,7 +494,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN: {
       SetFocus(hwnd);
-      int pos = PosFromX(hwnd, static_cast<short>(LOWORD(static_cast<DWORD>(lParam))));
+      int pos = PosFromPoint(hwnd, lParam);
       const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
       SetSel(hwnd, shift ? s->anchor : pos, pos);
       SetCapture(hwnd);
@@ -320,7 +503,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
       if (s->dragging && GetCapture() == hwnd)
-        SetSel(hwnd, s->anchor, PosFromX(hwnd, static_cast<short>(LOWORD(static_cast<DWORD>(lParam)))));
+        SetSel(hwnd, s->anchor, PosFromPoint(hwnd, lParam));
       return 0;
     case WM_LBUTTONUP:
       if (s->dragging) {
@@ -410,17 +593,90 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!ReadOnly(hwnd)) Replace(hwnd, "", true);
       return 0;
     case EM_GETLINECOUNT:
-      return 1;
-    case EM_LINEINDEX:
-      return (static_cast<LONG>(wParam) <= 0) ? 0 : -1;
-    case EM_LINELENGTH:
-      return static_cast<LRESULT>(Text(hwnd).size());
-    case EM_LINEFROMCHAR:
-      return 0;
+      return static_cast<LRESULT>(LineStarts(Text(hwnd)).size());
+    case EM_LINEINDEX: {
+      // wParam -1: the caret's line.
+      const std::vector<int> starts = LineStarts(Text(hwnd));
+      int line = static_cast<int>(static_cast<LONG>(wParam));
+      if (line == -1) line = LineOf(starts, s->caret);
+      if (line < 0 || line >= static_cast<int>(starts.size())) return -1;
+      return starts[line];
+    }
+    case EM_LINELENGTH: {
+      // wParam is a character index; -1: the characters of the selection's
+      // lines that are not selected.
+      const std::string text = Text(hwnd);
+      const std::vector<int> starts = LineStarts(text);
+      const int index = static_cast<int>(static_cast<LONG>(wParam));
+      if (index == -1) {
+        const int a = std::min(s->anchor, s->caret), b = std::max(s->anchor, s->caret);
+        const int la = LineOf(starts, a), lb = LineOf(starts, b);
+        return (a - starts[la]) + (LineEnd(text, starts, lb) - b);
+      }
+      if (index < 0 || index > static_cast<int>(text.size())) return 0;
+      const int line = LineOf(starts, index);
+      return LineEnd(text, starts, line) - starts[line];
+    }
+    case EM_GETLINE: {
+      // The line's text without a terminator; the buffer's first WORD says
+      // its size.
+      if (lParam == 0) return 0;
+      const std::string text = Text(hwnd);
+      const std::vector<int> starts = LineStarts(text);
+      const int line = static_cast<int>(static_cast<LONG>(wParam));
+      if (line < 0 || line >= static_cast<int>(starts.size())) return 0;
+      char* buffer = reinterpret_cast<char*>(lParam);
+      WORD size = 0;
+      std::memcpy(&size, buffer, sizeof size);
+      const int length = LineEnd(text, starts, line) - starts[line];
+      const int n = std::min<int>(length, size);
+      std::memcpy(buffer, text.data() + starts[line], static_cast<size_t>(n));
+      return n;
+    }
+    case EM_LINEFROMCHAR: {
+      // wParam -1: the line of the selection's start.
+      const std::vector<int> starts = LineStarts(Text(hwnd));
+      int index = static_cast<int>(static_cast<LONG>(wParam));
+      if (index == -1) index = std::min(s->anchor, s->caret);
+      return LineOf(starts, std::max(index, 0));
+    }
+    case EM_GETFIRSTVISIBLELINE:
+      return Multi(hwnd) ? s->topLine : 0;
+    case EM_LINESCROLL:
+      if (!Multi(hwnd)) return FALSE;
+      ScrollToLine(hwnd, s->topLine + static_cast<int>(static_cast<LONG>(lParam)), false);
+      return TRUE;
     case EM_SCROLLCARET:
       ScrollToCaret(hwnd);
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
+    case WM_VSCROLL: {
+      if (!Multi(hwnd)) return 0;
+      const int lines = static_cast<int>(LineStarts(Text(hwnd)).size());
+      const int page = VisibleLines(hwnd);
+      int top = s->topLine;
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= page; break;
+        case SB_PAGEDOWN: top += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = static_cast<short>(HIWORD(wParam)); break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = lines - page; break;
+        default: return 0;
+      }
+      ScrollToLine(hwnd, std::min(top, std::max(0, lines - page)), true);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      if (!Multi(hwnd)) return 0;
+      const int lines = static_cast<int>(LineStarts(Text(hwnd)).size());
+      const int delta = static_cast<short>(HIWORD(wParam));
+      const int top = s->topLine - delta / 120 * 3;
+      ScrollToLine(hwnd, std::min(top, std::max(0, lines - VisibleLines(hwnd))), true);
+      return 0;
+    }
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);
   }
