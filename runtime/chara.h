@@ -105,8 +105,12 @@ class cChara : public cGameObject {
     OnMovedY();
     return 0;
   }
-  // deathOnly: run only the flows the death trigger started.
-  virtual int RunFlows(int deathOnly) { return 0; }
+  // One object step of the character's flows (command animations, then every
+  // running flow), with the play scene's current actor set meanwhile.
+  // deathOnly: run only the flows the death trigger started.  The hero and
+  // stage character runtimes replace it with their own step around the same
+  // driver (DriveFlows, FinishFlowStep).
+  virtual int RunFlows(int deathOnly);
   virtual void Jump(cFlowCmd* cmd) {}
 
   // Replaced slots of the object base.
@@ -131,6 +135,26 @@ class cChara : public cGameObject {
   // Points every runtime flow (and command state) at the character's own
   // definitions again, by position.
   void RelinkFlows();
+
+  // ---- flows ----
+  // add 0: the runtime flows are built anew from the character's own
+  // definitions.  add 1: copies of `defs` join the definitions and get
+  // runtime flows, inserted at `index` when it is a flow's index, else at the
+  // end.
+  void SetFlows(const cVector<cEdFlow>* defs, int add, int index);
+  void BuildFlow(cFlow& flow, cEdFlow& def);
+  void RemoveFlow(int index);
+  // Removes the flows of ID letter `id` (0: every flow) and returns the index
+  // of the first removed (0 for all, -1 when none had the ID).
+  int RemoveFlowsById(int id);
+  void CopyFlows(const cChara& other);
+  void RunCommandAnimations();
+  // Steps every running flow once; 1 when it stopped early for `stopOn`.
+  static constexpr int kStopOnDefeat = 1;  // HP 0 or less after a flow other than a death flow
+  static constexpr int kStopOnVanish = 2;  // the character left the stage
+  int DriveFlows(int deathOnly, int stopOn);
+  // Removes the flows marked for deletion and releases the ended groups.
+  void FinishFlowStep();
 
   // ---- links ----
   // Puts `other` (or nothing) into target slot 0-3, keeping referrers in step.

@@ -91,12 +91,6 @@ void cChara::ApplyCharaGravity() {
 
 // ---- triggers -------------------------------------------------------------------
 
-void cChara::TriggerFlows(int kind, cChara* other, int selector) {
-  // STUB: which flows start for a trigger (conditions, key conditions,
-  // groups, the once-per-frame rule) is filled in with the triggers and
-  // runtime flows; until then no flow starts.
-}
-
 void cChara::ResetTriggerFlags() {
   for (cFlow& flow : m_vFlows) {
     flow.m_bTriggeredThisFrame = 0;

@@ -21,6 +21,12 @@ class cHero : public cChara {
   // Set while the hero stands on a block of floor kind 2.
   std::int32_t m_bFloorMark = 0;
 
+  // "フローの変更" item commands taken while the hero's own flows ran; the
+  // hero carries them out after its flow step.
+  cVector<cEdCmd> m_vItemCmdQueue;
+  // Carries out the queued flow changes in order and empties the queue.
+  void RunItemCmdQueue();
+
   // Arrangements queued by the arrange commands of item commands.
   std::list<cArrangement> m_lstItemArrange;
 };
