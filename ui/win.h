@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
+#include "platform/win/controls/controls.h"
 #include "platform/win/dialog.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"

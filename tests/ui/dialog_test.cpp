@@ -17,6 +17,7 @@ struct Record {
   int enabled = 0;
   std::int8_t signedFlag = 0;
   cString name;
+  cString memo;
 };
 
 class TestDialog : public DLG_CLASS {
@@ -42,8 +43,10 @@ class TestDialog : public DLG_CLASS {
     m_vCheck[0].m_Param.Set(1003, &record->enabled);
     m_vCheck8.resize(1);
     m_vCheck8[0].m_Param.Set(1004, &record->signedFlag);
-    m_vText.resize(1);
+    m_vText.resize(2);
     m_vText[0].m_Param.Set(1002, &record->name, 12, 1);
+    // Three lines of four characters.
+    m_vText[1].m_Param = CTRL_TEXT_PARAM{1005, &record->memo, 0, 4, 3, 1};
   }
   ~TestDialog() override { DestroyModeless(); }
 
@@ -106,9 +109,9 @@ class FrameworkDialogTest : public ::testing::Test {
 
 TEST_F(FrameworkDialogTest, RegistersEveryControlInOrderAndFindsEachId) {
   ASSERT_NE(Open(), nullptr);
-  ASSERT_EQ(dialog_->m_vecCtrl.size(), 5u);
-  const int kinds[] = {kCtrlStatic, kCtrlButton, kCtrlCheck, kCtrlCheck, kCtrlText};
-  for (size_t i = 0; i < 5; ++i) {
+  ASSERT_EQ(dialog_->m_vecCtrl.size(), 6u);
+  const int kinds[] = {kCtrlStatic, kCtrlButton, kCtrlCheck, kCtrlCheck, kCtrlText, kCtrlText};
+  for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(dialog_->m_vecCtrl[i]->m_nCtrlKind, kinds[i]);
     EXPECT_NE(dialog_->m_vecCtrl[i]->m_hWnd, nullptr) << i;
   }
@@ -118,6 +121,7 @@ TEST_F(FrameworkDialogTest, RegistersEveryControlInOrderAndFindsEachId) {
   EXPECT_NE(FindControl(dialog_->m_vCheck, 65536 + 1003), nullptr);
   EXPECT_NE(FindControl(dialog_->m_vCheck8, 1004), nullptr);
   EXPECT_NE(FindControl(dialog_->m_vText, 1002), nullptr);
+  EXPECT_NE(FindControl(dialog_->m_vText, 1005), nullptr);
   EXPECT_FALSE(g_bErrorStop);
   EXPECT_EQ(manager_.m_vecWnd.size(), 1u);
 }
@@ -180,6 +184,80 @@ TEST_F(FrameworkDialogTest, TextEditMovesDataBothWays) {
     EXPECT_EQ(std::string(record_.name.GetStr()), c.shown) << c.bound;
     EXPECT_EQ(std::string(dialog_->m_vText[0].m_Ctrl.m_strLast.GetStr()), c.shown);
   }
+}
+
+// A user's change: the item gets the new text and caret, then the edit's
+// change handler runs as on EN_UPDATE.
+struct EditCase {
+  int id;
+  const char* before;  // what the control last accepted
+  const char* typed;   // the item text after the user's change
+  int caret;
+  const char* after;   // item text and accepted text after the handler
+  int caretAfter;
+};
+
+TEST_F(FrameworkDialogTest, TextEditReflowsAndRefuses) {
+  const EditCase cases[] = {
+      // One line of 12 characters: a 13th makes a second line, refused.
+      {1002, "123456789012", "1234567890123", 13, "123456789012", 12},
+      {1002, "12345678901", "123456789012", 12, "123456789012", 12},
+      // Twelve double-byte characters fit.
+      {1002, "",
+       "\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0", 24,
+       "\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0", 24},
+      // Enter in a one-line edit is refused.
+      {1002, "abcd", "ab\r\ncd", 4, "abcd", 4},
+      {1002, "a", "", 0, "", 0},
+      // Three lines of four: an overlong line carries its end down.
+      {1005, "abcd", "abcde", 5, "abcd\r\ne", 7},
+      {1005, "abcd\r\nef", "abcdX\r\nef", 5, "abcd\r\nXef", 7},
+      {1005, "abcd\r\nefgh", "abcd\r\nXefgh", 7, "abcd\r\nXefg\r\nh", 7},
+      // A carry out of the third line makes a fourth: refused.
+      {1005, "abcd\r\nefgh\r\nijkl", "Xabcd\r\nefgh\r\nijkl", 1, "abcd\r\nefgh\r\nijkl", 1},
+      {1005, "ab\r\ncd\r\nef", "ab\r\ncd\r\nef\r\n", 12, "ab\r\ncd\r\nef", 10},
+  };
+  HWND d = Open();
+  ASSERT_NE(d, nullptr);
+  for (const EditCase& c : cases) {
+    auto* entry = FindControl(dialog_->m_vText, static_cast<unsigned>(c.id));
+    ASSERT_NE(entry, nullptr);
+    CTRL_TEXT_CLASS& edit = entry->m_Ctrl;
+    edit.SetText(c.before);
+    ASSERT_EQ(std::string(edit.m_strLast.GetStr()), c.before);
+    edit.m_bBusy = 1;  // the user's typing: no handler runs while the text is put in
+    SetWindowTextA(edit.m_hWnd, c.typed);
+    SendMessageA(edit.m_hWnd, EM_SETSEL, static_cast<WPARAM>(c.caret), c.caret);
+    edit.m_bBusy = 0;
+    edit.OnChange();
+    EXPECT_EQ(ItemText(c.id), c.after) << c.typed;
+    EXPECT_EQ(std::string(edit.m_strLast.GetStr()), c.after) << c.typed;
+    DWORD start = 0, end = 0;
+    SendMessageA(edit.m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(static_cast<int>(end), c.caretAfter) << c.typed;
+  }
+}
+
+TEST_F(FrameworkDialogTest, ProgramTextOverTheLineCountIsCut) {
+  ASSERT_NE(Open(), nullptr);
+  record_.memo = "abcd\r\nefgh\r\nijkl\r\nmn";
+  dialog_->DataToControls();
+  // Cut from its end to four characters counted over the whole text.
+  EXPECT_EQ(ItemText(1005), "abcd");
+  dialog_->ControlsToData();
+  EXPECT_EQ(std::string(record_.memo.GetStr()), "abcd");
+}
+
+TEST_F(FrameworkDialogTest, TypingIntoTheEditIsLimited) {
+  HWND d = Open();
+  ASSERT_NE(d, nullptr);
+  SetActiveWindow(d);
+  SetFocus(GetDlgItem(d, 1002));
+  windriver::TypeText("abcdefghijklmnop", d);
+  windriver::Pump();
+  EXPECT_EQ(ItemText(1002), "abcdefghijkl");
+  dialog_->ControlsToData();
+  EXPECT_EQ(std::string(record_.name.GetStr()), "abcdefghijkl");
 }
 
 TEST_F(FrameworkDialogTest, CommandsRouteAndReportChanges) {
