@@ -204,3 +204,11 @@ void cMenuCursor::MoveList(WORD keys, int vertical, int* top, int origin, int st
     c.nY = fixed;
   }
 }
+
+void cFrameAnimator::AssignSequences(const cVector<cVector<FrameStep>>& sequences) {
+  m_vecSequences.clear();
+  m_nSequence = 0;
+  m_nStep = 0;
+  m_nCounter = 0;
+  m_vecSequences = sequences;
+}

@@ -28,6 +28,9 @@ class cFrameAnimator {
   // The locked flag is the low byte of the third number.  Starts sequence 0.
   // A null source changes nothing.
   void SetSequences(const int* const* source);
+  // The editor's previews: copies of the given step lists become the
+  // sequences, and the animator starts at sequence 0, step 0, frame 0.
+  void AssignSequences(const cVector<cVector<FrameStep>>& sequences);
   // Sequence n from its step 0, unless the current step is locked and
   // `force` is 0 (then 0).  A sequence that does not exist is an internal
   // error of the program: it is reported as a bad index and refused.
