@@ -4,7 +4,10 @@ namespace {
 int g_nHScrollId = 0;
 int g_nVScrollId = 0;
 constexpr char kDlgProp[] = "DLG_CLASS";
+int g_nEdgeCounters[4] = {0, 0, 0, 0};
 }  // namespace
+
+int* AutoScrollCounters() { return g_nEdgeCounters; }
 
 void SetScrollBarIds(int horizontal, int vertical) {
   g_nHScrollId = horizontal;
@@ -69,6 +72,19 @@ void DLG_CLASS::OnInitDialog(WPARAM, LPARAM) {
     SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DLG_CLASS::SubclassProc));
   }
   RefreshLayout();
+  if (m_nScrollBars & 1) {
+    m_HScroll.m_Param = CTRL_SCROLL_PARAM{static_cast<WORD>(g_nHScrollId), nullptr, SB_HORZ, 0, 0, 0, 0};
+    m_HScroll.m_Ctrl.Attach(this, m_HScroll.m_Param);
+    m_vecCtrl.push_back(&m_HScroll.m_Ctrl);
+  }
+  if (m_nScrollBars & 2) {
+    m_VScroll.m_Param = CTRL_SCROLL_PARAM{static_cast<WORD>(g_nVScrollId), nullptr, SB_VERT, 0, 0, 0, 0};
+    m_VScroll.m_Ctrl.Attach(this, m_VScroll.m_Param);
+    m_vecCtrl.push_back(&m_VScroll.m_Ctrl);
+  }
+  LayOutScrollBars();
+  if (m_nScrollBars & 1) m_HScroll.m_Ctrl.SetPos(0);
+  if (m_nScrollBars & 2) m_VScroll.m_Ctrl.SetPos(0);
   PlaceWindow();
   if (!m_Hook.KeyboardHook(m_hWnd, m_bModeless)) ErrorBoxF("KeyboardHookに失敗!");
   UpdateMouse(0, 1 | 2 | 4);
@@ -83,6 +99,9 @@ int DLG_CLASS::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   switch (message) {
     case WM_DESTROY:
       RestoreOthers();
+      break;
+    case WM_SIZE:
+      LayOutScrollBars();
       break;
     case WM_NOTIFY:
       for (CTRL_CLASS* ctrl : m_vecCtrl)
@@ -107,10 +126,13 @@ int DLG_CLASS::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       OnInitDialog(wParam, lParam);
       break;
     case WM_HSCROLL:
-    case WM_VSCROLL:
+    case WM_VSCROLL: {
+      CTRL_SCROLL_CLASS& bar = message == WM_HSCROLL ? m_HScroll.m_Ctrl : m_VScroll.m_Ctrl;
+      if (bar.m_hWnd && reinterpret_cast<HWND>(lParam) == bar.m_hWnd) ScrollByCode(bar, wParam);
       for (CTRL_CLASS* ctrl : m_vecCtrl)
         if (ctrl->OnScroll(wParam, lParam)) break;
       break;
+    }
     default:
       if (message == uimsg::kForwardedKey) SendMessageA(hwnd, WM_KEYDOWN, wParam, lParam);
       break;
@@ -244,4 +266,65 @@ void DLG_CLASS::DestroyModeless() {
   Close(0);
   if (!m_lpWndManager || !m_lpWndManager->Remove(m_lpManaged)) ErrorBoxF("ウインドウの破棄に失敗！");
   m_lpManaged = nullptr;
+}
+
+void DLG_CLASS::LayOutScrollBars() {
+  // The bars lie in the strips below and right of the view area.
+  if (m_HScroll.m_Ctrl.m_hWnd) {
+    CTRL_SCROLL_CLASS& bar = m_HScroll.m_Ctrl;
+    SetWindowPos(bar.m_hWnd, nullptr, m_rcView.left, m_rcView.top + m_rcView.bottom, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    bar.StorePosition();
+    bar.Resize(m_rcView.right, GetSystemMetrics(SM_CYHSCROLL));
+  }
+  if (m_VScroll.m_Ctrl.m_hWnd) {
+    CTRL_SCROLL_CLASS& bar = m_VScroll.m_Ctrl;
+    SetWindowPos(bar.m_hWnd, nullptr, m_rcView.left + m_rcView.right, m_rcView.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    bar.StorePosition();
+    bar.Resize(GetSystemMetrics(SM_CXVSCROLL), m_rcView.bottom);
+  }
+}
+
+void DLG_CLASS::ScrollByCode(CTRL_SCROLL_CLASS& bar, WPARAM wParam) {
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(bar.BarWindow(), bar.BarCode(), &info);
+  int pos = info.nPos;
+  switch (wParam & 0xFFFF) {
+    case SB_LINEUP: pos -= 1; break;
+    case SB_LINEDOWN: pos += 1; break;
+    case SB_PAGEUP: pos -= static_cast<int>(info.nPage); break;
+    case SB_PAGEDOWN: pos += static_cast<int>(info.nPage); break;
+    case SB_THUMBTRACK: pos = info.nTrackPos; break;
+    case SB_TOP: pos = info.nMin; break;
+    case SB_BOTTOM: pos = info.nMax; break;
+    default: break;
+  }
+  bar.SetPos(pos);
+  if (bar.GetPos() != info.nPos) Redraw();
+}
+
+void DLG_CLASS::AutoScrollAtEdge(int* x, int* y) {
+  const int mx = m_Mouse.m_nX, my = m_Mouse.m_nY;
+  const int width = m_rcView.right, height = m_rcView.bottom;
+  struct Edge {
+    bool beyond;
+    int distance;
+    CTRL_SCROLL_CLASS* bar;
+    int step;
+    int* out;
+  };
+  const Edge edges[4] = {
+      {mx < 0, -mx, &m_HScroll.m_Ctrl, -1, x},
+      {mx >= width, mx - width, &m_HScroll.m_Ctrl, 1, x},
+      {my < 0, -my, &m_VScroll.m_Ctrl, -1, y},
+      {my >= height, my - height, &m_VScroll.m_Ctrl, 1, y},
+  };
+  for (int i = 0; i < 4; ++i) {
+    const Edge& e = edges[i];
+    if (!e.beyond) continue;
+    ++g_nEdgeCounters[i];
+    if (e.distance <= 32 && g_nEdgeCounters[i] < 8) continue;
+    e.bar->ScrollBy(e.step);
+    *e.out = e.bar->GetPos();
+    g_nEdgeCounters[i] = 0;
+  }
 }

@@ -8,6 +8,7 @@
 #include "data/program.h"
 #include "data/record.h"
 #include "ui/controls/ctrl.h"
+#include "ui/controls/scroll.h"
 #include "ui/window/hook.h"
 #include "ui/window/wnd_base.h"
 #include "ui/window/wnd_manager.h"
@@ -28,6 +29,8 @@ class DLG_CLASS : public WND_BASE_CLASS {
   cHook m_Hook;
   WND_BASE_CLASS* m_lpParentClass = nullptr;
   void* m_lpPropSheet = nullptr;
+  CTRL_ENTRY<CTRL_SCROLL_CLASS, CTRL_SCROLL_PARAM> m_HScroll{};
+  CTRL_ENTRY<CTRL_SCROLL_CLASS, CTRL_SCROLL_PARAM> m_VScroll{};
   int m_bUpdating = 0;
   cVector<CTRL_CLASS*> m_vecCtrl;
 
@@ -59,6 +62,9 @@ class DLG_CLASS : public WND_BASE_CLASS {
   WORD IsControlChange(WPARAM wParam) const;
   int AcceptCommand(WPARAM) const { return 1; }
   void DestroyModeless();
+  // One step of scrolling toward the mouse while it lies beyond an edge of
+  // the view area; writes the bars' new positions.
+  void AutoScrollAtEdge(int* x, int* y);
 
   template <class Ctrl, class Param>
   void RegisterControls(cVector<CTRL_ENTRY<Ctrl, Param>>& entries) {
@@ -71,11 +77,15 @@ class DLG_CLASS : public WND_BASE_CLASS {
  private:
   void Construct(WND_BASE_CLASS* parent, int wndType, WORD resId, cWndManager* manager);
   void ApplyShowFlags(int flag);
+  void LayOutScrollBars();
+  void ScrollByCode(CTRL_SCROLL_CLASS& bar, WPARAM wParam);
   static LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 // Class-wide ids of the horizontal and vertical scroll-bar items.
 void SetScrollBarIds(int horizontal, int vertical);
+// The four edge counters of AutoScrollAtEdge (left, right, top, bottom).
+int* AutoScrollCounters();
 
 // A missing id is a programming error of the dialog: reported, the error
 // stop set and the program closed; null is returned.
