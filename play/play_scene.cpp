@@ -4,6 +4,7 @@
 #include "data/program.h"
 #include "data/system.h"
 #include "runtime/arith.h"
+#include "runtime/status_cmd.h"
 
 cPlayScene* g_lpPlayScene = nullptr;
 
@@ -130,12 +131,13 @@ int CheckCond(cPlayScene& scene, const cCond& cond, cChara* actor, cFlowVars* va
       b = actor->m_vVars.At(cond.m_nVarIndex);
       break;
     case kCondStatus:
+      return CheckStatusCond(cond, actor, vars) ? 1 : 0;
     case kCondStatusFlag:
     case kCondState:
     case kCondDistance:
-      // STUB: the status, second and third status and distance tests of the
-      // character runtime are filled in with the character condition checks
-      // and the status conditions; until then these conditions do not hold.
+      // STUB: the second and third status and distance tests of the
+      // character runtime are filled in with the character condition
+      // checks; until then these conditions do not hold.
       return 0;
     default:
       return 0;
