@@ -14,6 +14,7 @@
 
 #include "platform/base/sjis.h"
 #include "platform/thread/clock.h"
+#include "platform/win/desktop_services.h"
 #include "platform/win/dialog_units.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
@@ -503,6 +504,50 @@ TEST_F(ControlsTest, SubclassedEditFiltersCharacters) {
   GetWindowTextA(edit, text, sizeof text);
   EXPECT_STREQ(text, "12");
   SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_editProc));
+}
+
+TEST_F(ControlsTest, EditCutCopyPasteThroughTheClipboard) {
+  HWND d = Make(EditTemplate(ES_AUTOHSCROLL));
+  ASSERT_NE(d, nullptr);
+  HWND edit = GetDlgItem(d, 60);
+  char text[64];
+  auto textNow = [&] {
+    GetWindowTextA(edit, text, sizeof text);
+    return std::string(text);
+  };
+  SetWindowTextA(edit, "ab漢字cd");
+  SendMessageA(edit, EM_SETSEL, 2, 6);
+  SendMessageA(edit, WM_COPY, 0, 0);
+  // The clipboard holds UTF-8.
+  if (DesktopServices* desktop = GetDesktopServices())
+    EXPECT_EQ(desktop->GetClipboardText(), U8(u8"漢字"));
+  SendMessageA(edit, EM_SETSEL, 8, 8);
+  SendMessageA(edit, WM_PASTE, 0, 0);
+  EXPECT_EQ(textNow(), "ab漢字cd漢字");
+  SendMessageA(edit, EM_SETSEL, 0, 2);
+  SendMessageA(edit, WM_CUT, 0, 0);
+  EXPECT_EQ(textNow(), "漢字cd漢字");
+  // Ctrl+V, Ctrl+C and Ctrl+X typed in the field.
+  SendMessageA(edit, EM_SETSEL, 4, 4);
+  windriver::KeyDown(VK_CONTROL);
+  windriver::PressKey('V');
+  windriver::KeyUp(VK_CONTROL);
+  EXPECT_EQ(textNow(), "漢字abcd漢字");
+  SendMessageA(edit, EM_SETSEL, 0, 4);
+  windriver::KeyDown(VK_CONTROL);
+  windriver::PressKey('X');
+  windriver::KeyUp(VK_CONTROL);
+  EXPECT_EQ(textNow(), "abcd漢字");
+  // A read-only field copies but neither cuts nor pastes; a number field
+  // refuses letters.
+  SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
+  SendMessageA(edit, WM_PASTE, 0, 0);
+  SendMessageA(edit, EM_SETSEL, 0, 2);
+  SendMessageA(edit, WM_CUT, 0, 0);
+  EXPECT_EQ(textNow(), "abcd漢字");
+  HWND n = GetDlgItem(Make(EditTemplate(ES_NUMBER)), 60);
+  SendMessageA(n, WM_PASTE, 0, 0);
+  EXPECT_EQ(GetWindowTextLengthA(n), 0);
 }
 
 TEST_F(ControlsTest, EditLimitsNumbersReadOnlyAndNotifications) {

@@ -21,6 +21,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/controls/control_paint.h"
 #include "platform/win/controls/controls.h"
+#include "platform/win/desktop_services.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/input.h"
@@ -269,6 +270,38 @@ void Replace(HWND hwnd, std::string insert, bool canUndo) {
 
 bool ReadOnly(HWND hwnd) { return (StyleOf(hwnd) & ES_READONLY) != 0; }
 
+// The clipboard holds UTF-8; without a desktop it is kept in the process.
+std::string& PrivateClipboard() {
+  static std::string* text = new std::string;
+  return *text;
+}
+
+// WM_COPY: the selection to the clipboard (never a password's).
+void Copy(HWND hwnd) {
+  EditState* s = StateOf(hwnd);
+  const int a = std::min(s->anchor, s->caret), b = std::max(s->anchor, s->caret);
+  if (a == b || (StyleOf(hwnd) & ES_PASSWORD)) return;
+  const std::string utf8 = SjisToUtf8(Text(hwnd).substr(a, b - a));
+  if (DesktopServices* desktop = GetDesktopServices()) desktop->SetClipboardText(utf8);
+  else PrivateClipboard() = utf8;
+}
+
+// WM_PASTE: the clipboard's text in place of the selection.
+void Paste(HWND hwnd) {
+  if (ReadOnly(hwnd)) return;
+  DesktopServices* desktop = GetDesktopServices();
+  const std::string utf8 = desktop ? desktop->GetClipboardText() : PrivateClipboard();
+  if (utf8.empty()) return;
+  std::string sjis = Utf8ToSjis(utf8);
+  if (StyleOf(hwnd) & ES_NUMBER) {
+    if (sjis.find_first_not_of("0123456789") != std::string::npos) {
+      MessageBeep(0);
+      return;
+    }
+  }
+  Replace(hwnd, sjis, true);
+}
+
 void TypeChar(HWND hwnd, unsigned char c) {
   EditState* s = StateOf(hwnd);
   if (s->pendingLead >= 0) {
@@ -285,6 +318,20 @@ void TypeChar(HWND hwnd, unsigned char c) {
     if (ReadOnly(hwnd)) return;
     if (s->anchor == s->caret) s->anchor = PrevChar(Text(hwnd), s->caret);
     Replace(hwnd, "", true);
+    return;
+  }
+  // Ctrl+C, Ctrl+X, Ctrl+V come as control characters.
+  if (c == 0x03) {
+    Copy(hwnd);
+    return;
+  }
+  if (c == 0x18) {
+    Copy(hwnd);
+    if (!ReadOnly(hwnd)) Replace(hwnd, "", true);
+    return;
+  }
+  if (c == 0x16) {
+    Paste(hwnd);
     return;
   }
   if (c == '\r' && Multi(hwnd)) {  // Enter breaks the line
@@ -591,6 +638,16 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLEAR:
       if (!ReadOnly(hwnd)) Replace(hwnd, "", true);
+      return 0;
+    case WM_COPY:
+      Copy(hwnd);
+      return 0;
+    case WM_CUT:
+      Copy(hwnd);
+      if (!ReadOnly(hwnd)) Replace(hwnd, "", true);
+      return 0;
+    case WM_PASTE:
+      Paste(hwnd);
       return 0;
     case EM_GETLINECOUNT:
       return static_cast<LRESULT>(LineStarts(Text(hwnd)).size());
