@@ -1,5 +1,7 @@
 #include "game/game_window.h"
 
+#include <algorithm>
+
 #include "data/database.h"
 #include "data/program.h"
 #include "data/system.h"
@@ -8,8 +10,10 @@
 #include "game/savedata.h"
 #include "game/scene_manager.h"
 #include "media/bgm.h"
+#include "media/dd_state.h"
 #include "media/present.h"
 #include "media/sound.h"
+#include "platform/win/geometry.h"
 #include "platform/win/messages.h"
 #include "platform/win/messaging.h"
 #include "platform/win/window.h"
@@ -31,6 +35,37 @@ LRESULT cGameWindow::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 LRESULT cGameWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return GameWndProc(hwnd, message, wParam, lParam);
+}
+
+std::int16_t cGameWindow::MaxZoom() {
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  return static_cast<std::int16_t>(std::max(0, std::min(work.right / 640, work.bottom / 480)));
+}
+
+std::int16_t cGameWindow::CurrentZoom() const {
+  RECT client{};
+  GetClientRect(m_hWnd, &client);
+  return static_cast<std::int16_t>(std::min(client.right / 640, client.bottom / 480));
+}
+
+void cGameWindow::SetZoom(int n) {
+  if (!m_hWnd || n < 1) return;
+  RECT work{}, window{}, client{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  GetWindowRect(m_hWnd, &window);
+  GetClientRect(m_hWnd, &client);
+  const int width = 640 * n, height = 480 * n;
+  int left = window.left + client.right / 2 - width / 2;
+  int top = window.top;
+  if (left < 0) left = 0;
+  if (left + width >= work.right) left = work.right - width;
+  if (top < 0) top = 0;
+  if (top + height >= work.bottom) top = work.bottom - height;
+  RECT frame{0, 0, width, height};
+  AdjustWindowRect(&frame, static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_STYLE)), FALSE);
+  SetWindowPos(m_hWnd, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void PlayGameSound(int n) {
@@ -105,6 +140,23 @@ LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER) return 0;
+      if ((wParam & 0xFFFF) >= 1 && (wParam & 0xFFFF) <= 20) {
+        if (IsZoomed(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+        g_GameWindow.SetZoom(static_cast<int>(wParam & 0xFFFF));
+        return 0;
+      }
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_RBUTTONDOWN:
+      // The right button cycles the zoom of a windowed game.
+      if (g_nWindowMode != 0) {
+        if (IsZoomed(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+        int n = g_GameWindow.CurrentZoom() + 1;
+        if (n > cGameWindow::MaxZoom()) n = 1;
+        g_GameWindow.SetZoom(n);
+      }
       return 0;
     case kMsgPlaySound:
       // Before the sound table is loaded nothing plays; afterwards an entry

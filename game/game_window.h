@@ -3,6 +3,8 @@
 // and database sounds, music, device restore) and the sound helpers.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/base/wintypes.h"
 #include "ui/window/wnd_base.h"
 
@@ -15,6 +17,14 @@ class cGameWindow : public WND_CLASS {
   // GameWndProc of g_GameWindow.
   static LRESULT StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // The largest zoom the work area holds (640 x 480 times n).
+  static std::int16_t MaxZoom();
+  // The zoom the client area shows now.
+  std::int16_t CurrentZoom() const;
+  // Makes the client area 640n x 480n, keeping its horizontal centre and the
+  // top, and keeps the window inside the work area.
+  void SetZoom(int n);
 };
 
 extern cGameWindow g_GameWindow;

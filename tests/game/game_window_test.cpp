@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 #include "data/database.h"
 #include "data/program.h"
 #include "game/game_main.h"
 #include "game/savedata.h"
+#include "game/window_placement.h"
+#include "media/dd_state.h"
+#include "platform/win/geometry.h"
 #include "media/sound.h"
 #include "platform/win/messages.h"
 #include "platform/win/messaging.h"
@@ -128,6 +135,95 @@ TEST_F(GameWindowTest, MusicRequestsAreServedWithoutStopping) {
   SendMessageA(wnd, 1030, 9, 0);  // ignored
   EXPECT_FALSE(g_bErrorStop.load());
   g_Database.m_vecBgm.clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameWindowTest, ZoomFollowsTheWorkAreaAndTheRightButtonCycles) {
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const int maxZoom = std::min(work.right / 640, work.bottom / 480);
+  EXPECT_EQ(cGameWindow::MaxZoom(), maxZoom);
+  ASSERT_GE(maxZoom, 1) << "the host's work area must hold one 640x480 window";
+  SendMessageA(wnd, WM_SYSCOMMAND, 1, 0);
+  RECT client{};
+  GetClientRect(wnd, &client);
+  EXPECT_EQ(client.right, 640);
+  EXPECT_EQ(client.bottom, 480);
+  EXPECT_EQ(g_GameWindow.CurrentZoom(), 1);
+  RECT window{};
+  GetWindowRect(wnd, &window);
+  EXPECT_GE(window.left, 0);
+  EXPECT_GE(window.top, 0);
+  EXPECT_LE(window.left + 640, work.right);
+
+  const std::int32_t savedMode = g_nWindowMode;
+  g_nWindowMode = 1;
+  // Right clicks step through every zoom and come back to 1.
+  for (int expected = 2; expected <= maxZoom + 1; ++expected) {
+    SendMessageA(wnd, WM_RBUTTONDOWN, 0, 0);
+    EXPECT_EQ(g_GameWindow.CurrentZoom(), expected > maxZoom ? 1 : expected);
+  }
+  // Full screen: the right button leaves the size alone.
+  g_nWindowMode = 0;
+  SendMessageA(wnd, WM_RBUTTONDOWN, 0, 0);
+  EXPECT_EQ(g_GameWindow.CurrentZoom(), 1);
+  g_nWindowMode = savedMode;
+  // The screen saver is swallowed.
+  EXPECT_EQ(SendMessageA(wnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
+}
+
+class WindowPlacementTest : public gametest::GameTest {};
+
+TEST_F(WindowPlacementTest, FileLayoutAndClampOnRead) {
+  const int cx = GetSystemMetrics(SM_CXFULLSCREEN), cy = GetSystemMetrics(SM_CYFULLSCREEN);
+  struct Case {
+    int x, y, expectX, expectY;
+  };
+  const Case cases[] = {
+      {10, 20, 10, 20},
+      {-50, -1, 0, 0},
+      {cx + 500, cy + 7, cx, cy},
+      {cx, cy, cx, cy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    cWindowPlacement out;
+    out.m_nX = c.x;
+    out.m_nY = c.y;
+    out.m_nClientWidth = 1280;
+    out.m_nClientHeight = 960;
+    out.m_bMaximized = 1;
+    ASSERT_TRUE(out.Save(kWindowPlacementFile));
+    std::vector<uint8_t> bytes = gametest::RecordBytes(out);
+    // Version, member count 5, five ints, string count 0.
+    ASSERT_EQ(bytes.size(), 32u);
+    EXPECT_EQ(bytes[0] | bytes[1] << 8, 981);
+    EXPECT_EQ(bytes[4], 5);
+    EXPECT_EQ(bytes[28], 0);
+    cWindowPlacement in;
+    ASSERT_TRUE(in.Load(kWindowPlacementFile));
+    EXPECT_EQ(in.m_nX, c.expectX);
+    EXPECT_EQ(in.m_nY, c.expectY);
+    EXPECT_EQ(in.m_nClientWidth, 1280);
+    EXPECT_EQ(in.m_nClientHeight, 960);
+    EXPECT_EQ(in.m_bMaximized, 1);
+  }
+}
+
+TEST_F(WindowPlacementTest, DamagedFileIsAFailedLoad) {
+  cWindowPlacement out;
+  ASSERT_TRUE(out.Save(kWindowPlacementFile));
+  std::vector<uint8_t> bytes = gametest::RecordBytes(out);
+  bytes.resize(14);  // cut inside the members
+  FILE* f = std::fopen("user_data/Window.dat", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  cWindowPlacement in;
+  EXPECT_FALSE(in.Load(kWindowPlacementFile));
 }
 
 }  // namespace
