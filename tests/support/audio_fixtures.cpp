@@ -94,11 +94,19 @@ std::vector<uint8_t> MakeSmf(uint16_t format, uint16_t division, const std::vect
 
 bool WriteOggTone(const std::string& hostPath, double seconds, double frequency, int rate, int channels,
                   double amplitude) {
+  std::vector<float> samples(static_cast<size_t>(seconds * rate));
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<float>(amplitude * std::sin(2 * M_PI * frequency * static_cast<double>(i) / rate));
+  return WriteOggSamples(hostPath, samples, rate, channels);
+}
+
+bool WriteOggSamples(const std::string& hostPath, const std::vector<float>& samples, int rate, int channels,
+                     float quality) {
   FILE* f = std::fopen(hostPath.c_str(), "wb");
   if (!f) return false;
   vorbis_info vi;
   vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0) {
+  if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) {
     vorbis_info_clear(&vi);
     std::fclose(f);
     return false;
@@ -123,7 +131,7 @@ bool WriteOggTone(const std::string& hostPath, double seconds, double frequency,
   };
   while (ogg_stream_flush(&os, &og)) writePage(og);
 
-  const long total = static_cast<long>(seconds * rate);
+  const long total = static_cast<long>(samples.size());
   long done = 0;
   bool eos = false;
   while (!eos) {
@@ -131,7 +139,7 @@ bool WriteOggTone(const std::string& hostPath, double seconds, double frequency,
     if (n > 0) {
       float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
       for (long i = 0; i < n; ++i) {
-        const float v = static_cast<float>(amplitude * std::sin(2 * M_PI * frequency * (done + i) / rate));
+        const float v = samples[static_cast<size_t>(done + i)];
         for (int c = 0; c < channels; ++c) buffer[c][i] = v;
       }
       vorbis_analysis_wrote(&vd, static_cast<int>(n));

@@ -34,6 +34,12 @@ std::vector<uint8_t> MakeSmf(uint16_t format, uint16_t division, const std::vect
 bool WriteOggTone(const std::string& hostPath, double seconds, double frequency, int rate, int channels,
                   double amplitude = 0.5);
 
+// Mono samples (-1..1) as an Ogg Vorbis file, the same samples on every
+// channel; false when it cannot be written.  The stream's serial number is
+// fixed, so the same samples make the same file with the same encoder.
+bool WriteOggSamples(const std::string& hostPath, const std::vector<float>& samples, int rate, int channels,
+                     float quality = 0.4f);
+
 double Rms(const std::vector<int16_t>& samples, size_t from = 0, size_t count = SIZE_MAX);
 
 // While alive, the mixer opens a silent output without a thread at `rate`
