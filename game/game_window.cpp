@@ -9,6 +9,7 @@
 #include "game/globals.h"
 #include "game/savedata.h"
 #include "game/scene_manager.h"
+#include "game/window_placement.h"
 #include "media/bgm.h"
 #include "media/dd_state.h"
 #include "media/present.h"
@@ -119,12 +120,28 @@ void ChangeBgm(int kind, LPARAM number) {
   g_Bgm.Play(0, choice.track, choice.loop, 0, 1);
 }
 
+void SaveWindowPlacement(HWND hwnd) {
+  // Only a windowed game that started and did not stop on an error; a
+  // minimised window has no placement worth keeping.
+  if (g_nWindowMode == 0 || !g_bStarted.load() || g_bErrorStop.load() || IsIconic(hwnd)) return;
+  RECT window{}, client{};
+  GetWindowRect(hwnd, &window);
+  GetClientRect(hwnd, &client);
+  g_WindowPlacement.m_nX = window.left;
+  g_WindowPlacement.m_nY = window.top;
+  g_WindowPlacement.m_nClientWidth = client.right;
+  g_WindowPlacement.m_nClientHeight = client.bottom;
+  g_WindowPlacement.m_bMaximized = IsZoomed(hwnd) ? 1 : 0;
+  g_WindowPlacement.Save(kWindowPlacementFile);
+}
+
 LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       g_GameWindow.m_bInit = 1;
       return 0;
     case WM_CLOSE:
+      SaveWindowPlacement(hwnd);
       // The game thread ends its frame first; then the window goes.
       g_bGameRunning = false;
       thGame.Wait();

@@ -29,6 +29,10 @@ class cGameWindow : public WND_CLASS {
 
 extern cGameWindow g_GameWindow;
 
+// Saves the window's place to Window.dat when the game is windowed, started,
+// not stopped on an error and not minimised (the close sequence).
+void SaveWindowPlacement(HWND hwnd);
+
 LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Sends message 1029 for sound-table entry n (any thread).

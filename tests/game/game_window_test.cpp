@@ -227,3 +227,47 @@ TEST_F(WindowPlacementTest, DamagedFileIsAFailedLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameWindowTest, CloseSavesThePlacementOnlyWhenItShould) {
+  const std::int32_t savedMode = g_nWindowMode;
+  struct Case {
+    int windowMode;
+    bool started, errorStop, written;
+  };
+  const Case cases[] = {
+      {1, true, false, true},
+      {0, true, false, false},  // full screen
+      {1, false, false, false},  // before the game started
+      {1, true, true, false},   // error stop
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    std::remove("user_data/Window.dat");
+    g_nWindowMode = c.windowMode;
+    g_bStarted = c.started;
+    g_bErrorStop = c.errorStop;
+    SaveWindowPlacement(wnd);
+    cWindowPlacement in;
+    EXPECT_EQ(in.Load(kWindowPlacementFile) != 0, c.written);
+    if (c.written) {
+      EXPECT_EQ(in.m_nClientWidth, 640);
+      EXPECT_EQ(in.m_nClientHeight, 480);
+      EXPECT_EQ(in.m_bMaximized, 0);
+    }
+  }
+  // WM_CLOSE writes it and the window goes.
+  std::remove("user_data/Window.dat");
+  g_nWindowMode = 1;
+  g_bStarted = true;
+  g_bErrorStop = false;
+  SendMessageA(wnd, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(wnd));
+  cWindowPlacement in;
+  EXPECT_TRUE(in.Load(kWindowPlacementFile));
+  g_bStarted = false;
+  g_nWindowMode = savedMode;
+}
+
+}  // namespace
