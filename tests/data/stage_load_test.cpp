@@ -45,6 +45,11 @@ LRESULT AppWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     PostQuitMessage(0);
     return 0;
   }
+  if (m == WM_USER + 9) {
+    // Answers whether posted messages still wait in this thread's queue.
+    MSG waiting;
+    return PeekMessageA(&waiting, nullptr, WM_USER + 7, WM_USER + 8, PM_NOREMOVE) ? 1 : 0;
+  }
   return DefWindowProcA(h, m, w, l);
 }
 
@@ -139,9 +144,11 @@ TEST_F(StageLoadTest, WaitingMessagesAreDroppedWhileTheLoaderRuns) {
   WriteHostFile(kStageHost, StageBytes("x"));
   HWND window = window_;
   SetStageLoaderHook([window] {
-    // Each send is served by a later look at the queue than the one before,
-    // and every look takes one posted message: after three, both are gone.
-    for (int i = 0; i < 3; ++i) SendMessageA(window, WM_USER + 9, 0, 0);
+    // The loader keeps asking the waiting thread until its posted messages
+    // are gone: every look at the queue while the loader runs drops one,
+    // however the two threads are timed.
+    for (int i = 0; i < 1000 && SendMessageA(window, WM_USER + 9, 0, 0) != 0; ++i) {
+    }
   });
   PostMessageA(window_, WM_USER + 7, 0, 0);
   PostMessageA(window_, WM_USER + 8, 0, 0);
@@ -152,7 +159,7 @@ TEST_F(StageLoadTest, WaitingMessagesAreDroppedWhileTheLoaderRuns) {
     EXPECT_NE(m, WM_USER + 8u);
     served += m == WM_USER + 9u ? 1 : 0;
   }
-  EXPECT_EQ(served, 3);
+  EXPECT_GE(served, 1);
   MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
