@@ -11,11 +11,26 @@ cRecordFile* cRecordFile::ForReading(std::vector<unsigned char> bytes, std::stri
   return f;
 }
 
+cRecordFile::cRecordFile() = default;
+cRecordFile::~cRecordFile() = default;  // an uncommitted temporary is removed
+
 cRecordFile* cRecordFile::ForWriting(std::string path) {
   auto* f = new cRecordFile();
   f->m_bWriting = true;
   f->m_strPath = std::move(path);
+  if (!f->m_strPath.empty()) {
+    // A temporary that cannot be made fails the save at Commit; the bytes
+    // written meanwhile are dropped rather than kept.
+    f->m_writer = std::make_unique<AtomicFileWriter>();
+    f->m_writer->Open(f->m_strPath.c_str());
+    f->m_bytes.reserve(kStreamChunk + 4096);
+  }
   return f;
+}
+
+void cRecordFile::Stream() {
+  if (!m_writer->Failed()) m_writer->Write(m_bytes.data(), m_bytes.size());
+  m_bytes.clear();
 }
 
 bool cRecordFile::Read(void* dst, size_t n) {
@@ -55,11 +70,6 @@ bool cRecordFile::EnterNested() {
   return true;
 }
 
-void cRecordFile::Write(const void* src, size_t n) {
-  const auto* p = static_cast<const unsigned char*>(src);
-  m_bytes.insert(m_bytes.end(), p, p + n);
-}
-
 void cRecordFile::WriteU32(std::uint32_t value) {
   unsigned char b[4] = {static_cast<unsigned char>(value & 0xFF),
                         static_cast<unsigned char>((value >> 8) & 0xFF),
@@ -69,6 +79,7 @@ void cRecordFile::WriteU32(std::uint32_t value) {
 }
 
 bool cRecordFile::Commit() {
-  if (!m_bWriting || m_strPath.empty()) return false;
-  return WriteFileAtomic(m_strPath.c_str(), m_bytes.data(), m_bytes.size());
+  if (!m_bWriting || !m_writer) return false;
+  Stream();
+  return m_writer->Commit();
 }

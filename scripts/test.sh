@@ -7,6 +7,12 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
 BUILD_DIR="${MIRELUNE_BUILD_DIR:-build-test}"
+
+# The compiler cache hits across checkouts of the same machine: paths under
+# the checkout are hashed relative to it, and the build folder's own path is
+# left out, so a fresh clone reuses what another one compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 JOBS="$(nproc)"
 
 cmake -S . -B "$BUILD_DIR" -G Ninja \

@@ -625,19 +625,36 @@ FILE* WinFOpen(LPCSTR path, const char* mode) {
 bool ReadWholeFile(LPCSTR path, std::vector<unsigned char>& out) {
   FILE* f = WinFOpen(path, "rb");
   if (f == nullptr) return false;
+  // The buffer is sized once from the file's size and read into directly; a
+  // file that grows meanwhile is still read to its end, one that shrinks ends
+  // where the reads end.
   std::vector<unsigned char> data;
-  std::unique_ptr<unsigned char[]> chunk(new unsigned char[kCopyChunk]);
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    data.resize(static_cast<size_t>(st.st_size));
+  size_t filled = 0;
+  bool failed = false;
   for (;;) {
-    size_t n = std::fread(chunk.get(), 1, kCopyChunk, f);
-    data.insert(data.end(), chunk.get(), chunk.get() + n);
-    if (n < kCopyChunk) break;
+    if (filled == data.size()) {
+      // At the expected end: a byte more means the file grew, so only then
+      // does the buffer grow (no copy of a buffer that was sized right).
+      unsigned char probe;
+      if (std::fread(&probe, 1, 1, f) != 1) break;
+      data.resize(data.size() + kCopyChunk);
+      data[filled++] = probe;
+    }
+    const size_t n = std::fread(data.data() + filled, 1, data.size() - filled, f);
+    filled += n;
+    if (n == 0) break;
   }
-  bool failed = std::ferror(f) != 0;
+  failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) {
     SetLastError(ERROR_READ_FAULT);
     return false;
   }
+  data.resize(filled);
+  if (data.capacity() > filled + kCopyChunk) data.shrink_to_fit();
   out.swap(data);
   return true;
 }
@@ -647,15 +664,45 @@ bool WriteFileAtomic(LPCSTR path, const void* data, size_t size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
+  AtomicFileWriter writer;
+  if (!writer.Open(path)) return false;
+  writer.Write(data, size);
+  return writer.Commit();
+}
+
+AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+
+void AtomicFileWriter::Abandon() {
+  if (m_fd >= 0) {
+    close(m_fd);
+    m_fd = -1;
+  }
+  if (!m_temp.empty()) {
+    unlink(m_temp.c_str());
+    ForgetTempSibling(m_temp);
+    m_temp.clear();
+  }
+}
+
+bool AtomicFileWriter::Open(LPCSTR path) {
+  Abandon();
+  m_err = 0;
+  m_bAsked = false;
+  m_buffer.clear();
   std::string host;
-  if (!ResolveHostPath(path, host)) return false;
+  if (!ResolveHostPath(path, host)) {
+    m_err = EINVAL;
+    return false;
+  }
   if (host.back() == '/') {
+    m_err = ENOENT;
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
   struct stat st;
   const bool exists = stat(host.c_str(), &st) == 0;
   if (exists && (S_ISDIR(st.st_mode) || IsReadOnlyMode(st.st_mode))) {
+    m_err = EACCES;
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
@@ -665,35 +712,72 @@ bool WriteFileAtomic(LPCSTR path, const void* data, size_t size) {
   std::string temp;
   int fd = CreateTempSibling(host, temp);
   if (fd < 0) {
-    SetErrorFromErrno(errno, host);
+    m_err = errno;
+    SetErrorFromErrno(m_err, host);
     return false;
   }
-  int err = 0;
+  m_host = std::move(host);
+  m_temp = std::move(temp);
+  m_fd = fd;
   // The replacement keeps the permissions of the file it replaces.
-  if (exists && fchmod(fd, st.st_mode & 07777) != 0) err = errno;
-  const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  size_t done = 0;
-  bool asked = false;
-  while (err == 0 && (done < size || !asked)) {
-    asked = true;
-    size_t n = std::min(size - done, kCopyChunk);
-    if (WriteShouldFail(host)) {
-      err = ENOSPC;
-      break;
-    }
-    err = WriteAll(fd, bytes + done, n);
-    done += n;
-  }
-  if (err == 0 && fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && rename(temp.c_str(), host.c_str()) != 0) err = errno;
-  if (err != 0) unlink(temp.c_str());
-  ForgetTempSibling(temp);
-  if (err != 0) {
-    SetErrorFromErrno(err, host);
+  if (exists && fchmod(fd, st.st_mode & 07777) != 0) {
+    m_err = errno;
+    SetErrorFromErrno(m_err, m_host);
+    Abandon();
     return false;
   }
-  SyncFolder(HostParent(host));
+  m_buffer.reserve(kCopyChunk);
+  return true;
+}
+
+// Writes the buffered bytes as one chunk.  Each chunk asks the fault hook
+// first, and an empty file is asked about once, at the end.
+void AtomicFileWriter::Flush(bool last) {
+  if (m_err != 0 || m_fd < 0) return;
+  if (m_buffer.empty() && (!last || m_bAsked)) return;
+  m_bAsked = true;
+  if (WriteShouldFail(m_host)) {
+    m_err = ENOSPC;
+    return;
+  }
+  m_err = WriteAll(m_fd, m_buffer.data(), m_buffer.size());
+  m_buffer.clear();
+}
+
+bool AtomicFileWriter::Write(const void* data, size_t size) {
+  if (m_fd < 0 && m_err == 0) m_err = EBADF;
+  if (m_err != 0) return false;
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  while (size > 0 && m_err == 0) {
+    const size_t n = std::min(size, kCopyChunk - m_buffer.size());
+    m_buffer.insert(m_buffer.end(), bytes, bytes + n);
+    bytes += n;
+    size -= n;
+    if (m_buffer.size() == kCopyChunk) Flush(false);
+  }
+  return m_err == 0;
+}
+
+bool AtomicFileWriter::Commit() {
+  if (m_fd < 0) {
+    if (m_err == 0) SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  Flush(true);
+  int err = m_err;
+  if (err == 0 && fsync(m_fd) != 0) err = errno;
+  if (close(m_fd) != 0 && err == 0) err = errno;
+  m_fd = -1;
+  if (err == 0 && rename(m_temp.c_str(), m_host.c_str()) != 0) err = errno;
+  if (err != 0) unlink(m_temp.c_str());
+  ForgetTempSibling(m_temp);
+  m_temp.clear();
+  m_err = err;
+  if (err != 0) {
+    SetErrorFromErrno(err, m_host);
+    return false;
+  }
+  SyncFolder(HostParent(m_host));
   return true;
 }
 

@@ -124,6 +124,39 @@ bool ReadWholeFile(LPCSTR path, std::vector<unsigned char>& out);
 // keeps its previous content, the temporary is removed and false is returned.
 bool WriteFileAtomic(LPCSTR path, const void* data, size_t size);
 
+// The same atomic replacement for content made piece by piece: the bytes go
+// through a modest buffer to the temporary sibling, so a large save needs no
+// copy of the whole file in memory.  Nothing on disk changes until Commit
+// succeeds; a writer dropped without Commit (or after any failure) removes
+// its temporary and leaves the target as it was.
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Creates the temporary beside `path`; false (with the last error set) when
+  // the target cannot be replaced.
+  bool Open(LPCSTR path);
+  // Appends bytes; false once any write has failed (later writes do nothing).
+  bool Write(const void* data, size_t size);
+  // Flushes, syncs and renames the temporary over the target; false on any
+  // failure, which leaves the target untouched.
+  bool Commit();
+  bool Failed() const { return m_err != 0; }
+
+ private:
+  void Flush(bool last);
+  void Abandon();
+  std::string m_host;
+  std::string m_temp;
+  int m_fd = -1;
+  int m_err = 0;
+  bool m_bAsked = false;
+  std::vector<unsigned char> m_buffer;
+};
+
 // Copies the folder `src` with all its content to `dst`, which must not exist.
 // On failure the partial `dst` is removed and false is returned.
 bool CopyFolderTree(LPCSTR src, LPCSTR dst);

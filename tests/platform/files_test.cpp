@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -267,6 +268,14 @@ TEST_F(FilesTest, ReadWholeFile) {
   EXPECT_FALSE(ReadWholeFile("missing.bin", out));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(out, std::vector<unsigned char>{9});  // untouched on failure
+  // Sizes around the read chunk: the buffer sized from the file is filled
+  // exactly, and nothing is lost or added at its end.
+  for (size_t size : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{131072}}) {
+    Bytes bytes(big.begin(), big.begin() + static_cast<std::ptrdiff_t>(size));
+    WriteHostFile("sized.bin", bytes);
+    ASSERT_TRUE(ReadWholeFile("sized.bin", out)) << size;
+    EXPECT_EQ(out, bytes) << size;
+  }
 }
 
 TEST_F(FilesTest, WriteFileAtomicReplacesAndKeepsPermissions) {
@@ -322,6 +331,58 @@ TEST_F(FilesTest, WriteFileAtomicOfEmptyFileAsksTheHook) {
   EXPECT_FALSE(WriteFileAtomic("empty.dat", nullptr, 0));
   EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
   EXPECT_TRUE(HostNames(".").empty());
+}
+
+// Content written piece by piece: odd-sized pieces across chunk boundaries
+// arrive whole; nothing shows on disk before Commit; a writer dropped
+// uncommitted, or one whose write fails, leaves the old file and no temporary.
+TEST_F(FilesTest, AtomicFileWriterStreamsPieces) {
+  Bytes old = {'o', 'l', 'd'};
+  WriteHostFile("big.dat", old);
+  Bytes fresh(200003);
+  for (size_t i = 0; i < fresh.size(); ++i) fresh[i] = static_cast<uint8_t>(i * 13 + 5);
+  auto writePieces = [&](AtomicFileWriter& writer) {
+    for (size_t at = 0; at < fresh.size();) {
+      const size_t n = std::min<size_t>(fresh.size() - at, 1 + (at % 70001));
+      writer.Write(fresh.data() + at, n);
+      at += n;
+    }
+  };
+  {
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open("BIG.DAT"));
+    writePieces(writer);
+    EXPECT_EQ(ReadHostFile("big.dat"), old);
+  }  // dropped without Commit
+  EXPECT_EQ(ReadHostFile("big.dat"), old);
+  EXPECT_EQ(HostNames("."), std::vector<std::string>{"big.dat"});
+  {
+    int calls = 0;
+    HookGuard hook([&](const std::string&) { return ++calls == 2; });
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open("big.dat"));
+    writePieces(writer);
+    EXPECT_TRUE(writer.Failed());
+    EXPECT_FALSE(writer.Write("x", 1));
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(calls, 2);
+  }
+  EXPECT_EQ(ReadHostFile("big.dat"), old);
+  EXPECT_EQ(HostNames("."), std::vector<std::string>{"big.dat"});
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.Open("big.dat"));
+  writePieces(writer);
+  ASSERT_TRUE(writer.Commit());
+  EXPECT_EQ(ReadHostFile("big.dat"), fresh);
+  EXPECT_EQ(HostNames("."), std::vector<std::string>{"big.dat"});
+  EXPECT_FALSE(writer.Commit());  // once only
+
+  AtomicFileWriter nowhere;
+  EXPECT_FALSE(nowhere.Open("nofolder\\x.dat"));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(nowhere.Write("x", 1));
+  EXPECT_FALSE(nowhere.Commit());
 }
 
 class CopyFolderTest : public FilesTest {
