@@ -107,3 +107,34 @@ constexpr UINT TCM_SETCURSEL = 0x130C;
 constexpr UINT TCM_ADJUSTRECT = 0x1328;
 constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
 constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);
+
+// ---- tooltips --------------------------------------------------------------------------
+// A pop-up window of its own; it shows a tool's text after the pointer rests
+// on the tool for the initial delay (500 ms on the program's clock) and hides
+// it at a button press, when the pointer leaves the tool, or after 5 s.
+constexpr const char* TOOLTIPS_CLASSA = "tooltips_class32";
+constexpr DWORD TTS_ALWAYSTIP = 0x01;
+constexpr DWORD TTS_NOPREFIX = 0x02;
+struct TOOLINFOA {
+  UINT cbSize;
+  UINT uFlags;
+  HWND hwnd;       // the window that holds the tool
+  UINT_PTR uId;    // the tool's id, or its window with TTF_IDISHWND
+  RECT rect;       // the tool's area in hwnd's client coordinates
+  HINSTANCE hinst;
+  LPSTR lpszText;  // copied
+  LPARAM lParam;
+};
+using LPTOOLINFOA = TOOLINFOA*;
+#define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<INT_PTR>(-1)))
+constexpr UINT TTF_IDISHWND = 0x0001;
+constexpr UINT TTF_CENTERTIP = 0x0002;
+constexpr UINT TTF_SUBCLASS = 0x0010;  // the tooltip watches the tool window's mouse itself
+constexpr UINT TTM_ACTIVATE = WM_USER + 1;
+constexpr UINT TTM_ADDTOOLA = WM_USER + 4;
+constexpr UINT TTM_DELTOOLA = WM_USER + 5;
+constexpr UINT TTM_RELAYEVENT = WM_USER + 7;  // lParam: MSG* of a mouse message of a tool window
+constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
+constexpr UINT TTM_SETMAXTIPWIDTH = WM_USER + 24;  // -1: one line; returns the old width
+constexpr UINT TTM_GETMAXTIPWIDTH = WM_USER + 25;
+constexpr UINT TTM_POP = WM_USER + 28;

@@ -245,6 +245,7 @@ LRESULT TrackbarProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
 namespace commctrl {
 void RegisterUpDown();
 void RegisterTab();
+void RegisterTooltip();
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) {
@@ -258,6 +259,7 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) {
     RegisterClassA(&wc);
     commctrl::RegisterUpDown();
     commctrl::RegisterTab();
+    commctrl::RegisterTooltip();
   });
   return TRUE;
 }
