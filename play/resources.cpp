@@ -12,7 +12,7 @@ namespace {
 // One surface of an entry: its file, placement, whether its description
 // carries the alias setting under Direct3D, its mirror unit, and the surface
 // of the same entry it aliases (-1 none).
-struct SurfaceSpec {
+struct SurfaceEntry {
   const char* file;
   int memory;  // 0 video, 1 system memory
   int alias;
@@ -21,20 +21,20 @@ struct SurfaceSpec {
   int optional;
 };
 
-void LoadEntry(DDSurfaceVector& records, DDSurfaceDescVector& descs, const SurfaceSpec* specs, int count,
+void LoadEntry(DDSurfaceVector& records, DDSurfaceDescVector& descs, const SurfaceEntry* entries, int count,
                const char* failFormat) {
   const int base = records.GetSize();
   const bool d3d = lpDTCon != nullptr;
   for (int i = 0; i < count; ++i) {
     records.emplace_back();
     SURFACEDESC d{};
-    DDCopyText(d.szFile, specs[i].file);
+    DDCopyText(d.szFile, entries[i].file);
     d.bColorKey = 1;
-    d.nMemory = specs[i].memory;
-    d.MemType = specs[i].memory ? DTMEMORYTYPE_SYSTEM : DTMEMORYTYPE_VIDEO_RT;
-    d.bAlias = d3d && specs[i].alias ? 1 : 0;
-    d.bOptional = specs[i].optional;
-    d.nMirrorW = specs[i].mirrorW;
+    d.nMemory = entries[i].memory;
+    d.MemType = entries[i].memory ? DTMEMORYTYPE_SYSTEM : DTMEMORYTYPE_VIDEO_RT;
+    d.bAlias = d3d && entries[i].alias ? 1 : 0;
+    d.bOptional = entries[i].optional;
+    d.nMirrorW = entries[i].mirrorW;
     descs.push_back(d);
   }
   // From the last surface of the entry to the first.
@@ -42,10 +42,10 @@ void LoadEntry(DDSurfaceVector& records, DDSurfaceDescVector& descs, const Surfa
     const SURFACEDESC& d = descs[static_cast<size_t>(base + i)];
     const int r = DDCreateSurfaceFromFile(&records.At(base + i), d.szFile, 1, g_nBpp, d.nMemory, d.MemType, d.bAlias,
                                           0, d.nMirrorW, 0, 0);
-    if (r != 0) ErrorLogF(failFormat, specs[i].file);
+    if (r != 0) ErrorLogF(failFormat, entries[i].file);
   }
   for (int i = 0; i < count; ++i)
-    if (specs[i].aliasOf >= 0) records.At(base + i).lpAlias = &records.At(base + specs[i].aliasOf);
+    if (entries[i].aliasOf >= 0) records.At(base + i).lpAlias = &records.At(base + entries[i].aliasOf);
 }
 
 void Clear(DDSurfaceVector& records, DDSurfaceDescVector& descs) {
@@ -63,8 +63,8 @@ void cPlayScene::LoadCharaExcBitmaps(DDSurfaceVector& records, DDSurfaceDescVect
     const cEdCharaExcBmp& e = list[static_cast<size_t>(n)];
     const char* f = e.m_sPath.c_str();
     const int cell = e.m_bGiant ? 32 * e.m_nGiantSize : 32;
-    const SurfaceSpec specs[4] = {{f, 0, 0, 0, -1, 0}, {f, 0, 1, cell, 0, 0}, {f, 1, 1, 0, 0, 0}, {f, 1, 1, cell, 0, 0}};
-    LoadEntry(records, descs, specs, 4, "専用bmp %s 読み込み失敗！");
+    const SurfaceEntry entries[4] = {{f, 0, 0, 0, -1, 0}, {f, 0, 1, cell, 0, 0}, {f, 1, 1, 0, 0, 0}, {f, 1, 1, cell, 0, 0}};
+    LoadEntry(records, descs, entries, 4, "専用bmp %s 読み込み失敗！");
   }
 }
 
@@ -73,8 +73,8 @@ void cPlayScene::LoadSwordBitmaps(DDSurfaceVector& records, DDSurfaceDescVector&
   for (const cEdSwordType& s : g_Database.m_vecSwordType) {
     const char* l = s.m_sBmpLeft.c_str();
     const char* r = s.m_sBmpRight.c_str();
-    const SurfaceSpec specs[4] = {{l, 0, 0, 0, -1, 0}, {r, 0, 0, 0, -1, 0}, {l, 1, 1, 0, 0, 0}, {r, 1, 1, 0, 1, 0}};
-    LoadEntry(records, descs, specs, 4, "ソード %s 読み込み失敗！");
+    const SurfaceEntry entries[4] = {{l, 0, 0, 0, -1, 0}, {r, 0, 0, 0, -1, 0}, {l, 1, 1, 0, 0, 0}, {r, 1, 1, 0, 1, 0}};
+    LoadEntry(records, descs, entries, 4, "ソード %s 読み込み失敗！");
   }
 }
 
@@ -83,8 +83,8 @@ void cPlayScene::LoadEffectBitmaps(DDSurfaceVector& records, DDSurfaceDescVector
   const cVector<cEdEffect>& list = g_Database.m_vecEffect;
   for (int n = 1; n < list.GetSize(); ++n) {
     const char* f = list[static_cast<size_t>(n)].m_sPath.c_str();
-    const SurfaceSpec specs[2] = {{f, 0, 0, 0, -1, 1}, {f, 1, 1, 0, 0, 1}};
-    LoadEntry(records, descs, specs, 2, "エフェクト %s 読み込み失敗！");
+    const SurfaceEntry entries[2] = {{f, 0, 0, 0, -1, 1}, {f, 1, 1, 0, 0, 1}};
+    LoadEntry(records, descs, entries, 2, "エフェクト %s 読み込み失敗！");
   }
 }
 

@@ -85,11 +85,11 @@ bool ReadSystemOperand(int which, int* value) {
 
 // The operand of a condition's right side or an operation: source 0 constant,
 // 1 random, 2 status (or system value), 3 variable, 4 flow variable.
-struct cOperandSpec {
+struct cOperandSource {
   int source, constant, randMin, randMax, object, status, scope, varNo, flowVar, coord, anchor;
 };
 
-bool ReadOperand(const cOperandSpec& o, cChara* self, cFlowVars* vars, int* value, bool conditionRight) {
+bool ReadOperand(const cOperandSource& o, cChara* self, cFlowVars* vars, int* value, bool conditionRight) {
   switch (o.source) {
     case 0: *value = o.constant; return true;
     case 1: *value = RandRange(o.randMin, o.randMax); return true;
@@ -125,7 +125,7 @@ void RebuildSight(cChara& c) {
 }  // namespace
 
 bool CheckStatusCond(const cCond& cond, cChara* chara, cFlowVars* vars) {
-  const cOperandSpec right{cond.m_nRightSource, cond.m_nValue,      cond.m_nRandMin,       cond.m_nRandMax,
+  const cOperandSource right{cond.m_nRightSource, cond.m_nValue,      cond.m_nRandMin,       cond.m_nRandMax,
                            cond.m_nRightSubject, cond.m_nRightItem, cond.m_nRightVarScope, cond.m_nRightVarIndex,
                            cond.m_nRightFlowVar, cond.m_nRightCoordType, cond.m_nRightAnchor};
   int r = 0;
@@ -193,10 +193,10 @@ void StatusOperationFailed(const cEdCmd& cmd, cFlowVars* vars) {
 }
 
 void ExecStatusOperation(cChara& chara, const cEdCmd& cmd, cFlowVars* vars) {
-  const cOperandSpec spec{P(cmd, 7),  P(cmd, 8),  P(cmd, 9),  P(cmd, 10), P(cmd, 13), P(cmd, 14),
+  const cOperandSource operandSource{P(cmd, 7),  P(cmd, 8),  P(cmd, 9),  P(cmd, 10), P(cmd, 13), P(cmd, 14),
                           P(cmd, 11), P(cmd, 12), P(cmd, 15), P(cmd, 21), P(cmd, 23)};
   int operand = 0;
-  if (!ReadOperand(spec, &chara, vars, &operand, false)) {
+  if (!ReadOperand(operandSource, &chara, vars, &operand, false)) {
     StatusOperationFailed(cmd, vars);
     return;
   }

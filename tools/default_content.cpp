@@ -78,15 +78,15 @@ std::vector<float> Synthesise(const std::vector<Segment>& segments) {
 }
 
 std::vector<uint8_t> EncodeWave8(const std::vector<float>& samples) {
-  testsupport::WaveSpec spec;
-  spec.channels = 1;
-  spec.rate = kSoundRate;
-  spec.bits = 8;
+  testsupport::WaveDesc wave;
+  wave.channels = 1;
+  wave.rate = kSoundRate;
+  wave.bits = 8;
   for (float v : samples) {
     const long q = std::lround(128 + 110 * std::clamp(v, -1.0f, 1.0f));
-    spec.data.push_back(static_cast<uint8_t>(std::clamp(q, 0L, 255L)));
+    wave.data.push_back(static_cast<uint8_t>(std::clamp(q, 0L, 255L)));
   }
-  return testsupport::MakeWave(spec);
+  return testsupport::MakeWave(wave);
 }
 
 double Note(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }

@@ -116,9 +116,9 @@ bool Bitmaps(const std::string& target) {
 
 bool Sounds(const std::string& root) {
   bool ok = true;
-  testsupport::WaveSpec mono;
+  testsupport::WaveDesc mono;
   mono.data = {128, 140, 150, 140, 128, 116, 106, 116};
-  testsupport::WaveSpec stereo;
+  testsupport::WaveDesc stereo;
   stereo.channels = 2;
   stereo.bits = 16;
   stereo.rate = 44100;

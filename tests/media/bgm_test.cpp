@@ -211,7 +211,7 @@ TEST(AudioRenderTest, SoundAndMidiRenderedToAWaveFile) {
   testsupport::ScopedTempDir dir;
   ASSERT_TRUE(CreateReportLog("report.txt"));
   testsupport::ManualAudio audio(22050);
-  testsupport::WaveSpec waveDesc;
+  testsupport::WaveDesc waveDesc;
   waveDesc.bits = 16;
   for (int i = 0; i < 11025; ++i) {  // half a second of a 660 Hz tone
     const auto v = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 660 * i / 22050.0));
@@ -253,7 +253,7 @@ TEST(AudioRenderTest, SoundAndMidiRenderedToAWaveFile) {
     bytes.push_back(static_cast<uint8_t>(s & 0xFF));
     bytes.push_back(static_cast<uint8_t>((s >> 8) & 0xFF));
   }
-  testsupport::WaveSpec out;
+  testsupport::WaveDesc out;
   out.channels = 2;
   out.bits = 16;
   out.data = bytes;

@@ -12,7 +12,7 @@
 
 namespace {
 
-using testsupport::WaveSpec;
+using testsupport::WaveDesc;
 
 class WaveTest : public ::testing::Test {
  protected:
@@ -35,28 +35,28 @@ const char* const kBadFormat =
 TEST_F(WaveTest, FormatsAndDamage) {
   struct Case {
     const char* what;
-    WaveSpec waveDesc;
+    WaveDesc waveDesc;
     bool loads;
     const char* message;  // in the report log, or nullptr for none
   };
   auto waveDesc = [](auto change) {
-    WaveSpec s;
+    WaveDesc s;
     s.data = {0x80, 0x90, 0xA0, 0xB0};
     change(s);
     return s;
   };
   const Case cases[] = {
-      {"8-bit mono, 16-byte format", waveDesc([](WaveSpec&) {}), true, nullptr},
-      {"16-bit stereo", waveDesc([](WaveSpec& s) { s.channels = 2; s.bits = 16; s.rate = 44100; }), true, nullptr},
-      {"18-byte format, extra size 0", waveDesc([](WaveSpec& s) { s.fmtSize = 18; }), true, nullptr},
-      {"14-byte format", waveDesc([](WaveSpec& s) { s.fmtSize = 14; }), true, nullptr},
-      {"a chunk before the data", waveDesc([](WaveSpec& s) { s.listBeforeData = true; }), true, nullptr},
-      {"extensible format", waveDesc([](WaveSpec& s) { s.fmtSize = 18; s.extraSize = 22; }), false, kBadFormat},
-      {"12-byte format", waveDesc([](WaveSpec& s) { s.fmtSize = 12; }), false, kBadFormat},
-      {"no data chunk", waveDesc([](WaveSpec& s) { s.withData = false; }), false, nullptr},
-      {"empty data chunk", waveDesc([](WaveSpec& s) { s.data.clear(); }), false, nullptr},
-      {"data runs past the end", waveDesc([](WaveSpec& s) { s.dataSizeExtra = 2; }), false, nullptr},
-      {"data size of 4 GB", waveDesc([](WaveSpec& s) { s.dataSizeExtra = 0xFFFFFFF0LL; }), false, nullptr},
+      {"8-bit mono, 16-byte format", waveDesc([](WaveDesc&) {}), true, nullptr},
+      {"16-bit stereo", waveDesc([](WaveDesc& s) { s.channels = 2; s.bits = 16; s.rate = 44100; }), true, nullptr},
+      {"18-byte format, extra size 0", waveDesc([](WaveDesc& s) { s.fmtSize = 18; }), true, nullptr},
+      {"14-byte format", waveDesc([](WaveDesc& s) { s.fmtSize = 14; }), true, nullptr},
+      {"a chunk before the data", waveDesc([](WaveDesc& s) { s.listBeforeData = true; }), true, nullptr},
+      {"extensible format", waveDesc([](WaveDesc& s) { s.fmtSize = 18; s.extraSize = 22; }), false, kBadFormat},
+      {"12-byte format", waveDesc([](WaveDesc& s) { s.fmtSize = 12; }), false, kBadFormat},
+      {"no data chunk", waveDesc([](WaveDesc& s) { s.withData = false; }), false, nullptr},
+      {"empty data chunk", waveDesc([](WaveDesc& s) { s.data.clear(); }), false, nullptr},
+      {"data runs past the end", waveDesc([](WaveDesc& s) { s.dataSizeExtra = 2; }), false, nullptr},
+      {"data size of 4 GB", waveDesc([](WaveDesc& s) { s.dataSizeExtra = 0xFFFFFFF0LL; }), false, nullptr},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(CreateReportLog("report.txt"));
@@ -89,7 +89,7 @@ class SoundTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(CreateReportLog("report.txt"));
-    WaveSpec s;
+    WaveDesc s;
     s.bits = 16;
     s.data.assign(2 * 2205, 0);
     for (size_t i = 0; i < s.data.size(); i += 2) s.data[i + 1] = 0x20;  // 8192

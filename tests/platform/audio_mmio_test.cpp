@@ -18,7 +18,7 @@ HMMIO OpenMemory(std::vector<uint8_t>& bytes) {
 }
 
 TEST(MmioTest, FindsChunksPastPaddedOnes) {
-  testsupport::WaveSpec waveDesc;
+  testsupport::WaveDesc waveDesc;
   waveDesc.data = {1, 2, 3};
   waveDesc.listBeforeData = true;
   auto bytes = testsupport::MakeWave(waveDesc);
@@ -54,7 +54,7 @@ TEST(MmioTest, SizesBeyondTheFile) {
       {"outer size too small to hold the data", 0, 20, MMIOERR_INVALIDFILE},
   };
   for (const Case& c : cases) {
-    testsupport::WaveSpec waveDesc;
+    testsupport::WaveDesc waveDesc;
     waveDesc.data = {1, 2, 3, 4};
     waveDesc.dataSizeExtra = c.dataExtra;
     auto bytes = testsupport::MakeWave(waveDesc);

@@ -27,7 +27,7 @@ void PutBe32(std::vector<uint8_t>& v, uint32_t x) {
 }
 }  // namespace
 
-std::vector<uint8_t> MakeWave(const WaveSpec& s) {
+std::vector<uint8_t> MakeWave(const WaveDesc& s) {
   std::vector<uint8_t> body;
   PutId(body, "WAVE");
   PutId(body, "fmt ");

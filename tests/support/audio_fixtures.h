@@ -11,7 +11,7 @@
 
 namespace testsupport {
 
-struct WaveSpec {
+struct WaveDesc {
   uint16_t tag = 1;
   uint16_t channels = 1;
   uint32_t rate = 22050;
@@ -23,7 +23,7 @@ struct WaveSpec {
   int64_t dataSizeExtra = 0;  // added to the data chunk's stored size
   bool listBeforeData = false;  // a LIST chunk (odd size, padded) between fmt and data
 };
-std::vector<uint8_t> MakeWave(const WaveSpec& waveDesc);
+std::vector<uint8_t> MakeWave(const WaveDesc& waveDesc);
 
 // A variable-length quantity.
 std::vector<uint8_t> Vlq(uint32_t value);
