@@ -1,14 +1,10 @@
 #include "platform/host/sdl/sdl_events.h"
 
 #include "platform/host/sdl/sdl_keys.h"
+#include "platform/win/geometry.h"
 #include "platform/win/host_input.h"
 
 namespace {
-
-// Show commands of the desktop's changes, with their documented values.
-constexpr int kShowMaximize = 3;  // SW_MAXIMIZE
-constexpr int kShowMinimize = 6;  // SW_MINIMIZE
-constexpr int kShowRestore = 9;   // SW_RESTORE
 
 class WindowLayerTarget : public HostInputTarget {
  public:
@@ -60,9 +56,9 @@ bool TranslateWindowEvent(const SDL_WindowEvent& e, HWND top, const SdlEventCont
     case SDL_WINDOWEVENT_CLOSE: target.WindowCloseRequested(top); return true;
     case SDL_WINDOWEVENT_FOCUS_GAINED: target.WindowFocus(top, true); return true;
     case SDL_WINDOWEVENT_FOCUS_LOST: target.WindowFocus(top, false); return true;
-    case SDL_WINDOWEVENT_MINIMIZED: target.WindowShowChanged(top, kShowMinimize); return true;
-    case SDL_WINDOWEVENT_MAXIMIZED: target.WindowShowChanged(top, kShowMaximize); return true;
-    case SDL_WINDOWEVENT_RESTORED: target.WindowShowChanged(top, kShowRestore); return true;
+    case SDL_WINDOWEVENT_MINIMIZED: target.WindowShowChanged(top, SW_MINIMIZE); return true;
+    case SDL_WINDOWEVENT_MAXIMIZED: target.WindowShowChanged(top, SW_MAXIMIZE); return true;
+    case SDL_WINDOWEVENT_RESTORED: target.WindowShowChanged(top, SW_RESTORE); return true;
     case SDL_WINDOWEVENT_EXPOSED: target.WindowExposed(top); return true;
     case SDL_WINDOWEVENT_LEAVE:
       if (context.pointerInside && context.pointerInside()) return false;
