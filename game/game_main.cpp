@@ -21,6 +21,7 @@
 #include "data/system.h"
 #include "game/game_window.h"
 #include "game/globals.h"
+#include "game/menu_scene.h"
 #include "game/scene_manager.h"
 #include "game/shell_state.h"
 #include "game/systemini.h"
@@ -212,6 +213,7 @@ bool GameStartup(const char* commandLine, int showCommand) {
       !CreateDigitSheets(g_FontWorkSD, g_FontWorkDesc, kFontCount, g_Fonts, g_FontDesc))
     return false;
   ResetBlinkColours();
+  RegisterFrontEndScenes();
   if (g_SystemIni.FreeStage[0]) {
     g_bDirectStage = true;
     g_nPlayMode = 3;

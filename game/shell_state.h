@@ -48,6 +48,8 @@ void SetShellSettingsForTest(bool english, int replayOn, int replayAutoSave);
 
 // The game thread's requests to the UI thread (message numbers of the game
 // window) and the flag the UI thread sets when it has served one.
+constexpr UINT kMsgRankingName = 1025;      // the ranking-name entry dialog
+constexpr UINT kMsgChooseStage = 1026;      // load a stage with the file chooser
 constexpr UINT kMsgChooseReplay = 1027;     // load a replay with the file chooser
 constexpr UINT kMsgSaveReplayChooser = 1028;  // save a replay with the file chooser
 constexpr UINT kMsgSaveReplayDialog = 1033;   // save a replay with the save dialog

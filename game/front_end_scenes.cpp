@@ -1,0 +1,8 @@
+// The factories of the front-end scenes, registered with the scene manager.
+#include "game/menu_scene.h"
+#include "game/scene_manager.h"
+#include "game/title_scene.h"
+
+void RegisterFrontEndScenes() {
+  SetSceneFactory(kSceneTitle, &NewTitleScene);
+}

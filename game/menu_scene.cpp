@@ -1,0 +1,87 @@
+#include "game/menu_scene.h"
+
+#include <algorithm>
+
+#include "data/fileutil.h"
+#include "data/log.h"
+#include "data/program.h"
+#include "data/record.h"
+#include "game/globals.h"
+#include "game/scene_manager.h"
+#include "game/shell_state.h"
+#include "media/blit.h"
+#include "media/dd_state.h"
+#include "media/draw_effects.h"
+#include "platform/win/messaging.h"
+#include "platform/win/messages.h"
+#include "play/play_scene.h"
+
+int cMenuScene::Frame() {
+  if (g_bErrorStop) return 0;
+  cPlayerInput& input = g_vecPlayerInput.At(0);
+  input.RepeatDirections();
+  input.PressOnce(3);
+  if (m_nState == -1) {
+    try {
+      Enter();
+    } catch (const char* text) {
+      FatalErrorF(g_hWnd.load(), "%s", text ? text : "");
+    }
+    m_nState = 0;
+  }
+  if (!g_bErrorStop) RunState(m_nState);
+  return 0;
+}
+
+WORD cMenuScene::Directions() { return g_vecPlayerInput.At(0).m_wDirection; }
+WORD cMenuScene::Buttons() { return g_vecPlayerInput.At(0).m_wButton; }
+
+bool cMenuScene::FadeInStep() {
+  return DDFadeIn(g_CurPalette, 0, 255, 0, 0, 0, g_SceneManager.m_nFadeStep, g_BasePalette, 0);
+}
+
+bool cMenuScene::FadeOutStep() {
+  return DDFadeOut(g_CurPalette, 0, 255, 0, 0, 0, g_SceneManager.m_nFadeStep, g_BasePalette, 0);
+}
+
+void cMenuScene::FinishLeave(int thisScene) {
+  DDClearSurface(&BackBuffer, 16);
+  g_MenuCursor.Reset();
+  g_SceneManager.m_nLastScene = thisScene;
+  g_SceneManager.m_nScene = g_SceneManager.m_nNextScene;
+}
+
+int BuildShownEntries(const cVector<cCmd>& list, int* kinds, int capacity) {
+  int count = 0;
+  for (int i = 0; i < list.GetSize() && count < capacity; ++i)
+    if (list[static_cast<size_t>(i)].m_bEnabled) kinds[count++] = i;
+  if (count == 0) kinds[count++] = 0;
+  return count;
+}
+
+int WidestEntry(const cVector<cCmd>& list, const int* kinds, int count) {
+  int widest = 0;
+  for (int i = 0; i < count; ++i) widest = std::max(widest, CountChars(list.At(kinds[i]).m_strText.c_str()));
+  return widest;
+}
+
+void RequestSceneBgm(int entry) {
+  const int number = entry < g_System.m_vBgm.GetSize() ? static_cast<int>(g_System.m_vBgm[static_cast<size_t>(entry)]) : 0;
+  const BYTE flag = entry < g_System.m_vBgmLoop.GetSize() ? g_System.m_vBgmLoop[static_cast<size_t>(entry)] : 0;
+  RequestBgm(number, flag, entry);
+}
+
+void StopGame() { QuitPlay(nullptr); }
+
+void PostCloseToMainWindow() {
+  if (HWND w = g_hWnd.load()) PostMessageA(w, WM_CLOSE, 0, 0);
+}
+
+void DrawAccessory(int x, int y, int w, int h, int sx, int sy) {
+  DDBlt(&BackBuffer, x, y, w, h, &g_SD[kAccessorySurface], sx, sy, 1);
+}
+
+void DrawSmallCursor() {
+  const CURSORDATA* c = g_MenuCursor.m_lpCurrent;
+  if (c) DrawAccessory(c->nX, c->nY, 16, 16, 64, 0);
+}
