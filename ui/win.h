@@ -5,11 +5,16 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
+#include "platform/thread/threads.h"
+#include "platform/win/accel.h"
+#include "platform/win/commctrl/commctrl.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/dialog.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
+#include "platform/win/hooks.h"
 #include "platform/win/input.h"
+#include "platform/win/menu.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/messages.h"
 #include "platform/win/messaging.h"
@@ -28,6 +33,11 @@ constexpr UINT kCbnSelChange = 1;
 constexpr UINT kLbnSelChange = 1;
 constexpr UINT kLbnKillFocus = 5;
 constexpr UINT kBnClicked = 0;
+// Property-sheet messages the framework sends to a sheet window.
+constexpr UINT kPsmSetCurSel = 0x0400 + 101;
+constexpr UINT kPsmGetTabControl = 0x0400 + 116;
+constexpr UINT kPsmIsDialogMessage = 0x0400 + 117;
+constexpr UINT kPsmGetCurrentPageHwnd = 0x0400 + 118;
 // The keyboard hook's forwarded key (WM_USER + 1000).
 constexpr UINT kForwardedKey = 0x0400 + 1000;
 }  // namespace uimsg

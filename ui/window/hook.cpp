@@ -6,17 +6,19 @@ int g_bCtrlDown = 0;
 
 namespace {
 constexpr char kHookProp[] = "cHook";
-constexpr int kHcNoRemove = 3;
-int g_bHooked = 0;
+HHOOK g_hHook = nullptr;
 
-// Whether the window is composing input-method text.  The platform keeps
-// every window's input context; a composition is pending while the
-// composition string is not empty.  Without composition support every
-// window has a context with an empty composition.
+// Every window of the thread shares the thread's input context, so a window
+// always has one; it composes while the input method holds unconfirmed text
+// for it or for one of its children (the focused edit of a dialog).
 bool HasInputContext(HWND) { return true; }
-bool IsComposing(HWND) { return false; }
+bool IsComposing(HWND window) {
+  const ImeComposition composition = GetImeComposition();
+  if (composition.text.empty() || !composition.hwnd) return false;
+  return composition.hwnd == window || IsChild(window, composition.hwnd);
+}
 
-LRESULT PassOn(int, WPARAM, LPARAM) { return 0; }
+LRESULT PassOn(int code, WPARAM key, LPARAM keyData) { return CallNextHookEx(g_hHook, code, key, keyData); }
 }  // namespace
 
 int cHook::IsForwardKey(WPARAM key) {
@@ -32,18 +34,20 @@ int cHook::KeyboardHook(HWND dialog, int modeless) {
   m_hWnd = dialog;
   m_bModelessDlg = modeless;
   SetPropA(dialog, kHookProp, reinterpret_cast<HANDLE>(this));
-  // The thread hook of the platform calls KeyboardHookProc for every key
-  // event the thread takes from its queue.
-  g_bHooked = 1;
-  return 1;
+  if (!g_hHook) g_hHook = SetWindowsHookExA(WH_KEYBOARD, &KeyboardHookProc, nullptr, GetCurrentThreadId());
+  return g_hHook ? 1 : 0;
 }
 
-void UnhookKeyboard() { g_bHooked = 0; }
+void UnhookKeyboard() {
+  if (!g_hHook) return;
+  UnhookWindowsHookEx(g_hHook);
+  g_hHook = nullptr;
+}
 
-int IsKeyboardHooked() { return g_bHooked; }
+int IsKeyboardHooked() { return g_hHook ? 1 : 0; }
 
 LRESULT KeyboardHookProc(int code, WPARAM key, LPARAM keyData) {
-  if (code < 0 || code == kHcNoRemove) return PassOn(code, key, keyData);
+  if (code < 0 || code == HC_NOREMOVE) return PassOn(code, key, keyData);
   HWND active = GetActiveWindow();
   auto* hook = active ? reinterpret_cast<cHook*>(GetPropA(active, kHookProp)) : nullptr;
   const bool context = active && HasInputContext(active);

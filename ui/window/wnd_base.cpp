@@ -236,6 +236,37 @@ int WND_BASE_CLASS::UpdateMouse(int allowOutside, int groups) {
   return 1;
 }
 
+bool WND_BASE_CLASS::IsActiveWindow() const {
+  if (!m_hWnd) return false;
+  // A page is active while its sheet is and it is the sheet's current page.
+  if (m_nWndType == 2) {
+    if (!m_hSheet || GetActiveWindow() != m_hSheet) return false;
+    return reinterpret_cast<HWND>(SendMessageA(m_hSheet, uimsg::kPsmGetCurrentPageHwnd, 0, 0)) == m_hWnd;
+  }
+  return GetActiveWindow() == m_hWnd;
+}
+
+int WND_BASE_CLASS::AddAccelerators(HWND target, WORD resId) {
+  HACCEL table = LoadAcceleratorsA(m_hInstance, MAKEINTRESOURCEA(resId));
+  m_Accels.push_back(AccelEntry{table, target});
+  return static_cast<int>(m_Accels.size());
+}
+
+int WND_BASE_CLASS::TranslateAccelerators(MSG* message) {
+  if (!IsActiveWindow()) return 0;
+  for (const AccelEntry& entry : m_Accels) {
+    if (!entry.hAccel) continue;
+    // A table bound to a control applies while that control has the focus.
+    if (entry.hTarget != m_hWnd && GetFocus() != entry.hTarget) continue;
+    if (TranslateAcceleratorA(m_hWnd, entry.hAccel, message)) return 1;
+  }
+  return 0;
+}
+
+int WND_BASE_CLASS::TrackPopup(HMENU menu) {
+  return TrackPopupMenu(menu, TPM_RIGHTBUTTON, m_ptPopup.x, m_ptPopup.y, 0, m_hWnd, nullptr);
+}
+
 int WND_BASE_CLASS::IsContextClick() {
   if (!m_bInit) return 0;
   if (!m_bRButtonArmed) {
@@ -243,10 +274,7 @@ int WND_BASE_CLASS::IsContextClick() {
     return 0;
   }
   if (m_Mouse.m_bLDown || !m_Mouse.m_bRRelease) return 0;
-  // A page is active while its sheet is and it is the sheet's current page;
-  // the sheets themselves are not built yet, so a page never qualifies.
-  if (m_nWndType == 2) return 0;
-  if (GetActiveWindow() != m_hWnd) return 0;
+  if (!IsActiveWindow()) return 0;
   m_bRButtonArmed = 0;
   return 1;
 }

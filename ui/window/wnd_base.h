@@ -107,8 +107,20 @@ class WND_BASE_CLASS {
   void Show(int flag);
   void Enable(int flag);
 
+  // Loads an accelerator table of the module for the window itself or for
+  // one of its controls (while that control has the focus); a table that
+  // fails to load keeps a null entry.  The new number of entries.
+  int AddAccelerators(HWND target, WORD resId);
+  // The window manager's accelerator step for this window: 1 when one of its
+  // tables turned the message into a command.
+  int TranslateAccelerators(MSG* message);
+  // The window is the active one (a page: its sheet is active and shows it).
+  bool IsActiveWindow() const;
+
   int UpdateMouse(int allowOutside, int groups);
   int IsContextClick();
+  // Opens the pop-up menu at the mouse position of the last UpdateMouse.
+  int TrackPopup(HMENU menu);
   void EndCommand() { m_bInCommand = 0; }
 };
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
+#include "platform/win/controls/controls.h"
 #include "platform/win/messages.h"
 
 struct INITCOMMONCONTROLSEX {
@@ -77,8 +78,7 @@ struct NMUPDOWN {
   int iPos;
   int iDelta;
 };
-constexpr WORD SB_THUMBPOSITION = 4;
-constexpr WORD SB_ENDSCROLL = 8;
+// SB_THUMBPOSITION and SB_ENDSCROLL of the scroll bars serve the up-down too.
 
 // ---- tab control -------------------------------------------------------------------
 constexpr const char* WC_TABCONTROLA = "SysTabControl32";

@@ -1,0 +1,315 @@
+// The keyboard hook through the platform's thread hooks and the input
+// method, accelerator tables and pop-up menus of windows, and the window
+// manager's message steps (accelerators, closed sheets, navigation).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/win/test_driver.h"
+#include "ui/dialog/dialog.h"
+#include "ui/sheet/prop_sheet.h"
+
+namespace {
+
+// Dialog 700 recording what reaches it: commands, key-downs and forwarded keys.
+class KeyDialog : public DLG_CLASS {
+ public:
+  static KeyDialog* s_instance;
+  std::vector<WORD> m_commands;
+  std::vector<WPARAM> m_keyDowns;
+  std::vector<WPARAM> m_forwarded;
+
+  explicit KeyDialog(cWndManager* manager) : DLG_CLASS(700, nullptr, 1, manager) {
+    s_instance = this;
+    m_lpfnDlgProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> INT_PTR {
+      return s_instance ? s_instance->WndProc(h, m, w, l) : 0;
+    };
+  }
+  ~KeyDialog() override { DestroyModeless(); }
+  LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_KEYDOWN) m_keyDowns.push_back(wParam);
+    if (message == uimsg::kForwardedKey) m_forwarded.push_back(wParam);
+    HandleMessage(hwnd, message, wParam, lParam);
+    return message == WM_INITDIALOG ? 1 : 0;
+  }
+  void OnCommand(WPARAM wParam, LPARAM lParam) override {
+    DLG_CLASS::OnCommand(wParam, lParam);
+    m_commands.push_back(static_cast<WORD>(wParam & 0xFFFF));
+  }
+};
+KeyDialog* KeyDialog::s_instance = nullptr;
+
+MSG KeyMessage(HWND hwnd, UINT key) {
+  MSG m{};
+  m.hwnd = hwnd;
+  m.message = WM_KEYDOWN;
+  m.wParam = key;
+  m.lParam = 1;
+  return m;
+}
+
+class WindowFrameworkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dialog_ = std::make_unique<KeyDialog>(&manager_);
+    dialog_->CreateModeless(0, 1);
+    windriver::Pump();
+    ASSERT_NE(dialog_->m_hWnd, nullptr);
+    SetActiveWindow(dialog_->m_hWnd);
+    windriver::Pump();
+  }
+  void TearDown() override {
+    windriver::Compose("", 0);
+    dialog_.reset();
+    KeyDialog::s_instance = nullptr;
+    UnhookKeyboard();
+    windriver::Pump();
+  }
+  HWND Item(int id) const { return GetDlgItem(dialog_->m_hWnd, id); }
+  cWndManager manager_;
+  std::unique_ptr<KeyDialog> dialog_;
+};
+
+TEST_F(WindowFrameworkTest, TheDialogInstallsOneThreadHookThatSeesTypedKeys) {
+  EXPECT_EQ(IsKeyboardHooked(), 1);
+  SetFocus(Item(1002));
+  struct Case {
+    UINT key;
+    bool forwarded;  // as message 2024 (else reposted as WM_KEYDOWN)
+  };
+  const Case cases[] = {{VK_F3, true}, {VK_DOWN, true}, {VK_DELETE, true}, {'A', false}, {VK_F9, false}};
+  for (const Case& c : cases) {
+    dialog_->m_keyDowns.clear();
+    dialog_->m_forwarded.clear();
+    windriver::PressKey(c.key);
+    // Either way the dialog's key handling sees the key exactly once.
+    ASSERT_EQ(dialog_->m_keyDowns.size(), 1u) << c.key;
+    EXPECT_EQ(dialog_->m_keyDowns[0], c.key);
+    EXPECT_EQ(dialog_->m_forwarded.size(), c.forwarded ? 1u : 0u) << c.key;
+  }
+  // Tab is never posted to the dialog.
+  dialog_->m_keyDowns.clear();
+  windriver::PressKey(VK_TAB);
+  EXPECT_TRUE(dialog_->m_keyDowns.empty());
+  // A second dialog only sets its property; one hook stays.
+  UnhookKeyboard();
+  EXPECT_EQ(IsKeyboardHooked(), 0);
+}
+
+TEST_F(WindowFrameworkTest, ACompositionKeepsKeysFromTheForwardedRoute) {
+  SetFocus(Item(1002));
+  windriver::Compose("\xe3\x81\x8b", 1);  // か being composed
+  dialog_->m_forwarded.clear();
+  dialog_->m_keyDowns.clear();
+  windriver::PressKey(VK_SPACE);
+  EXPECT_TRUE(dialog_->m_forwarded.empty());
+  ASSERT_EQ(dialog_->m_keyDowns.size(), 1u);  // reposted instead
+  // Enter belongs to the input method while it composes.
+  dialog_->m_keyDowns.clear();
+  windriver::PressKey(VK_RETURN);
+  EXPECT_TRUE(dialog_->m_keyDowns.empty());
+  windriver::Compose("", 0);
+  windriver::PressKey(VK_RETURN);
+  EXPECT_EQ(dialog_->m_keyDowns.size(), 1u);
+}
+
+int g_nEscapes = 0;
+LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN && wParam == VK_ESCAPE) ++g_nEscapes;
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowFrameworkTest, EscapeIsSwallowedInWindowsWithoutHookUnlessComposing) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &PlainProc;
+  wc.lpszClassName = "UiPlainWindow";
+  RegisterClassA(&wc);
+  HWND plain = CreateWindowExA(0, "UiPlainWindow", "plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80,
+                               nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(plain, nullptr);
+  SetActiveWindow(plain);
+  SetFocus(plain);
+  windriver::Pump();
+  g_nEscapes = 0;
+  windriver::PressKey(VK_ESCAPE);
+  EXPECT_EQ(g_nEscapes, 0);
+  windriver::Compose("\xe3\x81\x8b", 1);
+  windriver::PressKey(VK_ESCAPE);
+  EXPECT_EQ(g_nEscapes, 1);
+  windriver::Compose("", 0);
+  DestroyWindow(plain);
+}
+
+TEST_F(WindowFrameworkTest, AcceleratorsOfTheActiveWindowAndOfTheFocusedControl) {
+  EXPECT_EQ(dialog_->AddAccelerators(dialog_->m_hWnd, 710), 1);
+  EXPECT_EQ(dialog_->AddAccelerators(Item(1002), 711), 2);
+  EXPECT_EQ(dialog_->AddAccelerators(dialog_->m_hWnd, 999), 3);  // no such table: a null entry
+  EXPECT_EQ(dialog_->m_Accels[2].hAccel, nullptr);
+  struct Case {
+    UINT key;
+    int focus;  // item with the focus
+    int consumed;
+    WORD command;  // 0: none
+  };
+  // The control's table comes second, so F6 reaches it only when the
+  // dialog's own table did not take it first; F5 works anywhere.
+  const Case cases[] = {{VK_F5, 1005, 1, 2001}, {VK_F6, 1005, 1, 2002}, {VK_F6, 1002, 1, 2002},
+                        {'Z', 1002, 0, 0}};
+  // (The manager's later step, dialog navigation, takes every message of the
+  // dialog; the accelerator step is looked at alone.)
+  for (const Case& c : cases) {
+    SetFocus(Item(c.focus));
+    dialog_->m_commands.clear();
+    MSG m = KeyMessage(GetFocus(), c.key);
+    EXPECT_EQ(dialog_->TranslateAccelerators(&m), c.consumed) << c.key;
+    windriver::Pump();
+    if (c.command) {
+      ASSERT_EQ(dialog_->m_commands.size(), 1u) << c.key;
+      EXPECT_EQ(dialog_->m_commands[0], c.command);
+    } else {
+      EXPECT_TRUE(dialog_->m_commands.empty());
+    }
+  }
+  // The control's table alone: only while the control has the focus.
+  dialog_->m_Accels.erase(dialog_->m_Accels.begin());
+  SetFocus(Item(1005));
+  MSG m = KeyMessage(GetFocus(), VK_F6);
+  EXPECT_EQ(dialog_->TranslateAccelerators(&m), 0);
+  SetFocus(Item(1002));
+  m = KeyMessage(GetFocus(), VK_F6);
+  EXPECT_EQ(manager_.PreTranslateMessage(&m), 1);
+  windriver::Pump();
+  ASSERT_FALSE(dialog_->m_commands.empty());
+  EXPECT_EQ(dialog_->m_commands.back(), 2003);
+  // Nothing applies while the window is not the active one.
+  SetActiveWindow(nullptr);
+  m = KeyMessage(Item(1002), VK_F6);
+  EXPECT_EQ(dialog_->TranslateAccelerators(&m), 0);
+}
+
+TEST_F(WindowFrameworkTest, TrackPopupOpensAtTheLastMousePositionAndReturnsTheChoice) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 31, "\x90\xd8\x82\xe8\x8e\xe6\x82\xe8");  // 切り取り
+  AppendMenuA(menu, MF_STRING, 32, "\x83\x52\x83\x73\x81\x5b");          // コピー
+  dialog_->m_ptPopup = POINT{60, 70};
+  RECT at{};
+  windriver::Script([&] {
+    HWND popup = nullptr;
+    EnumWindows(
+        [](HWND w, LPARAM lp) {
+          char cls[16] = {};
+          GetClassNameA(w, cls, sizeof cls);
+          if (std::string(cls) == "#32768") *reinterpret_cast<HWND*>(lp) = w;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&popup));
+    if (popup) GetWindowRect(popup, &at);
+  });
+  windriver::Script([] { windriver::PressKey(VK_DOWN); });
+  windriver::Script([] { windriver::PressKey(VK_DOWN); });
+  windriver::Script([] { windriver::PressKey(VK_RETURN); });
+  dialog_->m_commands.clear();
+  EXPECT_TRUE(dialog_->TrackPopup(menu));
+  windriver::ClearScript();
+  windriver::Pump();
+  EXPECT_EQ(at.left, 60);
+  EXPECT_EQ(at.top, 70);
+  ASSERT_EQ(dialog_->m_commands.size(), 1u);
+  EXPECT_EQ(dialog_->m_commands[0], 32);
+  DestroyMenu(menu);
+}
+
+// A stand-in for the property sheet window: it answers the current page
+// (null once "closed") and whether a message was one of its dialog messages.
+LRESULT SheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == uimsg::kPsmGetCurrentPageHwnd) return GetWindowLongPtrA(hwnd, GWLP_USERDATA);
+  if (message == uimsg::kPsmIsDialogMessage) {
+    auto* m = reinterpret_cast<MSG*>(lParam);
+    return m && m->hwnd == hwnd ? 1 : 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+class TestSheet : public cPropSheet {
+ public:
+  static int s_nDeleted;
+  TestSheet(cWndManager* manager, TestSheet** slot) : cPropSheet(1, nullptr, manager) {
+    m_lpListKey = this;
+    manager->AddSheet(this, slot);
+    m_hSheetWnd = CreateWindowExA(0, "UiTestSheet", "sheet", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 120, 90,
+                                  nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrA(m_hSheetWnd, GWLP_USERDATA, 1);  // a page is current
+  }
+  ~TestSheet() override {
+    ++s_nDeleted;
+    if (m_hSheetWnd) DestroyWindow(m_hSheetWnd);
+  }
+  void CloseByUser() { SetWindowLongPtrA(m_hSheetWnd, GWLP_USERDATA, 0); }
+};
+int TestSheet::s_nDeleted = 0;
+
+TEST_F(WindowFrameworkTest, ClosedSheetsAreReleasedOnePerMessage) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &SheetProc;
+  wc.lpszClassName = "UiTestSheet";
+  RegisterClassA(&wc);
+  TestSheet::s_nDeleted = 0;
+  TestSheet* first = nullptr;
+  TestSheet* second = nullptr;
+  first = new TestSheet(&manager_, &first);
+  second = new TestSheet(&manager_, &second);
+  ASSERT_EQ(manager_.m_vecSheet.size(), 2u);
+  HWND firstWnd = first->m_hSheetWnd;
+
+  // Sheet windows hide, show, disable and enable with the modeless windows.
+  manager_.ShowAll(0);
+  EXPECT_FALSE(IsWindowVisible(firstWnd));
+  manager_.ShowAll(1);
+  EXPECT_TRUE(IsWindowVisible(firstWnd));
+  manager_.EnableAll(0);
+  EXPECT_TRUE(GetWindowLongPtrA(firstWnd, GWL_STYLE) & WS_DISABLED);
+  manager_.EnableAll(1);
+  EXPECT_FALSE(GetWindowLongPtrA(firstWnd, GWL_STYLE) & WS_DISABLED);
+
+  // A message meant for an open sheet is its dialog message.
+  MSG forSheet = KeyMessage(second->m_hSheetWnd, 'A');
+  EXPECT_EQ(manager_.PreTranslateMessage(&forSheet), 1);
+
+  first->CloseByUser();
+  second->CloseByUser();
+  MSG any = KeyMessage(dialog_->m_hWnd, 'Q');
+  EXPECT_EQ(manager_.PreTranslateMessage(&any), 1);  // whatever the message, it is consumed
+  EXPECT_EQ(first, nullptr);
+  EXPECT_FALSE(IsWindow(firstWnd));
+  EXPECT_EQ(TestSheet::s_nDeleted, 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(manager_.PreTranslateMessage(&any), 1);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(TestSheet::s_nDeleted, 2);
+  EXPECT_TRUE(manager_.m_vecSheet.empty());
+  MSG elsewhere = KeyMessage(nullptr, 'Q');
+  EXPECT_EQ(manager_.PreTranslateMessage(&elsewhere), 0);
+}
+
+TEST_F(WindowFrameworkTest, AClosedSheetWhoseSlotIsEmptyOnlyLosesItsWindow) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &SheetProc;
+  wc.lpszClassName = "UiTestSheet";
+  RegisterClassA(&wc);
+  TestSheet* slot = nullptr;
+  TestSheet* sheet = new TestSheet(&manager_, &slot);  // not stored in its slot
+  HWND hwnd = sheet->m_hSheetWnd;
+  sheet->CloseByUser();
+  MSG any = KeyMessage(dialog_->m_hWnd, 'Q');
+  EXPECT_EQ(manager_.PreTranslateMessage(&any), 1);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(sheet->m_hSheetWnd, nullptr);
+  EXPECT_EQ(manager_.m_vecSheet.size(), 1u);
+  MSG elsewhere = KeyMessage(nullptr, 'Q');
+  EXPECT_EQ(manager_.PreTranslateMessage(&elsewhere), 0);
+  delete sheet;
+  EXPECT_TRUE(manager_.m_vecSheet.empty());
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "ui/sheet/prop_sheet.h"
+
+#include "data/msgbox.h"
+#include "ui/dialog/dialog.h"
+#include "ui/window/wnd_manager.h"
+
+cPropSheet::cPropSheet(int modeless, WND_BASE_CLASS* owner, cWndManager* manager)
+    : m_bModeless(modeless), m_hParent(owner ? owner->m_hWnd : nullptr), m_lpOwner(owner),
+      m_lpWndManager(manager) {}
+
+cPropSheet::~cPropSheet() {
+  bool listed = false;
+  if (m_lpWndManager) {
+    for (const auto& entry : m_lpWndManager->m_vecSheet) listed = listed || entry.sheet == m_lpListKey;
+    if (listed) m_lpWndManager->RemoveSheet(m_lpListKey);
+  }
+  if (!listed) ErrorBoxF("ウインドウの破棄に失敗！");
+}
+
+void cPropSheet::SetCurPage(int index) {
+  SendMessageA(m_hSheetWnd, uimsg::kPsmSetCurSel, static_cast<WPARAM>(index), 0);
+}
+
+int cPropSheet::GetCurPage() const {
+  HWND tab = reinterpret_cast<HWND>(SendMessageA(m_hSheetWnd, uimsg::kPsmGetTabControl, 0, 0));
+  return static_cast<int>(SendMessageA(tab, TCM_GETCURSEL, 0, 0));
+}
+
+void cPropSheet::RedrawCurPage() {
+  // A bad index has closed the program already; nothing is drawn then.
+  if (DLG_CLASS* page = m_vecPages.At(GetCurPage())) page->Redraw();
+}
+
+void cPropSheet::DestroySheetWindow() {
+  if (m_bModeless != 1 || !m_hSheetWnd) return;
+  DestroyWindow(m_hSheetWnd);
+  m_hSheetWnd = nullptr;
+}
+
+void cPropSheet::AddStyle(DWORD bits) {
+  SetWindowLongPtrA(m_hSheetWnd, GWL_STYLE, GetWindowLongPtrA(m_hSheetWnd, GWL_STYLE) | static_cast<LONG_PTR>(bits));
+}
+
+void cPropSheet::RemoveStyle(DWORD bits) {
+  SetWindowLongPtrA(m_hSheetWnd, GWL_STYLE, GetWindowLongPtrA(m_hSheetWnd, GWL_STYLE) & ~static_cast<LONG_PTR>(bits));
+}

@@ -1,0 +1,37 @@
+// The editor's tabbed window: a modeless property sheet whose pages are
+// dialogs of the framework.  The window manager lists every sheet from its
+// construction to its destruction, feeds it its dialog messages and
+// releases it once the user has closed it.
+#pragma once
+
+#include "data/containers.h"
+#include "ui/win.h"
+
+class DLG_CLASS;
+class WND_BASE_CLASS;
+class cWndManager;
+
+class cPropSheet {
+ public:
+  int m_bModeless = 1;
+  HWND m_hParent = nullptr;
+  WND_BASE_CLASS* m_lpOwner = nullptr;
+  cPropSheet* m_lpListKey = nullptr;  // set to the sheet by the derived constructor
+  cWndManager* m_lpWndManager = nullptr;
+  cVector<DLG_CLASS*> m_vecPages;
+  HWND m_hSheetWnd = nullptr;
+
+  cPropSheet(int modeless, WND_BASE_CLASS* owner, cWndManager* manager);
+  cPropSheet(const cPropSheet&) = delete;
+  cPropSheet& operator=(const cPropSheet&) = delete;
+  // Unlists the sheet (an error box when it was not listed).  The pages
+  // belong to the derived sheet.
+  virtual ~cPropSheet();
+
+  void SetCurPage(int index);
+  int GetCurPage() const;
+  void RedrawCurPage();
+  void DestroySheetWindow();
+  void AddStyle(DWORD bits);
+  void RemoveStyle(DWORD bits);
+};
