@@ -10,6 +10,7 @@
 #include "platform/win/commctrl/commctrl.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/dialog.h"
+#include "platform/win/dialog_units.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/hooks.h"

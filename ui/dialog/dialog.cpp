@@ -96,6 +96,12 @@ void DLG_CLASS::OnInitDialog(WPARAM, LPARAM) {
 
 int DLG_CLASS::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const int result = WND_BASE_CLASS::HandleMessage(hwnd, message, wParam, lParam);
+  // A scroll bar never keeps the focus in a window that draws.
+  if (m_bInit == 1 && m_Draw.m_Ctrl.m_hWnd) {
+    HWND focus = GetFocus();
+    if (focus && (focus == m_VScroll.m_Ctrl.m_hWnd || focus == m_HScroll.m_Ctrl.m_hWnd))
+      SetFocus(m_Draw.m_Ctrl.m_hWnd);
+  }
   switch (message) {
     case WM_DESTROY:
       RestoreOthers();

@@ -8,6 +8,7 @@
 #include "data/program.h"
 #include "data/record.h"
 #include "ui/controls/ctrl.h"
+#include "ui/controls/draw.h"
 #include "ui/controls/scroll.h"
 #include "ui/window/hook.h"
 #include "ui/window/wnd_base.h"
@@ -31,6 +32,8 @@ class DLG_CLASS : public WND_BASE_CLASS {
   void* m_lpPropSheet = nullptr;
   CTRL_ENTRY<CTRL_SCROLL_CLASS, CTRL_SCROLL_PARAM> m_HScroll{};
   CTRL_ENTRY<CTRL_SCROLL_CLASS, CTRL_SCROLL_PARAM> m_VScroll{};
+  // The drawing area of the windows that draw (attached by RegisterDraw).
+  CTRL_ENTRY<CTRL_DRAW_CLASS, CTRL_DRAW_PARAM> m_Draw{};
   int m_bUpdating = 0;
   cVector<CTRL_CLASS*> m_vecCtrl;
 
@@ -72,6 +75,16 @@ class DLG_CLASS : public WND_BASE_CLASS {
       entry.m_Ctrl.Attach(this, entry.m_Param);
       m_vecCtrl.push_back(&entry.m_Ctrl);
     }
+  }
+  // A list entry (one per list, a plain member of the dialog).
+  template <class Ctrl, class Param>
+  void RegisterList(CTRL_ENTRY<Ctrl, Param>& entry) {
+    entry.m_Ctrl.Attach(this, entry.m_Param);
+    m_vecCtrl.push_back(&entry.m_Ctrl);
+  }
+  void RegisterDraw(CTRL_ENTRY<CTRL_DRAW_CLASS, CTRL_DRAW_PARAM>& entry) {
+    entry.m_Ctrl.Attach(this, entry.m_Param);
+    m_vecCtrl.push_back(&entry.m_Ctrl);
   }
 
  private:
