@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "data/log.h"
+#include "data/program.h"
+#include "platform/win/input.h"
+#include "platform/win/messaging.h"
 #include "data/msgbox.h"
 #include "media/dd_state.h"
 #include "data/system.h"
@@ -76,20 +79,40 @@ void cPlayScene::Enter() {
   m_vecRankPlace2.resize(5, 0);
   PrepareBackgrounds(g_Stage.m_vBack);
   const bool again = m_bEnteredBefore != 0;
+  if (g_PlayEnv.m_pfLoadSurfaces && !g_PlayEnv.m_pfLoadSurfaces(again ? 1 : 0)) {
+    QuitPlay(nullptr);
+    return;
+  }
   if (!again && !storyLoaded) {
     Reset();
     TakeLife(g_nLife);
   }
   m_bEnteredBefore = 1;
   SetupStage(again, true);
+  m_MenuCursor.Reset();
   m_nSubState = 0;
 }
 
+namespace {
+// One step of the screen fade in or out; true when it has finished.
+bool FadeStep(bool in) {
+  const double step = g_PlayEnv.m_nFadeStep > 0 ? g_PlayEnv.m_nFadeStep : 10;
+  return in ? DDFadeIn(g_PlayEnv.m_lpFadePalette, 0, 255, 0, 0, 0, step, g_PlayEnv.m_lpSourcePalette, 0)
+            : DDFadeOut(g_PlayEnv.m_lpFadePalette, 0, 255, 0, 0, 0, step, g_PlayEnv.m_lpSourcePalette, 0);
+}
+
+// Player 0's menu input of this frame.
+void MenuInput(WORD& dirs, WORD& buttons) {
+  dirs = buttons = 0;
+  if (g_PlayEnv.m_pfMenuInput) g_PlayEnv.m_pfMenuInput(&dirs, &buttons);
+}
+}  // namespace
+
+const char* SystemTerm(int n) { return g_System.m_vTerms.At(n).c_str(); }
+
 int cPlayScene::FadeIn() {
-  // The screen fade itself is the scene manager's; the play scene shows its
-  // first frame and goes on to the captions.
   DrawFrame(false, true, false, true);
-  m_nState = 1;
+  if (FadeStep(true)) m_nState = 1;
   return 0;
 }
 
@@ -120,29 +143,33 @@ int cPlayScene::Caption() {
   return 0;
 }
 
-int cPlayScene::Pause() {
-  // The pause menu: seven entries of which the game mode enables some.
+void cPlayScene::BuildPauseMenu() {
   m_vecPauseMenu.clear();
-  static const char* const kTexts[7] = {"しゅうりょう", "つづける", "リトライ", "マップへ戻る",
-                                        "次のリプレイへ", "前のリプレイへ", "リプレイの選択へ"};
-  for (const char* t : kTexts) m_vecPauseMenu.push_back(cCmd(1, t));
+  for (int i = 0; i < 7; ++i) m_vecPauseMenu.push_back(cCmd(1, SystemTerm(19 + i)));
+  auto enable = [&](int i, bool on) { m_vecPauseMenu[static_cast<size_t>(i)].m_bEnabled = on ? 1 : 0; };
   switch (g_PlayEnv.m_nGameMode) {
     case 0:
-      m_vecPauseMenu[2].m_bEnabled = g_System.m_bStoryRetry;
-      m_vecPauseMenu[3].m_bEnabled = g_System.m_bStoryMapFromPause;
-      for (int i = 4; i < 7; ++i) m_vecPauseMenu[static_cast<size_t>(i)].m_bEnabled = 0;
+      enable(2, g_System.m_bStoryRetry && g_PlayEnv.m_bRetryAllowed);
+      enable(3, g_System.m_bStoryMapFromPause && g_PlayEnv.m_bRetryAllowed);
+      for (int i = 4; i < 7; ++i) enable(i, false);
       break;
     case 1:
-      m_vecPauseMenu[2].m_bEnabled = g_System.m_bChallengeRetry;
-      for (int i = 3; i < 7; ++i) m_vecPauseMenu[static_cast<size_t>(i)].m_bEnabled = 0;
+      enable(2, g_System.m_bChallengeRetry && g_PlayEnv.m_bRetryAllowed);
+      for (int i = 3; i < 7; ++i) enable(i, false);
       break;
     case 2:
-      for (int i = 3; i < 7; ++i) m_vecPauseMenu[static_cast<size_t>(i)].m_bEnabled = 0;
+      for (int i = 3; i < 7; ++i) enable(i, false);
       break;
     default:
-      m_vecPauseMenu[3].m_bEnabled = 0;
+      enable(3, false);
+      for (int i = 4; i < 7; ++i) enable(i, g_PlayEnv.m_bReplayListFilled != 0);
       break;
   }
+}
+
+int cPlayScene::Pause() {
+  if (CheckReplaySaveKeys()) return 0;
+  BuildPauseMenu();
   const int rows = CountEnabledCmds(m_vecPauseMenu);
   const int x = CenterCmdMenuX(320, m_vecPauseMenu);
   if (m_nSubState == 0) {
@@ -150,8 +177,8 @@ int cPlayScene::Pause() {
     m_MenuCursor.m_lpCurrent->nRow = std::min(1, std::max(rows - 1, 0));  // "つづける"
     m_nSubState = 1;
   }
-  WORD dirs = 0, buttons = 0;
-  if (g_PlayEnv.m_pfMenuInput) g_PlayEnv.m_pfMenuInput(&dirs, &buttons);
+  WORD dirs, buttons;
+  MenuInput(dirs, buttons);
   if (rows > 0) m_MenuCursor.MoveGrid(dirs & (kInputUp | kInputDown), x, 272, 16, 16, 1, rows);
   m_nPauseCursor = m_MenuCursor.m_lpCurrent->nRow;
   if (buttons & 1) {
@@ -171,14 +198,27 @@ int cPlayScene::Pause() {
   return 0;
 }
 
+void cPlayScene::RestoreStageStart(int all) {
+  if (g_PlayEnv.m_pfRestoreStageStart) g_nWorldScore = g_PlayEnv.m_pfRestoreStageStart(all);
+}
+
+void cPlayScene::LeaveTo(int scene) {
+  m_nNextScene = scene;
+  m_nSubState = 0;
+  m_nState = 7;
+}
+
 int cPlayScene::ChoosePauseEntry(int row) {
   const int entry = GetCmdNum(row, m_vecPauseMenu);
   switch (entry) {
     case 0:  // "しゅうりょう"
       PlaySystemSound(1);
-      m_nState = 7;
-      m_nSubState = 0;
-      if (g_PlayEnv.m_bDirectStage) QuitPlay(nullptr);
+      AutoSaveReplay();
+      LeaveTo(0);
+      // A game started straight into its stage ends here.
+      if (g_PlayEnv.m_bDirectStage) {
+        if (HWND window = g_hWnd.load()) PostMessageA(window, WM_CLOSE, 0, 0);
+      }
       break;
     case 1:  // "つづける"
       PlaySystemSound(1);
@@ -189,24 +229,33 @@ int cPlayScene::ChoosePauseEntry(int row) {
     case 2:  // "リトライ"
       PlaySystemSound(1);
       m_bSwallowButtons = 1;
+      AutoSaveReplay();
+      RestoreStageStart(1);
       SetupStage(true, false);
       m_nState = 1;
       m_nSubState = 0;
       break;
     case 3:  // "マップへ戻る"
-    case 6:  // "リプレイの選択へ"
       PlaySystemSound(1);
       m_bSwallowButtons = 1;
-      m_nSubState = 0;
-      m_nState = 7;
+      AutoSaveReplay();
+      RestoreStageStart(0);
+      if (g_PlayEnv.m_pfLeavePlay) g_PlayEnv.m_pfLeavePlay(1);
+      LeaveTo(1);
       break;
-    case 4:  // "次のリプレイへ", "前のリプレイへ": the replay order belongs to the replays
-    case 5:
+    case 4:  // "次のリプレイへ"
+    case 5:  // "前のリプレイへ"
       PlaySystemSound(1);
       m_bSwallowButtons = 1;
+      NextReplay(1, entry == 4 ? 1 : -1);
       SetupStage(true, true);
       m_nState = 1;
       m_nSubState = 0;
+      break;
+    case 6:  // "リプレイの選択へ"
+      PlaySystemSound(1);
+      m_bSwallowButtons = 1;
+      LeaveTo(5);
       break;
     default:  // a row that shows no entry selects nothing
       return -1;
@@ -214,23 +263,90 @@ int cPlayScene::ChoosePauseEntry(int row) {
   return entry;
 }
 
-// The end-of-stage screens belong to the stage end; until it exists, the
-// result and game-over states leave the scene for the title.
 int cPlayScene::Result() {
-  DrawFrame(false, true, false, true);
-  if (++m_nStateCount >= 200) {
-    m_nStateCount = 0;
-    m_nSubState = 0;
-    m_nState = 7;
+  const bool automatic = g_Stage.m_bNoClearWait != 0;
+  const bool byHand = g_PlayEnv.m_nRankingEntry == 0 || g_PlayEnv.m_nRankingEntry == 1;
+  if (!automatic) {
+    if (CheckPauseKey()) {
+      m_nSubState = 0;
+      m_nState = 3;
+      return 0;
+    }
+    if (CheckReplaySaveKeys()) return 0;
+    if (byHand && (GetAsyncKeyState(VK_F3) & 0x8000)) StartRankingEntry();
   }
+  if (m_nSubState == 0) {
+    m_nStateCount = 0;
+    AutoSaveReplay();
+    m_nSubState = 1;
+  }
+  WORD dirs, buttons;
+  MenuInput(dirs, buttons);
+  if (automatic ? m_nStateCount >= 200 : (m_nStateCount >= 200 && (buttons & 1))) {
+    if (!automatic) {
+      if (m_bRankingPending && !byHand) StartRankingEntry();
+      else PlaySystemSound(1);
+    }
+    const int next = ChooseNextScene();
+    m_nStateCount = 0;
+    LeaveTo(next);
+    return 0;
+  }
+  bool anyPlace = false;
+  for (int i = 0; i < 5 && i < m_vecRankPlace.GetSize(); ++i) anyPlace = anyPlace || m_vecRankPlace[static_cast<size_t>(i)] != -1;
+  if (g_PlayEnv.m_bStartStageReturn || automatic || m_bRankingDone) {
+    DrawFrame(false, true, false, true);
+  } else if (anyPlace && byHand) {
+    DrawFrame(false, true, false, false);
+    DrawCentredText(SystemTerm(31), 456);
+  } else {
+    DrawFrame(false, true, false, true);
+  }
+  if (g_Stage.m_bShowClear) {
+    m_nStateCount += 4;
+    if (m_nStateCount < 100 && m_lpWord) {
+      DDBltSplit(&BackBuffer, 256, 192, 128, 32, 4, 100 - m_nStateCount, m_lpWord, 0, 64, 1, 0);
+    } else if (m_lpWord) {
+      DDBlt(&BackBuffer, 256, 192, 128, 32, m_lpWord, 0, 64, 1);
+    }
+  } else {
+    m_nStateCount = 200;
+  }
+  if (m_nStateCount >= 200 && g_PlayEnv.m_bRankingOn && !automatic && g_PlayEnv.m_pfDrawRankingSummary)
+    g_PlayEnv.m_pfDrawRankingSummary(336, 224, m_vecRankPlace.data());
   return 0;
 }
 
 int cPlayScene::Continue() {
+  if (CheckReplaySaveKeys()) return 0;
+  if (m_nSubState == 0) {
+    m_MenuCursor.Reset();
+    m_nSubState = 1;
+  }
+  WORD dirs, buttons;
+  MenuInput(dirs, buttons);
+  const int cells = std::max(CountChars(SystemTerm(26)), CountChars(SystemTerm(27)));
+  const int x = 320 - ((cells + 1) * 16) / 2;
+  m_MenuCursor.MoveGrid(dirs & (kInputUp | kInputDown), x, 272, 16, 16, 1, 2);
+  const int row = m_MenuCursor.m_lpCurrent->nRow;
+  if (buttons & 1) {
+    PlaySystemSound(1);
+    if (row == 0) {
+      SetupStage(true, true);
+      m_nSubState = 0;
+      m_nState = 1;
+    } else {
+      if (g_PlayEnv.m_pfLeavePlay) g_PlayEnv.m_pfLeavePlay(1);
+      LeaveTo(1);
+    }
+    return 0;
+  }
   DrawFrame(false, true, false, true);
-  SetupStage(true, true);
-  m_nSubState = 0;
-  m_nState = 1;
+  cVector<cCmd> rows;
+  rows.push_back(cCmd(1, SystemTerm(26)));
+  rows.push_back(cCmd(1, SystemTerm(27)));
+  DrawCmdMenu(&BackBuffer, x, 272, rows);
+  if (m_lpAccessory) DDBlt(&BackBuffer, x, 272 + 16 * row, 16, 16, m_lpAccessory, 64, 0, 1);
   return 0;
 }
 
@@ -240,11 +356,12 @@ int cPlayScene::GameOver() {
     m_nState = 3;
     return 0;
   }
-  WORD dirs = 0, buttons = 0;
-  if (g_PlayEnv.m_pfMenuInput) g_PlayEnv.m_pfMenuInput(&dirs, &buttons);
+  if (CheckReplaySaveKeys()) return 0;
+  WORD dirs, buttons;
+  MenuInput(dirs, buttons);
   if (buttons & 1) {
     PlaySystemSound(1);
-    m_nState = 7;
+    LeaveTo(0);
     return 0;
   }
   DrawFrame(false, true, false, true);
@@ -253,11 +370,26 @@ int cPlayScene::GameOver() {
 }
 
 int cPlayScene::Leave() {
+  if (!FadeStep(false)) return 0;
   DDClearSurface(&BackBuffer, 16);
+  if (g_PlayEnv.m_bStartStageReturn) m_nNextScene = 0;
+  if ((g_PlayEnv.m_nPlayMode == 3 && !g_PlayEnv.m_bNumberedStage) || g_PlayEnv.m_bDirectStage) {
+    // Free play and a direct start play the same stage again.
+    if (g_PlayEnv.m_pfReloadStage && !g_PlayEnv.m_pfReloadStage()) {
+      QuitPlay(nullptr);
+      return 0;
+    }
+  } else if ((g_PlayEnv.m_nPlayMode == 0 || g_PlayEnv.m_nPlayMode == 1) && g_PlayEnv.m_pfLeavePlay) {
+    g_PlayEnv.m_pfLeavePlay(0);
+  }
   g_nFrameRate = 60;
-  if (g_PlayEnv.m_pfNextScene) g_PlayEnv.m_pfNextScene(g_PlayEnv.m_bStartStageReturn ? 0 : -1);
+  if (g_PlayEnv.m_pfNextScene) g_PlayEnv.m_pfNextScene(m_nNextScene);
   m_nState = -1;
   return 0;
+}
+
+void cPlayScene::DrawCentredText(const char* text, int y) {
+  if (m_lpFont) m_lpFont->DrawText(&BackBuffer, 320 - 8 * CountChars(text), y, text, 0);
 }
 
 // ---- drawing ----------------------------------------------------------------------
@@ -391,15 +523,31 @@ void cPlayScene::DrawHero(bool bStill) {
     hero->DrawSpGauge(&BackBuffer);
     return;
   }
-  if (hero->DrawDefeated(&BackBuffer, bStill ? 1 : 0)) {
-    // The miss: a life is taken and the stage starts again, or the game is over.
-    if (!TakeLife(g_nLife)) {
-      m_nState = 6;
-      return;
-    }
-    SetupStage(true, false);
+  if (hero->DrawDefeated(&BackBuffer, bStill ? 1 : 0)) HandleMiss();
+}
+
+void cPlayScene::HandleMiss() {
+  if (g_PlayEnv.m_nPlayMode == 4) {
+    // Playback goes on with the next replay of the order.
+    NextReplay(0, 0);
+    SetupStage(true, true);
     m_nState = 1;
+    return;
   }
+  AutoSaveReplay();
+  if (!TakeLife(g_nLife)) {
+    m_nState = 6;
+    return;
+  }
+  if (g_Stage.m_bStockLoad && g_PlayEnv.m_pfResetStockAfterDeath) g_PlayEnv.m_pfResetStockAfterDeath();
+  RestoreStageStart(0);
+  if (g_PlayEnv.m_nGameMode == 0 && g_System.m_bDeathToMap) {
+    m_nSubState = 0;
+    m_nState = 5;
+    return;
+  }
+  SetupStage(true, false);
+  m_nState = 1;
 }
 
 bool cPlayScene::DrawStageChara(cStageChara& c, bool bStill) {
@@ -457,11 +605,9 @@ void cPlayScene::DrawFrame(bool bNoPauseHide, bool bStill, bool bTimeWarning, bo
   }
   DrawStatusBar(&BackBuffer);
   DrawTimeCounter(&BackBuffer, bTimeWarning ? 1 : 0);
-  if (bHint && m_lpFont) {
-    const char* hint = nullptr;
-    if (g_PlayEnv.m_bDirectStage && !g_PlayEnv.m_bStartStageReturn) hint = "スペースキーで終了";
-    else if (g_bTestPlay) hint = "スペースキーでタイトルへ戻る";
-    if (hint) m_lpFont->DrawText(&BackBuffer, 320 - 8 * CountChars(hint), 456, hint, 0);
+  if (bHint) {
+    if (g_PlayEnv.m_bDirectStage && !g_PlayEnv.m_bStartStageReturn) DrawCentredText(SystemTerm(30), 456);
+    else if (g_bTestPlay) DrawCentredText(SystemTerm(29), 456);
   }
 }
 

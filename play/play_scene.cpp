@@ -25,25 +25,13 @@ cEdChara g_CharaRecord;
 cString g_PlayStagePath;
 void (*g_pfPlaySystemSound)(int n) = nullptr;
 
-namespace {
-std::uint32_t g_nRandomState = 1;
-}
-
 void PlaySystemSound(int n) {
   if (g_pfPlaySystemSound) g_pfPlaySystemSound(n);
 }
 
-void SeedPlayRandom(std::uint32_t seed) { g_nRandomState = seed ? seed : 1; }
+void SeedPlayRandom(std::uint32_t seed) { SeedRandom(seed); }
 
-std::uint32_t PlayRandom() {
-  // xorshift32: the same seed gives the same play.
-  std::uint32_t x = g_nRandomState;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  g_nRandomState = x;
-  return x;
-}
+std::uint32_t PlayRandom() { return static_cast<std::uint32_t>(Random15()); }
 
 void QuitPlay(const char* message) {
   if (message) ErrorBox(message);

@@ -98,6 +98,8 @@ class cPlayScene : public cScene {
   static void BuildCheckSteps(cVector<std::int32_t>& steps, int stepsPerFrame, int checkCount);
   void Reset();
   static bool TakeLife(std::int32_t& lives);
+  // The stage music by the keep-same-music rule (always in playback).
+  void RequestStageMusic(bool bKeepSameMusic);
 
   // ---- the play step ----
   void RefreshActiveFlags();
@@ -112,6 +114,16 @@ class cPlayScene : public cScene {
   int CountDownTime(int delta);
   void CountPlayTime();
   bool CheckPauseKey();
+  // The shell's F1/F2 replay save keys; true when a save was carried out
+  // (the frame does nothing more).
+  bool CheckReplaySaveKeys();
+  // The shell's automatic save of the recording.
+  void AutoSaveReplay();
+  // The replay to play next (set up by the next SetupStage).
+  void NextReplay(int bMenu, int direction);
+  // Player 0's input of a play frame: polled, or replayed in playback, and
+  // recorded.  True when the replay ran out and the next one was set up.
+  bool TakeFrameInput();
   int IsOutsideKeepArea(const cGameObject& obj, const cEdStageSub& area) const;
 
   // ---- map collision ----
@@ -157,6 +169,33 @@ class cPlayScene : public cScene {
                        DDSURFACEDATA* shotsRight);
   // The pause menu's choice of `row`: -1 when the row shows no entry.
   int ChoosePauseEntry(int row);
+  void BuildPauseMenu();
+  // The values saved at the stage start come back (`all`: also what a retry
+  // restores); the world score takes the restored total.
+  void RestoreStageStart(int all);
+  // Starts the fade-out to scene `scene`.
+  void LeaveTo(int scene);
+  // The end of the hero's defeat picture: the next replay, or a life taken
+  // and the stage again, the continue screen or the game over.
+  void HandleMiss();
+  // One line centred on x 320 in the message font.
+  void DrawCentredText(const char* text, int y);
+
+  // ---- stage end ----
+  // The bookkeeping of a clear, before the result state.
+  void BeginStageEnd();
+  void AddStageTotals();
+  // The scene after the result; stores the stock first.
+  int ChooseNextScene();
+  // The F3 ranking registration and the ranking screen.
+  void StartRankingEntry();
+  // The procedures of the pause and ranking threads (run while the game
+  // thread waits for them).
+  friend DWORD PauseThreadProc(cPlayScene* scene);
+  friend DWORD RankingThreadProc(cPlayScene* scene);
+  // Runs a procedure on its worker thread and waits for it to end; under
+  // the headless lockstep host it runs at once on the calling thread.
+  DWORD RunHeldThread(DWORD (*proc)(cPlayScene*));
 
   // ---- the scene base's state ----
   std::int32_t m_nState = -1;
@@ -239,9 +278,15 @@ class cPlayScene : public cScene {
   cMenuCursor m_MenuCursor;
   // The stage's target choice: on, FindNearest takes on-screen characters only.
   std::int32_t m_bTargetOnScreenOnly = 0;
+  // The time the stock gave the stage (-1: the stage's own), for one set-up.
+  std::int32_t m_nStockTime = -1;
+  // The scene the fade-out of state 7 leads to.
+  std::int32_t m_nNextScene = 0;
 };
 
 extern cPlayScene* g_lpPlayScene;
+DWORD PauseThreadProc(cPlayScene* scene);
+DWORD RankingThreadProc(cPlayScene* scene);
 
 // ---- the running stage's objects and play state ----
 extern cVector<cBlockCell> g_vecBlockMap;
@@ -294,6 +339,122 @@ struct cPlayEnv {
   // (kInput*) and the buttons reported once per press (bit 0 button 1).
   // Without it the menus see no input.
   void (*m_pfMenuInput)(WORD* directions, WORD* buttons) = nullptr;
+
+  // ---- player 0's play input ----
+  // The direction and button words polled for this frame.  Without it the
+  // play sees no keys.
+  void (*m_pfPlayInput)(WORD* directions, WORD* buttons) = nullptr;
+  // Hands the words the play settled on (locks, swallowed buttons, the
+  // replayed frame) back to player 0, recomputes its direction digit and
+  // updates its key histories.
+  void (*m_pfSetPlayInput)(WORD directions, WORD buttons) = nullptr;
+
+  // ---- replays (the shell's replay record and files) ----
+  // At every stage set-up: prepares the recording (or rewinds the replay
+  // played back) and returns the play's seed.  Without it the seed is the
+  // clock's and nothing is recorded.
+  std::uint32_t (*m_pfReplaySetup)() = nullptr;
+  // In playback, at a set-up that starts the stage again: reads the replay
+  // file again (or the next one of the playback order) into the replay, the
+  // stage, the stage's own data and the save data.  False when it cannot be
+  // read.
+  bool (*m_pfReplayReload)() = nullptr;
+  // The F1/F2 save keys: true when a save was carried out this frame.
+  bool (*m_pfReplaySaveKeys)() = nullptr;
+  // Records this frame's words, or in playback replaces them by the recorded
+  // ones; true when the replay has run out.
+  bool (*m_pfReplayInput)(WORD& directions, WORD& buttons) = nullptr;
+  // A choice menu closed on `index` (recorded outside playback); the row a
+  // choice menu starts on (the recorded answer in playback).
+  void (*m_pfReplayChoiceMade)(int index) = nullptr;
+  int (*m_pfReplayChoiceStart)(int defaultChoice) = nullptr;
+  // The automatic save of the recording at the end of a play.
+  bool (*m_pfAutoSaveReplay)() = nullptr;
+  // Chooses the replay to play next: from the pause menu (bMenu) one step in
+  // `direction`, else by the user's replay order.  The next set-up reads it.
+  void (*m_pfNextReplay)(int bMenu, int direction) = nullptr;
+  // Marks the recording of this play as a cleared play.
+  void (*m_pfReplayCleared)() = nullptr;
+
+  // ---- save data (the shell's progress record) ----
+  // At every stage set-up, after the seed: the stage-start bookkeeping (the
+  // story's stage-pending flag, the next stage forgotten, the totals cleared
+  // when `clearTotals`, the stage-start snapshot).
+  void (*m_pfSaveStageStart)(int clearTotals) = nullptr;
+  // Puts back the values saved at the stage start (`all`: also what a retry
+  // restores); returns the restored total score.
+  int (*m_pfRestoreStageStart)(int all) = nullptr;
+  // The stage's stock option: copies the stocked groups into the hero's
+  // placement, the stocked time into *time (when stocked).
+  void (*m_pfApplyStock)(cEdChara& placement, int* time) = nullptr;
+  // After a miss with the stock option on: zeroes what the system resets.
+  void (*m_pfResetStockAfterDeath)() = nullptr;
+  // The stage music: number and loop flag, kept in the save data and played
+  // by the window (synchronously).  The save data's current number, for the
+  // keep-same-music rule.
+  void (*m_pfRequestStageBgm)(int number, int loop) = nullptr;
+  int (*m_pfCurrentBgm)() = nullptr;
+  // Loads the surfaces of a play (`again`: only the eight of the stage's
+  // backgrounds) and the database's pictures; false when one fails.
+  bool (*m_pfLoadSurfaces)(int again) = nullptr;
+  // A frame that holds the game (pause and ranking threads): the frame
+  // wait, lost surfaces restored, input polled; false when the surfaces
+  // could not be restored.  Then the frame is presented.
+  bool (*m_pfHeldFrame)() = nullptr;
+  void (*m_pfPresent)() = nullptr;
+  // Keeps player 0's input state (save 1) or puts the kept one back (0),
+  // resetting it for the wait when kept.
+  void (*m_pfSaveInput)(int save) = nullptr;
+  // The play was numbered (free play of a numbered run of stages), the
+  // replay list holds files (the pause menu's replay entries).
+  std::int32_t m_bNumberedStage = 0;
+  std::int32_t m_bReplayListFilled = 0;
+
+  // ---- stage end (the shell's progress, rankings and stage files) ----
+  // The totals of a clear: adds this stage's score, remaining time (-1 when
+  // the time does not count), clear time in hundredths, the first hero's HP
+  // and SP to the game's totals and returns the extra lives the new total
+  // earned.
+  int (*m_pfAddStageTotals)(int score, int remainTime, int clearTime, int hp, int sp) = nullptr;
+  // The ranking places of a clear: fills the five places (-1 none) and the
+  // five ranked totals; false when no ranking is evaluated for this clear.
+  bool (*m_pfRankPlaces)(std::int32_t* places, std::int32_t* values) = nullptr;
+  // The F3 registration: enters the ranked totals under the player's name
+  // in the categories that reached a place and saves the ranking; false when
+  // nothing was registered.
+  bool (*m_pfRegisterRanking)(const std::int32_t* places, const std::int32_t* values) = nullptr;
+  // Draws the ranking summary of the result and the ranking table of genre
+  // `genre` with the place reached in it (the ranking thread's screen).
+  void (*m_pfDrawRankingSummary)(int x, int y, const std::int32_t* places) = nullptr;
+  void (*m_pfDrawRankingTable)(int genre, int x, int y, const std::int32_t* places) = nullptr;
+  // The ranking genres enabled for the game mode: (-1, 0) the first one,
+  // (-1, -1) how many there are, (genre, 1) the next one after `genre`.
+  int (*m_pfRankingGenres)(int genre, int step) = nullptr;
+  // Stores hero `index`'s statuses in the stock (the stage's stock-out
+  // option).
+  void (*m_pfStoreStock)(int index, const cEdChara& current, int hp, int sp, int time) = nullptr;
+  // The scene after the result (0 title, 1 world map, 3 challenge list, 6 the
+  // play scene again, with the next stage loaded).  Without it: the same
+  // stage again in free play, the title otherwise.
+  int (*m_pfChooseNextScene)() = nullptr;
+  // Leaving a play that goes on with the same stage (free play, direct
+  // start): loads the stage again; false when it cannot be loaded.
+  bool (*m_pfReloadStage)() = nullptr;
+  // The story's stage-pending flag is cleared when a play is left; the
+  // back-from-stage flag is set when the player returns to the map.
+  void (*m_pfLeavePlay)(int backToMap) = nullptr;
+  // The palettes of a screen fade in 256-colour modes (null elsewhere).
+  PALETTEENTRY* m_lpFadePalette = nullptr;
+  const PALETTEENTRY* m_lpSourcePalette = nullptr;
+  // The ranking option of the user (0-3: by hand with a typed or a fixed
+  // name, automatic with a typed or a fixed name), the ranking on, the
+  // system's continue screen, the user's message auto-advance in playback
+  // (21 off).
+  std::int32_t m_nRankingEntry = 0;
+  std::int32_t m_bRankingOn = 0;
+  std::int32_t m_nReplayMessageWait = 21;
+  // The stage's per-world retry flag (story) or challenge retry flag.
+  std::int32_t m_bRetryAllowed = 1;
 };
 extern cPlayEnv g_PlayEnv;
 // The stage's own data kept at load (placements and palettes empty), the
@@ -307,7 +468,8 @@ void QuitPlay(const char* message);
 // The system sounds the scene requested, in order (the shell plays them).
 void PlaySystemSound(int n);
 extern void (*g_pfPlaySystemSound)(int n);
-// The play's random numbers.
+// The play's random numbers: the program's one linear congruential
+// generator (0..32767 a draw), so that a replay seeded alike draws alike.
 void SeedPlayRandom(std::uint32_t seed);
 std::uint32_t PlayRandom();
 
@@ -323,6 +485,9 @@ void AdvanceBackgroundOffset(double& offset, double speed, int size);
 // between the shown items (-1 when none is shown).
 int StatusItemWidth(const cEdStatusItem& item, int kind);
 int StatusBarGap(const cVector<cEdStatusItem>& items);
+
+// System message `n` of the system record (checked).
+const char* SystemTerm(int n);
 
 // ---- command menus ----
 int CountEnabledCmds(const cVector<cCmd>& list);

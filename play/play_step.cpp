@@ -107,7 +107,7 @@ int cPlayScene::DefeatHero() {
   if (!hero) return 0;
   hero->m_bDead = 1;
   if (hero->Defeat() == 1) {
-    // The stage end and its result screen belong to the stage end.
+    BeginStageEnd();
     m_nState = 4;
     m_nSubState = 0;
   }
@@ -352,6 +352,41 @@ int cPlayScene::RunStep() {
   return kGoOn;
 }
 
+bool cPlayScene::CheckReplaySaveKeys() {
+  return g_PlayEnv.m_pfReplaySaveKeys && g_PlayEnv.m_pfReplaySaveKeys();
+}
+
+void cPlayScene::AutoSaveReplay() {
+  if (g_PlayEnv.m_pfAutoSaveReplay) g_PlayEnv.m_pfAutoSaveReplay();
+}
+
+void cPlayScene::NextReplay(int bMenu, int direction) {
+  if (g_PlayEnv.m_pfNextReplay) g_PlayEnv.m_pfNextReplay(bMenu, direction);
+}
+
+bool cPlayScene::TakeFrameInput() {
+  WORD dirs = 0, buttons = 0;
+  if (g_PlayEnv.m_pfPlayInput) g_PlayEnv.m_pfPlayInput(&dirs, &buttons);
+  if (g_PlayEnv.m_nPlayMode == 4) {
+    // Playback: the recorded words replace the keys; the hero's input locks
+    // do not apply to them.  A replay that has run out starts the next one.
+    dirs = buttons = 0;
+    if (!g_PlayEnv.m_pfReplayInput || g_PlayEnv.m_pfReplayInput(dirs, buttons)) {
+      NextReplay(0, 0);
+      SetupStage(true, true);
+      m_nSubState = 0;
+      m_nState = 1;
+      return true;
+    }
+  } else {
+    if (buttons == 0) m_bSwallowButtons = 0;
+    else if (m_bSwallowButtons) buttons = 0;
+    if (g_PlayEnv.m_pfReplayInput) g_PlayEnv.m_pfReplayInput(dirs, buttons);
+  }
+  if (g_PlayEnv.m_pfSetPlayInput) g_PlayEnv.m_pfSetPlayInput(dirs, buttons);
+  return false;
+}
+
 int cPlayScene::Play() {
   if (m_bCloseRequested) {
     QuitPlay(nullptr);
@@ -362,7 +397,9 @@ int cPlayScene::Play() {
     m_nState = 3;
     return 0;
   }
+  if (CheckReplaySaveKeys()) return 0;
   ++m_nFrames;
+  if (TakeFrameInput()) return 0;
   CountPlayTime();
   cHero* hero = FirstHero();
   if (CountDownTime(-1) && hero && !hero->m_bDead) {
@@ -378,6 +415,7 @@ int cPlayScene::Play() {
     ++m_nStepCount;
     const int r = RunStep();
     if (r == kStageEnd) {
+      BeginStageEnd();
       m_nState = 4;
       m_nSubState = 0;
       return 0;

@@ -64,6 +64,7 @@ void InitPlacedChara(cChara& c, const cEdChara& def, int id, int column, int row
          def.m_bFaceRight, def.m_nFlying, copy);
   c.InitChara(&def, x, y, copy);
   c.PlaceAtCell(column, row, 1);
+  c.SetFlows(nullptr, 0, 0);
 }
 
 void cPlayScene::BuildCheckSteps(cVector<std::int32_t>& steps, int n, int c) {
@@ -102,8 +103,18 @@ void cPlayScene::Reset() {
   m_lstMessage.clear();
 }
 
+void cPlayScene::RequestStageMusic(bool bKeepSameMusic) {
+  if (!g_PlayEnv.m_pfRequestStageBgm) return;
+  const int number = g_Stage.m_nBgm;
+  const int current = g_PlayEnv.m_pfCurrentBgm ? g_PlayEnv.m_pfCurrentBgm() : -1;
+  bool request;
+  if (g_PlayEnv.m_nPlayMode == 4) request = true;
+  else if (bKeepSameMusic) request = !g_Stage.m_bBgmKeep || current != number || number == 0;
+  else request = current != number;
+  if (request) g_PlayEnv.m_pfRequestStageBgm(number, g_Stage.m_bBgmLoop);
+}
+
 int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
-  (void)bKeepSameMusic;  // the stage music is requested by the shell's music service
   m_nFrames = 0;
   m_bAutoSaveRequest = 0;
   m_vecGroupShot.assign(kFactionCount, {});
@@ -113,10 +124,26 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
   g_lstItem.clear();
   g_vecHero.clear();
 
-  if (bRestore) RestoreStageFromCopy(g_Stage, g_PlayStageCopy, &g_CharaRecord);
+  const bool playback = g_PlayEnv.m_nPlayMode == 4;
+  if (bRestore) {
+    // A replay starting again reads its file again: the stage, the save data
+    // of the stage start and the recording come back as they were stored.
+    if (playback && g_PlayEnv.m_pfReplayReload) {
+      if (!g_PlayEnv.m_pfReplayReload()) {
+        QuitPlay(nullptr);
+        return 0;
+      }
+      PrepareBackgrounds(g_Stage.m_vBack);
+    }
+    RestoreStageFromCopy(g_Stage, g_PlayStageCopy, &g_CharaRecord);
+  }
 
-  m_nSeed = static_cast<std::int32_t>(timeGetTime());
-  SeedPlayRandom(static_cast<std::uint32_t>(m_nSeed));
+  // The seed: the replay's own in playback, else the clock's; the shell's
+  // replay hook also starts the recording of this play.
+  const std::uint32_t seed = g_PlayEnv.m_pfReplaySetup ? g_PlayEnv.m_pfReplaySetup() : timeGetTime();
+  m_nSeed = static_cast<std::int32_t>(seed);
+  SeedPlayRandom(seed);
+  RequestStageMusic(bKeepSameMusic);
 
   m_nNextCharaId = m_nNextItemId = m_nNextShotId = 0;
   g_Stage.SetHitLevel(g_Stage.m_nHitLevel);
@@ -159,7 +186,12 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
   // The hero.
   const int heroIndex = g_Stage.FindHero();
   if (heroIndex >= 0) {
-    const cEdChara& place = g_Stage.m_vCharaMap.At(heroIndex);
+    cEdChara& place = g_Stage.m_vCharaMap.At(heroIndex);
+    // The stage's stock option: the hero starts with the statuses it carried
+    // out of the last stage.
+    int stockTime = -1;
+    if (g_Stage.m_bStockLoad && g_PlayEnv.m_pfApplyStock) g_PlayEnv.m_pfApplyStock(place, &stockTime);
+    if (stockTime >= 0) m_nStockTime = stockTime;
     g_vecHero.emplace_back();
     cHero& hero = g_vecHero.front();
     InitPlacedChara(hero, place, m_nNextCharaId++, place.m_nPosX, place.m_nPosY, 0);
@@ -219,7 +251,7 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
   BuildCheckSteps(m_vecCheckStep, n, g_Stage.m_nShotPrecision);
   m_nStageEndRequest = m_nStateCount = m_nStateCount2 = 0;
   if (g_Stage.m_bTimeLimit) {
-    m_nTime = std::clamp(g_Stage.m_nTimeLimit, 0, 999);
+    m_nTime = std::clamp(m_nStockTime >= 0 ? m_nStockTime : g_Stage.m_nTimeLimit, 0, 999);
     m_bTimeStopped = 0;
     m_bNoTimeLimit = 0;
   } else {
@@ -230,7 +262,11 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
   m_nPlayFrames = m_nPlayTime = 0;
   m_vecFlag.assign(kStepFlagCount, 0);
   m_nStep = m_nStepCount = 0;
+  m_nStockTime = -1;
   g_nScore = 0;
+  // The save data's stage start; its totals start again in playback and in
+  // a test play of one stage.
+  if (g_PlayEnv.m_pfSaveStageStart) g_PlayEnv.m_pfSaveStageStart(playback || (g_bTestPlay && g_PlayEnv.m_bDirectStage));
   m_nBlockEffect = m_nBlockEffectSteps = m_nBlockItemPause = 0;
   m_dBlockEffectAmount = 0;
   m_lpPrevLandedBlock = nullptr;
