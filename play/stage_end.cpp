@@ -179,6 +179,8 @@ DWORD PauseThreadProc(cPlayScene* scene) {
   }
   if (keyEnded) {
     PlaySystemSound(wait.m_nKind == 1 && wait.m_nChoiceCount == 0 ? 12 : 1);
+    // The answer of a choice menu goes into the recording.
+    if (wait.m_nChoiceCount > 0 && g_PlayEnv.m_pfReplayChoiceMade) g_PlayEnv.m_pfReplayChoiceMade(wait.m_nChosen);
     if (g_PlayEnv.m_pfSaveInput) g_PlayEnv.m_pfSaveInput(0);
   }
   return 1;
