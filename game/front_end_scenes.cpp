@@ -2,7 +2,9 @@
 #include "game/menu_scene.h"
 #include "game/scene_manager.h"
 #include "game/title_scene.h"
+#include "game/worldmap_scene.h"
 
 void RegisterFrontEndScenes() {
   SetSceneFactory(kSceneTitle, &NewTitleScene);
+  SetSceneFactory(kSceneWorldMap, &NewWorldMapScene);
 }

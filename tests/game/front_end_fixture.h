@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "data/database.h"
+#include "data/stage.h"
 #include "data/system.h"
 #include "game/globals.h"
 #include "game/menu_scene.h"
@@ -54,10 +56,37 @@ inline std::uint64_t Fnv(const std::vector<std::uint32_t>& pixels) {
   return h;
 }
 
+// Writes a small stage file with a hero placed, as the editor saves one.
+inline bool WriteStageFile(const char* path) {
+  cEdStage stage;
+  stage.SetDefault();
+  stage.m_nWidth = 20;
+  stage.m_nHeight = 15;
+  stage.m_nPitchShift = 5;
+  stage.m_nPitch = 32;
+  stage.m_vBlockMap.clear();
+  stage.m_vCharaMap.clear();
+  stage.m_vItemMap.clear();
+  stage.m_vBack.clear();
+  cEdChara hero;
+  hero.m_nGraphicNo = 1;
+  hero.m_nGraphicKind = 0;
+  hero.m_nControl = 0;
+  hero.m_nFaction = 0;
+  hero.m_nHeldItem = -1;
+  hero.m_nAnimeSet = 0;
+  hero.m_nPosX = 2;
+  hero.m_nPosY = 2;
+  stage.m_vCharaMap.push_back(hero);
+  return stage.Save(path) != 0;
+}
+
 class FrontEndTest : public gametest::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    CreateDirectoryA("data\\stg4", nullptr);
+    g_Database.m_vecAnimeSet.resize(1);
     namespace fs = std::filesystem;
     fs::copy(std::string(MIRELUNE_SOURCE_DIR) + "/assets/content/bmp", dir.path() + "/bmp",
              fs::copy_options::recursive);
