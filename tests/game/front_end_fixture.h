@@ -93,9 +93,9 @@ class FrontEndTest : public gametest::GameTest {
     ResetGfxD3DSettings();
     SetGfxDisplay(nullptr);
     DDResetFadeState();
+    ASSERT_TRUE(DDInit(1, nullptr, 640, 480, 32, 0, 1, 1, 60, 0, g_SD, g_SurfaceTable, kSurfaceTableCount));
     ASSERT_TRUE(DDLoadPaletteFromFile(g_BasePalette, "bmp\\plt\\Palette.bmp"));
     std::memcpy(g_CurPalette, g_BasePalette, sizeof(g_CurPalette));
-    ASSERT_TRUE(DDInit(1, nullptr, 640, 480, 32, 0, 1, 1, 60, 0, g_SD, g_SurfaceTable, kSurfaceTableCount));
     ASSERT_TRUE(DDSetTransmit("bmp\\plt\\Palette.bmp"));
     static const int kFirst[] = {kSurfaceSymbol, kSurfaceWindow};
     ASSERT_TRUE(DDLoadSurfaceTable(g_SD, kFirst, 2));
