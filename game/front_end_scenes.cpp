@@ -1,10 +1,12 @@
 // The factories of the front-end scenes, registered with the scene manager.
 #include "game/menu_scene.h"
 #include "game/scene_manager.h"
+#include "game/saveslot_scene.h"
 #include "game/title_scene.h"
 #include "game/worldmap_scene.h"
 
 void RegisterFrontEndScenes() {
   SetSceneFactory(kSceneTitle, &NewTitleScene);
   SetSceneFactory(kSceneWorldMap, &NewWorldMapScene);
+  SetSceneFactory(kSceneSaveSlots, &NewSaveSlotScene);
 }
