@@ -121,12 +121,11 @@ int CheckCond(cPlayScene& scene, const cCond& cond, cChara* actor, cFlowVars* va
     case kCondStatus:
       return CheckStatusCond(cond, actor, vars) ? 1 : 0;
     case kCondStatusFlag:
+      return actor && actor->CheckStatus2(cond) ? 1 : 0;
     case kCondState:
+      return actor && actor->CheckStatus3(cond) ? 1 : 0;
     case kCondDistance:
-      // STUB: the second and third status and distance tests of the
-      // character runtime are filled in with the character condition
-      // checks; until then these conditions do not hold.
-      return 0;
+      return actor && actor->CheckDistance(cond) ? 1 : 0;
     default:
       return 0;
   }

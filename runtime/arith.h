@@ -30,6 +30,8 @@ inline std::int32_t WrapRem(std::int32_t a, std::int32_t b) {
   if (b == -1) return 0;
   return a % b;
 }
+// The low 32 bits of a 64-bit value, as two's complement.
+inline std::int32_t Wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 // |a| with |INT_MIN| kept as a 64-bit value.
 inline std::int64_t Abs64(std::int32_t a) { return a < 0 ? -static_cast<std::int64_t>(a) : a; }
 

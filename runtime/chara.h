@@ -26,6 +26,7 @@
 class cShot;
 class cEdItem;
 class cBlockCell;
+class cCond;
 
 struct cReferrer {
   class cChara* m_lpChara = nullptr;
@@ -199,6 +200,15 @@ class cChara : public cGameObject {
   void FireTrigger(int kind) { TriggerFlows(kind, nullptr, 0); }
   virtual void TriggerFlows(int kind, cChara* other, int selector);
   void ResetTriggerFlags();
+
+  // ---- character conditions ("ステータス条件2", "ステータス条件3", "距離条件") ----
+  int CheckStatus2(const cCond& cond) const;
+  int CheckStatus3(const cCond& cond) const;
+  int CheckDistance(const cCond& cond);
+  // The range of a distance condition, drawn when its display is on.
+  void DrawConditionRange(DDSURFACEDATA* dst, const cCond& cond, int counter);
+  // The ranges of every stage character on screen (once per frame).
+  static void DrawConditionRanges(DDSURFACEDATA* dst);
 
   // ---- damage, immunity, defeat ----
   int ReceiveBodyAttack(cChara& attacker, int* damage, int* impact);
