@@ -4,6 +4,7 @@
 #include "data/flow.h"
 #include "play/play_scene.h"
 #include "runtime/chara.h"
+#include "runtime/cmd_execs.h"
 #include "runtime/cmd_param.h"
 #include "runtime/code.h"
 #include "runtime/hero.h"
@@ -15,45 +16,32 @@ namespace {
 
 int None(cChara&, cFlowCmd&) { return 0; }
 
-// STUB: the executors below are filled in with the command runtime (movement
-// 2-10, shot, sword and summons 11-15, flow operation and stage clear 16-17,
-// game wait and message 18-19, target, status 2, vanish and item get 21,
-// 23-25, presentation and sound 26-36); until then a command of these kinds
-// lasts its run time and does nothing.
-int ExecMoveStraight(cChara&, cFlowCmd&) { return 0; }
-int ExecMoveTurnBack(cChara&, cFlowCmd&) { return 0; }
-int ExecMoveCircle(cChara&, cFlowCmd&) { return 0; }
-int ExecMoveCharge(cChara&, cFlowCmd&) { return 0; }
-int ExecMoveHoming(cChara&, cFlowCmd&) { return 0; }
-int ExecMoveAvoid(cChara&, cFlowCmd&) { return 0; }
-int ExecMoveDisable(cChara&, cFlowCmd&) { return 0; }
-int ExecFacing(cChara&, cFlowCmd&) { return 0; }
-int ExecJump(cChara&, cFlowCmd&) { return 0; }
-int ExecShot(cChara&, cFlowCmd&) { return 0; }
-int ExecSword(cChara&, cFlowCmd&) { return 0; }
-int ExecSummonBlock(cChara&, cFlowCmd&) { return 0; }
-int ExecSummonChara(cChara&, cFlowCmd&) { return 0; }
-int ExecSummonItem(cChara&, cFlowCmd&) { return 0; }
-int ExecFlowOperation(cChara&, cFlowCmd&) { return 0; }
-int ExecStageClear(cChara&, cFlowCmd&) { return 1; }
-int ExecGameWait(cChara&, cFlowCmd&) { return 0; }
-int ExecMessage(cChara&, cFlowCmd&) { return 0; }
-int ExecWarpCmd(cChara& actor, cFlowCmd& cmd) { return ExecWarp(actor, cmd, 0); }
-int ExecSetTarget(cChara&, cFlowCmd&) { return 0; }
-int ExecStatus2(cChara&, cFlowCmd&) { return 0; }
-int ExecVanish(cChara&, cFlowCmd&) { return 0; }
-int ExecGetItem(cChara&, cFlowCmd&) { return 0; }
-int ExecChangeGraphic(cChara&, cFlowCmd&) { return 0; }
-int ExecChangeAnimeSet(cChara&, cFlowCmd&) { return 0; }
-int ExecAnime(cChara&, cFlowCmd&) { return 0; }
-int ExecEffect(cChara&, cFlowCmd&) { return 0; }
-int ExecCharaEffect(cChara&, cFlowCmd&) { return 0; }
-int ExecScreenEffect(cChara&, cFlowCmd&) { return 0; }
-int ExecPicture(cChara&, cFlowCmd&) { return 0; }
-int ExecScreenColor(cChara&, cFlowCmd&) { return 0; }
-int ExecBackground(cChara&, cFlowCmd&) { return 0; }
-int ExecSound(cChara&, cFlowCmd&) { return 0; }
-int ExecBgm(cChara&, cFlowCmd&) { return 0; }
+// The executors that read only the command's record.
+template <int (*F)(cChara&, const cEdCmd&)>
+int ByRecord(cChara& actor, cFlowCmd& cmd) {
+  return cmd.m_lpDef ? F(actor, *cmd.m_lpDef) : 0;
+}
+
+// The stage clear's result becomes the play scene's stage-end request.
+int StageClearEntry(cChara& actor, cFlowCmd& cmd) {
+  if (!cmd.m_lpDef) return 0;
+  const int r = ExecStageClear(actor, *cmd.m_lpDef);
+  if (g_lpPlayScene) g_lpPlayScene->m_nStageEndRequest = r;
+  return r;
+}
+
+// A message follows a key-waiting message of the same flow ("held").
+int MessageEntry(cChara& actor, cFlowCmd& cmd) {
+  if (!cmd.m_lpDef) return 0;
+  const cFlow* flow = g_lpPlayScene ? g_lpPlayScene->m_lpCurFlow : nullptr;
+  return ExecMessage(actor, *cmd.m_lpDef, flow ? flow->m_bMessageHeld : 0);
+}
+
+int ExecWarpCmd(cChara& actor, cFlowCmd& cmd) {
+  const int r = ExecWarp(actor, cmd, 0);
+  if (cmd.m_lpDef && CmdParam(*cmd.m_lpDef, 0)) WriteResultA(r ? 1 : 2);
+  return r;
+}
 
 cFlowVars* CurrentVars() { return g_lpPlayScene ? g_lpPlayScene->m_lpCurFlowVars : nullptr; }
 
@@ -78,13 +66,13 @@ const CmdExec CmdExecTable[40] = {
     None,               // 0
     None,               // 1 "ウエイト"
     ExecMoveStraight,   // 2
-    ExecMoveTurnBack,   // 3
+    ExecMoveGroundTurn, // 3
     ExecMoveCircle,     // 4
     ExecMoveCharge,     // 5
     ExecMoveHoming,     // 6
-    ExecMoveAvoid,      // 7
-    ExecMoveDisable,    // 8
-    ExecFacing,         // 9
+    ExecMoveAvoidOffscreen, // 7
+    ExecStopMove,       // 8
+    ExecTurn,           // 9
     ExecJump,           // 10
     ExecShot,           // 11
     ExecSword,          // 12
@@ -92,26 +80,26 @@ const CmdExec CmdExecTable[40] = {
     ExecSummonChara,    // 14
     ExecSummonItem,     // 15
     ExecFlowOperation,  // 16
-    ExecStageClear,     // 17
-    ExecGameWait,       // 18
-    ExecMessage,        // 19
+    StageClearEntry,    // 17
+    ByRecord<ExecGameWait>, // 18
+    MessageEntry,       // 19
     ExecWarpCmd,        // 20
-    ExecSetTarget,      // 21
+    ByRecord<ExecSetTarget>, // 21
     ExecStatusOp,       // 22
-    ExecStatus2,        // 23
-    ExecVanish,         // 24
-    ExecGetItem,        // 25
-    ExecChangeGraphic,  // 26
-    ExecChangeAnimeSet, // 27
-    ExecAnime,          // 28
-    ExecEffect,         // 29
-    ExecCharaEffect,    // 30
-    ExecScreenEffect,   // 31
-    ExecPicture,        // 32
-    ExecScreenColor,    // 33
-    ExecBackground,     // 34
-    ExecSound,          // 35
-    ExecBgm,            // 36
+    ByRecord<ExecStatus2>, // 23
+    ByRecord<ExecVanish>, // 24
+    ByRecord<ExecGetItem>, // 25
+    ByRecord<ExecChangeGraphic>, // 26
+    ByRecord<ExecChangeAnimeSet>, // 27
+    ByRecord<ExecAnime>, // 28
+    ByRecord<ExecEffect>, // 29
+    ByRecord<ExecCharaEffect>, // 30
+    ByRecord<ExecScreenEffect>, // 31
+    ByRecord<ExecPicture>, // 32
+    ByRecord<ExecScreenColor>, // 33
+    ByRecord<ExecBackground>, // 34
+    ByRecord<ExecSound>, // 35
+    ByRecord<ExecBgm>, // 36
     ExecCode,           // 37
     ExecArrangeCmd,     // 38
     None,               // 39 "ループ": unrolled when the flow is built
@@ -230,10 +218,4 @@ void cHero::RunItemCmdQueue() {
   cVector<cEdCmd> queue;
   queue.swap(m_vItemCmdQueue);
   for (const cEdCmd& cmd : queue) ExecItemChangeFlow(*this, cmd, 1);
-}
-
-int ExecWarp(cChara& actor, cFlowCmd& cmd, int statusChange) {
-  // STUB: the warp is filled in with the warp and target commands; until
-  // then it moves nothing and reports "not done" (0).
-  return 0;
 }

@@ -1,11 +1,7 @@
 // The command executors: the table of the 40 character command kinds that a
 // flow's commands run through (one call per command tick), and the table of
 // the 25 item command kinds that a hero's item runner goes through.
-//
-// The executors of the movement, shot, summon, flow, message, warp, target,
-// presentation and sound kinds are filled in with the command runtime; until
-// then their entries do nothing (marked in cmd_exec.cpp).  The status
-// operation (22), the code command (37) and the arrange command (38) run.
+// The executors themselves are declared in cmd_execs.h.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +31,13 @@ void ExecItemChangeFlow(cChara& actor, const cEdCmd& cmd, int forced);
 // clears it before an item's first command.
 extern std::int32_t g_bItemMessage;
 
-// The warp command (kind 20).  statusChange: the warp comes from a position
-// set as a status (status operation or code).
+// The warp command (kind 20): 1 when the character moved, 0 when the place
+// was outside the scroll range or inside solid blocks (nothing moved).
+// statusChange: the warp comes from a position set as a status (status
+// operation or code).
 int ExecWarp(cChara& actor, cFlowCmd& cmd, int statusChange);
+// Puts `other` into target slot 0-3 of `chara`; with allowClear off an empty
+// `other` changes nothing.
+void SetTarget(cChara& chara, int slot, cChara* other, int allowClear);
 // The code command (kind 37): its text run for the actor.
 int ExecCode(cChara& actor, cFlowCmd& cmd);

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <list>
+#include <utility>
 
 #include "data/cmd.h"
 #include "data/containers.h"
@@ -56,6 +58,8 @@ class cFlowCmd {
   double m_dPhaseX = 0;
   double m_dPhaseY = 0;
   std::int32_t m_nPrevFacing = 0;
+  // The target points a homing movement remembers, oldest first.
+  std::deque<std::pair<double, double>> m_lstHoming;
   // The code command has shown its error box (one per command).
   std::int32_t m_bCodeErrorShown = 0;
 };
