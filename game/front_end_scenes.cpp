@@ -1,4 +1,5 @@
 // The factories of the front-end scenes, registered with the scene manager.
+#include "game/challenge_scene.h"
 #include "game/menu_scene.h"
 #include "game/scene_manager.h"
 #include "game/saveslot_scene.h"
@@ -9,4 +10,5 @@ void RegisterFrontEndScenes() {
   SetSceneFactory(kSceneTitle, &NewTitleScene);
   SetSceneFactory(kSceneWorldMap, &NewWorldMapScene);
   SetSceneFactory(kSceneSaveSlots, &NewSaveSlotScene);
+  SetSceneFactory(kSceneChallenge, &NewChallengeScene);
 }
