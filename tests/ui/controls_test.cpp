@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/win/test_driver.h"
+#include "data/dbrecords.h"
+#include "ui/controls/combo.h"
 #include "ui/controls/slider.h"
 #include "ui/dialog/dialog.h"
 
@@ -18,7 +20,11 @@ struct Values {
   double real = 1.0;
   char letter = 0;
   int level = 30;
+  int kind = 2;
+  short sound = 0;
 };
+
+const cString kKinds[] = {"\x82\xa0", "\x82\xa2", "\x82\xa4", ""};  // あ い う
 
 class ValueDialog : public DLG_CLASS {
  public:
@@ -29,6 +35,9 @@ class ValueDialog : public DLG_CLASS {
   cVector<CTRL_ENTRY<CTRL_EDITVAL_CLASS<double>, CTRL_EDITVAL_PARAM<double>>> m_vDouble;
   cVector<CTRL_ENTRY<CTRL_EDITVAL_CLASS<char>, CTRL_EDITVAL_PARAM<char>>> m_vChar;
   cVector<CTRL_ENTRY<CTRL_SLIDER_CLASS, CTRL_SLIDER_PARAM>> m_vSlider;
+  cVector<CTRL_ENTRY<CTRL_COMBO_CLASS<int>, CTRL_COMBO_PARAM<int>>> m_vComboInt;
+  cVector<CTRL_ENTRY<CTRL_COMBO_CLASS<short>, CTRL_COMBO_PARAM<short>>> m_vComboShort;
+  cVector<cString> m_vecSoundNames;
   std::vector<std::pair<WORD, int>> m_commands;  // (id, updating)
 
   ValueDialog(Values* values, cWndManager* manager) : DLG_CLASS(702, nullptr, 1, manager), m_lpValues(values) {
@@ -47,6 +56,10 @@ class ValueDialog : public DLG_CLASS {
     m_vSlider.resize(1);
     m_vSlider[0].m_Param.Set(1020, &values->level, 0, 100, 10, 1, 1021);
     m_Draw.m_Param.Set(1030, 64, 32, -1, -1);
+    m_vComboInt.resize(1);
+    m_vComboInt[0].m_Param.SetArray(1040, &values->kind, kKinds, 1);
+    m_vComboShort.resize(1);
+    m_vComboShort[0].m_Param.SetList(1041, &values->sound, &m_vecSoundNames, 0);
   }
   ~ValueDialog() override { DestroyModeless(); }
   LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -61,6 +74,8 @@ class ValueDialog : public DLG_CLASS {
     RegisterControls(m_vChar);
     RegisterControls(m_vSlider);
     RegisterDraw(m_Draw);
+    RegisterControls(m_vComboInt);
+    RegisterControls(m_vComboShort);
     DataToControls();
     m_bInit = 1;
   }
@@ -293,6 +308,108 @@ TEST_F(ControlsTest, DrawingAreaTakesItsSizeAndShowsItsBackBuffer) {
   EXPECT_EQ(GetFocus(), Item(1010));
   windriver::Pump();
   EXPECT_TRUE(windriver::SaveWindowPng(dialog_->m_hWnd, "ui_values.png"));
+}
+
+TEST_F(ControlsTest, ComboBoxesMapPositionsByOffset) {
+  auto& kinds = FindControl(dialog_->m_vComboInt, 1040)->m_Ctrl;
+  EXPECT_EQ(SendMessageA(Item(1040), CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageA(Item(1040), CB_GETCURSEL, 0, 0), 1);  // the value 2 at offset 1
+  struct Case {
+    int select;  // position chosen, -1 none
+    int stored;
+  };
+  for (const Case& c : {Case{0, 1}, Case{2, 3}, Case{-1, 0}}) {
+    SendMessageA(Item(1040), CB_SETCURSEL, static_cast<WPARAM>(c.select), 0);
+    kinds.CtrlToData();
+    EXPECT_EQ(values_.kind, c.stored) << c.select;
+  }
+  // While the dialog shows its data nothing is stored back.
+  dialog_->m_bUpdating = 1;
+  SendMessageA(Item(1040), CB_SETCURSEL, 0, 0);
+  kinds.CtrlToData();
+  EXPECT_EQ(values_.kind, 0);
+  dialog_->m_bUpdating = 0;
+  // SetMin raises a value below the offset and reloads.
+  values_.kind = 1;
+  kinds.SetMin(3);
+  EXPECT_EQ(values_.kind, 3);
+  EXPECT_EQ(kinds.DataToPos(3), 0);
+  EXPECT_EQ(kinds.PosToData(-1), 2);
+
+  // A list source: a reload keeps the value selected before while it exists.
+  auto& sounds = FindControl(dialog_->m_vComboShort, 1041)->m_Ctrl;
+  EXPECT_EQ(SendMessageA(Item(1041), CB_GETCOUNT, 0, 0), 0);
+  cVector<cEdSound> list(4);
+  list[1].m_sName = "jump";
+  list[2].m_sName = "hit";
+  list[3].m_sName = "coin";
+  FillComboNumbered(dialog_->m_vComboShort, 1041, dialog_->m_vecSoundNames, list);
+  ASSERT_EQ(SendMessageA(Item(1041), CB_GETCOUNT, 0, 0), 3);
+  char text[64] = {0};
+  SendMessageA(Item(1041), CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "002 hit");
+  sounds.SelectData(1);
+  dialog_->m_vecSoundNames.pop_back();
+  sounds.Refill();
+  EXPECT_EQ(sounds.GetCurData(), 1);
+  sounds.SelectData(1);
+  dialog_->m_vecSoundNames.resize(1);
+  sounds.Refill();
+  EXPECT_EQ(sounds.GetCurData(), 0);  // gone: the first item
+
+  // An enumeration table whose first string is empty loads no item.
+  const cString none[] = {""};
+  kinds.SetStringArray(none);
+  EXPECT_EQ(SendMessageA(Item(1040), CB_GETCOUNT, 0, 0), 0);
+
+  // The conversion-table mode.
+  cVector<int> table;
+  table.push_back(10);
+  table.push_back(20);
+  kinds.m_lpTable = &table;
+  EXPECT_EQ(kinds.DataToPos(20), 1);
+  EXPECT_EQ(kinds.DataToPos(30), -1);
+  EXPECT_EQ(kinds.PosToData(0), 10);
+  EXPECT_EQ(kinds.PosToData(5), -1);
+  kinds.m_lpTable = nullptr;
+}
+
+TEST(NumberedTexts, NamesAndNumbers) {
+  cVector<cEdSound> sounds(5);
+  for (int i = 0; i < 5; ++i) FormatToString(sounds[static_cast<size_t>(i)].m_sName, "s%d", i);
+  cVector<cString> out;
+  MakeNumberedNames(out, sounds, nullptr, 1, 2, 0);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0], "01 s1");
+  EXPECT_EQ(out[3], "04 s4");
+  MakeNumberedNames(out, sounds, "\x82\xc8\x82\xb5", 0, 3, 1);  // なし
+  ASSERT_EQ(out.size(), 5u);
+  EXPECT_EQ(out[0], "\x82\xc8\x82\xb5");
+  EXPECT_EQ(out[1], "002 s1");
+  cVector<cEdSound> onlyZero(1);
+  MakeNumberedNamesFrom1(out, onlyZero);
+  EXPECT_TRUE(out.empty());
+  MakeNumberedNamesFrom1(out, cVector<cEdSound>(sounds.begin(), sounds.begin() + 3));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0], "001 s1");
+  EXPECT_EQ(out[1], "002 s2");
+
+  struct Case {
+    int value, width, keepZeros, plus;
+    const char* text;
+  };
+  const Case cases[] = {
+      {-5, 3, 0, 0, "-  5"}, {-5, 3, 1, 0, "-005"}, {5, 3, 1, 1, "+005"}, {7, 3, 1, 0, "007"},
+      {1234, 3, 1, 0, "1234"}, {0, 3, 0, 0, "  0"}, {0, 0, 0, 0, "0"}, {-2147483647 - 1, 0, 0, 0, "-2147483648"},
+  };
+  for (const Case& c : cases) {
+    cString text;
+    FormatNumber(text, c.value, c.width, c.keepZeros, c.plus);
+    EXPECT_EQ(text, c.text) << c.value << " " << c.width;
+  }
+  EXPECT_EQ(CountDigits(0u), 1);
+  EXPECT_EQ(CountDigits(-120), 3);
+  EXPECT_EQ(CountDigits(4294967295u), 10);
 }
 
 TEST(ValueEditHelpers, DecimalsTypeCodesAndClamp) {
