@@ -82,6 +82,12 @@ class DLG_CLASS : public WND_BASE_CLASS {
     entry.m_Ctrl.Attach(this, entry.m_Param);
     m_vecCtrl.push_back(&entry.m_Ctrl);
   }
+  // Binds a list registered earlier to other data (the parameter record
+  // that follows it in its entry) without registering it again.
+  template <class Ctrl, class Param>
+  void AttachList(CTRL_ENTRY<Ctrl, Param>& entry) {
+    entry.m_Ctrl.Attach(this, entry.m_Param);
+  }
   void RegisterDraw(CTRL_ENTRY<CTRL_DRAW_CLASS, CTRL_DRAW_PARAM>& entry) {
     entry.m_Ctrl.Attach(this, entry.m_Param);
     m_vecCtrl.push_back(&entry.m_Ctrl);
