@@ -1,5 +1,6 @@
 // The factories of the front-end scenes, registered with the scene manager.
 #include "game/challenge_scene.h"
+#include "game/free_scene.h"
 #include "game/menu_scene.h"
 #include "game/scene_manager.h"
 #include "game/saveslot_scene.h"
@@ -11,4 +12,5 @@ void RegisterFrontEndScenes() {
   SetSceneFactory(kSceneWorldMap, &NewWorldMapScene);
   SetSceneFactory(kSceneSaveSlots, &NewSaveSlotScene);
   SetSceneFactory(kSceneChallenge, &NewChallengeScene);
+  SetSceneFactory(kSceneFree, &NewFreeScene);
 }

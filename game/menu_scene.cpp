@@ -85,3 +85,23 @@ void DrawSmallCursor() {
   const CURSORDATA* c = g_MenuCursor.m_lpCurrent;
   if (c) DrawAccessory(c->nX, c->nY, 16, 16, 64, 0);
 }
+
+int ScrollThumbHeight(int rows, int count) { return count > 0 ? rows * 16 * rows / count : 0; }
+
+int ScrollThumbOffset(int top, int rows, int count) { return count > 0 ? top * 16 * rows / count : 0; }
+
+void DrawListScrollBar(DDSURFACEDATA* surface, int x, int y, int top, int rows, int count) {
+  DDSURFACEDATA* accessory = &g_SD[kAccessorySurface];
+  if (rows > 0) DDBltEx(surface, x, y, 16, 16 * rows, accessory, 80, 16, 16, 16, 1);
+  const int height = ScrollThumbHeight(rows, count);
+  if (height > 0) DDBltEx(surface, x, y + ScrollThumbOffset(top, rows, count), 16, height, accessory, 64, 16, 16, 16, 1);
+}
+
+void DrawProportionalText(Font& font, DDSURFACEDATA* surface, int x, int y, const char* text, int pitch) {
+  const std::int32_t cache = font.m_bCache;
+  font.m_nPitch = 0;
+  font.m_bCache = 0;
+  font.DrawText(surface, x, y, text, 1);
+  font.m_bCache = cache;
+  font.m_nPitch = pitch;
+}

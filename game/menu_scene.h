@@ -8,6 +8,8 @@
 
 #include "data/containers.h"
 #include "data/system.h"
+#include "media/font.h"
+#include "media/surface.h"
 #include "play/scene.h"
 #include "platform/base/wintypes.h"
 
@@ -80,6 +82,20 @@ void PostCloseToMainWindow();
 void DrawAccessory(int x, int y, int w, int h, int sx, int sy);
 // The 16 x 16 menu cursor (64, 0) at the current cursor position.
 void DrawSmallCursor();
+
+// Draws `text` as it is (no format, no symbol pictures) with each
+// character advancing by its own width, then puts the font's fixed advance
+// `pitch` back.  The glyph cache draws fixed advances only, so it is set
+// aside while the line is drawn.
+void DrawProportionalText(Font& font, DDSURFACEDATA* surface, int x, int y, const char* text, int pitch);
+
+// The scroll bar of a list of `count` entries showing `rows` from `top`:
+// the track at (x, y) is 16 x 16 * rows (the accessory cell at (80, 16)),
+// the thumb (cell (64, 16)) is rows * 16 * rows / count high at
+// y + top * 16 * rows / count.  An empty list has no thumb.
+int ScrollThumbHeight(int rows, int count);
+int ScrollThumbOffset(int top, int rows, int count);
+void DrawListScrollBar(DDSURFACEDATA* surface, int x, int y, int top, int rows, int count);
 
 // Registers the factories of the front-end scenes with the scene manager
 // (the program does this at start-up).
