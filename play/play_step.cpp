@@ -122,9 +122,11 @@ int cPlayScene::ApplyFloorBlock(cChara& chara) {
     auto* hero = dynamic_cast<cHero*>(&chara);
     switch (b.m_nAction) {
       case 1:
-        // The spring's jump speed belongs to the character runtime's jump;
-        // only its sound and the block's item are handled here.
+        // The spring: the jump speed that rises the block's value in half
+        // blocks; the character is in the air, jumping and rising.
         PlaySystemSound(10);
+        chara.m_dSpeedY = JumpSpeedForHeight(b.m_nActionX);
+        chara.m_bInAir = chara.m_bJumping = chara.m_bJumped = 1;
         if (b.m_nItemSource != 0) return ApplyBlockItem(chara);
         break;
       case 2:

@@ -16,6 +16,11 @@
 #include "runtime/cmd_exec.h"
 #include "runtime/cmd_param.h"
 
+double JumpSpeedForHeight(double halfBlocks) {
+  const double g = g_Stage.m_dGravityStep;
+  return (-g - std::sqrt(std::max(0.0, g * (g + 8 * 16 * halfBlocks)))) * 0.5;
+}
+
 namespace {
 
 constexpr int kTriggerStageStart = 25;
@@ -247,8 +252,7 @@ void PrepareCircle(cFlowCmd& c, const cEdMove& m, const cChara& chara, int clone
 void PrepareJump(cFlowCmd& c, cEdCmd& def, const cChara& chara) {
   const double g = g_Stage.m_dGravityStep;
   const double d = StepsReal();
-  const double h = Param(def, 2);
-  double v = (-g - std::sqrt(std::max(0.0, g * (g + 8 * 16 * h)))) * 0.5;
+  double v = JumpSpeedForHeight(Param(def, 2));
   if (g_System.m_bCompat844JumpHeight && chara.m_nControl == 0) v *= 0.99 - g_Stage.m_dGravity * 0.025;
   c.m_dSpeed = v;
   const std::int32_t t = g != 0 ? rt::TruncToInt(d - v / g) : 0;

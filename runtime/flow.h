@@ -118,3 +118,6 @@ class cFlow {
 // other in stop being expanded after kMaxExpandedCmds expansions.
 constexpr int kMaxExpandedCmds = 65536;
 void ExpandLoops(cVector<cEdCmd>& cmds);
+// The upward speed per step (negative) at which a jump under the stage's
+// gravity rises `halfBlocks` half blocks (of 16 pixels).
+double JumpSpeedForHeight(double halfBlocks);

@@ -163,3 +163,45 @@ TEST_F(PlaySceneTest, TimeUpDefeatsTheHero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaySceneTest, ASpringBlockThrowsTheHeroItsHeight) {
+  for (int x = 0; x < 20; ++x) {
+    cEdBlock b = SolidBlock(x, 13);
+    if (x == 3) {
+      b.m_nAction = 1;  // spring
+      b.m_nActionX = 4;  // four half blocks: 64 pixels
+    }
+    g_Stage.m_vBlockMap.push_back(b);
+  }
+  g_Stage.m_vCharaMap.push_back(PlacedChara(3, 11, 0));
+  // Ten steps a frame: the per-step speed limit stays above the spring's
+  // speed (with one step a frame it would cut the jump short).
+  g_Stage.m_nHitLevel = 10;
+  static std::vector<int> sounds;
+  sounds.clear();
+  g_pfPlaySystemSound = [](int n) { sounds.push_back(n); };
+  ASSERT_EQ(scene->SetupStage(false, true), 1);
+  scene->m_nState = 2;
+  cHero& hero = g_vecHero.front();
+  double lowest = -1e9, highest = 1e9;
+  bool bounced = false;
+  for (int f = 0; f < 120; ++f) {
+    scene->Frame();
+    const double top = hero.m_rcHit.m_dTop;
+    if (!bounced && !sounds.empty()) {
+      bounced = true;
+      lowest = (13 + 10) * 32.0 - hero.m_nHitH;  // standing on the spring
+    }
+    if (bounced) highest = std::min(highest, top);
+  }
+  g_pfPlaySystemSound = nullptr;
+  ASSERT_TRUE(bounced);
+  EXPECT_EQ(sounds.front(), 10);
+  // The discrete rise reaches the height, within a step's movement.
+  EXPECT_GE(lowest - highest, 64.0 - 1.0);
+  EXPECT_LE(lowest - highest, 64.0 + 1.0);
+}
+
+}  // namespace
