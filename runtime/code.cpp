@@ -310,7 +310,12 @@ void cEvaluator::AfterAssign(const CodeToken& t, std::int32_t v) {
   cChara* c = t.m_lpChara;
   switch (t.m_nStatus) {
     case kHp:
+      // The maximum may have changed since the status was read ("hp = mhp = …").
+      ClampInPlace(c->m_nHP, 0, c->m_Def.m_nHP);
       if (c != m_lpChara && c->m_nHP <= 0 && scene) scene->m_bCheckDefeat = 1;
+      break;
+    case kSp:
+      ClampInPlace(c->m_nSP, 0, c->m_Def.m_nSP);
       break;
     case kMhp:
       ClampInPlace(c->m_nHP, 0, c->m_Def.m_nHP);

@@ -241,6 +241,20 @@ TEST_F(CodeTest, MaximaClampTheCurrentValues) {
   EXPECT_EQ(me->m_HpGauge.m_nTimer, 0) << "no gauge when the maximum changed too";
   EXPECT_EQ(Run("mhp = 0"), 1);
   EXPECT_EQ(me->m_Def.m_nHP, 1);
+  // A maximum lowered inside the same text still bounds a later assignment
+  // of the current value (found by the fuzz target).
+  me->m_Def.m_nHP = 50;
+  me->m_nHP = 0;
+  Run("C1 = hp = mhp = 1 + 0 * (hp = 50)");
+  EXPECT_LE(me->m_nHP, me->m_Def.m_nHP);
+  me->m_Def.m_nHP = 50;
+  me->m_nHP = 50;
+  Run("hp = (mhp = 10) + 40");
+  EXPECT_EQ(me->m_Def.m_nHP, 10);
+  EXPECT_EQ(me->m_nHP, 10);
+  me->m_Def.m_nSP = 50;
+  Run("sp = (msp = 5) + 40");
+  EXPECT_EQ(me->m_nSP, 5);
 }
 
 TEST_F(CodeTest, DefeatCheckOnlyForOtherCharacters) {
