@@ -2,6 +2,7 @@
 #include "game/challenge_scene.h"
 #include "game/free_scene.h"
 #include "game/menu_scene.h"
+#include "game/option_scene.h"
 #include "game/scene_manager.h"
 #include "game/saveslot_scene.h"
 #include "game/title_scene.h"
@@ -13,4 +14,5 @@ void RegisterFrontEndScenes() {
   SetSceneFactory(kSceneSaveSlots, &NewSaveSlotScene);
   SetSceneFactory(kSceneChallenge, &NewChallengeScene);
   SetSceneFactory(kSceneFree, &NewFreeScene);
+  SetSceneFactory(kSceneOptions, &NewOptionScene);
 }
