@@ -1,10 +1,13 @@
 // What the commands ask of the play scene and of the game's shell: sounds and
 // music, holds of the game (game wait, freezing effects and pictures,
 // messages), message windows, pictures, the screen effect and the screen
-// colour.  The runtime cannot reach the play scene's visuals or the shell's
-// windows, so the play scene installs a host (SetCmdHost) that carries the
-// requests out; without one the default host does nothing and every hold
-// ends at once, so commands still run their course.
+// colour.  The runtime does not draw the play scene's visuals nor reach the
+// shell's windows, so the play scene or the shell installs a host
+// (SetCmdHost) that carries the requests out.  Without one the default host
+// holds the game through the play scene's pause procedure (waits, freezing
+// effects and pictures, freezing messages with their choices, ended by the
+// progress key or by time) and hands music to the play's music request;
+// it shows no message window or picture and plays no sound effect.
 #pragma once
 
 #include <cstdint>

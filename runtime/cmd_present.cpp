@@ -18,29 +18,6 @@
 #include "runtime/cmd_host.h"
 #include "runtime/status_ops.h"
 
-namespace {
-cCmdHost g_DefaultHost;
-cCmdHost* g_lpHost = nullptr;
-}  // namespace
-
-void SetCmdHost(cCmdHost* host) { g_lpHost = host; }
-cCmdHost& CmdHost() { return g_lpHost ? *g_lpHost : g_DefaultHost; }
-
-bool IsProjectRelativePath(const char* path) {
-  if (!path || !*path) return false;
-  const std::string p = path;
-  if (p[0] == '\\' || p[0] == '/') return false;
-  if (p.size() >= 2 && p[1] == ':') return false;  // a drive
-  size_t start = 0;
-  while (start <= p.size()) {
-    size_t end = p.find_first_of("\\/", start);
-    if (end == std::string::npos) end = p.size();
-    if (p.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-    start = end + 1;
-  }
-  return true;
-}
-
 int ExecChangeGraphic(cChara& c, const cEdCmd& cmd) {
   c.m_Def.m_nGraphicKind = static_cast<std::uint8_t>(CmdParam(cmd, 0));
   c.m_Def.m_nGraphicNo = static_cast<std::int16_t>(CmdParam(cmd, 1));

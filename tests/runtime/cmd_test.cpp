@@ -11,6 +11,8 @@
 
 #include "data/msgbox.h"
 #include "data/worldmap.h"
+#include "media/animator.h"
+#include "platform/win/messaging.h"
 #include "runtime/cmd_exec.h"
 #include "runtime/cmd_execs.h"
 #include "runtime/cmd_host.h"
@@ -594,6 +596,57 @@ TEST_F(CmdTest, MessagesHeldChoicesAndErase) {
   cStageChara& d = Make({msg({})});
   StepsUntilIdle(d);
   EXPECT_TRUE(host.messages.empty());
+}
+
+// The default host holds the game through the play scene's pause procedure,
+// under the lockstep host on this thread; scripted keys end the holds.
+struct ScriptedKeys {
+  std::vector<std::pair<WORD, WORD>> frames;  // directions, buttons
+  size_t frame = 0;
+};
+ScriptedKeys* g_lpKeys = nullptr;
+
+TEST_F(CmdTest, WaitsAndMessagesEndedByScriptedKeys) {
+  SetCmdHost(nullptr);
+  SetInlineSends(true);
+  ScriptedKeys keys;
+  g_lpKeys = &keys;
+  g_PlayEnv.m_pfMenuInput = [](WORD* d, WORD* b) {
+    ScriptedKeys& k = *g_lpKeys;
+    *d = k.frame < k.frames.size() ? k.frames[k.frame].first : 0;
+    *b = k.frame < k.frames.size() ? k.frames[k.frame].second : 0;
+    ++k.frame;
+  };
+  // A game wait of half a second holds for its 30 frames (and the one that ends it).
+  cStageChara& w = Make({WithParams(Cmd(18, 0), {{0, 5}}), Code("C1 = 1")});
+  StepsUntilIdle(w);
+  EXPECT_EQ(keys.frame, 31u);
+  EXPECT_EQ(C(1), 1);
+  // A key-waiting message with choices: the first 20 frames ignore the keys,
+  // then down moves to the second answer and button 1 takes it.
+  keys = ScriptedKeys();
+  keys.frames.assign(30, {0, 0});
+  keys.frames[5] = {0, 1};  // too early: ignored
+  keys.frames[22] = {kInputDown, 0};
+  keys.frames[25] = {0, 1};
+  cEdCmd ask = WithParams(Cmd(kCmdMessage, 0), {{8, 1}, {19, 1}, {20, 1}});
+  ask.m_strText = "Which?\n#R7.Yes\n#R-3.No";
+  g_lstStageChara.clear();
+  cStageChara& m = Make({ask});
+  StepsUntilIdle(m);
+  EXPECT_EQ(keys.frame, 26u);
+  EXPECT_EQ(m.m_vFlows[0].m_Vars.m_nA, -3);
+  EXPECT_EQ(scene->m_Wait.m_bActive, 0);
+  // A timed freezing message ends by time: 1 tenth is 6 frames.
+  keys = ScriptedKeys();
+  cEdCmd timed = WithParams(Cmd(kCmdMessage, 0), {{6, 2}, {7, 1}, {8, 1}});
+  g_lstStageChara.clear();
+  cStageChara& t = Make({timed});
+  StepsUntilIdle(t);
+  EXPECT_EQ(keys.frame, 7u);
+  g_PlayEnv.m_pfMenuInput = nullptr;
+  g_lpKeys = nullptr;
+  SetInlineSends(false);
 }
 
 // ---- warp, target, status 2, vanish, item ---------------------------------------------
