@@ -9,6 +9,7 @@
 
 #include "platform/base/sjis.h"
 #include "platform/thread/clock.h"
+#include "platform/win/controls/standard_bars.h"
 #include "platform/win/focus.h"
 #include "platform/win/hooks.h"
 #include "platform/win/menu.h"
@@ -103,6 +104,19 @@ UINT ButtonMessage(int button, bool down, bool dbl) {
 
 UINT ButtonKey(int button) { return button == 1 ? VK_LBUTTON : button == 2 ? VK_RBUTTON : VK_MBUTTON; }
 
+// The hit-test code of a point outside the window's client area (its
+// standard scroll bars answer HTVSCROLL / HTHSCROLL), HTCLIENT inside it.
+LRESULT NonClientHit(HWND target, POINT screen) {
+  POINT pt = screen;
+  ScreenToClient(target, &pt);
+  RECT c{};
+  GetClientRect(target, &c);
+  if (PtInRect(&c, pt)) return HTCLIENT;
+  return SendMessageA(target, WM_NCHITTEST, 0, PointParam(screen.x, screen.y));
+}
+
+bool OnScrollBar(LRESULT hit) { return hit == HTVSCROLL || hit == HTHSCROLL; }
+
 }  // namespace
 
 void HostWindowMoved(HWND top, const RECT& client) {
@@ -167,8 +181,17 @@ void HostMouseMove(HWND top, int x, int y) {
     target = HitTest(top, screen);
     if (!target) return;
     wininput::PointerOver(target);
+    const LRESULT hit = NonClientHit(target, screen);
     SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
-                 static_cast<LPARAM>(MAKELONG(HTCLIENT, WM_MOUSEMOVE)));
+                 static_cast<LPARAM>(MAKELONG(static_cast<WORD>(hit), WM_MOUSEMOVE)));
+    if (OnScrollBar(hit)) {
+      PostMessageA(target, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), PointParam(screen.x, screen.y));
+      return;
+    }
+  } else if (winscroll::TrackingStandardBar(target)) {
+    // A held standard scroll bar follows the pointer.
+    PostMessageA(target, WM_NCMOUSEMOVE, HTVSCROLL, PointParam(screen.x, screen.y));
+    return;
   }
   POINT pt = screen;
   ScreenToClient(target, &pt);
@@ -181,6 +204,10 @@ void HostMouseButton(HWND top, int button, bool down, int x, int y) {
   const POINT screen = ScreenPoint(top, x, y);
   HWND target = GetCapture();
   bool dbl = false;
+  if (target && button == 1 && !down && winscroll::TrackingStandardBar(target)) {
+    PostMessageA(target, WM_NCLBUTTONUP, HTVSCROLL, PointParam(screen.x, screen.y));
+    return;
+  }
   if (!target) {
     if (!IsWindowEnabled(top)) {
       if (down) {
@@ -199,8 +226,15 @@ void HostMouseButton(HWND top, int button, bool down, int x, int y) {
       if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
       if (!IsWindow(target)) return;
     }
+    const LRESULT hit = NonClientHit(target, screen);
     SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
-                 static_cast<LPARAM>(MAKELONG(HTCLIENT, message)));
+                 static_cast<LPARAM>(MAKELONG(static_cast<WORD>(hit), message)));
+    if (OnScrollBar(hit)) {
+      // A press on a standard scroll bar goes to the bar, not the window.
+      if (button == 1 && down)
+        PostMessageA(target, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), PointParam(screen.x, screen.y));
+      return;
+    }
   }
   if (down) {
     const DWORD now = timeGetTime();

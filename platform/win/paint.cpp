@@ -8,6 +8,7 @@
 #include "platform/base/errors.h"
 #include "platform/gdi/gdi.h"
 #include "platform/thread/threads.h"
+#include "platform/win/controls/standard_bars.h"
 #include "platform/win/geometry.h"
 #include "platform/win/messaging.h"
 #include "platform/win/window_display.h"
@@ -230,9 +231,11 @@ void InvalidateLocked(Window& w, RECT r, bool erase, bool allChildren, bool noCh
     RECT cr = Intersect(r, cw->rect);
     if (Empty(cr)) continue;
     OffsetRect(&cr, -(cw->rect.left + in.left), -(cw->rect.top + in.top));
-    // A child whose frame is touched repaints its frame too.
-    InvalidateLocked(*cw, cr.left < 0 || cr.top < 0 ? wintable::ClientRectLocked(*cw) : cr, true,
-                     allChildren, false);
+    // A child whose frame (border or scroll bars) is touched repaints its
+    // frame too.
+    const RECT client = wintable::ClientRectLocked(*cw);
+    const bool frameTouched = cr.left < 0 || cr.top < 0 || cr.right > client.right || cr.bottom > client.bottom;
+    InvalidateLocked(*cw, frameTouched ? client : cr, true, allChildren, false);
   }
 }
 
@@ -416,6 +419,7 @@ void DefaultNcPaint(HWND hwnd) {
     const RECT wr = wintable::WindowRectOnScreenLocked(*w);
     area = RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top};
   }
+  if (style & (WS_HSCROLL | WS_VSCROLL)) winscroll::DrawStandardBars(hwnd);
   if (!(style & WS_BORDER) && !(exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))) return;
   HDC dc = GetWindowDC(hwnd);
   if (!dc) return;
@@ -551,7 +555,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     w->needsPaint = false;
     w->needsErase = false;
     w->update = RECT{};
-    frame = w->parent && ((w->style & WS_BORDER) || (w->exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)));
+    frame = w->parent && ((w->style & (WS_BORDER | WS_HSCROLL | WS_VSCROLL)) ||
+                          (w->exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)));
   }
   t_beganPaint.insert(hwnd);
   if (frame && erase) SendMessageA(hwnd, WM_NCPAINT, 1, 0);

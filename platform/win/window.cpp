@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/thread/threads.h"
 #include "platform/win/controls/controls.h"
+#include "platform/win/controls/standard_bars.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/input.h"
@@ -592,8 +593,17 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCACTIVATE:
       return TRUE;
-    case WM_NCHITTEST:
+    case WM_NCHITTEST: {
+      const POINT screen{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+      if (const int bar = winscroll::HitTestBars(hwnd, screen)) return bar;
       return HTCLIENT;
+    }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONUP:
+      winscroll::NcMouse(hwnd, message, wParam, lParam);
+      return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd)) {
         HWND focus = GetFocus();

@@ -1,7 +1,6 @@
 // The standard controls of the platform, painted in the classic light theme
-// with the system colours: "Static", "Button", a single-line "Edit",
-// "ListBox" (without its scroll bar), a drop-down-list "ComboBox" and
-// "ScrollBar" so far.  Changes made by the
+// with the system colours: "Static", "Button", "Edit", "ListBox", a
+// drop-down-list "ComboBox" and "ScrollBar" so far.  Changes made by the
 // program through messages do not notify; the user's do (WM_COMMAND to the
 // parent with the control's id).
 #pragma once
@@ -124,6 +123,7 @@ constexpr UINT LB_GETTOPINDEX = 0x018E;
 constexpr UINT LB_FINDSTRING = 0x018F;
 constexpr UINT LB_GETSELCOUNT = 0x0190;
 constexpr UINT LB_GETSELITEMS = 0x0191;
+constexpr UINT LB_SETTABSTOPS = 0x0192;
 constexpr UINT LB_SETTOPINDEX = 0x0197;
 constexpr UINT LB_GETITEMRECT = 0x0198;
 constexpr UINT LB_GETITEMDATA = 0x0199;
@@ -183,9 +183,8 @@ constexpr WORD CBN_CLOSEUP = 8;
 constexpr WORD CBN_SELENDOK = 9;
 constexpr WORD CBN_SELENDCANCEL = 10;
 
-// Scroll bars: the "ScrollBar" control (SB_CTL) and the values of a
-// window's standard bars (SB_HORZ, SB_VERT), which are kept but not yet
-// drawn in its frame.
+// Scroll bars: the "ScrollBar" control (SB_CTL) and a window's standard bars
+// (SB_HORZ, SB_VERT; standard_bars.h).
 constexpr DWORD SBS_HORZ = 0x0000;
 constexpr DWORD SBS_VERT = 0x0001;
 constexpr int SB_HORZ = 0;

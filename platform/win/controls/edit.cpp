@@ -154,12 +154,13 @@ int XOf(HWND hwnd, const std::string& text, int pos) {
   return TextWidth(hwnd, text.substr(start), pos - start);
 }
 
-// The standard vertical bar of a multi-line edit follows its lines.
+// The standard vertical bar of a multi-line edit follows its lines; it stays
+// shown, greyed while every line fits.
 void UpdateBar(HWND hwnd) {
   if (!Multi(hwnd) || !(StyleOf(hwnd) & WS_VSCROLL)) return;
   SCROLLINFO si{};
   si.cbSize = sizeof si;
-  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
   si.nMin = 0;
   si.nMax = static_cast<int>(LineStarts(Text(hwnd)).size()) - 1;
   si.nPage = static_cast<UINT>(VisibleLines(hwnd));

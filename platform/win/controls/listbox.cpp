@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/controls/control_paint.h"
 #include "platform/win/controls/controls.h"
+#include "platform/win/dialog_units.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/input.h"
@@ -35,6 +36,11 @@ struct ListState {
   int anchor = 0;
   int current = -1;  // single selection
   bool focused = false;
+  bool wantsBar = false;  // made with WS_VSCROLL: the bar comes and goes with the need
+  bool redraw = true;     // WM_SETREDRAW
+  bool sizing = false;    // fitting its height to whole items
+  int barCount = -1, barRows = -1, barTop = -1;  // what the bar was last told
+  std::vector<int> tabStops;  // LBS_USETABSTOPS, in dialog units (empty: every 32)
 };
 
 constexpr int kStateSlot = 0;
@@ -62,7 +68,45 @@ int VisibleRows(HWND hwnd) {
   return std::max(1, static_cast<int>(rc.bottom) / ItemHeight(hwnd));
 }
 
-void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
+// The vertical bar of a list made with WS_VSCROLL: range of the items, a
+// page of the rows shown, the top row as position.  Without
+// LBS_DISABLENOSCROLL it is hidden while everything fits.
+void UpdateBar(HWND hwnd) {
+  ListState* s = StateOf(hwnd);
+  if (!s->wantsBar || !s->redraw) return;
+  const int rows = VisibleRows(hwnd);
+  if (s->barCount == Count(s) && s->barRows == rows && s->barTop == s->top) return;
+  s->barCount = Count(s);
+  s->barRows = rows;
+  s->barTop = s->top;
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(s) - 1),
+                static_cast<UINT>(rows), s->top, 0};
+  if (StyleOf(hwnd) & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+void Redraw(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, FALSE);
+  UpdateBar(hwnd);
+}
+
+// Without LBS_NOINTEGRALHEIGHT the list is made as high as a whole number of
+// items (never less than one).
+void FitHeight(HWND hwnd) {
+  ListState* s = StateOf(hwnd);
+  if ((StyleOf(hwnd) & LBS_NOINTEGRALHEIGHT) || s->sizing) return;
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  const int h = ItemHeight(hwnd);
+  const int extra = c.bottom >= h ? c.bottom % h : c.bottom - h;
+  if (extra == 0) return;
+  RECT w{};
+  GetWindowRect(hwnd, &w);
+  s->sizing = true;
+  SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left, w.bottom - w.top - extra,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  s->sizing = false;
+}
 
 void SetTop(HWND hwnd, int top) {
   ListState* s = StateOf(hwnd);
@@ -202,6 +246,42 @@ void KeyDown(HWND hwnd, UINT vk) {
   Choose(hwnd, to, false, shift, false);
 }
 
+// The x of each tab stop after `x` in pixels: LBS_USETABSTOPS stops are in
+// dialog units of the list's font (every 32 by default; one value: every
+// that many).
+int NextTabStop(HWND hwnd, int x) {
+  ListState* s = StateOf(hwnd);
+  const int unit = std::max(1, s->font ? GetFontDialogBaseUnits(s->font).cx : GetSystemDialogBaseUnits().cx);
+  auto px = [&](int du) { return du * unit / 4; };
+  if (s->tabStops.size() > 1) {
+    for (int du : s->tabStops)
+      if (px(du) > x) return px(du);
+  }
+  const int every = std::max(1, px(s->tabStops.size() == 1 ? s->tabStops[0] : 32));
+  return (x / every + 1) * every;
+}
+
+void DrawItemText(HWND hwnd, HDC dc, const std::string& t, RECT box) {
+  constexpr UINT kFlags = DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+  if (!(StyleOf(hwnd) & LBS_USETABSTOPS) || t.find('\t') == std::string::npos) {
+    DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &box, kFlags);
+    return;
+  }
+  const int left = box.left;
+  size_t from = 0;
+  while (from <= t.size()) {
+    size_t tab = t.find('\t', from);
+    const size_t end = tab == std::string::npos ? t.size() : tab;
+    RECT part = box;
+    if (end > from) DrawTextA(dc, t.c_str() + from, static_cast<int>(end - from), &part, kFlags);
+    if (tab == std::string::npos) break;
+    SIZE size{};
+    GetTextExtentPoint32A(dc, t.c_str() + from, static_cast<int>(end - from), &size);
+    box.left = left + NextTabStop(hwnd, box.left - left + size.cx);
+    from = tab + 1;
+  }
+}
+
 void Paint(HWND hwnd) {
   ListState* s = StateOf(hwnd);
   PAINTSTRUCT ps{};
@@ -224,9 +304,7 @@ void Paint(HWND hwnd) {
     SetTextColor(dc, GetSysColor(!enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     RECT text = row;
     text.left += 2;
-    const std::string& t = s->items[i].text;
-    DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &text,
-              DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawItemText(hwnd, dc, s->items[i].text, text);
     if (s->focused && i == s->caret) DrawFocusRect(dc, &row);
   }
   SelectObject(dc, oldFont);
@@ -240,9 +318,49 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const int index = static_cast<int>(static_cast<LONG>(wParam));
   const bool inRange = index >= 0 && index < n;
   switch (message) {
-    case WM_NCCREATE:
-      SetWindowLongPtrA(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(new ListState));
+    case WM_NCCREATE: {
+      auto* state = new ListState;
+      state->wantsBar = (reinterpret_cast<const CREATESTRUCTA*>(lParam)->style & WS_VSCROLL) != 0;
+      SetWindowLongPtrA(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(state));
       return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    case WM_CREATE:
+      FitHeight(hwnd);
+      UpdateBar(hwnd);
+      return 0;
+    case WM_SIZE:
+      FitHeight(hwnd);
+      SetTop(hwnd, s->top);
+      UpdateBar(hwnd);
+      return 0;
+    case WM_SETREDRAW:
+      DefWindowProcA(hwnd, message, wParam, lParam);
+      s->redraw = wParam != 0;
+      UpdateBar(hwnd);
+      return 0;
+    case WM_VSCROLL: {
+      const int rows = VisibleRows(hwnd);
+      int top = s->top;
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= std::max(1, rows - 1); break;
+        case SB_PAGEDOWN: top += std::max(1, rows - 1); break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = n; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+          // The 16-bit position of the message is read in full from the bar.
+          SCROLLINFO si{sizeof(SCROLLINFO), SIF_TRACKPOS | SIF_POS, 0, 0, 0, 0, 0};
+          GetScrollInfo(hwnd, SB_VERT, &si);
+          top = n > 0xFFFF ? si.nTrackPos : static_cast<int>(HIWORD(wParam));
+          break;
+        }
+        default: return 0;
+      }
+      SetTop(hwnd, top);
+      return 0;
+    }
     case WM_NCDESTROY:
       SetWindowLongPtrA(hwnd, kStateSlot, 0);
       delete s;
@@ -256,7 +374,9 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
+      FitHeight(hwnd);
       if (LOWORD(lParam)) Redraw(hwnd);
+      else UpdateBar(hwnd);
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(s->font);
@@ -399,6 +519,15 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case LB_GETTOPINDEX:
       return s->top;
+    case LB_SETTABSTOPS: {
+      if (!(StyleOf(hwnd) & LBS_USETABSTOPS)) return FALSE;
+      const int* stops = reinterpret_cast<const int*>(lParam);
+      s->tabStops.clear();
+      if (wParam == 1 && stops) s->tabStops.push_back(stops[0]);
+      else if (wParam > 1 && stops) s->tabStops.assign(stops, stops + wParam);
+      Redraw(hwnd);
+      return TRUE;
+    }
     case LB_SETTOPINDEX:
       if (index < 0 || (n > 0 && index >= n)) return LB_ERR;
       SetTop(hwnd, index);
@@ -423,6 +552,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_SETITEMHEIGHT:
       if (LOWORD(static_cast<DWORD>(lParam)) == 0 || LOWORD(static_cast<DWORD>(lParam)) > 255) return LB_ERR;
       s->itemHeight = LOWORD(static_cast<DWORD>(lParam));
+      FitHeight(hwnd);
       Redraw(hwnd);
       return 0;
     case LB_GETITEMHEIGHT:
