@@ -39,29 +39,6 @@ void QuitPlay(const char* message) {
   RequestProgramClose(CloseReason::Fatal);
 }
 
-namespace {
-// The camera of an axis that does not scroll by itself follows the hero.  The
-// far end is not clamped back to the minimum: stored replays depend on it.
-void FollowHero(cScrollAxis& axis, double edge, int size, int half) {
-  if (axis.m_bAutoScroll) return;
-  axis.m_dPos = edge - (half - size / 2);
-  if (axis.m_nMin > axis.m_dPos) axis.m_dPos = axis.m_nMin;
-  else if (axis.m_dPos + 2 * half >= axis.m_nMax) axis.m_dPos = axis.m_nMax - 2 * half;
-}
-}  // namespace
-
-int cHero::OnMovedX() {
-  RefreshX();
-  if (g_lpPlayScene && this == FirstHero()) FollowHero(g_lpPlayScene->m_AxisX, m_rcHit.m_dLeft, m_nHitW, 320);
-  return 0;
-}
-
-int cHero::OnMovedY() {
-  RefreshY();
-  if (g_lpPlayScene && this == FirstHero()) FollowHero(g_lpPlayScene->m_AxisY, m_rcHit.m_dTop, m_nHitH, 240);
-  return 0;
-}
-
 cPlayScene::cPlayScene() {
   m_vecGroupChara.resize(kFactionCount);
   m_vecGroupShot.resize(kFactionCount);

@@ -29,6 +29,8 @@ struct cSheetTable {
   DDSURFACEDATA* m_lpSheet[kSheetCount] = {};
   DDSURFACEDATA* m_lpExcBmp = nullptr;  // 4n surfaces for database bitmaps 1..n
   int m_nExcBmpCount = 0;
+  DDSURFACEDATA* m_lpSwordBmp = nullptr;  // 4n surfaces for sword type n: left, right, and their effect copies
+  int m_nSwordBmpCount = 0;
   DDSURFACEDATA* m_lpGiantMark = nullptr;
   DDSURFACEDATA* m_lpGauge = nullptr;
   // Chosen by SelectSheetSurfaces.

@@ -108,8 +108,9 @@ TEST_P(PlayFrameTest, FirstFramesOfASmallStage) {
 
   std::vector<std::uint64_t> hashes;
   GfxFrame frame;
+  g_vecHero.front().m_dFriction = 0;  // the walk below is an inertia that nothing slows
   for (int f = 1; f <= 3; ++f) {
-    g_vecHero.front().m_dSpeedX = 1;
+    g_vecHero.front().m_dInertiaX = 1;
     scene->Play();
     if (useD3D) {
       ASSERT_EQ(DDFlip(0, 0, nullptr), 1);

@@ -124,9 +124,12 @@ TEST_F(PlaySceneTest, FallLandAndSlideAlongAWallInLockstep) {
   ASSERT_EQ(scene->SetupStage(false, true), 1);
   scene->m_nState = 2;
   cHero& hero = g_vecHero.front();
+  // The hero's flow step sets its own speed each frame; the walk is given as
+  // an inertia that no friction slows.
+  hero.m_dFriction = 0;
   int landedAt = -1, wallAt = -1;
   for (int frame = 1; frame <= 200; ++frame) {
-    hero.m_dSpeedX = hero.m_bTouchBottom || landedAt > 0 ? 2 : 0;
+    hero.m_dInertiaX = hero.m_bTouchBottom || landedAt > 0 ? 2 : 0;
     ASSERT_EQ(scene->Play(), 0);
     if (landedAt < 0 && hero.m_bTouchBottom) landedAt = frame;
     if (wallAt < 0 && hero.m_bTouchRight) wallAt = frame;
@@ -147,6 +150,7 @@ TEST_F(PlaySceneTest, FallLandAndSlideAlongAWallInLockstep) {
 }
 
 TEST_F(PlaySceneTest, TimeUpDefeatsTheHero) {
+  BuildFloorAndWall();  // the hero stands until the time is up
   g_Stage.m_vCharaMap.push_back(PlacedChara(3, 5, 0));
   g_Stage.m_bTimeLimit = 1;
   g_Stage.m_nTimeLimit = 1;
