@@ -9,6 +9,7 @@
 #include "media/blit.h"
 #include "media/dd_state.h"
 #include "play/play_scene.h"
+#include "runtime/cmd_host.h"
 #include "runtime/arith.h"
 #include "runtime/cmd_exec.h"
 #include "runtime/item.h"
@@ -58,8 +59,6 @@ double AutoX() { return g_lpPlayScene ? g_lpPlayScene->m_AxisX.AutoVelocity() : 
 double AutoY() { return g_lpPlayScene ? g_lpPlayScene->m_AxisY.AutoVelocity() : 0.0; }
 
 }  // namespace
-
-void (*g_pfRequestSound)(int sound) = nullptr;
 
 void cHero::BlockRange(int flying, int& offX, int& offY, int& w, int& h) {
   w = flying ? g_Stage.m_nHeroFlyBlockW : g_Stage.m_nHeroWalkBlockW;
@@ -329,7 +328,7 @@ void cHero::Jump(cFlowCmd* cmd) {
   auto issue = [&](double factor) {
     m_dSpeedY = cmd->m_dSpeed * factor;
     cmd->m_bStarted = 1;
-    if (def && def->m_nSound != 0 && g_pfRequestSound) g_pfRequestSound(def->m_nSound);
+    if (def && def->m_nSound != 0) CmdHost().PlaySound(def->m_nSound);
   };
   bool release = false;
   if (type == 2) {

@@ -105,6 +105,3 @@ class cHero : public cChara {
   std::list<cArrangement> m_lstItemArrange;
 };
 
-// Requests a sound effect of the database's sound list (the game's shell
-// plays it); null: sounds are not played (tests).
-extern void (*g_pfRequestSound)(int sound);

@@ -595,3 +595,17 @@ void StepShots(std::list<cShot>& list) {
     else ++it;
   }
 }
+
+void InitSwordShot(cShot& shot, int serial, cChara& owner, const cEdShot& record, const cSwordSwing& swing) {
+  (void)swing;  // the sword's size comes from its type's first position, as the swing carries it
+  cFireState f;
+  f.m_nClone = owner.m_nCloneValue;
+  shot.Init(serial, &owner, 12, record, f);
+  shot.m_lpOwnerPending = shot.m_lpTargetPending = nullptr;  // the caller links the owner
+  shot.m_bPresent = 1;
+  if (g_lpPlayScene) {
+    const int faction = std::clamp(static_cast<int>(shot.m_nFaction), 0, kFactionCount - 1);
+    if (g_lpPlayScene->m_vecGroupShot.GetSize() < kFactionCount) g_lpPlayScene->m_vecGroupShot.resize(kFactionCount);
+    g_lpPlayScene->m_vecGroupShot[static_cast<size_t>(faction)].push_back(&shot);
+  }
+}

@@ -19,6 +19,7 @@
 #include "data/shot.h"
 #include "media/surface.h"
 #include "runtime/game_object.h"
+#include "runtime/shot_fire.h"
 
 class cChara;
 class cFlowCmd;
@@ -139,9 +140,6 @@ int ResolveDirection(int direction, int faceRight, int keySide);
 double FireOffsetX(const cEdShot& s, int clone, int faceRight);
 double FireOffsetY(const cEdShot& s, int clone, int faceRight);
 
-// The shot command's preparation: every clone pass's formation.  Called by
-// the shot executor each time the command acts.
-void PrepareShotFire(std::list<cShot>* list, cChara& user, cFlowCmd& cmd, const cEdShot& settings);
 // Makes one shot (kind 11) or one summon (13 block, 14 character, 15 item) at
 // the fire position; other kinds make nothing.  `cmd` may be null for a shot
 // (kind 11 is then assumed).
@@ -188,9 +186,6 @@ void RemoveShot(std::list<cShot>& list, cShot& shot);
 // step reports the end are removed after the walk.
 void StepShots(std::list<cShot>& list);
 
-// ---- summons ---------------------------------------------------------------
-
-// The summon commands' preparations (kinds 13 block, 14 character, 15 item).
-void PrepareSummonBlock(cChara& user, cFlowCmd& cmd, const cEdShot& record);
-void PrepareSummonChara(cChara& user, cFlowCmd& cmd, const cEdShot& record);
-void PrepareSummonItem(cChara& user, cFlowCmd& cmd, const cEdShot& record);
+// The summon entry points (PrepareSummonBlock, PrepareSummonChara,
+// PrepareSummonItem) and the shot command's PrepareShotFire are declared in
+// shot_fire.h.

@@ -537,7 +537,8 @@ int FirstPassAngle(const cEdShot& s, const cChara& user, int base) {
 }
 }  // namespace
 
-void PrepareShotFire(std::list<cShot>* list, cChara& user, cFlowCmd& cmd, const cEdShot& s) {
+void PrepareShotFire(std::list<cShot>& shots, cChara& user, cFlowCmd& cmd, const cEdShot& s) {
+  std::list<cShot>* list = &shots;
   cFireState f;
   const int giant = s.m_nGiant < 1 ? 1 : s.m_nGiant;
   f.m_nSizeW = f.m_nSizeH = giant * 16;

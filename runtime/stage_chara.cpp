@@ -6,6 +6,7 @@
 #include "data/system.h"
 #include "media/blit.h"
 #include "play/play_scene.h"
+#include "runtime/cmd_host.h"
 #include "runtime/arith.h"
 #include "runtime/frame_source.h"
 #include "runtime/hero.h"
@@ -227,9 +228,9 @@ void cStageChara::Jump(cFlowCmd* cmd) {
     m_bRiding = 0;
   };
   auto sound = [&]() {
-    if (!def || def->m_nSound == 0 || !g_pfRequestSound) return;
+    if (!def || def->m_nSound == 0) return;
     if (def->m_bQuietOffscreen && !IsOnScreen()) return;
-    g_pfRequestSound(def->m_nSound);
+    CmdHost().PlaySound(def->m_nSound);
   };
   if (g_System.m_bCompat747) {
     if (!(m_bInAir || m_bHeadHit || m_bImpacted || m_nAirSteps != 0)) issue();
