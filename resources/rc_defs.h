@@ -164,4 +164,15 @@
 #define VK_F11 0x7A
 #define VK_F12 0x7B
 
+/* Up-down and trackbar styles of the common controls. */
+#define UDS_WRAP 0x0001L
+#define UDS_SETBUDDYINT 0x0002L
+#define UDS_ALIGNRIGHT 0x0004L
+#define UDS_ALIGNLEFT 0x0008L
+#define UDS_AUTOBUDDY 0x0010L
+#define UDS_ARROWKEYS 0x0020L
+#define TBS_AUTOTICKS 0x0001L
+#define TBS_VERT 0x0002L
+#define TBS_NOTICKS 0x0010L
+
 #endif
