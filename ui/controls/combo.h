@@ -6,10 +6,12 @@
 #pragma once
 
 #include "data/containers.h"
+#include "data/database.h"
 #include "data/msgbox.h"
 #include "ui/controls/ctrl.h"
 #include "ui/controls/number_text.h"
 #include "ui/dialog/dialog.h"
+#include "ui/files/mci_player.h"
 
 template <class T>
 struct CTRL_COMBO_PARAM {
@@ -189,4 +191,23 @@ void FillComboNumbered(cVector<CTRL_ENTRY<CTRL_COMBO_CLASS<T>, CTRL_COMBO_PARAM<
                        cVector<cString>& strings, const cVector<R>& list) {
   MakeNumberedNamesFrom1(strings, list);
   if (auto* entry = FindControl(entries, id)) entry->m_Ctrl.SetStringList(&strings);
+}
+
+// Plays the sound whose database entry the combo box of the id shows
+// (entry 0 stands for no sound); 1 when it plays.  A file that does not
+// play is reported with "読み込み失敗！".
+template <class T>
+int PreviewComboSound(HWND window, cVector<CTRL_ENTRY<CTRL_COMBO_CLASS<T>, CTRL_COMBO_PARAM<T>>>& entries,
+                      unsigned id) {
+  auto* entry = FindControl(entries, id);
+  if (!entry) return 0;
+  const int value = static_cast<int>(entry->m_Ctrl.GetCurData());
+  if (value <= 0 || value >= g_Database.m_vecSound.GetSize()) return 0;
+  // The player may rewrite the path's extension in place (".MID" as ".mid").
+  std::string& path = g_Database.m_vecSound[static_cast<size_t>(value)].m_sPath.std();
+  if (!g_MciPlayer.PlayFile(window, 0, path.data(), 0)) {
+    ErrorBoxF("読み込み失敗！");
+    return 0;
+  }
+  return 1;
 }
