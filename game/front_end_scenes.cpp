@@ -3,6 +3,7 @@
 #include "game/free_scene.h"
 #include "game/menu_scene.h"
 #include "game/option_scene.h"
+#include "game/replay_scene.h"
 #include "game/scene_manager.h"
 #include "game/saveslot_scene.h"
 #include "game/title_scene.h"
@@ -14,5 +15,6 @@ void RegisterFrontEndScenes() {
   SetSceneFactory(kSceneSaveSlots, &NewSaveSlotScene);
   SetSceneFactory(kSceneChallenge, &NewChallengeScene);
   SetSceneFactory(kSceneFree, &NewFreeScene);
+  SetSceneFactory(kSceneReplayList, &NewReplayScene);
   SetSceneFactory(kSceneOptions, &NewOptionScene);
 }

@@ -56,8 +56,8 @@ inline std::uint64_t Fnv(const std::vector<std::uint32_t>& pixels) {
   return h;
 }
 
-// Writes a small stage file with a hero placed, as the editor saves one.
-inline bool WriteStageFile(const char* path) {
+// A small stage with a hero placed, as the editor saves one.
+inline cEdStage MakeSmallStage() {
   cEdStage stage;
   stage.SetDefault();
   stage.m_nWidth = 20;
@@ -78,8 +78,11 @@ inline bool WriteStageFile(const char* path) {
   hero.m_nPosX = 2;
   hero.m_nPosY = 2;
   stage.m_vCharaMap.push_back(hero);
-  return stage.Save(path) != 0;
+  return stage;
 }
+
+// Writes that stage to a stage file.
+inline bool WriteStageFile(const char* path) { return MakeSmallStage().Save(path) != 0; }
 
 class FrontEndTest : public gametest::GameTest {
  protected:

@@ -1,0 +1,267 @@
+#include "game/replay_scene.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "data/fileutil.h"
+#include "data/paths.h"
+#include "data/program.h"
+#include "data/system.h"
+#include "game/globals.h"
+#include "game/replay.h"
+#include "game/savedata.h"
+#include "game/scene_manager.h"
+#include "game/shell_state.h"
+#include "game/systemini.h"
+#include "game/user_records.h"
+#include "media/blit.h"
+#include "media/dd_state.h"
+#include "media/fileinfo.h"
+#include "media/sound.h"
+#include "play/play_scene.h"
+
+cVector<cReplayListEntry> g_vecReplayList;
+
+namespace {
+constexpr int kRowsShown = 20;
+constexpr int kSortKeysText = 32;
+constexpr int kExplorerText = 33;
+constexpr int kRefreshText = 34;
+constexpr int kSortCaption = 35;  // 35..38 by sort mode
+constexpr int kSmallFontPitch = 10;
+
+bool EndsWithClearMark(const cString& path) {
+  cString stem = path;
+  StripExtension(stem);
+  static const char kMark[] = "_CLEAR_";
+  const size_t n = std::strlen(stem.c_str()), m = sizeof(kMark) - 1;
+  return n >= m && std::strcmp(stem.c_str() + n - m, kMark) == 0;
+}
+
+bool Earlier(const cReplayListEntry& a, const cReplayListEntry& b) {
+  return a.m_nDate != b.m_nDate ? a.m_nDate < b.m_nDate : a.m_nTime < b.m_nTime;
+}
+}  // namespace
+
+cScene* NewReplayScene() { return new (std::nothrow) cReplayScene; }
+
+void FileTimeToDateAndTime(const FILETIME& time, std::int32_t* date, std::int32_t* clock) {
+  const unsigned long long ticks = (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  // 100-ns steps since 1601 to seconds since 1970.
+  const long long seconds = static_cast<long long>(ticks / 10000000ULL) - 11644473600LL;
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (!localtime_r(&t, &local)) {
+    *date = *clock = 0;
+    return;
+  }
+  *date = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+  *clock = local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec;
+}
+
+void BuildReplayList() {
+  g_vecReplayList.clear();
+  cVector<cString> files;
+  cString pattern = FileKindExt[3];
+  pattern += "*";
+  if (!ListFiles(files, ProjectPaths[kPathReplayFolder].c_str(), pattern.c_str())) return;
+  const bool clearedOnly = g_UserOption.m_nReplayOrder == 1;
+  for (const cString& path : files) {
+    if (clearedOnly && !EndsWithClearMark(path)) continue;
+    cReplayListEntry entry;
+    entry.m_strPath = path;
+    entry.m_strName = path;
+    StripDirectory(entry.m_strName);
+    FILETIME written{};
+    if (GetFileTimes(path.c_str(), nullptr, nullptr, &written)) FileTimeToDateAndTime(written, &entry.m_nDate, &entry.m_nTime);
+    g_vecReplayList.push_back(entry);
+  }
+  auto byName = [](const cReplayListEntry& a, const cReplayListEntry& b) {
+    return std::strcmp(a.m_strName.c_str(), b.m_strName.c_str()) < 0;
+  };
+  switch (g_ReplaySetting.m_nReplaySort) {
+    case 1: std::sort(g_vecReplayList.begin(), g_vecReplayList.end(), [](auto& a, auto& b) { return Earlier(b, a); }); break;
+    case 2: std::sort(g_vecReplayList.begin(), g_vecReplayList.end(), byName); break;
+    case 3: std::sort(g_vecReplayList.begin(), g_vecReplayList.end(), [&](auto& a, auto& b) { return byName(b, a); }); break;
+    default: std::sort(g_vecReplayList.begin(), g_vecReplayList.end(), Earlier); break;
+  }
+}
+
+cReplayScene::~cReplayScene() {
+  DDReleaseSurface(&g_SD[kAccessorySurface]);
+  DDReleaseSurface(&g_SD[kSurfaceWindow]);
+  DDReleaseSurfaceVector(g_vecSceneSD);
+  g_vecSceneSD.clear();
+  g_vecSceneDesc.clear();
+}
+
+void cReplayScene::Enter() {
+  RequestSceneBgm(4);
+  static const int kSurfaces[] = {kAccessorySurface, kSurfaceWindow};
+  if (!DDLoadSurfaceTable(g_SD, kSurfaces, 2)) StopGame();
+  BuildReplayList();
+  m_nCount = g_vecReplayList.GetSize();
+  g_MenuCursor.Reset();
+  cReplaySetting& last = g_ReplaySetting;
+  const int p = last.m_nReplayIndex;
+  if (m_nCount > 0 && p >= 0 && p < m_nCount &&
+      std::strcmp(g_vecReplayList.At(p).m_strName.c_str(), last.m_strReplayPath.c_str()) == 0) {
+    g_MenuCursor.m_lpCurrent->nRow = p;
+    m_nTop = std::max(0, std::min(p, m_nCount - kRowsShown));
+  } else {
+    last.m_nReplayIndex = 0;
+    last.m_strReplayPath = "";
+    m_nTop = 0;
+  }
+  m_nRows = std::min(kRowsShown, m_nCount - m_nTop);
+  RebuildWork();
+  m_nSubState = 0;
+}
+
+void cReplayScene::RebuildWork() {
+  DDReleaseSurfaceVector(g_vecSceneSD);
+  g_vecSceneSD.clear();
+  g_vecSceneDesc.clear();
+  if (!DDAddSurface(g_vecSceneSD, g_vecSceneDesc, 640, 480, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0)) {
+    StopGame();
+    return;
+  }
+  RenderWork();
+}
+
+void cReplayScene::RenderWork() {
+  if (!g_vecSceneSD.empty()) DrawReplayList(&g_vecSceneSD.At(0));
+}
+
+void cReplayScene::DrawReplayList(DDSURFACEDATA* surface) {
+  DDFillRect(surface, 0, 0, 640, 480, 16);
+  g_LargeFont.DrawFrame(surface, 1, 1, 638, 478);
+  const char* heading = g_System.m_vTitleMenu.At(4).m_strText.c_str();
+  g_LargeFont.DrawText(surface, 320 - 16 * CountChars(heading), 32, heading, 0);
+  const int sort = std::clamp(g_ReplaySetting.m_nReplaySort, 0, 3);
+  cString keys;
+  FormatToString(keys, "%s  %s", g_System.m_vTerms.At(kSortKeysText).c_str(),
+                 g_System.m_vTerms.At(kSortCaption + sort).c_str());
+  g_SystemFont.DrawText(surface, 50, 88, keys.c_str(), 0);
+  if (g_SystemIni.WindowMode) {
+    g_SystemFont.DrawText(surface, 50, 104, g_System.m_vTerms.At(kExplorerText).c_str(), 0);
+    g_SystemFont.DrawText(surface, 50, 120, g_System.m_vTerms.At(kRefreshText).c_str(), 0);
+  } else {
+    g_SystemFont.DrawText(surface, 50, 104, g_System.m_vTerms.At(kRefreshText).c_str(), 0);
+  }
+  DrawListScrollBar(surface, 620, 160, m_nTop, m_nRows, m_nCount);
+  if (m_nCount == 0) {
+    g_SmallFont.DrawText(surface, 32, 163, "----------------", 1);
+    return;
+  }
+  for (int i = 0; i < m_nRows; ++i)
+    DrawProportionalText(g_SmallFont, surface, 32, 163 + 16 * i, g_vecReplayList.At(m_nTop + i).m_strName.c_str(),
+                         kSmallFontPitch);
+}
+
+void cReplayScene::DrawScreen() {
+  if (!g_vecSceneSD.empty()) {
+    DDSURFACEDATA* work = &g_vecSceneSD.At(0);
+    if (work->bLost) {
+      DrawReplayList(work);
+      work->bLost = 0;
+    }
+    DDBlt(&BackBuffer, 0, 0, 640, 480, work, 0, 0, 0);
+  }
+  CycleBlinkColours();
+}
+
+void cReplayScene::RunState(int state) {
+  switch (state) {
+    case 0: FadeIn(); break;
+    case 1: ListState(); break;
+    default: Leave(); break;
+  }
+}
+
+int cReplayScene::FadeIn() {
+  if (g_nBpp == 8) RenderWork();
+  DrawScreen();
+  if (FadeInStep()) m_nState = 1;
+  return 0;
+}
+
+int cReplayScene::Leave() {
+  if (FadeOutStep()) FinishLeave(kSceneReplayList);
+  return 0;
+}
+
+void cReplayScene::RestartList() {
+  BuildReplayList();
+  m_nCount = g_vecReplayList.GetSize();
+  m_nTop = 0;
+  *g_MenuCursor.m_lpCurrent = CURSORDATA{};
+  m_nRows = std::min(kRowsShown, m_nCount);
+  g_MenuCursor.MoveList(0, 1, &m_nTop, 160, 16, 16, m_nRows, m_nCount, 1, 1);
+  RenderWork();
+}
+
+void cReplayScene::ListState() {
+  cSceneManager& manager = g_SceneManager;
+  m_nCount = g_vecReplayList.GetSize();
+  m_nRows = std::min(kRowsShown, m_nCount - m_nTop);
+  const WORD dirs = Directions();
+  g_MenuCursor.MoveList(dirs, 1, &m_nTop, 160, 16, 16, m_nRows, m_nCount, 1, 1);
+  PlayCursorSound(dirs, 3, kSoundCursor);
+  if (dirs & (kInputLeft | kInputRight | kInputUp | kInputDown)) {
+    m_nRows = std::min(kRowsShown, m_nCount - m_nTop);
+    RenderWork();
+  }
+  const WORD buttons = Buttons();
+  const int row = g_MenuCursor.m_lpCurrent->nRow;
+  const bool fileThere = m_nCount > 0 && FileExists(g_vecReplayList.At(row).m_strPath.c_str());
+  if (buttons & kButtonDecide) {
+    if (!fileThere) {
+      PlaySystemSound(kSoundError);
+      return;
+    }
+    PlaySystemSound(kSoundDecide);
+    const cReplayListEntry entry = g_vecReplayList.At(row);
+    // A replay that cannot be read is reported and refused; the list stays.
+    if (!LoadChosenReplay(entry.m_strPath.c_str())) return;
+    manager.m_nNextScene = kScenePlay;
+    manager.m_nLastScene = kSceneReplayList;
+    m_nState = 2;
+    g_ReplaySetting.m_nReplayIndex = row;
+    g_ReplaySetting.m_strReplayPath = entry.m_strName;
+    return;
+  }
+  if (buttons & kButtonCancel) {
+    PlaySystemSound(kSoundCancel);
+    manager.m_nNextScene = kSceneTitle;
+    manager.m_nLastScene = kSceneReplayList;
+    m_nState = 2;
+    return;
+  }
+  if (buttons & kButton3) {
+    if (m_nCount == 0) {
+      PlaySystemSound(kSoundError);
+      return;
+    }
+    PlaySystemSound(kSoundDecide);
+    g_ReplaySetting.m_nReplaySort = (g_ReplaySetting.m_nReplaySort + 1) % 4;
+    RestartList();
+  } else if (buttons & kButton4) {
+    if (!g_SystemIni.WindowMode) return;
+    if (!fileThere) {
+      PlaySystemSound(kSoundError);
+      return;
+    }
+    PlaySystemSound(kSoundDecide);
+    // The desktop's file manager is started with the folder as an argument,
+    // never through a command line.
+    ShowInExplorer(g_vecReplayList.At(row).m_strPath.c_str(), g_hWnd.load());
+  } else if (buttons & kButton5) {
+    PlaySystemSound(kSoundDecide);
+    RestartList();
+  }
+  DrawScreen();
+  DrawSmallCursor();
+}
