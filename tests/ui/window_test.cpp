@@ -8,6 +8,9 @@
 
 #include "platform/win/test_driver.h"
 #include "ui/dialog/dialog.h"
+#include <cstring>
+
+#include "platform/win/dialog_template.h"
 #include "ui/sheet/prop_sheet.h"
 
 namespace {
@@ -310,6 +313,42 @@ TEST_F(WindowFrameworkTest, AClosedSheetWhoseSlotIsEmptyOnlyLosesItsWindow) {
   EXPECT_EQ(manager_.PreTranslateMessage(&elsewhere), 0);
   delete sheet;
   EXPECT_TRUE(manager_.m_vecSheet.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SheetTemplates, ScaledByTheRatesOnly) {
+  struct Case {
+    double rateX, rateY;
+    short cx, cy;
+    short scaledX, scaledY;
+  };
+  const Case cases[] = {
+      {1.0, 1.0, 200, 100, 200, 100},          // unchanged, byte for byte
+      {393.0 / 420.0, 1.0, 200, 100, 187, 100},  // truncated toward zero
+      {1.0, 235.0 / 200.0, 200, 100, 200, 117},
+  };
+  for (const Case& c : cases) {
+    g_dSheetRateX = c.rateX;
+    g_dSheetRateY = c.rateY;
+    unsigned char bytes[64] = {0};
+    DLGTEMPLATE header{0x80C80040u, 0, 1, 5, 6, c.cx, c.cy};
+    std::memcpy(bytes, &header, sizeof header);
+    unsigned char before[64];
+    std::memcpy(before, bytes, sizeof bytes);
+    ScalePageTemplate(bytes, sizeof bytes);
+    DLGTEMPLATE after{};
+    std::memcpy(&after, bytes, sizeof after);
+    EXPECT_EQ(after.cx, c.scaledX);
+    EXPECT_EQ(after.cy, c.scaledY);
+    EXPECT_EQ(after.x, 5);
+    EXPECT_EQ(after.style, header.style);
+    EXPECT_EQ(std::memcmp(bytes + sizeof header, before + sizeof header, sizeof bytes - sizeof header), 0);
+  }
+  g_dSheetRateX = g_dSheetRateY = 1.0;
+  ScalePageTemplate(nullptr, 0);  // nothing to scale
 }
 
 }  // namespace

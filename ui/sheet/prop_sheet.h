@@ -7,6 +7,8 @@
 #include "data/containers.h"
 #include "ui/win.h"
 
+#include <cstddef>
+
 class DLG_CLASS;
 class WND_BASE_CLASS;
 class cWndManager;
@@ -35,3 +37,13 @@ class cPropSheet {
   void AddStyle(DWORD bits);
   void RemoveStyle(DWORD bits);
 };
+
+// The process-wide sheet rates: the reference client size of the
+// calibration sheet over the size it has on this system (1.0 until
+// measured).
+extern double g_dSheetRateX;
+extern double g_dSheetRateY;
+
+// Scales a page's dialog template (`bytes` long) in place by the sheet
+// rates: only the overall width and height change, truncated toward zero.
+void ScalePageTemplate(void* dialogTemplate, size_t bytes);
