@@ -562,6 +562,9 @@ bool cPlayScene::DrawStageChara(cStageChara& c, bool bStill) {
 }
 
 void cPlayScene::DrawFrame(bool bNoPauseHide, bool bStill, bool bTimeWarning, bool bHint) {
+  // A screen effect works on the finished picture: draw straight into the
+  // back buffer.
+  if (m_ScrEffect.m_nEffect != 0) DDSetDirectBackBuffer(1);
   if (m_nState != 3) AdvanceBackgrounds();
   DrawBackgrounds(&BackBuffer, 0);
   if (!bNoPauseHide && m_nState == 3 && g_System.m_bHideObjectsOnPause) {
@@ -603,6 +606,7 @@ void cPlayScene::DrawFrame(bool bNoPauseHide, bool bStill, bool bTimeWarning, bo
       DDBlt(&BackBuffer, 0, 0, 640, 480, m_lpSightMask, 640 + r - cx, 480 + r - cy, 1);
     }
   }
+  RunScreenEffect(bStill ? 1 : 0);
   DrawStatusBar(&BackBuffer);
   DrawTimeCounter(&BackBuffer, bTimeWarning ? 1 : 0);
   if (bHint) {

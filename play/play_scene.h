@@ -154,6 +154,10 @@ class cPlayScene : public cScene {
   void DrawBlocks(DDSURFACEDATA* target, int layer);
   void DrawStatusBar(DDSURFACEDATA* target);
   void DrawTimeCounter(DDSURFACEDATA* target, int playing);
+  // One frame of the running screen effect over the finished picture; held
+  // frames draw it without advancing.  1 when it ended.
+  int RunScreenEffect(int held);
+  void StartScreenEffect(int effect, int runMode, int loop);
   void PrepareBackgrounds(const cVector<cEdStageBack>& layers);
   void BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* circle);
   // The database's bitmap surfaces, rebuilt into the given vectors: four
@@ -270,6 +274,10 @@ class cPlayScene : public cScene {
   DDSURFACEDATA* m_lpWord = nullptr;
   DDSURFACEDATA* m_lpSightMask = nullptr;      // the built sight mask (set by BuildSightMask)
   DDSURFACEDATA* m_lpSightWork[2] = {};         // the two work surfaces it is built in (mask, circle)
+  // The screen-sized work surfaces of the screen effects and the screen
+  // colour (the fixed surfaces 68 and 69), and the one the zoom uses.
+  DDSURFACEDATA* m_lpScreenWork[2] = {};
+  DDSURFACEDATA* m_lpZoomWork = nullptr;
   // Names given to the background surfaces by PrepareBackgrounds.
   cString m_strBackName[8];
   Font* m_lpFont = nullptr;  // the message font (null: no texts drawn)

@@ -245,8 +245,10 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
 
   m_lstMessage.clear();
   m_lstEffect.clear();
-  m_lstPicture.clear();
+  m_ScrEffect = cScrEffect();
+  m_ScreenColour = cScreenColor();
   m_Wait = cPauseWait();
+  m_lstPicture.clear();
 
   BuildCheckSteps(m_vecCheckStep, n, g_Stage.m_nShotPrecision);
   m_nStageEndRequest = m_nStateCount = m_nStateCount2 = 0;

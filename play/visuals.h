@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "play/chara_effect.h"
 #include "runtime/frame_animator.h"
 #include "runtime/hit_rect.h"
 
@@ -29,5 +30,4 @@ class cEffect {
 // visuals.
 class cMessageWindow {};
 class cPicture {};
-class cScrEffect {};
 class cScreenColor {};
