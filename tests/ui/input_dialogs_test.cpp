@@ -29,6 +29,7 @@ OtherWindow* OtherWindow::s_instance = nullptr;
 class InputDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    g_bErrorStop = false;
     InitCommonControls();
     other_ = std::make_unique<OtherWindow>(&manager_);
     other_->CreateModeless(0, 1);
@@ -42,6 +43,9 @@ class InputDialogsTest : public ::testing::Test {
     OtherWindow::s_instance = nullptr;
     UnhookKeyboard();
     windriver::Pump();
+    // Every id the dialogs registered and looked up was there.
+    EXPECT_FALSE(g_bErrorStop);
+    g_bErrorStop = false;
   }
   static std::string Text(HWND dialog, int id) {
     char text[256] = {0};
@@ -58,6 +62,7 @@ class InputDialogsTest : public ::testing::Test {
       DWORD start = 0, end = 0;
       SendDlgItemMessageA(d, 1003, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
       *selection = end - start;
+      windriver::SaveWindowPng(d, "ui_input.png");
       SetFocus(GetDlgItem(d, 1003));
       windriver::TypeText(typed);
       if (answer == kOk) SendMessageA(d, WM_COMMAND, 1000, 0);
