@@ -37,14 +37,6 @@ void MakeChallengeStagePath(cString& out, int n) {
   FormatToString(out, "%s%02d-1.%s", ProjectPaths[kPathStageListPrefix].c_str(), n, FileKindExt[1].c_str());
 }
 
-cChallengeScene::~cChallengeScene() {
-  DDReleaseSurface(&g_SD[kAccessorySurface]);
-  DDReleaseSurface(&g_SD[kSurfaceWindow]);
-  DDReleaseSurfaceVector(g_vecSceneSD);
-  g_vecSceneSD.clear();
-  g_vecSceneDesc.clear();
-}
-
 void cChallengeScene::UpdateChallengeCount() {
   m_nCount = g_System.m_bAllWorldsOpen ? static_cast<int>(g_System.m_nChallengeWorlds) : g_SaveData.m_nChallengeOpen;
   m_nCount = std::max(0, m_nCount);
@@ -64,30 +56,13 @@ void cChallengeScene::SelectChallengeStage(int n) {
 }
 
 void cChallengeScene::Enter() {
-  RequestSceneBgm(2);
-  static const int kSurfaces[] = {kAccessorySurface, kSurfaceWindow};
-  if (!DDLoadSurfaceTable(g_SD, kSurfaces, 2)) StopGame();
+  LoadListScene(2);
   g_MenuCursor.Reset();
   g_MenuCursor.m_lpCurrent->nRow = g_nChallengeRow;
   m_nTop = g_nChallengeTop;
   SelectChallengeStage(g_nChallengeRow + 1);
-  CreateChallengeList();
+  CreatePicture();
   m_nSubState = 0;
-}
-
-void cChallengeScene::CreateChallengeList() {
-  DDReleaseSurfaceVector(g_vecSceneSD);
-  g_vecSceneSD.clear();
-  g_vecSceneDesc.clear();
-  if (!DDAddSurface(g_vecSceneSD, g_vecSceneDesc, 640, 480, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0)) {
-    StopGame();
-    return;
-  }
-  RenderList();
-}
-
-void cChallengeScene::RenderList() {
-  if (!g_vecSceneSD.empty()) RenderChallengeList(&g_vecSceneSD.At(0));
 }
 
 void cChallengeScene::RenderChallengeList(DDSURFACEDATA* surface) {
@@ -123,39 +98,7 @@ void cChallengeScene::RenderChallengeList(DDSURFACEDATA* surface) {
     g_RankingSet.DrawTable(surface, g_ChallengeRankingPos.x, g_ChallengeRankingPos.y, save.m_nRankingGenre, -1);
 }
 
-void cChallengeScene::DrawChallengeList() {
-  if (!g_vecSceneSD.empty()) {
-    DDSURFACEDATA* list = &g_vecSceneSD.At(0);
-    if (list->bLost) {
-      RenderChallengeList(list);
-      list->bLost = 0;
-    }
-    DDBlt(&BackBuffer, 0, 0, 640, 480, list, 0, 0, 0);
-  }
-  CycleBlinkColours();
-}
-
-void cChallengeScene::RunState(int state) {
-  switch (state) {
-    case 0: FadeIn(); break;
-    case 1: List(); break;
-    default: Leave(); break;
-  }
-}
-
-int cChallengeScene::FadeIn() {
-  if (g_nBpp == 8) RenderList();
-  DrawChallengeList();
-  if (FadeInStep()) m_nState = 1;
-  return 0;
-}
-
-int cChallengeScene::Leave() {
-  if (FadeOutStep()) FinishLeave(kSceneChallenge);
-  return 0;
-}
-
-void cChallengeScene::List() {
+void cChallengeScene::ListState() {
   cSceneManager& manager = g_SceneManager;
   cSaveData& save = g_SaveData;
   UpdateChallengeCount();
@@ -165,7 +108,7 @@ void cChallengeScene::List() {
   const int row = g_MenuCursor.m_lpCurrent->nRow;
   if (dirs & (kInputLeft | kInputRight | kInputUp | kInputDown)) {
     SelectChallengeStage(row + 1);
-    RenderList();
+    RenderPicture();
   }
   const WORD buttons = Buttons();
   if (buttons & kButtonDecide) {
@@ -207,7 +150,7 @@ void cChallengeScene::List() {
     if (ChallengeRankingOn()) {
       PlaySystemSound(kSoundPage);
       save.m_nRankingState = save.m_nRankingState ? 0 : 1;
-      RenderList();
+      RenderPicture();
     } else {
       save.m_nRankingState = 0;
     }
@@ -216,9 +159,9 @@ void cChallengeScene::List() {
       PlaySystemSound(kSoundPage);
       save.StepRankingGenre(g_nGameMode, 1);
     }
-    if (ChallengeRankingOn()) RenderList();
+    if (ChallengeRankingOn()) RenderPicture();
   }
-  DrawChallengeList();
+  DrawPicture();
   const CURSORDATA& cursor = *g_MenuCursor.m_lpCurrent;
   DrawAccessory(cursor.nX, cursor.nY, 32, 32, 0, 0);
 }

@@ -8,28 +8,24 @@
 #include "game/menu_scene.h"
 #include "media/surface.h"
 
-class cChallengeScene : public cMenuScene {
+class cChallengeScene : public cListScene {
  public:
-  ~cChallengeScene() override;
+  cChallengeScene() : cListScene(kSceneChallenge) {}
   void Enter() override;
-  int FadeIn() override;
-  int Leave() override;
 
   int m_nTop = 0;
   int m_nCount = 0;
   int m_nRows = 0;
 
  protected:
-  void RunState(int state) override;
+  void ListState() override;
+  void RenderPicture(DDSURFACEDATA* surface) override { RenderChallengeList(surface); }
+  using cListScene::RenderPicture;
 
  private:
-  void List();
   void UpdateChallengeCount();
   void SelectChallengeStage(int n);
-  void CreateChallengeList();
   void RenderChallengeList(DDSURFACEDATA* surface);
-  void RenderList();
-  void DrawChallengeList();
 };
 
 // The path of challenge stage n (from 1): "data\stg4\c" + n with at least

@@ -40,23 +40,13 @@ void BuildFreeStageList() {
   }
 }
 
-cFreeScene::~cFreeScene() {
-  DDReleaseSurface(&g_SD[kAccessorySurface]);
-  DDReleaseSurface(&g_SD[kSurfaceWindow]);
-  DDReleaseSurfaceVector(g_vecSceneSD);
-  g_vecSceneSD.clear();
-  g_vecSceneDesc.clear();
-}
-
 void cFreeScene::UpdateFreeCount() {
   m_nCount = g_vecFreeStage.GetSize();
   m_nRows = m_nCount >= m_nTop + kRowsShown ? kRowsShown : std::max(0, m_nCount - m_nTop);
 }
 
 void cFreeScene::Enter() {
-  RequestSceneBgm(3);
-  static const int kSurfaces[] = {kAccessorySurface, kSurfaceWindow};
-  if (!DDLoadSurfaceTable(g_SD, kSurfaces, 2)) StopGame();
+  LoadListScene(3);
   BuildFreeStageList();
   m_nCount = g_vecFreeStage.GetSize();
   g_MenuCursor.Reset();
@@ -70,23 +60,8 @@ void cFreeScene::Enter() {
     last.m_strFreeStage = "";
     m_nTop = 0;
   }
-  CreateFreeList();
+  CreatePicture();
   m_nSubState = 0;
-}
-
-void cFreeScene::CreateFreeList() {
-  DDReleaseSurfaceVector(g_vecSceneSD);
-  g_vecSceneSD.clear();
-  g_vecSceneDesc.clear();
-  if (!DDAddSurface(g_vecSceneSD, g_vecSceneDesc, 640, 480, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0)) {
-    StopGame();
-    return;
-  }
-  RenderList();
-}
-
-void cFreeScene::RenderList() {
-  if (!g_vecSceneSD.empty()) RenderFreeList(&g_vecSceneSD.At(0));
 }
 
 void cFreeScene::RenderFreeList(DDSURFACEDATA* surface) {
@@ -104,45 +79,13 @@ void cFreeScene::RenderFreeList(DDSURFACEDATA* surface) {
     DrawProportionalText(g_SystemFont, surface, 32, 160 + 16 * i, g_vecFreeStage.At(m_nTop + i).m_strName.c_str(), 16);
 }
 
-void cFreeScene::DrawFreeList() {
-  if (!g_vecSceneSD.empty()) {
-    DDSURFACEDATA* list = &g_vecSceneSD.At(0);
-    if (list->bLost) {
-      RenderFreeList(list);
-      list->bLost = 0;
-    }
-    DDBlt(&BackBuffer, 0, 0, 640, 480, list, 0, 0, 0);
-  }
-  CycleBlinkColours();
-}
-
-void cFreeScene::RunState(int state) {
-  switch (state) {
-    case 0: FadeIn(); break;
-    case 1: List(); break;
-    default: Leave(); break;
-  }
-}
-
-int cFreeScene::FadeIn() {
-  if (g_nBpp == 8) RenderList();
-  DrawFreeList();
-  if (FadeInStep()) m_nState = 1;
-  return 0;
-}
-
-int cFreeScene::Leave() {
-  if (FadeOutStep()) FinishLeave(kSceneFree);
-  return 0;
-}
-
-void cFreeScene::List() {
+void cFreeScene::ListState() {
   cSceneManager& manager = g_SceneManager;
   UpdateFreeCount();
   const WORD dirs = Directions();
   g_MenuCursor.MoveList(dirs, 1, &m_nTop, 160, 16, 16, m_nRows, m_nCount, 1, 1);
   PlayCursorSound(dirs, 3, kSoundCursor);
-  if (dirs & (kInputLeft | kInputRight | kInputUp | kInputDown)) RenderList();
+  if (dirs & (kInputLeft | kInputRight | kInputUp | kInputDown)) RenderPicture();
   const WORD buttons = Buttons();
   const int row = g_MenuCursor.m_lpCurrent->nRow;
   if (buttons & kButtonDecide) {
@@ -169,6 +112,6 @@ void cFreeScene::List() {
     m_nState = 2;
     return;
   }
-  DrawFreeList();
+  DrawPicture();
   DrawSmallCursor();
 }

@@ -21,27 +21,23 @@ extern cVector<cFreeStageEntry> g_vecFreeStage;
 // "stg4"), in the order the search returns the files.
 void BuildFreeStageList();
 
-class cFreeScene : public cMenuScene {
+class cFreeScene : public cListScene {
  public:
-  ~cFreeScene() override;
+  cFreeScene() : cListScene(kSceneFree) {}
   void Enter() override;
-  int FadeIn() override;
-  int Leave() override;
 
   int m_nTop = 0;
   int m_nCount = 0;
   int m_nRows = 0;
 
  protected:
-  void RunState(int state) override;
+  void ListState() override;
+  void RenderPicture(DDSURFACEDATA* surface) override { RenderFreeList(surface); }
+  using cListScene::RenderPicture;
 
  private:
-  void List();
   void UpdateFreeCount();
-  void CreateFreeList();
   void RenderFreeList(DDSURFACEDATA* surface);
-  void RenderList();
-  void DrawFreeList();
 };
 
 cScene* NewFreeScene();

@@ -105,3 +105,71 @@ void DrawProportionalText(Font& font, DDSURFACEDATA* surface, int x, int y, cons
   font.m_bCache = cache;
   font.m_nPitch = pitch;
 }
+
+void ReleaseSceneSurfaces() {
+  DDReleaseSurfaceVector(g_vecSceneSD);
+  g_vecSceneSD.clear();
+  g_vecSceneDesc.clear();
+}
+
+bool MakeSceneSurface(int width, int height, int colorKey) {
+  ReleaseSceneSurfaces();
+  if (DDAddSurface(g_vecSceneSD, g_vecSceneDesc, width, height, colorKey, 0, DTMEMORYTYPE_VIDEO_RT, 0)) return true;
+  StopGame();
+  return false;
+}
+
+DDSURFACEDATA* SceneSurface() { return g_vecSceneSD.empty() ? nullptr : &g_vecSceneSD.At(0); }
+
+// ---- list scenes ------------------------------------------------------------------------------
+
+cListScene::~cListScene() {
+  DDReleaseSurface(&g_SD[kAccessorySurface]);
+  DDReleaseSurface(&g_SD[kSurfaceWindow]);
+  ReleaseSceneSurfaces();
+}
+
+void cListScene::LoadListScene(int bgm) {
+  RequestSceneBgm(bgm);
+  static const int kSurfaces[] = {kAccessorySurface, kSurfaceWindow};
+  if (!DDLoadSurfaceTable(g_SD, kSurfaces, 2)) StopGame();
+}
+
+void cListScene::CreatePicture() {
+  if (MakeSceneSurface(640, 480, 0)) RenderPicture();
+}
+
+void cListScene::RenderPicture() {
+  if (DDSURFACEDATA* picture = SceneSurface()) RenderPicture(picture);
+}
+
+void cListScene::DrawPicture() {
+  if (DDSURFACEDATA* picture = SceneSurface()) {
+    if (picture->bLost) {
+      RenderPicture(picture);
+      picture->bLost = 0;
+    }
+    DDBlt(&BackBuffer, 0, 0, 640, 480, picture, 0, 0, 0);
+  }
+  CycleBlinkColours();
+}
+
+void cListScene::RunState(int state) {
+  switch (state) {
+    case 0: FadeIn(); break;
+    case 1: ListState(); break;
+    default: Leave(); break;
+  }
+}
+
+int cListScene::FadeIn() {
+  if (g_nBpp == 8) RenderPicture();
+  DrawPicture();
+  if (FadeInStep()) m_nState = 1;
+  return 0;
+}
+
+int cListScene::Leave() {
+  if (FadeOutStep()) FinishLeave(m_nSceneIndex);
+  return 0;
+}

@@ -10,6 +10,7 @@
 #include "data/system.h"
 #include "media/font.h"
 #include "media/surface.h"
+#include "game/scene_manager.h"
 #include "play/scene.h"
 #include "platform/base/wintypes.h"
 
@@ -64,6 +65,45 @@ class cMenuScene : public cScene {
   // `thisScene` noted as the scene left last and the next scene made
   // current (the scene manager switches on its next frame).
   static void FinishLeave(int thisScene);
+};
+
+// The scene's work surfaces (g_vecSceneSD): all released, or replaced by
+// one surface of width x height (false, after the error stop, when it cannot
+// be made).  SceneSurface is that surface, or null.
+void ReleaseSceneSurfaces();
+bool MakeSceneSurface(int width, int height, int colorKey);
+DDSURFACEDATA* SceneSurface();
+
+// A menu scene that draws a full-screen list picture (challenge, free
+// stages, options, replays): states 0 fade-in, 1 the list, 2 leave; the
+// accessory and window pictures loaded at Enter; the list picture rendered
+// again after a lost device.
+class cListScene : public cMenuScene {
+ public:
+  explicit cListScene(int sceneIndex) : m_nSceneIndex(sceneIndex) {}
+  ~cListScene() override;
+  int FadeIn() override;
+  int Leave() override;
+
+ protected:
+  void RunState(int state) override;
+  // State 1.
+  virtual void ListState() = 0;
+  // Draws the whole list picture into `surface`.
+  virtual void RenderPicture(DDSURFACEDATA* surface) = 0;
+  // The start of Enter: the music of scene-music entry `bgm` and the two
+  // pictures of the list scenes.
+  void LoadListScene(int bgm);
+  // One 640 x 480 list picture, rendered.
+  void CreatePicture();
+  // Renders the list picture again.
+  void RenderPicture();
+  // The list picture on the screen (rendered again after a lost device) and
+  // the blinking colours.
+  void DrawPicture();
+
+ private:
+  int m_nSceneIndex;
 };
 
 // Fills `kinds` with the index of every shown entry of `list` (at most

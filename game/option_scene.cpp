@@ -104,37 +104,12 @@ void ApplyMusicOption() {
   }
 }
 
-cOptionScene::~cOptionScene() {
-  DDReleaseSurface(&g_SD[kAccessorySurface]);
-  DDReleaseSurface(&g_SD[kSurfaceWindow]);
-  DDReleaseSurfaceVector(g_vecSceneSD);
-  g_vecSceneSD.clear();
-  g_vecSceneDesc.clear();
-}
-
 void cOptionScene::Enter() {
-  RequestSceneBgm(5);
-  static const int kSurfaces[] = {kAccessorySurface, kSurfaceWindow};
-  if (!DDLoadSurfaceTable(g_SD, kSurfaces, 2)) StopGame();
+  LoadListScene(5);
   g_MenuCursor.Reset();
   m_nEntryCount = BuildShownEntries(g_System.m_vOptionMenu, m_anEntryKind, 10);
-  CreateOptionList();
+  CreatePicture();
   m_nSubState = 0;
-}
-
-void cOptionScene::CreateOptionList() {
-  DDReleaseSurfaceVector(g_vecSceneSD);
-  g_vecSceneSD.clear();
-  g_vecSceneDesc.clear();
-  if (!DDAddSurface(g_vecSceneSD, g_vecSceneDesc, 640, 480, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0)) {
-    StopGame();
-    return;
-  }
-  RenderList();
-}
-
-void cOptionScene::RenderList() {
-  if (!g_vecSceneSD.empty()) RenderOptionList(&g_vecSceneSD.At(0));
 }
 
 void cOptionScene::RenderOptionList(DDSURFACEDATA* surface) {
@@ -158,41 +133,15 @@ void cOptionScene::RenderOptionList(DDSURFACEDATA* surface) {
   }
 }
 
-void cOptionScene::DrawOptionList() {
-  if (!g_vecSceneSD.empty()) {
-    DDSURFACEDATA* list = &g_vecSceneSD.At(0);
-    if (list->bLost) {
-      RenderOptionList(list);
-      list->bLost = 0;
-    }
-    DDBlt(&BackBuffer, 0, 0, 640, 480, list, 0, 0, 0);
-  }
-  CycleBlinkColours();
-}
-
-void cOptionScene::RunState(int state) {
-  switch (state) {
-    case 0: FadeIn(); break;
-    case 1:
-      if (m_nSubState == 2)
-        Edit();
-      else
-        Options();
-      break;
-    default: Leave(); break;
-  }
-}
-
-int cOptionScene::FadeIn() {
-  if (g_nBpp == 8) RenderList();
-  DrawOptionList();
-  if (FadeInStep()) m_nState = 1;
-  return 0;
+void cOptionScene::ListState() {
+  if (m_nSubState == 2)
+    Edit();
+  else
+    Options();
 }
 
 int cOptionScene::Leave() {
   if (!FadeOutStep()) return 0;
-  DDClearSurface(&BackBuffer, 16);
   ApplyMusicOption();
   g_UserOption.Save(ProjectPaths[kPathGameOption].c_str());
   FinishLeave(kSceneOptions);
@@ -214,8 +163,8 @@ void cOptionScene::Options() {
     if (m_nEditKind == kOptionRankingName) {
       // The name-entry dialog runs on the UI thread and stores the name.
       RequestUiAndWait(kMsgRankingName, 0);
-      RenderList();
-      DrawOptionList();
+      RenderPicture();
+      DrawPicture();
       DrawSmallCursor();
     } else if (m_nEditKind == kOptionBack) {
       g_SceneManager.m_nNextScene = kSceneTitle;
@@ -235,7 +184,7 @@ void cOptionScene::Options() {
     m_nState = 2;
     return;
   }
-  DrawOptionList();
+  DrawPicture();
   DrawSmallCursor();
 }
 
@@ -246,7 +195,7 @@ void cOptionScene::SetEditedValue(int value) {
   *m_pnValue = value;
   if (m_nEditKind == kOptionColor) LoadHbtPalette(value);
   if (m_nEditKind == kOptionSound) ApplySoundVolume(value);
-  RenderList();
+  RenderPicture();
 }
 
 void cOptionScene::Edit() {
@@ -270,7 +219,7 @@ void cOptionScene::Edit() {
     m_nSubState = 1;
     return;
   }
-  DrawOptionList();
+  DrawPicture();
   const CURSORDATA* row = g_MenuCursor.m_lpPrevious;
   if (!row) return;
   DrawAccessory(row->nX, row->nY, 16, 16, 80, 0);

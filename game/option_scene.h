@@ -8,11 +8,11 @@
 #include "game/menu_scene.h"
 #include "media/surface.h"
 
-class cOptionScene : public cMenuScene {
+class cOptionScene : public cListScene {
  public:
-  ~cOptionScene() override;
+  cOptionScene() : cListScene(kSceneOptions) {}
   void Enter() override;
-  int FadeIn() override;
+  // The fade out; then the music option takes effect and Option.dat is written.
   int Leave() override;
 
   int m_nEntryCount = 0;
@@ -24,15 +24,14 @@ class cOptionScene : public cMenuScene {
   int m_nMax = 0;
 
  protected:
-  void RunState(int state) override;
+  void ListState() override;
+  void RenderPicture(DDSURFACEDATA* surface) override { RenderOptionList(surface); }
+  using cListScene::RenderPicture;
 
  private:
   void Options();
   void Edit();
-  void CreateOptionList();
   void RenderOptionList(DDSURFACEDATA* surface);
-  void RenderList();
-  void DrawOptionList();
   void SetEditedValue(int value);
 };
 

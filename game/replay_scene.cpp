@@ -89,18 +89,8 @@ void BuildReplayList() {
   }
 }
 
-cReplayScene::~cReplayScene() {
-  DDReleaseSurface(&g_SD[kAccessorySurface]);
-  DDReleaseSurface(&g_SD[kSurfaceWindow]);
-  DDReleaseSurfaceVector(g_vecSceneSD);
-  g_vecSceneSD.clear();
-  g_vecSceneDesc.clear();
-}
-
 void cReplayScene::Enter() {
-  RequestSceneBgm(4);
-  static const int kSurfaces[] = {kAccessorySurface, kSurfaceWindow};
-  if (!DDLoadSurfaceTable(g_SD, kSurfaces, 2)) StopGame();
+  LoadListScene(4);
   BuildReplayList();
   m_nCount = g_vecReplayList.GetSize();
   g_MenuCursor.Reset();
@@ -116,23 +106,8 @@ void cReplayScene::Enter() {
     m_nTop = 0;
   }
   m_nRows = std::min(kRowsShown, m_nCount - m_nTop);
-  RebuildWork();
+  CreatePicture();
   m_nSubState = 0;
-}
-
-void cReplayScene::RebuildWork() {
-  DDReleaseSurfaceVector(g_vecSceneSD);
-  g_vecSceneSD.clear();
-  g_vecSceneDesc.clear();
-  if (!DDAddSurface(g_vecSceneSD, g_vecSceneDesc, 640, 480, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0)) {
-    StopGame();
-    return;
-  }
-  RenderWork();
-}
-
-void cReplayScene::RenderWork() {
-  if (!g_vecSceneSD.empty()) DrawReplayList(&g_vecSceneSD.At(0));
 }
 
 void cReplayScene::DrawReplayList(DDSURFACEDATA* surface) {
@@ -161,38 +136,6 @@ void cReplayScene::DrawReplayList(DDSURFACEDATA* surface) {
                          kSmallFontPitch);
 }
 
-void cReplayScene::DrawScreen() {
-  if (!g_vecSceneSD.empty()) {
-    DDSURFACEDATA* work = &g_vecSceneSD.At(0);
-    if (work->bLost) {
-      DrawReplayList(work);
-      work->bLost = 0;
-    }
-    DDBlt(&BackBuffer, 0, 0, 640, 480, work, 0, 0, 0);
-  }
-  CycleBlinkColours();
-}
-
-void cReplayScene::RunState(int state) {
-  switch (state) {
-    case 0: FadeIn(); break;
-    case 1: ListState(); break;
-    default: Leave(); break;
-  }
-}
-
-int cReplayScene::FadeIn() {
-  if (g_nBpp == 8) RenderWork();
-  DrawScreen();
-  if (FadeInStep()) m_nState = 1;
-  return 0;
-}
-
-int cReplayScene::Leave() {
-  if (FadeOutStep()) FinishLeave(kSceneReplayList);
-  return 0;
-}
-
 void cReplayScene::RestartList() {
   BuildReplayList();
   m_nCount = g_vecReplayList.GetSize();
@@ -200,7 +143,7 @@ void cReplayScene::RestartList() {
   *g_MenuCursor.m_lpCurrent = CURSORDATA{};
   m_nRows = std::min(kRowsShown, m_nCount);
   g_MenuCursor.MoveList(0, 1, &m_nTop, 160, 16, 16, m_nRows, m_nCount, 1, 1);
-  RenderWork();
+  RenderPicture();
 }
 
 void cReplayScene::ListState() {
@@ -212,7 +155,7 @@ void cReplayScene::ListState() {
   PlayCursorSound(dirs, 3, kSoundCursor);
   if (dirs & (kInputLeft | kInputRight | kInputUp | kInputDown)) {
     m_nRows = std::min(kRowsShown, m_nCount - m_nTop);
-    RenderWork();
+    RenderPicture();
   }
   const WORD buttons = Buttons();
   const int row = g_MenuCursor.m_lpCurrent->nRow;
@@ -262,6 +205,6 @@ void cReplayScene::ListState() {
     PlaySystemSound(kSoundDecide);
     RestartList();
   }
-  DrawScreen();
+  DrawPicture();
   DrawSmallCursor();
 }

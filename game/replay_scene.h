@@ -28,26 +28,22 @@ void BuildReplayList();
 // The local date and time numbers of a file time.
 void FileTimeToDateAndTime(const FILETIME& time, std::int32_t* date, std::int32_t* clock);
 
-class cReplayScene : public cMenuScene {
+class cReplayScene : public cListScene {
  public:
-  ~cReplayScene() override;
+  cReplayScene() : cListScene(kSceneReplayList) {}
   void Enter() override;
-  int FadeIn() override;
-  int Leave() override;
 
   int m_nTop = 0;
   int m_nCount = 0;
   int m_nRows = 0;
 
  protected:
-  void RunState(int state) override;
+  void ListState() override;
+  void RenderPicture(DDSURFACEDATA* surface) override { DrawReplayList(surface); }
+  using cListScene::RenderPicture;
 
  private:
-  void ListState();
-  void RebuildWork();
-  void RenderWork();
   void DrawReplayList(DDSURFACEDATA* surface);
-  void DrawScreen();
   void RestartList();
 };
 

@@ -49,8 +49,7 @@ void StartNewGame() {
 
 cTitleScene::~cTitleScene() {
   for (int n : {kTitlePicture, kGameModePicture, kAccessorySurface, kSurfaceWindow}) DDReleaseSurface(&g_SD[n]);
-  DDReleaseSurfaceVector(g_vecSceneSD);
-  g_vecSceneDesc.clear();
+  ReleaseSceneSurfaces();
 }
 
 void cTitleScene::Enter() {
@@ -76,22 +75,15 @@ void cTitleScene::Enter() {
 }
 
 void cTitleScene::BuildMenuBox() {
-  DDReleaseSurfaceVector(g_vecSceneSD);
-  g_vecSceneSD.clear();
-  g_vecSceneDesc.clear();
   const int width = g_System.m_bTitlePicture ? g_SD[kGameModePicture].nWidth + 32
                                              : 32 * WidestEntry(g_System.m_vTitleMenu, m_anEntryKind, m_nEntryCount) + 34;
   const int height = 32 * m_nEntryCount + 2;
-  if (!DDAddSurface(g_vecSceneSD, g_vecSceneDesc, width, height, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0)) {
-    StopGame();
-    return;
-  }
-  RenderMenuBox();
+  if (MakeSceneSurface(width, height, 1)) RenderMenuBox();
 }
 
 void cTitleScene::RenderMenuBox() {
-  if (g_vecSceneSD.empty()) return;
-  DDSURFACEDATA* box = &g_vecSceneSD.At(0);
+  DDSURFACEDATA* box = SceneSurface();
+  if (!box) return;
   if (g_System.m_bTitlePicture) {
     DDSURFACEDATA* modes = &g_SD[kGameModePicture];
     DDFillRect(box, 0, 0, box->nWidth, box->nHeight, 0);
@@ -105,8 +97,7 @@ void cTitleScene::RenderMenuBox() {
 
 void cTitleScene::DrawMainScreen() {
   DDBlt(&BackBuffer, 0, 0, 640, 480, &g_SD[kTitlePicture], 0, 0, 0);
-  if (!g_vecSceneSD.empty()) {
-    DDSURFACEDATA* box = &g_vecSceneSD.At(0);
+  if (DDSURFACEDATA* box = SceneSurface()) {
     if (box->bLost) {
       RenderMenuBox();
       box->bLost = 0;

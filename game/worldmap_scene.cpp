@@ -108,9 +108,7 @@ bool IsMapCellBlocked(int x, int y) {
 cWorldMapScene::~cWorldMapScene() {
   for (int n : {kBackSurface, kChipSurface, kEventSurface, kAccessorySurface, kSurfaceWindow, kMapPicture})
     DDReleaseSurface(&g_SD[n]);
-  DDReleaseSurfaceVector(g_vecSceneSD);
-  g_vecSceneSD.clear();
-  g_vecSceneDesc.clear();
+  ReleaseSceneSurfaces();
 }
 
 void cWorldMapScene::Enter() {
@@ -380,19 +378,12 @@ void cWorldMapScene::UpdateWorldInfo() {
 }
 
 void cWorldMapScene::CreateRankingBox() {
-  DDReleaseSurfaceVector(g_vecSceneSD);
-  g_vecSceneSD.clear();
-  g_vecSceneDesc.clear();
-  if (!DDAddSurface(g_vecSceneSD, g_vecSceneDesc, kRankingBoxW, kRankingBoxH, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0)) {
-    StopGame();
-    return;
-  }
-  RenderRankingBox();
+  if (MakeSceneSurface(kRankingBoxW, kRankingBoxH, 1)) RenderRankingBox();
 }
 
 void cWorldMapScene::RenderRankingBox() {
-  if (g_vecSceneSD.empty()) return;
-  DDSURFACEDATA* box = &g_vecSceneSD.At(0);
+  DDSURFACEDATA* box = SceneSurface();
+  if (!box) return;
   DDFillRect(box, 0, 0, kRankingBoxW, kRankingBoxH, 0);
   g_RankingSet.DrawTable(box, 0, 0, g_SaveData.m_nRankingGenre, -1);
 }
@@ -467,9 +458,9 @@ void cWorldMapScene::DrawWorldMap(bool withInformation) {
       g_SystemFont.DrawTextF(&BackBuffer, x + 16, 19, "%d", save.m_nLives);
   }
   if (!withInformation || !IsWorldPage(m_pPage)) return;
-  const bool rankingShown = StoryRankingOn() && save.m_nRankingState != 0 && !g_vecSceneSD.empty();
+  DDSURFACEDATA* box = SceneSurface();
+  const bool rankingShown = StoryRankingOn() && save.m_nRankingState != 0 && box;
   if (rankingShown) {
-    DDSURFACEDATA* box = &g_vecSceneSD.At(0);
     if (box->bLost) {
       RenderRankingBox();
       box->bLost = 0;
