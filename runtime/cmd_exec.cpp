@@ -136,8 +136,10 @@ int ItemStageClear(cChara& actor, const cEdCmd& cmd) {
   ThroughChara(actor, cmd);
   return 1;  // the item's later commands do not run
 }
+// An item's messages after its first one follow it the way a flow's held
+// messages do; the flows' own held flag has nothing to do with an item.
 int ItemMessage(cChara& actor, const cEdCmd& cmd) {
-  ThroughChara(actor, cmd);
+  ExecMessage(actor, cmd, g_bItemMessage);
   g_bItemMessage = 1;
   return 0;
 }

@@ -427,6 +427,7 @@ int cHero::ApplyItem(cItem& item) {
   cFlowVars* saved = g_lpPlayScene ? g_lpPlayScene->m_lpCurFlowVars : nullptr;
   if (g_lpPlayScene) g_lpPlayScene->m_lpCurFlowVars = &vars;
   int result = 0;
+  g_bItemMessage = 0;  // the item's first message is not held
   for (cEdCmd& cmd : item.m_Def.m_vCmd) {
     if (cmd.m_nKind != 23) ApplyCharaArrangements(cmd, *this);
     const int r = DispatchItemCmd(*this, cmd);

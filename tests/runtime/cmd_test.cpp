@@ -4,6 +4,7 @@
 // the requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -280,6 +281,111 @@ TEST_F(CmdTest, ChargeWithAnEmptySlotNeverMoves) {
   EXPECT_EQ(charge[2].first, 3);
 }
 
+TEST_F(CmdTest, HomingFollowsWhereTheTargetWasSluggishnessStepsAgo) {
+  // The hero starts right of the homing character and jumps to its left
+  // after the first step.
+  const struct {
+    int sluggish;
+    std::vector<int> signs;  // of the horizontal speed, step by step
+  } cases[] = {
+      {0, {1, -1, -1, -1, -1}},
+      {2, {1, 1, 1, 1, -1}},  // aims at the point stored two steps before
+  };
+  for (const auto& t : cases) {
+    g_lstStageChara.clear();
+    hero->m_rcHit.m_dLeft = 900;
+    hero->UpdateScreenRect();
+    cStageChara& c = Make({MoveCmd(6, 10, [&](cEdMove& m) {
+                            m.m_nSpeed = 30;
+                            m.m_nRadius = static_cast<std::int16_t>(t.sluggish);
+                          })},
+                          480, 480, 1);
+    c.SetTargetSlot(0, hero);
+    c.m_vFlows[0].Start(c);
+    std::vector<int> signs;
+    for (size_t step = 0; step < t.signs.size(); ++step) {
+      c.m_dSpeedX = c.m_dSpeedY = 0;
+      c.RunFlows(0);
+      signs.push_back(c.m_dSpeedX > 0 ? 1 : (c.m_dSpeedX < 0 ? -1 : 0));
+      if (step == 0) {
+        hero->m_rcHit.m_dLeft = 100;
+        hero->UpdateScreenRect();
+      }
+    }
+    EXPECT_EQ(signs, t.signs) << t.sluggish;
+    EXPECT_NEAR(std::hypot(c.m_dSpeedX, c.m_dSpeedY), 3, 1e-9) << t.sluggish;
+  }
+  // No target, a defeated target, or a walker that may not move sideways: no movement.
+  const struct {
+    const char* name;
+    int flying, noMoveX, withTarget, dead;
+  } still[] = {
+      {"empty slot", 1, 0, 0, 0},
+      {"defeated target", 1, 0, 1, 1},
+      {"walker without horizontal movement", 0, 1, 1, 0},
+  };
+  for (const auto& t : still) {
+    g_lstStageChara.clear();
+    hero->m_rcHit.m_dLeft = 900;
+    hero->UpdateScreenRect();
+    hero->m_bDead = t.dead;
+    cStageChara& c = Make({MoveCmd(6, 1, [&](cEdMove& m) {
+                            m.m_nSpeed = 30;
+                            m.m_bNoMoveX = static_cast<std::uint8_t>(t.noMoveX);
+                          })},
+                          480, 480, t.flying);
+    if (t.withTarget) c.SetTargetSlot(0, hero);
+    for (const auto& v : Run(c, 6)) EXPECT_EQ(v, std::make_pair(0.0, 0.0)) << t.name;
+  }
+  hero->m_bDead = 0;
+  // A walker aims on x only.
+  g_lstStageChara.clear();
+  cStageChara& w = Make({MoveCmd(6, 1, [](cEdMove& m) { m.m_nSpeed = 30; })}, 480, 200, 0);
+  w.SetTargetSlot(0, hero);
+  const auto walk = Run(w, 1);
+  ASSERT_EQ(walk.size(), 1u);
+  EXPECT_GT(walk[0].first, 0);
+  EXPECT_EQ(walk[0].second, 0);
+}
+
+TEST_F(CmdTest, OffScreenAvoidanceMovesOnlyBeyondTheEdge) {
+  const struct {
+    const char* name;
+    int direction, flying, faceRight;
+    int left, top;  // the screen rectangle's top left (32 × 32)
+    double x, y;
+  } cases[] = {
+      {"left, beyond the right edge", 2, 0, 0, 620, 100, -3, 0},
+      {"left, on screen", 2, 0, 0, 600, 100, 0, 0},
+      {"right, beyond the left edge", 3, 0, 0, -40, 100, 3, 0},
+      {"right, on screen", 3, 0, 0, 10, 100, 0, 0},
+      {"front facing right", 0, 0, 1, -40, 100, 3, 0},
+      {"up, flying, below the screen", 6, 1, 0, 100, 460, 0, -3},
+      {"up, walking", 6, 0, 0, 100, 460, 0, 0},
+      {"down, flying, above the screen", 7, 1, 0, 100, -40, 0, 3},
+      {"up-left takes both axes", 8, 1, 0, 620, 460, -3, -3},
+      {"up-left, only one axis beyond", 8, 1, 0, 620, 100, -3, 0},
+  };
+  for (const auto& t : cases) {
+    g_lstStageChara.clear();
+    cStageChara& c = Make({MoveCmd(7, 1, [&](cEdMove& m) {
+                            m.m_nDirection = static_cast<std::uint8_t>(t.direction);
+                            m.m_nSpeed = 30;
+                          })},
+                          480, 480, t.flying);
+    c.m_bFaceRight = t.faceRight;
+    c.m_vFlows[0].Start(c);
+    c.m_rcScreen.m_nLeft = t.left;
+    c.m_rcScreen.m_nRight = t.left + 32;
+    c.m_rcScreen.m_nTop = t.top;
+    c.m_rcScreen.m_nBottom = t.top + 32;
+    c.m_dSpeedX = c.m_dSpeedY = 0;
+    c.RunFlows(0);
+    EXPECT_EQ(c.m_dSpeedX, t.x) << t.name;
+    EXPECT_EQ(c.m_dSpeedY, t.y) << t.name;
+  }
+}
+
 TEST_F(CmdTest, InertiaAcceleratesWithTurnCorrectionAndCap) {
   cStageChara& c = Make({MoveCmd(2, 100, [](cEdMove& m) {
     m.m_nDirection = 3;
@@ -385,6 +491,46 @@ TEST_F(CmdTest, SwordMakesOneShotPerRunAndShotSoundsFollowTheScreen) {
   cStageChara& far = Make({shot}, 3000, 480);
   Run(far, 1000);
   EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(CmdTest, RepeatingFormActsEveryTenthOfASecond) {
+  // The shot command acts on its first step and then every 6 frames, at any
+  // number of object steps a frame; the sound follows the action.
+  const struct {
+    int hitLevel, tenths;
+    size_t actions;
+  } cases[] = {{1, 0, 1}, {1, 1, 1}, {1, 2, 2}, {2, 2, 2}, {2, 3, 3}, {3, 5, 5}};
+  for (const auto& t : cases) {
+    g_Stage.SetHitLevel(t.hitLevel);
+    cEdCmd shot = Cmd(kCmdShot, t.tenths);
+    shot.m_Shot.Create();
+    shot.m_nSound = 7;
+    shot.m_bQuietOffscreen = 0;
+    g_lstStageChara.clear();
+    scene->m_lstShot.clear();
+    host.log.clear();
+    cStageChara& s = Make({shot});
+    const int steps = StepsUntilIdle(s);
+    EXPECT_EQ(steps, std::max(1, t.tenths * 6 * CmdStepsPerFrame())) << t.hitLevel << " " << t.tenths;
+    EXPECT_EQ(host.log.size(), t.actions) << t.hitLevel << " " << t.tenths;
+  }
+  g_Stage.SetHitLevel(1);
+  // Off screen with the quiet option the shots are still fired.
+  cEdCmd shot = Cmd(kCmdShot, 2);
+  shot.m_Shot.Create();
+  shot.m_nSound = 7;
+  g_lstStageChara.clear();
+  scene->m_lstShot.clear();
+  cStageChara& near = Make({shot});
+  StepsUntilIdle(near);
+  const size_t fired = scene->m_lstShot.size();
+  g_lstStageChara.clear();
+  scene->m_lstShot.clear();
+  host.log.clear();
+  cStageChara& far = Make({shot}, 3000, 480);
+  StepsUntilIdle(far);
+  EXPECT_TRUE(host.log.empty());
+  EXPECT_EQ(scene->m_lstShot.size(), fired);
 }
 
 // ---- flow operations -----------------------------------------------------------------
@@ -704,6 +850,66 @@ TEST_F(CmdTest, WarpTable) {
   EXPECT_EQ(c.m_rcHit.m_dTop, 520);
 }
 
+TEST_F(CmdTest, WarpToPointsTable) {
+  auto point = [](int coord, int x, int y, std::function<void(cEdMove&)> more = nullptr) {
+    cEdCmd k = WithParams(Cmd(kCmdWarp, 0), {{0, 1}});
+    if (!k.m_Move) k.m_Move.Create();
+    cEdMove& m = *k.m_Move;
+    m.m_nDestType = 5;
+    m.m_nCoordType = static_cast<std::uint8_t>(coord);
+    m.m_nTargetUnit = 1;
+    m.m_bTargetX = m.m_bTargetY = 1;
+    m.m_nTargetDotX = static_cast<std::int16_t>(x);
+    m.m_nTargetDotY = static_cast<std::int16_t>(y);
+    if (more) more(m);
+    return k;
+  };
+  auto mirrored = [](cEdMove& m) { m.m_bMirrorX = m.m_bMirrorY = 1; };
+  auto onlyX = [](cEdMove& m) { m.m_bTargetY = 0; };
+  const struct {
+    const char* name;
+    cEdCmd cmd;
+    int faceRight;
+    double left, top;
+    int result, fixed;
+  } cases[] = {
+      {"relative", point(0, 40, -20), 0, 480 + 40, 480 - 20, 1, 0},
+      {"relative, mirrored facing left", point(0, 40, -20, mirrored), 0, 480 + 40, 480 - 20, 1, 0},
+      {"relative, mirrored facing right", point(0, 40, -20, mirrored), 1, 480 - 40, 480 + 20, 1, 0},
+      {"screen point, the drawing holds it", point(2, 100, 50), 0, 100 + 400 - 16 + 0.5, 50 + 350 - 16 + 0.5, 1, 1},
+      {"absolute, x only", point(1, 200, 0, onlyX), 0, 200 + 320 - 16 + 0.5, 480, 1, 0},
+      {"absolute outside the stage", point(1, -400, 0), 0, 480, 480, 2, 0},
+  };
+  for (const auto& t : cases) {
+    g_lstStageChara.clear();
+    scene->m_AxisX.m_dPos = 400;
+    scene->m_AxisY.m_dPos = 350;
+    cStageChara& c = Make({t.cmd}, 480, 480, 1);
+    c.m_bFaceRight = t.faceRight;
+    c.m_bFixScreenX = 1;  // a warp first lets go of an earlier hold
+    StepsUntilIdle(c);
+    EXPECT_EQ(c.m_rcHit.m_dLeft, t.left) << t.name;
+    EXPECT_EQ(c.m_rcHit.m_dTop, t.top) << t.name;
+    EXPECT_EQ(c.m_vFlows[0].m_Vars.m_nA, t.result) << t.name;
+    EXPECT_EQ(c.m_bFixScreenX, t.fixed) << t.name;
+    EXPECT_EQ(c.m_bFixScreenY, t.fixed) << t.name;
+    if (t.fixed) {
+      EXPECT_EQ(c.m_nFixScreenX, c.m_rcScreen.m_nLeft) << t.name;
+      EXPECT_EQ(c.m_nFixScreenY, c.m_rcScreen.m_nTop) << t.name;
+    }
+  }
+  // From an empty target slot: nothing moves and the warp reports failure.
+  g_lstStageChara.clear();
+  cEdCmd fromTarget = WithParams(Cmd(kCmdWarp, 0), {{0, 1}});
+  if (!fromTarget.m_Move) fromTarget.m_Move.Create();
+  fromTarget.m_Move->m_nDestType = 2;
+  fromTarget.m_Move->m_nDistance = 3;
+  cStageChara& c = Make({fromTarget}, 480, 480, 1);
+  StepsUntilIdle(c);
+  EXPECT_EQ(c.m_rcHit.m_dLeft, 480);
+  EXPECT_EQ(c.m_vFlows[0].m_Vars.m_nA, 2);
+}
+
 TEST_F(CmdTest, SetTargetTable) {
   auto target = [](std::vector<std::pair<int, int>> p) {
     p.push_back({16, 1});
@@ -903,6 +1109,103 @@ TEST_F(CmdTest, PresentationTable) {
   g_Database.m_vecEffect.clear();
   g_Database.m_vecPicture.clear();
   g_Stage.m_vBack.clear();
+}
+
+TEST_F(CmdTest, EffectPlacementTable) {
+  g_Database.m_vecEffect.resize(2);
+  cEdEffect& e = g_Database.m_vecEffect[1];
+  e.m_nWidth = 64;
+  e.m_nHeight = 48;
+  scene->m_AxisX.m_dPos = 100;
+  scene->m_AxisY.m_dPos = 50;
+  const double m = kMarginPixels;
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, int>> params;  // besides the effect number
+    double x, y;
+    int w, h;
+  } cases[] = {
+      {"screen centre, 150 %", {{1, 0}, {7, 150}}, 100 + 320 - 48, 50 + 240 - 36, 96, 72},
+      {"screen centre with offsets", {{1, 0}, {4, 5}, {5, -7}, {7, 100}}, 100 + 320 - 32 + 5, 50 + 240 - 24 - 7, 64, 48},
+      {"33 % rounds each size", {{1, 0}, {7, 33}}, 100 + 320 - 10, 50 + 240 - 8, 21, 16},
+      {"screen blocks, top left", {{1, 3}, {2, 2}, {3, 3}, {7, 100}}, 100 + 64, 50 + 96, 64, 48},
+      {"screen dots, top left", {{1, 3}, {2, 2}, {3, 3}, {7, 100}, {9, 1}}, 100 + 2, 50 + 3, 64, 48},
+      {"screen blocks, centred", {{1, 4}, {2, 2}, {3, 3}, {7, 100}}, 100 + 64 - 32 + 16, 50 + 96 - 24 + 16, 64, 48},
+      {"screen dots, centred", {{1, 4}, {2, 2}, {3, 3}, {7, 100}, {9, 1}}, 100 + 2 - 32, 50 + 3 - 24, 64, 48},
+      {"stage dots, top left", {{1, 5}, {2, 2}, {3, 3}, {7, 100}, {9, 1}}, m + 2, m + 3, 64, 48},
+      {"stage blocks, centred", {{1, 6}, {2, 2}, {3, 3}, {7, 100}}, m + 64 - 32 + 16, m + 96 - 24 + 16, 64, 48},
+  };
+  for (const auto& t : cases) {
+    g_lstStageChara.clear();
+    scene->m_lstEffect.clear();
+    std::vector<std::pair<int, int>> params = t.params;
+    params.push_back({0, 1});
+    cStageChara& c = Make({WithParams(Cmd(29, 0), params)});
+    StepsUntilIdle(c);
+    ASSERT_EQ(scene->m_lstEffect.size(), 1u) << t.name;
+    const cEffect& got = scene->m_lstEffect.front();
+    EXPECT_EQ(got.m_dX, t.x) << t.name;
+    EXPECT_EQ(got.m_dY, t.y) << t.name;
+    EXPECT_EQ(got.m_nWidth, t.w) << t.name;
+    EXPECT_EQ(got.m_nHeight, t.h) << t.name;
+    EXPECT_EQ(got.m_nLayer, 0) << t.name;
+  }
+  // At the character's or the first hero's centre, in front of characters;
+  // effect 0 clears the list.
+  g_lstStageChara.clear();
+  scene->m_lstEffect.clear();
+  cStageChara& c = Make({WithParams(Cmd(29, 0), {{0, 1}, {1, 1}, {6, 1}, {7, 100}}),
+                         WithParams(Cmd(29, 0), {{0, 1}, {1, 2}, {7, 100}})});
+  hero->UpdateScreenRect();
+  StepsUntilIdle(c);
+  ASSERT_EQ(scene->m_lstEffect.size(), 2u);
+  EXPECT_EQ(scene->m_lstEffect.front().m_dX, c.ScreenCentreX() + 100 - 32);
+  EXPECT_EQ(scene->m_lstEffect.front().m_dY, c.ScreenCentreY() + 50 - 24);
+  EXPECT_EQ(scene->m_lstEffect.front().m_nLayer, 1);
+  EXPECT_EQ(scene->m_lstEffect.back().m_dX, hero->ScreenCentreX() + 100 - 32);
+  EXPECT_TRUE(host.log.empty()) << "no freeze, no hold";
+  g_lstStageChara.clear();
+  cStageChara& clear = Make({WithParams(Cmd(29, 0), {{0, 0}})});
+  StepsUntilIdle(clear);
+  EXPECT_TRUE(scene->m_lstEffect.empty());
+  // While the program closes during a freeze the command does nothing.
+  scene->m_bCloseRequested = 1;
+  g_lstStageChara.clear();
+  cStageChara& closing = Make({WithParams(Cmd(29, 0), {{0, 1}, {7, 100}, {8, 1}})});
+  StepsUntilIdle(closing);
+  EXPECT_TRUE(scene->m_lstEffect.empty());
+  EXPECT_TRUE(host.log.empty());
+  scene->m_bCloseRequested = 0;
+  g_Database.m_vecEffect.clear();
+}
+
+TEST_F(CmdTest, BackgroundsAnimationSetsAndMusic) {
+  g_Stage.m_vBack.resize(8);
+  for (auto& b : g_Stage.m_vBack) b.m_bShowAtStart = 1;
+  const struct {
+    int number, how;
+    std::vector<int> shown;  // layers 1-3 afterwards
+  } cases[] = {
+      {1, 1, {0, 1, 1}}, {1, 2, {1, 1, 1}}, {3, 2, {1, 1, 0}}, {3, 2, {1, 1, 1}},
+      {2, 3, {1, 1, 1}},  // no such way: nothing
+      {0, 1, {1, 1, 1}},  {9, 1, {1, 1, 1}}, {-1, 1, {1, 1, 1}},
+  };
+  for (const auto& t : cases) {
+    g_lstStageChara.clear();
+    cStageChara& c = Make({WithParams(Cmd(34, 0), {{0, t.number}, {1, t.how}})});
+    StepsUntilIdle(c);
+    std::vector<int> shown;
+    for (int i = 0; i < 3; ++i) shown.push_back(g_Stage.m_vBack[static_cast<size_t>(i)].m_bShowAtStart);
+    EXPECT_EQ(shown, t.shown) << t.number << " " << t.how;
+  }
+  g_Stage.m_vBack.clear();
+  // The animation set changes to the one named; music carries its loop flag.
+  g_Database.m_vecAnimeSet.push_back(g_Database.m_vecAnimeSet[0]);
+  g_lstStageChara.clear();
+  cStageChara& c = Make({WithParams(Cmd(27, 0), {{0, 1}}), WithParams(Cmd(36, 0), {{0, 4}, {1, 0}})});
+  StepsUntilIdle(c);
+  EXPECT_EQ(c.m_nAnimeSet, 1);
+  EXPECT_EQ(host.log, (std::vector<std::string>{"bgm 4 0"}));
 }
 
 TEST_F(CmdTest, AnimeCommandPutsItsRequestFirstAndEnds) {

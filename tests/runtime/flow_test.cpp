@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/msgbox.h"
 #include "runtime/cmd_exec.h"
+#include "runtime/cmd_host.h"
+#include "runtime/hero.h"
+#include "runtime/item.h"
 #include "runtime/code.h"
 #include "runtime/status_cmd.h"
 #include "runtime/trigger.h"
@@ -273,6 +277,201 @@ TEST_F(FlowTest, OncePerFrameAndGroups) {
   EXPECT_EQ(C(3), 3);
 }
 
+TEST_F(FlowTest, TriggersLeaveBusyFlowsAlone) {
+  const struct {
+    const char* name;
+    int kind;  // the trigger fired
+    std::function<void(cFlow&, cChara&)> prepare;
+    bool starts;
+  } cases[] = {
+      {"idle", 7, [](cFlow&, cChara&) {}, true},
+      {"another trigger", 8, [](cFlow&, cChara&) {}, false},
+      {"running", 7, [](cFlow& f, cChara&) { f.m_bRunning = 1; }, false},
+      {"paused", 7, [](cFlow& f, cChara&) { f.Pause(); }, false},
+      {"stopped forever", 7, [](cFlow& f, cChara& c) { f.StopForever(c); }, false},
+      {"started in this frame", 7, [](cFlow& f, cChara&) { f.m_bStartedThisFrame = 1; }, false},
+  };
+  for (const auto& t : cases) {
+    g_lstStageChara.clear();
+    cStageChara& c = Make({Flow(7, {Code("C1 = C1 + 1", 1)})});
+    cFlow& f = c.m_vFlows[0];
+    t.prepare(f, c);
+    f.m_nStep = 5;  // Start sets it back to 0
+    c.TriggerFlows(t.kind, nullptr, 0);
+    EXPECT_EQ(f.m_nStep == 0, t.starts) << t.name;
+  }
+  // An "always" flow waits while another flow of its group runs or started
+  // in this frame; a flow of another group does not.
+  for (int started = 0; started < 2; ++started) {
+    g_lstStageChara.clear();
+    cEdFlow grouped = Flow(0, {Code("C1 = 1", 1)});
+    grouped.m_nGroup = 4;
+    cEdFlow other = Flow(0, {Code("C2 = 1", 1)});
+    other.m_nGroup = 5;
+    cStageChara& c = Make({grouped, other});
+    (started ? c.m_vGroupStarted : c.m_vGroupRunning)[4] = 1;
+    c.FireTrigger(0);
+    EXPECT_FALSE(c.m_vFlows[0].m_bRunning) << started;
+    EXPECT_TRUE(c.m_vFlows[1].m_bRunning) << started;
+  }
+}
+
+TEST_F(FlowTest, OncePerFrameFlagUnderTheCompatibilityOptions) {
+  // The flow's condition fails at the first firing of a frame and holds at
+  // the second: whether the second may start it depends on when the
+  // once-per-frame flag is set.
+  const struct {
+    int repeatOld, condOld, state3Old;
+    bool startsOnSecond;
+  } cases[] = {
+      {0, 0, 0, true},   // the flag is set only when the flow fires
+      {1, 0, 0, false},  // set at every firing, before the conditions
+      {0, 0, 1, false},  // set before the conditions
+      {0, 1, 0, true},   // never set
+      {1, 1, 0, true},
+  };
+  cEdFlow f = Flow(7, {Code("C2 = 1", 1)});
+  cCond cond;
+  cond.m_nKind = kCondCommonVar;
+  cond.m_nVarIndex = 1;
+  cond.m_nValue = 1;
+  f.m_vCond.push_back(cond);
+  for (const auto& t : cases) {
+    g_System.m_bCompat734 = t.repeatOld;
+    g_System.m_bCompat523 = t.condOld;
+    g_System.m_bCompat860 = t.state3Old;
+    g_lstStageChara.clear();
+    cStageChara& c = Make({f});
+    c.ResetTriggerFlags();
+    C(1) = 0;
+    c.TriggerFlows(7, nullptr, 0);
+    ASSERT_FALSE(c.m_vFlows[0].m_bRunning);
+    C(1) = 1;
+    c.TriggerFlows(7, nullptr, 0);
+    EXPECT_EQ(c.m_vFlows[0].m_bRunning != 0, t.startsOnSecond)
+        << t.repeatOld << t.condOld << t.state3Old;
+    // The next frame starts it in every case.
+    c.m_vFlows[0].m_bRunning = 0;
+    c.ResetTriggerFlags();
+    c.TriggerFlows(7, nullptr, 0);
+    EXPECT_TRUE(c.m_vFlows[0].m_bRunning);
+  }
+}
+
+TEST_F(FlowTest, StoppedForeverIsNeitherSteppedNorStarted) {
+  cEdFlow f = Flow(0, {Code("C1 = C1 + 1", 10)});
+  f.m_nGroup = 3;
+  cStageChara& c = Make({f});
+  Frame(c);
+  ASSERT_EQ(C(1), 1);
+  cFlow& flow = c.m_vFlows[0];
+  flow.StopForever(c);
+  EXPECT_EQ(flow.m_vCmds[0].m_nRemain, 0);
+  EXPECT_EQ(c.m_vGroupEnded[3], 1);
+  for (int i = 0; i < 5; ++i) Frame(c);
+  EXPECT_EQ(C(1), 1);
+  EXPECT_TRUE(flow.m_bRunning) << "the flow keeps its running flag";
+  EXPECT_EQ(c.m_vGroupRunning[3], 0) << "its group is released at the end of the step";
+}
+
+TEST_F(FlowTest, DeathFlowsAloneWhenOnlyTheyRun) {
+  cStageChara& c = Make({Flow(26, {Code("C1 = C1 + 1", 1)}), Flow(5, {Code("C2 = C2 + 1", 1)})});
+  c.m_vFlows[0].Start(c);
+  c.m_vFlows[1].Start(c);
+  c.RunFlows(1);
+  EXPECT_EQ(C(1), 0);
+  EXPECT_EQ(C(2), 1);
+  c.RunFlows(0);
+  EXPECT_EQ(C(1), 1);
+  EXPECT_EQ(C(2), 2);
+}
+
+// ---- command animations ----------------------------------------------------------------------
+
+TEST_F(FlowTest, CommandAnimationScheduleTable) {
+  // Animation 1 leads with 2 tenths (12 frames) before its frame that runs
+  // the command, which lasts 3 tenths.
+  g_Database.m_vecAnime.clear();
+  g_Database.m_vecAnime.resize(2);
+  g_Database.m_vecAnime[1].m_vecPattern.clear();
+  for (int i = 0; i < 3; ++i) {
+    cEdAnimePattern p;
+    p.m_nFrame = 10 + i;
+    p.m_nTime = i == 2 ? 3 : 1;
+    p.m_bRunCommand = i == 2 ? 1 : 0;
+    g_Database.m_vecAnime[1].m_vecPattern.push_back(p);
+  }
+  auto animated = [](int kind, int tenths) {
+    cEdCmd c = Cmd(kind, tenths);
+    c.m_nAnime = 1;
+    return c;
+  };
+  auto moving = [&](int timing) {
+    cEdCmd c = animated(8, 5);
+    c.m_Move.Create();
+    c.m_Move->m_nAnimeType = static_cast<std::uint8_t>(timing);
+    return c;
+  };
+  const struct {
+    const char* name;
+    int hitLevel;
+    std::vector<cEdCmd> cmds;
+    std::vector<std::vector<int>> entries;  // start, skip, play, run frames, stretch
+  } cases[] = {
+      {"after a long wait", 1, {Cmd(1, 10), animated(1, 5)}, {{48, 0, 12, 30, 1}}},
+      {"first command", 1, {animated(1, 5)}, {{0, 12, 0, 30, 1}}},
+      {"after a short wait", 1, {Cmd(1, 1), animated(1, 5)}, {{0, 6, 6, 30, 1}}},
+      {"parallel commands do not count", 1, {Cmd(1, 10, true), Cmd(1, 1), animated(1, 5)}, {{0, 6, 6, 30, 1}}},
+      {"a sword keeps its loop frame", 1, {Cmd(1, 10), animated(kCmdSword, 5)}, {{48, 0, 12, 30, 0}}},
+      {"a movement animating ahead", 1, {Cmd(1, 10), moving(2)}, {{48, 0, 12, 30, 1}}},
+      {"a movement's own animation", 1, {Cmd(1, 10), moving(0)}, {}},
+      {"two steps a frame", 2, {Cmd(1, 10), animated(1, 5)}, {{96, 0, 12, 30, 1}}},
+  };
+  for (const auto& t : cases) {
+    g_Stage.SetHitLevel(t.hitLevel);
+    g_lstStageChara.clear();
+    cStageChara& c = Make({Flow(26, t.cmds)});
+    std::vector<std::vector<int>> got;
+    for (const cAnimeSchedule& s : c.m_vFlows[0].m_vAnimeSchedule) {
+      EXPECT_EQ(s.m_nAnime, 1) << t.name;
+      EXPECT_EQ(s.m_nStartCopy, s.m_nStart) << t.name;
+      got.push_back({s.m_nStart, s.m_nSkip, s.m_nPlay, s.m_nRunFrames, s.m_bStretch});
+    }
+    EXPECT_EQ(got, t.entries) << t.name;
+  }
+  g_Stage.SetHitLevel(1);
+
+  // The request starts at its step, first in the list, with the loop frame
+  // lengthened by the command's run time.
+  g_lstStageChara.clear();
+  cStageChara& c = Make({Flow(26, {Cmd(1, 10), animated(1, 5)})});
+  cFlow& flow = c.m_vFlows[0];
+  flow.Start(c);
+  for (int step = 0; step < 48; ++step) c.RunFlows(0);
+  EXPECT_TRUE(c.m_lstAnimeReq.empty() || !c.m_lstAnimeReq.front().m_bCmdAnime);
+  c.RunFlows(0);
+  ASSERT_FALSE(c.m_lstAnimeReq.empty());
+  const cAnimeRequest& r = c.m_lstAnimeReq.front();
+  EXPECT_EQ(r.m_bCmdAnime, 1);
+  EXPECT_EQ(r.m_nAnime, 1);
+  EXPECT_EQ(r.m_nFramesLeft, 12);
+  EXPECT_EQ(r.m_nRunFrames, 30);
+  EXPECT_EQ(r.m_nFlowKey, flow.m_nSerial);
+  ASSERT_EQ(r.m_Animator.m_vecSequences.size(), 1u);
+  const auto& seq = r.m_Animator.m_vecSequences[0];
+  ASSERT_GE(seq.size(), 3u);
+  EXPECT_EQ(seq[0].frames, 6);
+  EXPECT_EQ(seq[2].frames, 3 * 6 + 30 - 1);
+  // A paused flow starts no animation.
+  g_lstStageChara.clear();
+  cStageChara& p = Make({Flow(26, {animated(1, 5)})});
+  p.m_vFlows[0].Start(p);
+  p.m_vFlows[0].Pause();
+  p.RunFlows(0);
+  EXPECT_TRUE(p.m_lstAnimeReq.empty());
+  g_Database.m_vecAnime.clear();
+}
+
 // ---- key conditions ------------------------------------------------------------------------
 
 // Key histories written frame by frame, as the game's input records keep them.
@@ -406,6 +605,87 @@ TEST_F(FlowTest, ForwardMeansTheFacing) {
   EXPECT_TRUE(CheckKeysNow(Key(kKeyRight, 1, 0, 0), 0));
   EXPECT_FALSE(CheckKeysNow(Key(kKeyLeft, 1, 0, 0), 0));
   EXPECT_EQ(FirstPressedDirection(0), kKeyRight);
+}
+
+TEST_F(FlowTest, KeyJudgeTypes) {
+  // Z and X both asked for as pressed (or Z released), judged over all keys,
+  // any key or exactly one key; now and through the matcher.
+  auto two = [](int judge, int zState) {
+    cKeyCond k = Key(kKeyZ, zState, 1, 100);
+    k.m_vKey[kKeyX] = 1;
+    k.m_nJudge = static_cast<std::uint8_t>(judge);
+    return k;
+  };
+  const struct {
+    int judge, zState;
+    std::vector<int> pressed;
+    bool holds;
+  } cases[] = {
+      {0, 1, {kKeyZ}, false}, {0, 1, {kKeyZ, kKeyX}, true}, {0, 1, {}, false},
+      {1, 1, {kKeyZ}, true},  {1, 1, {kKeyZ, kKeyX}, true}, {1, 1, {}, false},
+      {2, 1, {kKeyZ}, true},  {2, 1, {kKeyZ, kKeyX}, false}, {2, 1, {}, false},
+      {0, 2, {kKeyX}, true},  {0, 2, {kKeyZ, kKeyX}, false},
+      {3, 1, {kKeyZ, kKeyX}, false},  // no such judge type
+  };
+  for (const auto& t : cases) {
+    ScriptedKeys keys;
+    SetKeyHistory(&keys);
+    keys.Frame({});
+    if (t.pressed.size() == 2) keys.Frame({t.pressed[0], t.pressed[1]});
+    else if (t.pressed.size() == 1) keys.Frame({t.pressed[0]});
+    else keys.Frame({});
+    const cKeyCond k = two(t.judge, t.zState);
+    EXPECT_EQ(CheckKeysNow(k, 0), t.holds) << t.judge << " " << t.zState << " " << t.pressed.size();
+    cFlow flow;
+    cVector<const cKeyCond*> conds;
+    conds.push_back(&k);
+    EXPECT_EQ(MatchKeySequence(flow, conds, 3, hero), t.holds) << t.judge << " " << t.zState << " " << t.pressed.size();
+  }
+}
+
+TEST_F(FlowTest, KeySequenceSlackAndRepeatedKeys) {
+  const cKeyCond down = Key(kKeyDown, 1, 1, 10), right = Key(kKeyRight, 1, 1, 1), z = Key(kKeyZ, 1, 1, 10);
+  const struct {
+    const char* name;
+    std::vector<const cKeyCond*> conds;
+    std::vector<int> frames;  // one pattern per frame (-1 none), oldest first
+    int ease, compat;
+    bool holds;
+  } cases[] = {
+      {"down right, ease 0", {&down, &right}, {-1, kKeyDown, kKeyRight}, 0, 0, true},
+      {"a gap needs slack", {&down, &right}, {-1, kKeyDown, -1, kKeyRight}, 0, 0, false},
+      {"a gap within slack 1", {&down, &right}, {-1, kKeyDown, -1, kKeyRight}, 1, 0, true},
+      {"one long Z is not Z twice", {&z, &z}, {-1, kKeyZ, kKeyZ, kKeyZ}, 3, 0, false},
+      {"one long Z counts twice under the older rule", {&z, &z}, {-1, kKeyZ, kKeyZ, kKeyZ}, 3, 1, true},
+      {"Z, release, Z", {&z, &z}, {-1, kKeyZ, -1, kKeyZ}, 3, 0, true},
+  };
+  for (const auto& t : cases) {
+    g_System.m_bCompat668 = static_cast<std::uint32_t>(t.compat);
+    ScriptedKeys keys;
+    SetKeyHistory(&keys);
+    for (int p : t.frames) {
+      if (p < 0) keys.Frame({});
+      else keys.Frame({p});
+    }
+    cFlow flow;
+    cVector<const cKeyCond*> conds;
+    for (const cKeyCond* k : t.conds) conds.push_back(k);
+    EXPECT_EQ(MatchKeySequence(flow, conds, t.ease, hero), t.holds) << t.name;
+  }
+}
+
+TEST_F(FlowTest, TheDirectionHeldAtTheStartIsKept) {
+  ScriptedKeys keys;
+  SetKeyHistory(&keys);
+  cStageChara& c = Make({Flow(7, {Code("C1 = 1", 10)})});
+  c.m_nControl = 0;
+  c.m_nPlayerNo = 0;
+  keys.Frame({kKeyLeftUp});
+  c.TriggerFlows(7, nullptr, 0);
+  EXPECT_EQ(c.m_vFlows[0].m_nKeySide, kKeyLeftUp);
+  keys.Frame({});
+  EXPECT_EQ(FirstPressedDirection(0), kKeyNeutral);
+  EXPECT_EQ(c.m_vFlows[0].m_nKeySide, kKeyLeftUp);
 }
 
 // ---- status condition and operation ---------------------------------------------------------
@@ -559,6 +839,70 @@ TEST_F(FlowTest, ItemDispatch) {
   removeAll.m_vParam[0] = 2;
   DispatchItemCmd(*hero, removeAll);
   EXPECT_TRUE(hero->m_vFlows.empty());
+}
+
+// The requests of the item commands that reach the shell.
+class ItemHost : public cCmdHost {
+ public:
+  void PlaySound(int n) override { log.push_back("sound " + std::to_string(n)); }
+  cMessageResult ShowMessage(const cMessageRequest& r) override {
+    log.push_back("message held " + std::to_string(r.m_bHeld));
+    return {};
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(FlowTest, ItemCommandListsThroughTheHero) {
+  ItemHost host;
+  SetCmdHost(&host);
+  cEdCmd sound = Item(20);
+  sound.m_vParam[0] = 6;
+  sound.m_bQuietOffscreen = 0;
+  cEdCmd message = Item(4);
+  message.m_strText = "!";
+  const struct {
+    const char* name;
+    std::vector<cEdCmd> cmds;
+    int result;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"a stage clear ends the list", {Item(2), sound}, 1, {}},
+      {"the sound plays", {sound, Item(2)}, 1, {"sound 6"}},
+      {"only the first message is not held", {message, message, message}, 0,
+       {"message held 0", "message held 1", "message held 1"}},
+  };
+  for (const auto& t : cases) {
+    for (int again = 0; again < 2; ++again) {
+      host.log.clear();
+      cItem item;
+      for (const cEdCmd& c : t.cmds) item.m_Def.m_vCmd.push_back(c);
+      EXPECT_EQ(hero->ApplyItem(item), t.result) << t.name;
+      EXPECT_EQ(host.log, t.log) << t.name << " " << again;
+    }
+  }
+  // A running flow's held message does not make an item's first message held.
+  cEdFlow f = Flow(26, {Cmd(1, 10)});
+  hero->m_Def.m_vFlow.push_back(f);
+  hero->SetFlows(nullptr, 0, 0);
+  hero->m_vFlows[0].m_bMessageHeld = 1;
+  scene->m_lpCurFlow = &hero->m_vFlows[0];
+  host.log.clear();
+  cItem item;
+  item.m_Def.m_vCmd.push_back(message);
+  hero->ApplyItem(item);
+  EXPECT_EQ(host.log, (std::vector<std::string>{"message held 0"}));
+  scene->m_lpCurFlow = nullptr;
+  // "追加" puts the item's flows after the hero's own.
+  cEdCmd add = Item(1);
+  add.m_vParam.assign(2, 0);
+  cEdFlow extra = Flow(26, {Cmd(1, 0)});
+  extra.m_nId = 9;
+  add.m_vFlow.push_back(extra);
+  DispatchItemCmd(*hero, add);
+  ASSERT_EQ(hero->m_vFlows.GetSize(), 2);
+  EXPECT_EQ(hero->m_vFlows[1].m_lpDef->m_nId, 9);
+  EXPECT_EQ(hero->m_vFlows[1].m_bKeyArmed, 1) << "without holding, the keys must first be let go";
+  SetCmdHost(nullptr);
 }
 
 TEST_F(FlowTest, DispatchTableHasEveryKind) {

@@ -154,4 +154,48 @@ TEST_F(StatusPosTest, PositionsAsStatuses) {
   EXPECT_EQ(out, 60);
 }
 
+TEST_F(StatusPosTest, SettingAPositionWarpsThere) {
+  // A 32 × 32 flying character in the middle of the 20 × 15 map, the camera
+  // at the map's top left: screen and stage coordinates agree.
+  cEdChara def;
+  def.m_nFlying = 1;
+  cStageChara& a = g_lstStageChara.emplace_back();
+  SetUpChara(a, def, 320 + 300, 320 + 200);
+  a.m_bPresent = 1;
+  scene->m_AxisX.m_dPos = 320;
+  scene->m_AxisY.m_dPos = 320;
+  a.UpdateScreenRect();
+  const struct {
+    const char* name;
+    bool vertical;
+    int mode, value;
+    int moved;     // the warp's result
+    int absolute;  // the centre afterwards, in stage coordinates
+  } cases[] = {
+      {"x absolute", false, 1, 100, 1, 100},
+      {"x on the screen", false, 2, 200, 1, 200},
+      {"x relative moves by the value", false, 0, 40, 1, 356},
+      {"x far outside is clamped and refused", false, 1, 20000, 0, 316},
+      {"x negative outside the map is refused", false, 1, -500, 0, 316},
+      {"y absolute", true, 1, 100, 1, 100},
+      {"y on the screen", true, 2, 300, 1, 300},
+      {"y relative", true, 0, -50, 1, 166},
+      {"y outside is refused", true, 1, 16384, 0, 216},
+  };
+  for (const auto& t : cases) {
+    a.m_rcHit.m_dLeft = 320 + 300;
+    a.m_rcHit.m_dTop = 320 + 200;
+    a.RefreshX();
+    a.RefreshY();
+    a.UpdateScreenRect();
+    const int r = t.vertical ? SetStatusY(t.value, &a, t.mode, 0) : SetStatusX(t.value, &a, t.mode);
+    EXPECT_EQ(r, t.moved) << t.name;
+    int got = 0;
+    ASSERT_TRUE(t.vertical ? GetStatusY(&got, &a, 1, 0, nullptr) : GetStatusX(&got, &a, 1, nullptr)) << t.name;
+    EXPECT_EQ(got, t.absolute) << t.name;
+  }
+  EXPECT_EQ(SetStatusX(100, nullptr, 1), 0);
+  EXPECT_EQ(SetStatusY(100, nullptr, 1, 0), 0);
+}
+
 }  // namespace
