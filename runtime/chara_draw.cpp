@@ -1,5 +1,6 @@
-// Per-frame drawing of a character: alive, defeated, its mark and gauges,
-// and the plain drawing routine of its character effect.
+// Per-frame drawing of a character: alive, defeated, its mark and gauges;
+// the frame itself goes through the routine of its character effect
+// (chara_effect_draw.cpp).
 #include "data/system.h"
 #include "media/batch.h"
 #include "media/blit.h"
@@ -17,53 +18,7 @@ int CurrentEffectKind(const cChara& chara) {
   return (kind >= 0 && kind <= 16) ? kind : 0;
 }
 
-// Puts the frame on the screen unchanged (stretched for a giant character).
-void DrawFramePlain(cChara& c, DDSURFACEDATA* dst, const cFrameSource& fs) {
-  const int x = c.m_rcScreen.m_nLeft, y = c.m_rcScreen.m_nTop;
-  const int w = c.m_nGraphicW, h = c.m_nGraphicH;
-  const int giant = c.m_Def.m_nGiant < 1 ? 1 : c.m_Def.m_nGiant;
-  const bool scaled = fs.m_bPrescaled ? fs.m_nFactor != giant : giant > 1;
-  const bool colour = fs.m_Colour.m_bOn != 0;
-  if (colour) {
-    DDSetBltColor(fs.m_Colour.m_dwColour);
-    DDSetColorOp(static_cast<D3DTEXTUREOP>(fs.m_Colour.m_nColourOp));
-  }
-  if (scaled) {
-    const int factor = fs.m_bPrescaled ? fs.m_nFactor : 1;
-    if (fs.m_lpScaledFront)
-      DDBltEx(dst, x, y, w, h, fs.m_lpScaledFront, fs.m_nSrcX, fs.m_nSrcY, factor * c.m_nBaseGraphicW,
-              factor * c.m_nBaseGraphicH, 1);
-  } else if (fs.m_lpDisplay) {
-    DDBlt(dst, x, y, w, h, fs.m_lpDisplay, fs.m_nSrcX, fs.m_nSrcY, 1);
-  }
-  if (colour) {
-    DDResetBltColor();
-    DDResetColorOp();
-  }
-}
-
-int DrawEffectPlain(cChara& c, DDSURFACEDATA* dst, const cFrameSource& fs, int paused, int draw) {
-  if (draw) DrawFramePlain(c, dst, fs);
-  return 0;
-}
-
-// The transformed drawings of the effect kinds 1-16 are filled in with the
-// character-effect drawing; until then the frame is drawn plainly while the
-// effect runs its course and ends on time.
-int DrawEffectPending(cChara& c, DDSURFACEDATA* dst, const cFrameSource& fs, int paused, int draw) {
-  if (draw) DrawFramePlain(c, dst, fs);
-  if (paused) return 0;
-  return c.m_CharaEffect.Advance();
-}
-
 }  // namespace
-
-const CharaEffectDrawer CharaEffectDrawers[17] = {
-    DrawEffectPlain,   DrawEffectPending, DrawEffectPending, DrawEffectPending, DrawEffectPending,
-    DrawEffectPending, DrawEffectPending, DrawEffectPending, DrawEffectPending, DrawEffectPending,
-    DrawEffectPending, DrawEffectPending, DrawEffectPending, DrawEffectPending, DrawEffectPending,
-    DrawEffectPending, DrawEffectPending,
-};
 
 void cChara::Draw(DDSURFACEDATA* dst, int paused) {
   const int value = StepAnimation(paused);

@@ -304,9 +304,11 @@ void Home(cShot& s) {
 }
 
 // A wave speed of 0 has no phase to advance: such a wave flies straight.
+// The amplitude is given in half blocks; the first step turns it into pixels
+// in the shot's copy of the settings, which every step then uses as it is
+// (16 pixels a half block, not 16 times that again).
 void Wave(cShot& s) {
   const double D = Spf();
-  const double amp = 16.0 * s.m_Def.m_nTrajParam[0];
   const double k = s.m_Def.m_nTrajParam[1];
   if (s.m_nMoveCount == 0) {
     s.m_Def.m_nTrajParam[0] = static_cast<std::int16_t>(std::clamp(s.m_Def.m_nTrajParam[0] * 16, -32768, 32767));
@@ -317,7 +319,7 @@ void Wave(cShot& s) {
     }
     const double start = s.m_Def.m_nTrajParam[2] + (s.m_bFaceRight ? 0 : 180);
     s.m_dWavePhase = D * (start / k);
-    const double u = WaveVelocity(16.0 * s.m_Def.m_nTrajParam[0], k, s.m_dWavePhase, 1, 0);
+    const double u = WaveVelocity(s.m_Def.m_nTrajParam[0], k, s.m_dWavePhase, 1, 0);
     double phi = std::atan2(s.m_dVelY, s.m_dVelX);
     if (phi < 0) phi += kTwoPi;
     const double th = (phi * 57.29577951308239 - 90) * 0.017453292519943278;
@@ -327,13 +329,12 @@ void Wave(cShot& s) {
     s.m_dVelY += u * s.m_dSwingSin;
   } else {
     if (k == 0) return;
-    const double u = WaveAcceleration(16.0 * s.m_Def.m_nTrajParam[0], k, s.m_dWavePhase, 1, 0);
+    const double u = WaveAcceleration(s.m_Def.m_nTrajParam[0], k, s.m_dWavePhase, 1, 0);
     const double nx = s.m_dVelX + u * s.m_dSwingCos, ny = s.m_dVelY + u * s.m_dSwingSin;
     auto flipped = [](double a, double b) { return (a < 0 && b > 0) || (a > 0 && b < 0); };
     s.m_dVelX = flipped(s.m_dVelX, nx) ? 0 : nx;
     s.m_dVelY = flipped(s.m_dVelY, ny) ? 0 : ny;
   }
-  (void)amp;
   s.AlignAcceleration();
 }
 
@@ -375,9 +376,12 @@ int cShot::Step() {
     --m_nLifeSteps;
   }
   if (m_dSpeedX != 0) m_bFaceRight = m_dSpeedX >= 0 ? 1 : 0;
+  // The distance's last step still moves the shot: it ends in the step after
+  // its count has run out, so a shot covers its whole distance.
   if (m_Def.m_bRange) {
-    if (m_nFlightSteps > 0) --m_nFlightSteps;
-    if (m_nFlightSteps == 0) {
+    if (m_nFlightSteps > 0) {
+      --m_nFlightSteps;
+    } else {
       if (!m_Def.m_bNoVanishAtEnd) return 1;
       m_dVelX = m_dVelY = 0;
       m_Def.m_nTrajectory = 0;
