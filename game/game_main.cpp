@@ -22,8 +22,10 @@
 #include "game/game_window.h"
 #include "game/globals.h"
 #include "game/menu_scene.h"
+#include "game/play_link.h"
 #include "game/scene_manager.h"
 #include "game/shell_state.h"
+#include "game/start_stage.h"
 #include "game/systemini.h"
 #include "media/dd_palette.h"
 #include "media/dd_state.h"
@@ -214,11 +216,13 @@ bool GameStartup(const char* commandLine, int showCommand) {
     return false;
   ResetBlinkColours();
   RegisterFrontEndScenes();
+  InstallPlayLink();
   if (g_SystemIni.FreeStage[0]) {
     g_bDirectStage = true;
     g_nPlayMode = 3;
     g_nGameMode = 2;
-    g_StagePath = g_SystemIni.FreeStage;
+    // A stage that cannot be loaded has been reported by the loader.
+    if (!StartStageByPath(g_SystemIni.FreeStage, 1)) return false;
     g_SceneManager.m_nScene = kScenePlay;
   }
   return true;

@@ -7,6 +7,7 @@
 #include "game/ranking.h"
 #include "game/replay.h"
 #include "game/savedata.h"
+#include "play/play_scene.h"
 
 namespace {
 
@@ -181,7 +182,8 @@ cVector<SOUNDDESC> g_vecSoundDesc;
 cReplay g_Replay;
 cReplay g_PrevReplay;
 
-cEdStage g_StageCopy;
+// The play scene keeps the same record for its set-ups.
+cEdStage& g_StageCopy = g_PlayStageCopy;
 // g_CharaRecord is defined by the play library with the running stage.
 
 cSaveData g_SaveData;

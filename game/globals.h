@@ -77,7 +77,7 @@ extern cVector<SOUNDDESC> g_vecSoundDesc;
 
 // The loaded stage's settings without palettes and placements, and the
 // hero's character definition of that stage.
-extern cEdStage g_StageCopy;
+extern cEdStage& g_StageCopy;
 extern cEdChara g_CharaRecord;
 
 extern cFreePlay g_FreePlay;

@@ -26,7 +26,7 @@ extern bool g_bStartStageReturn;
 // Path of the stage file, or of the replay file, being played.
 extern cString g_StagePath;
 // The loaded stage's settings without its palettes and placements.
-extern cEdStage g_StageCopy;
+extern cEdStage& g_StageCopy;
 
 // The three fonts: small (10 dots), system (16 dots), large (30 dots).
 extern Font g_Fonts[3];

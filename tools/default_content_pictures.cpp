@@ -385,96 +385,106 @@ Canvas Word() {
 }
 
 Canvas Block() {
-  Canvas c(256, 256);
-  // Cell 0 is the empty block.
-  for (int n = 1; n < 64; ++n) {
+  // 8 columns of 15 cells, counted down the columns; cell 0 is the empty block.
+  Canvas c(256, 480);
+  for (int n = 1; n < 120; ++n) {
     const int design = (n - 1) % 16;
     const int ramps[4] = {kRampRed, kRampSlate, kRampBlue, kRampViolet};
-    BlockPicture(c, (n % 8) * 32, (n / 8) * 32, design, ramps[((n - 1) / 16) % 4]);
+    BlockPicture(c, (n / 15) * 32, (n % 15) * 32, design, ramps[((n - 1) / 16) % 4]);
   }
   return c;
 }
 
 Canvas Character() {
-  Canvas c(256, 256);
-  for (int f = 0; f < 6; ++f) Hero(c, 32 * f, 0, f);
+  // One character a row (graphic n is row n % 15), its frames across; row 0
+  // belongs to graphic 0, the empty cell.  Row 8 is the boss, a crowned slime
+  // that the stages show at twice its size.
+  Canvas c(256, 480);
+  for (int f = 0; f < 6; ++f) Hero(c, 32 * f, 32, f);
   for (int f = 0; f < 4; ++f) {
-    Slime(c, 32 * f, 32, f, kGreen, RampColour(kRampGreen, 9));
-    Slime(c, 128 + 32 * f, 32, f, kPurple, kPink);
-    Bird(c, 32 * f, 64, f);
-    Knight(c, 128 + 32 * f, 64, f);
-    Ghost(c, 32 * f, 96, f);
-    Puff(c, 128 + 32 * f, 96, f);
-  }
-  // The boss: a large slime of 64 x 64 cells, two frames.
-  for (int f = 0; f < 2; ++f) {
-    const int x = 64 * f, y = 128;
-    c.Ellipse(x + 32, y + 42 + f, 28 + f, 20 - f, kRed);
-    c.Ellipse(x + 22, y + 34, 6, 4, RampColour(kRampRed, 9));
-    c.Fill(x + 36, y + 36, 4, 8, kInk);
-    c.Fill(x + 48, y + 36, 4, 8, kInk);
-    for (int k = 0; k < 3; ++k) c.Fill(x + 22 + k * 8, y + 14 + (k == 1 ? -4 : 0), 6, 8, kYellow);
-    c.Outline(x, y, 64, 64, kInk);
+    Slime(c, 32 * f, 64, f, kGreen, RampColour(kRampGreen, 9));
+    Slime(c, 32 * f, 96, f, kPurple, kPink);
+    Bird(c, 32 * f, 128, f);
+    Knight(c, 32 * f, 160, f);
+    Ghost(c, 32 * f, 192, f);
+    Puff(c, 32 * f, 224, f);
+    const int x = 32 * f, y = 256;
+    Slime(c, x, y, f, kRed, RampColour(kRampRed, 9));
+    for (int k = 0; k < 3; ++k) c.Fill(x + 9 + k * 6, y + 6 + (k == 1 ? -2 : 0), 4, 5, kYellow);
   }
   return c;
 }
 
 Canvas Shot() {
-  Canvas c(256, 64);
+  // 16 x 16 chips in 4 columns of 30 rows; shot n has its two frames side by
+  // side at (32 * (n / 30), 16 * (n % 30)).
+  Canvas c(128, 480);
   const uint8_t colours[8] = {kWhite, kYellow, kRed, kSky, kGreen, kPink, kOrange, kPurple};
-  for (int k = 0; k < 8; ++k) {  // round bullets
-    c.Disc(16 * k + 8, 8, 5, colours[k]);
-    c.Disc(16 * k + 6, 6, 1, kWhite);
-    c.Outline(16 * k, 0, 16, 16, kInk);
-  }
-  for (int k = 0; k < 8; ++k) {  // small bullets and stars
-    c.Disc(128 + 16 * k + 8, 8, 3, colours[k]);
-    c.Outline(128 + 16 * k, 0, 16, 16, kInk);
-  }
-  for (int k = 0; k < 8; ++k) {  // arrows and beams, pointing right
-    const int x = 16 * k, y = 16;
-    c.Fill(x + 1, y + 7, 11, 2, k < 4 ? kLight : colours[k]);
-    for (int j = 0; j < 4; ++j) c.Fill(x + 11 + j, y + 4 + j, 1, 8 - 2 * j, k < 4 ? kWhite : colours[k]);
-  }
-  for (int k = 0; k < 8; ++k) {  // fire balls (cycling colours)
-    const int x = 128 + 16 * k, y = 16;
-    c.Disc(x + 9, y + 8, 5, CycleColour(1, k % 4));
-    c.Disc(x + 4, y + 8, 3, CycleColour(1, (k + 1) % 4));
-  }
-  for (int k = 0; k < 16; ++k) {  // sword swings and sparks, 16 x 32
-    const int x = 16 * k, y = 32;
-    if (k < 8) {
-      for (int j = 0; j < 24; ++j) c.Fill(x + 2 + (j < 12 ? j / 3 : (24 - j) / 3), y + 4 + j, 3, 1, kWhite);
-    } else {
-      c.Line(x + 2, y + 16, x + 14, y + 16, CycleColour(3, k % 4));
-      c.Line(x + 8, y + 8, x + 8, y + 24, CycleColour(3, k % 4));
+  for (int f = 0; f < 2; ++f) {
+    for (int k = 0; k < 8; ++k) {  // round bullets, shots 0-7
+      const int x = 16 * f, y = 16 * k;
+      c.Disc(x + 8, y + 8, 5 - f, colours[k]);
+      c.Disc(x + 6, y + 6, 1, kWhite);
+    }
+    for (int k = 0; k < 8; ++k) {  // small bullets, shots 8-15
+      const int x = 16 * f, y = 16 * (8 + k);
+      c.Disc(x + 8, y + 8, 3 - f, colours[k]);
+    }
+    for (int k = 0; k < 8; ++k) {  // arrows and beams pointing right, shots 16-23
+      const int x = 16 * f, y = 16 * (16 + k);
+      const uint8_t colour = k < 4 ? kLight : colours[k];
+      c.Fill(x + 1 + f, y + 7, 11 - f, 2, colour);
+      for (int j = 0; j < 4; ++j) c.Fill(x + 11 + j, y + 4 + j, 1, 8 - 2 * j, k < 4 ? kWhite : colours[k]);
+    }
+    for (int k = 0; k < 6; ++k) {  // fire balls in cycling colours, shots 24-29
+      const int x = 16 * f, y = 16 * (24 + k);
+      c.Disc(x + 9, y + 8, 5, CycleColour(1, (k + f) % 4));
+      c.Disc(x + 4, y + 8, 3, CycleColour(1, (k + f + 1) % 4));
+    }
+    for (int k = 0; k < 30; ++k) {  // sword swings and sparks, shots 30-59
+      const int x = 32 + 16 * f, y = 16 * k;
+      if (k < 15) {
+        for (int j = 0; j < 12; ++j) c.Fill(x + 2 + (j < 6 ? j / 2 : (12 - j) / 2) + f, y + 2 + j, 3, 1, kWhite);
+      } else {
+        c.Line(x + 2, y + 8, x + 14, y + 8, CycleColour(3, (k + f) % 4));
+        c.Line(x + 8, y + 2, x + 8, y + 14, CycleColour(3, (k + f) % 4));
+      }
     }
   }
   return c;
 }
 
 Canvas Item() {
-  Canvas c(256, 64);
-  for (int k = 0; k < 16; ++k) ItemPicture(c, (k % 8) * 32, (k / 8) * 32, k % 8);
+  // Item n has its two frames side by side at (64 * (n / 15), 32 * (n % 15));
+  // items 1-8 are the eight designs, the second frame lifted by a dot.
+  Canvas c(512, 480);
+  for (int n = 1; n <= 8; ++n) {
+    ItemPicture(c, 0, 32 * n, n - 1);
+    Canvas lifted(32, 32);
+    ItemPicture(lifted, 0, 1, n - 1);
+    c.Paste(lifted, 32, 32 * n);
+  }
   return c;
 }
 
 Canvas ItemMini() {
+  // The first frame of every item at half size: item n at (32 * (n / 15), 16 * (n % 15)).
   const Canvas big = Item();
-  Canvas c(256, 16);
-  for (int k = 0; k < 16; ++k) c.Paste(big.Half((k % 8) * 32, (k / 8) * 32, 32, 32), 16 * k, 0);
+  Canvas c(256, 240);
+  for (int n = 1; n < 120; ++n) c.Paste(big.Half(64 * (n / 15), 32 * (n % 15), 32, 32), 32 * (n / 15), 16 * (n % 15));
   return c;
 }
 
 Canvas Mark() {
-  Canvas c(256, 32);
+  // Mark n at (32 * (n / 15), 32 * (n % 15)); mark 0 is no mark.
+  Canvas c(256, 480);
   const char* signs[8] = {"!", "?", "...", "+", "*", "ZZ", "OK", "!!"};
   for (int k = 0; k < 8; ++k) {
-    const int x = 32 * k;
-    c.Fill(x + 4, 2, 24, 22, kWhite);
-    c.Fill(x + 12, 24, 6, 4, kWhite);
-    Centred(c, x + 16, 7, signs[k], k == 1 ? kBlue : kRed, 1);
-    c.Outline(x, 0, 32, 32, kInk);
+    const int x = 0, y = 32 * (k + 1);
+    c.Fill(x + 4, y + 2, 24, 22, kWhite);
+    c.Fill(x + 12, y + 24, 6, 4, kWhite);
+    Centred(c, x + 16, y + 7, signs[k], k == 1 ? kBlue : kRed, 1);
+    c.Outline(x, y, 32, 32, kInk);
   }
   return c;
 }

@@ -130,6 +130,16 @@ TEST_F(DefaultContentTest, CellsTheScenesUseAreDrawn) {
       {"bmp/Word.bmp", 160, 0, 80, 32},       // second caption
       {"bmp/Word.bmp", 0, 64, 128, 32},       // clear caption
       {"bmp/Word.bmp", 0, 96, 144, 32},       // game-over caption
+      // Graphic sheets: cells counted down columns of 15 (characters a row each).
+      {"bmp/Block.bmp", 0, 32, 32, 32},       // block 1
+      {"bmp/Block.bmp", 224, 448, 32, 32},    // block 119, the last
+      {"bmp/Character1.bmp", 0, 32, 192, 32}, // the hero's six frames (graphic 1)
+      {"bmp/Character1.bmp", 0, 256, 128, 32},  // the boss (graphic 8)
+      {"bmp/Item.bmp", 0, 32, 64, 32},        // item 1, both frames
+      {"bmp/Item_Mini.bmp", 0, 16, 16, 16},   // item 1 at half size
+      {"bmp/Shot.bmp", 0, 0, 32, 16},         // shot 0, both frames
+      {"bmp/Shot.bmp", 32, 0, 32, 16},        // shot 30, a sword swing
+      {"bmp/Mark.bmp", 0, 32, 32, 32},        // mark 1
   };
   for (const Cell& c : cells) {
     const DibImage image = Picture(c.file);
