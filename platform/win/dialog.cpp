@@ -133,6 +133,8 @@ HWND MnemonicItem(HWND dialog, char typed) {
   auto upper = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
   for (HWND c : Children(dialog)) {
     if (!Usable(c)) continue;
+    // A label that shows its "&" as written has no mnemonic.
+    if ((StyleOf(c) & SS_NOPREFIX) && (DlgCode(c, nullptr) & DLGC_STATIC)) continue;
     char text[256];
     int n = GetWindowTextA(c, text, sizeof text);
     for (int i = 0; i + 1 < n; ++i) {

@@ -1,6 +1,7 @@
-// The system message box and beep, shown through the desktop services the
-// host backend installs (a real box on a display, a recorded and scripted
-// one without).
+// The system message box and beep.  MessageBoxA goes through the desktop
+// services the host backend installs: with a display the box is a dialog of
+// the platform (MessageBoxDialog), without one it is recorded and answered
+// from a script.
 #pragma once
 
 #include "platform/base/wintypes.h"
@@ -52,3 +53,17 @@ BOOL MessageBeep(UINT type);
 
 // The button ids of a box type in their order on the box.
 int MessageBoxButtons(UINT type, int* ids);  // ids: room for 3; returns the count
+// A button's text on the box ("はい(&Y)", "キャンセル", ...), Shift-JIS.
+const char* MessageBoxButtonText(int id);
+
+// The box as a modal dialog of the platform on the calling thread: the icon
+// of the type, the text wrapped to a sensible width with its line breaks
+// kept, the buttons centred below with the MB_DEFBUTTONn default holding the
+// focus, the owner's top-level window disabled while it runs.  Escape and
+// closing answer IDCANCEL when the box has a Cancel button and IDOK for a
+// lone OK button; other boxes wait for a button.  0 when the dialog cannot
+// be made or a WM_QUIT ends it.
+int MessageBoxDialog(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// Control ids of the box's icon and text.
+constexpr int kMessageBoxIconId = 0x0014;
+constexpr int kMessageBoxTextId = 0xFFFF;

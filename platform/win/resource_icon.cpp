@@ -119,12 +119,27 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (instance == nullptr) instance = GetModuleHandleA(nullptr);
+  const WORD ordinal = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
+  const bool system = instance == nullptr && IS_INTRESOURCE(name) && IsSystemIconId(ordinal);
+  if (instance == nullptr && !system) instance = GetModuleHandleA(nullptr);
+  // System icons are kept under the null module.
   auto key = std::make_pair(instance, KeyName(name));
   {
     std::lock_guard<std::mutex> lock(Icons().mutex);
     auto it = Icons().shared.find(key);
     if (it != Icons().shared.end()) return reinterpret_cast<HICON>(it->second.get());
+  }
+  if (system) {
+    auto icon = std::make_unique<IconObject>();
+    for (int size : {32, 16}) {
+      IconPicture picture;
+      DrawSystemIcon(ordinal, size, picture);
+      icon->pictures.push_back(std::move(picture));
+    }
+    std::lock_guard<std::mutex> lock(Icons().mutex);
+    auto& slot = Icons().shared[key];
+    if (!slot) slot = std::move(icon);
+    return reinterpret_cast<HICON>(slot.get());
   }
   const BYTE* group = nullptr;
   std::size_t groupSize = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/wintypes.h"
+#include "platform/win/resource.h"
 
 // One picture of an icon: `width` x `height` pixels 0xAARRGGBB, top-down,
 // straight (not premultiplied) alpha.
@@ -16,9 +17,19 @@ struct IconPicture {
   std::vector<DWORD> argb;
 };
 
+// The system's icons, asked for with a null module.
+#define IDI_HAND MAKEINTRESOURCEA(32513)
+#define IDI_QUESTION MAKEINTRESOURCEA(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCEA(32515)
+#define IDI_ASTERISK MAKEINTRESOURCEA(32516)
+#define IDI_ERROR IDI_HAND
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_INFORMATION IDI_ASTERISK
+
 // An icon of a module by id or name (nullptr with the last error set when the
 // module has no such icon group or none of its pictures can be read).  The
-// same icon loaded twice is the same shared handle.
+// same icon loaded twice is the same shared handle.  A null module means the
+// program's module, except for the IDI_ ids above, which are the system's.
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 // Shared icons (those of LoadIconA) stay; TRUE for any icon handle.
 BOOL DestroyIcon(HICON icon);
@@ -28,6 +39,11 @@ const std::vector<IconPicture>* GetIconPictures(HICON icon);
 // The picture best fitting `size` pixels: the smallest not below it, else the
 // largest (nullptr for no icon).
 const IconPicture* GetIconPicture(HICON icon, int size);
+
+// The system icon `id` (an IDI_ value) drawn at `size` pixels; false for
+// other ids.
+bool IsSystemIconId(WORD id);
+bool DrawSystemIcon(WORD id, int size, IconPicture& out);
 
 // Reads one RT_ICON picture; false for anything that is not a whole picture.
 bool ReadIconPicture(const BYTE* data, std::size_t size, IconPicture& out);

@@ -358,6 +358,64 @@ TEST_F(ControlsTest, EditTypingNeverSplitsDoubleByteCharacters) {
   EXPECT_EQ(textNow(), "あいう");
 }
 
+// The composition is drawn in the field at the caret, underlined, while
+// the text stays as it was; the result typed at the end becomes the text.
+TEST_F(ControlsTest, EditShowsTheCompositionWhileItIsComposed) {
+  HWND d = Make(EditTemplate(ES_AUTOHSCROLL));
+  ASSERT_NE(d, nullptr);
+  HWND edit = GetDlgItem(d, 60);
+  windriver::TypeText("ab");
+  RECT rc{};
+  GetClientRect(edit, &rc);
+  // The columns of the field right of "ab" that hold any dark pixel, and
+  // whether the row under the text is dark there (the underline).
+  const COLORREF back = GetSysColor(COLOR_WINDOW);
+  const std::uint32_t backRgb = (GetRValue(back) << 16) | (GetGValue(back) << 8) | GetBValue(back);
+  auto look = [&](int* inkColumns, bool* underlined) {
+    windriver::Pump();
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px = windriver::WindowPixels(edit, &w, &h);
+    *inkColumns = 0;
+    *underlined = false;
+    for (int x = 20; x < w - 2; ++x) {
+      bool ink = false;
+      for (int y = 0; y < h; ++y)
+        if (px[static_cast<size_t>(y) * w + x] != backRgb) ink = true;
+      *inkColumns += ink;
+    }
+    // The caret's column aside, a long dark run on one row is the underline.
+    for (int y = h / 2; y < h; ++y) {
+      int run = 0, best = 0;
+      for (int x = 0; x < w; ++x) {
+        run = px[static_cast<size_t>(y) * w + x] != backRgb ? run + 1 : 0;
+        best = std::max(best, run);
+      }
+      if (best >= 12) *underlined = true;
+    }
+  };
+  int plainInk = 0, composingInk = 0, endedInk = 0;
+  bool plainLine = true, composingLine = false, endedLine = true;
+  look(&plainInk, &plainLine);
+  g_commands.clear();
+  windriver::Compose(U8(u8"かな"), 1);
+  look(&composingInk, &composingLine);
+  char text[32];
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "ab");  // composing changes no text and tells nothing
+  EXPECT_TRUE(EditCodes().empty());
+  EXPECT_GT(composingInk, plainInk + 5);
+  EXPECT_TRUE(composingLine);
+  EXPECT_FALSE(plainLine);
+  EXPECT_EQ(SelOf(edit), MAKELONG(2, 2));
+  windriver::Compose("", 0);
+  look(&endedInk, &endedLine);
+  EXPECT_EQ(endedInk, plainInk);
+  EXPECT_FALSE(endedLine);
+  windriver::TypeText(U8(u8"かな"));
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "abかな");
+}
+
 DialogTemplate MultiLineTemplate(DWORD editStyle) {
   DialogTemplate t = EditTemplate(0);
   t.cx = 150, t.cy = 80;
@@ -805,15 +863,20 @@ TEST_F(ControlsTest, ListBoxMultipleAndExtendedSelection) {
   EXPECT_TRUE(windriver::SaveWindowPng(e, "test_output\\listbox.png"));
 }
 
-TEST_F(ControlsTest, ComboBoxDropDownListByKeysMouseAndProgram) {
+// A combo box (`id`) and a button after it (`id` + 1).
+DialogTemplate ComboTemplate(int id, DWORD comboStyle) {
   DialogTemplate t;
   t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
   t.cx = 150, t.cy = 100;
   t.pointSize = 9;
   t.faceName = u"ＭＳ Ｐゴシック";
-  t.items = {Item("ComboBox", 80, "", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 5, 5, 100, 60),
-             Item("Button", 81, "other", BS_PUSHBUTTON | WS_TABSTOP, 5, 70, 50, 14)};
-  HWND d = Make(t);
+  t.items = {Item("ComboBox", id, "", comboStyle | WS_VSCROLL | WS_TABSTOP, 5, 5, 100, 60),
+             Item("Button", id + 1, "other", BS_PUSHBUTTON | WS_TABSTOP, 5, 70, 50, 14)};
+  return t;
+}
+
+TEST_F(ControlsTest, ComboBoxDropDownListByKeysMouseAndProgram) {
+  HWND d = Make(ComboTemplate(80, CBS_DROPDOWNLIST | CBS_SORT));
   ASSERT_NE(d, nullptr);
   HWND combo = GetDlgItem(d, 80);
   for (const char* text : {"三", "一", "二"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
@@ -914,6 +977,147 @@ INT_PTR ScrollRecordingProc(HWND, UINT message, WPARAM wParam, LPARAM) {
     return TRUE;
   }
   return FALSE;
+}
+
+// CBS_DROPDOWN: the field is an edit; typing tells CBN_EDITUPDATE and
+// CBN_EDITCHANGE and chooses no item, choices put the item's text in the
+// field, the program's changes tell nothing.
+TEST_F(ControlsTest, ComboBoxWithAnEditFieldByTypingKeysMouseAndProgram) {
+  HWND d = Make(ComboTemplate(82, CBS_DROPDOWN | CBS_AUTOHSCROLL));
+  ASSERT_NE(d, nullptr);
+  HWND combo = GetDlgItem(d, 82);
+  for (const char* text : {"apple", "apricot", "banana"})
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  HWND edit = GetWindow(combo, GW_CHILD);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(GetFocus(), edit);  // the dialog's first item gives its field the focus
+  // The combo box's own pop-up list (another test's may exist).
+  HWND popup = nullptr;
+  for (HWND w = FindWindowA("ComboLBox", nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+    if (GetWindowLongPtrA(w, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(combo)) popup = w;
+  ASSERT_NE(popup, nullptr);
+
+  auto codes = [] {
+    std::vector<WORD> out;
+    for (const Command& c : g_commands)
+      if (c.id == 82 && c.code != CBN_SETFOCUS && c.code != CBN_KILLFOCUS) out.push_back(c.code);
+    return out;
+  };
+  auto textOf = [&] {
+    char text[32] = {};
+    GetWindowTextA(combo, text, sizeof text);
+    return std::string(text);
+  };
+  constexpr WORD EU = CBN_EDITUPDATE, EC = CBN_EDITCHANGE;
+  const int itemH = static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0));
+  RECT rc{};
+  GetClientRect(combo, &rc);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    const char* text;
+    int selection;
+    std::vector<WORD> codes;
+  };
+  const Case cases[] = {
+      {"CB_SETCURSEL shows the item", [&] { SendMessageA(combo, CB_SETCURSEL, 2, 0); }, "banana", 2, {}},
+      {"the program's text naming an item", [&] { SetWindowTextA(combo, "apricot"); }, "apricot", 1, {}},
+      {"the program's other text", [&] { SetWindowTextA(combo, "zzz"); }, "zzz", -1, {}},
+      {"typing over the selected field",
+       [&] {
+         SendMessageA(combo, CB_SETEDITSEL, 0, static_cast<LPARAM>(MAKELONG(0, 0xFFFF)));
+         windriver::TypeText("ap");
+       },
+       "ap",
+       -1,
+       {EU, EC, EU, EC}},
+      {"Down while closed chooses the first item", [&] { windriver::PressKey(VK_DOWN); }, "apple", 0, {CBN_SELCHANGE}},
+      {"typing in the open list, Enter takes the item it begins",
+       [&] {
+         windriver::PressKey(VK_F4);
+         windriver::TypeText("ban");
+         EXPECT_EQ(SendMessageA(popup, LB_GETCURSEL, 0, 0), 2);
+         windriver::PressKey(VK_RETURN);
+       },
+       "banana",
+       2,
+       {CBN_DROPDOWN, EU, EC, EU, EC, EU, EC, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"typing in the open list, Escape keeps the text",
+       [&] {
+         windriver::PressKey(VK_F4);
+         windriver::TypeText("x");
+         windriver::PressKey(VK_ESCAPE);
+       },
+       "x",
+       -1,
+       {CBN_DROPDOWN, EU, EC, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      {"the arrow drops the list, a row is chosen",
+       [&] {
+         windriver::Click(combo, rc.right - 5, rc.bottom / 2);
+         EXPECT_EQ(GetFocus(), edit);
+         windriver::Click(popup, 10, itemH / 2);
+       },
+       "apple",
+       0,
+       {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"Home moves the field's caret, choosing nothing",
+       [&] {
+         windriver::PressKey(VK_END);
+         windriver::PressKey(VK_HOME);
+         EXPECT_EQ(SendMessageA(combo, CB_GETEDITSEL, 0, 0), MAKELONG(0, 0));
+       },
+       "apple",
+       0,
+       {}},
+      {"the limit",
+       [&] {
+         SendMessageA(combo, CB_LIMITTEXT, 4, 0);
+         SetWindowTextA(combo, "");
+         windriver::TypeText("abcdef");
+       },
+       "abcd",
+       -1,
+       {EU, EC, EU, EC, EU, EC, EU, EC}},
+  };
+  for (const Case& c : cases) {
+    g_commands.clear();
+    c.act();
+    EXPECT_EQ(textOf(), c.text) << c.what;
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), c.selection) << c.what;
+    EXPECT_EQ(codes(), c.codes) << c.what;
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) << c.what;
+  }
+  // Tab leaves the field and Shift+Tab comes back to it with the whole
+  // text selected (the dialog manager's handling of the keys, as a modal
+  // loop or a program's message loop calls it).
+  auto tab = [&] {
+    MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_TRUE(IsDialogMessageA(d, &msg));
+  };
+  tab();
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 83);
+  windriver::KeyDown(VK_SHIFT);
+  tab();
+  windriver::KeyUp(VK_SHIFT);
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(SendMessageA(combo, CB_GETEDITSEL, 0, 0), MAKELONG(0, 4));
+  SendMessageA(combo, CB_SETEDITSEL, 0, MAKELONG(1, 3));
+  EXPECT_EQ(SendMessageA(combo, CB_GETEDITSEL, 0, 0), MAKELONG(1, 3));
+  windriver::Pump();
+  std::filesystem::create_directories("test_output");
+  EXPECT_TRUE(windriver::SaveWindowPng(d, "test_output\\combo_edit.png"));
+  // WS_VSCROLL gives the list its bar, the field none.
+  EXPECT_FALSE(GetWindowLongPtrA(combo, GWL_STYLE) & WS_VSCROLL);
+  for (int i = 0; i < 12; ++i) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("more"));
+  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  windriver::Pump();
+  EXPECT_TRUE(GetWindowLongPtrA(popup, GWL_STYLE) & WS_VSCROLL);
+  RECT client{}, window{};
+  GetClientRect(popup, &client);
+  GetWindowRect(popup, &window);
+  EXPECT_LT(client.right, window.right - window.left - 10);  // the bar's room
+  EXPECT_TRUE(windriver::SaveWindowPng(popup, "test_output\\combo_edit_list.png"));
+  SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
 TEST_F(ControlsTest, ScrollBarsTellTheirParentAndKeepTheirValues) {

@@ -1,7 +1,8 @@
 // The start-up dialog 103 of the game's resources shown by the SDL2 desktop
 // (under Xvfb when no display is set): one desktop window of the dialog's
 // client size, showing what the dialog and its controls painted.  The
-// picture is saved as test_output/dialog103_sdl.png.
+// picture is saved as test_output/dialog103_sdl.png.  A message box is the
+// same kind of dialog on the desktop (test_output/messagebox_sdl.png).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +18,8 @@
 #include "platform/host/sdl/sdl_windows.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/geometry.h"
+#include "platform/win/input.h"
+#include "platform/win/messagebox.h"
 #include "platform/win/resource.h"
 #include "platform/win/test_driver.h"
 #include "tests/platform/x_display.h"
@@ -25,24 +28,38 @@ namespace {
 
 INT_PTR QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
 
-TEST(SdlDialog, StartUpDialog103OnTheDesktop) {
-  xtest::XDisplay display;
-  if (!display.ok()) GTEST_SKIP() << "no X display could be started";
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  std::unique_ptr<SdlBackend> made = SdlBackend::Create();
-  if (!made) GTEST_SKIP() << "SDL video could not start";
+// An SDL2 backend on an X display (Xvfb when none is set), installed for
+// the test.
+class SdlDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display_.ok()) GTEST_SKIP() << "no X display could be started";
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    std::unique_ptr<SdlBackend> made = SdlBackend::Create();
+    if (!made) GTEST_SKIP() << "SDL video could not start";
+    sdl_ = made.get();
+    InstallHost(std::move(made));
+  }
+  void TearDown() override {
+    windriver::ClearScript();
+    if (sdl_ != nullptr) ShutdownHost();
+    unsetenv("SDL_RENDER_DRIVER");
+  }
+  xtest::XDisplay display_;
 #if defined(__SANITIZE_ADDRESS__)
-  __lsan::ScopedDisabler notLeaks;  // the X libraries keep blocks of their own
+  __lsan::ScopedDisabler notLeaks_;  // the X libraries keep blocks of their own
 #endif
-  SdlBackend* sdl = made.get();
-  InstallHost(std::move(made));
+  SdlBackend* sdl_ = nullptr;
+};
+
+TEST_F(SdlDialog, StartUpDialog103OnTheDesktop) {
 
   HWND d = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(103), nullptr, QuietProc, 0);
   ASSERT_NE(d, nullptr);
   SetWindowTextA(d, "Mirelune");
   CheckRadioButton(d, 1002, 1003, 1002);
   windriver::Pump();
-  SdlWindowDisplay* windows = sdl->Windows();
+  SdlWindowDisplay* windows = sdl_->Windows();
   SDL_Window* native = windows->NativeWindow(d);
   ASSERT_NE(native, nullptr);
   int w = 0, h = 0;
@@ -62,8 +79,30 @@ TEST(SdlDialog, StartUpDialog103OnTheDesktop) {
   EXPECT_LT(shown.At(140, 170) & 0xFF, 0x40u);
   DestroyWindow(d);
   EXPECT_EQ(windows->NativeWindow(d), nullptr);
-  ShutdownHost();
-  unsetenv("SDL_RENDER_DRIVER");
+}
+
+TEST_F(SdlDialog, MessageBoxIsADialogOnTheDesktop) {
+  bool shown = false;
+  int width = 0;
+  windriver::Script([&] {
+    HWND box = GetActiveWindow();
+    SdlWindowDisplay* windows = sdl_->Windows();
+    SDL_Window* native = windows->NativeWindow(box);
+    shown = native != nullptr;
+    GfxFrame frame;
+    if (shown && windows->ReadPixels(box, &frame)) {
+      width = frame.width;
+      std::filesystem::create_directories("test_output");
+      SavePng("test_output/messagebox_sdl.png", frame.pixels.data(), frame.width, frame.height, frame.width);
+    }
+    windriver::PressKey(VK_RIGHT);  // to No, then Enter
+    windriver::PressKey(VK_RETURN);
+  });
+  EXPECT_EQ(MessageBoxA(nullptr, "ステージを保存しますか？\n保存しないと変更は失われます。", "Mirelune",
+                        MB_YESNOCANCEL | MB_ICONQUESTION),
+            IDNO);
+  EXPECT_TRUE(shown);
+  EXPECT_GT(width, 150);
 }
 
 }  // namespace

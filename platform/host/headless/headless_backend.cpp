@@ -24,6 +24,17 @@ std::unique_ptr<AudioOutput> HeadlessBackend::OpenAudioOutput() {
 }
 
 int HeadlessBackend::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  bool dialog;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    dialog = m_boxDialogs;
+  }
+  if (dialog) {
+    const int chosen = MessageBoxDialog(owner, text, caption, type);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_boxes.push_back(Box{owner, text ? text : "", caption ? caption : "", type, chosen});
+    return chosen;
+  }
   int ids[3];
   MessageBoxButtons(type, ids);
   Answer answer{ids[0], nullptr};
@@ -45,6 +56,11 @@ int HeadlessBackend::ShowMessageBox(HWND owner, const char* text, const char* ca
     return 0;
   }
   return answer.id;
+}
+
+void HeadlessBackend::ShowBoxesAsDialogs(bool on) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_boxDialogs = on;
 }
 
 void HeadlessBackend::Beep(UINT type) {

@@ -2,7 +2,8 @@
 // (the window display records what it was told); the graphics devices
 // present to the memory display; sound goes to the silent output that
 // consumes time.  Message boxes are recorded and answered from a script (by
-// default with the box's first button, IDOK or IDYES); beeps, opened folders,
+// default with the box's first button, IDOK or IDYES), or shown as the
+// platform's dialog for the test driver to answer; beeps, opened folders,
 // clipboard text and text-entry requests are recorded.  The lockstep mode
 // runs the clock virtually and serves messages sent between threads at once
 // on the sender's thread.
@@ -52,6 +53,9 @@ class HeadlessBackend : public HostBackend {
   void ScriptAnswers(std::vector<Answer> answers);
   void ScriptAnswer(int id, std::function<bool()> until = nullptr);
   std::vector<Box> Boxes() const;
+  // Boxes shown as the platform's modal dialog (MessageBoxDialog) instead of
+  // answered from the script; still recorded, with the button chosen.
+  void ShowBoxesAsDialogs(bool on);
   std::vector<UINT> Beeps() const;
   std::vector<std::string> OpenedFolders() const;
   // The window text entry is on for (nullptr when off).
@@ -82,6 +86,7 @@ class HeadlessBackend : public HostBackend {
   std::string m_clipboard;
   HWND m_textInput = nullptr;
   bool m_lockstep = false;
+  bool m_boxDialogs = false;
 };
 
 // The installed backend when it is the headless one, else nullptr.

@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/base/sjis.h"
 #include "platform/host/sdl/sdl_audio_output.h"
 #include "platform/host/sdl/sdl_events.h"
 #include "platform/host/sdl/sdl_joystick.h"
@@ -17,26 +16,6 @@
 #include "platform/win/messagebox.h"
 
 extern char** environ;
-
-namespace {
-
-// The button texts of the system's boxes.
-const char* ButtonText(int id) {
-  switch (id) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "キャンセル";
-    case IDABORT: return "中止(A)";
-    case IDRETRY: return "再試行(R)";
-    case IDIGNORE: return "無視(I)";
-    case IDYES: return "はい(Y)";
-    case IDNO: return "いいえ(N)";
-    case IDTRYAGAIN: return "再実行(T)";
-    case IDCONTINUE: return "続行(C)";
-    default: return "OK";
-  }
-}
-
-}  // namespace
 
 bool SpawnDetached(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;
@@ -111,56 +90,10 @@ void SdlBackend::Removing() {
   m_windows = nullptr;
 }
 
-int SdlBackend::ShowMessageBoxHere(HWND owner, const char* text, const char* caption, UINT type) {
-  // What other threads sent so far is served before the box takes the thread.
-  msgqueue::ServeCalls();
-  int ids[3];
-  const int count = MessageBoxButtons(type, ids);
-  int defaultIndex = static_cast<int>((type & MB_DEFMASK) >> 8);
-  if (defaultIndex >= count) defaultIndex = 0;
-  SDL_MessageBoxButtonData buttons[3];
-  std::vector<std::string> utf8Buttons;
-  for (int i = 0; i < count; ++i) utf8Buttons.push_back(SjisToUtf8(ButtonText(ids[i])));
-  for (int i = 0; i < count; ++i) {
-    buttons[i].flags = 0;
-    if (i == defaultIndex) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (ids[i] == IDCANCEL || (count == 1 && ids[i] == IDOK) ||
-        ((type & MB_TYPEMASK) == MB_YESNO && ids[i] == IDNO))
-      buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    buttons[i].buttonid = ids[i];
-    buttons[i].text = utf8Buttons[static_cast<size_t>(i)].c_str();
-  }
-  const std::string utf8Text = SjisToUtf8(text);
-  const std::string utf8Caption = SjisToUtf8(caption);
-  Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-  switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: flags = SDL_MESSAGEBOX_ERROR; break;
-    case MB_ICONEXCLAMATION: flags = SDL_MESSAGEBOX_WARNING; break;
-    default: break;
-  }
-  SDL_MessageBoxData data{};
-  data.flags = flags;
-  // The box stays above its owner's desktop window.
-  data.window = m_windows && owner ? m_windows->NativeWindow(owner) : nullptr;
-  data.title = utf8Caption.c_str();
-  data.message = utf8Text.c_str();
-  data.numbuttons = count;
-  data.buttons = buttons;
-  int chosen = 0;
-  if (SDL_ShowMessageBox(&data, &chosen) != 0) return 0;
-  // Closing the box without a button is its escape button.
-  if (chosen < 0) {
-    chosen = 0;
-    for (int i = 0; i < count; ++i)
-      if (buttons[i].flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) chosen = ids[i];
-  }
-  return chosen;
-}
-
 int SdlBackend::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
-  const std::string t = text ? text : "";
-  const std::string c = caption ? caption : "";
-  return OnUiThread([&] { return ShowMessageBoxHere(owner, t.c_str(), c.c_str(), type); });
+  // The box is a dialog of the platform, run on the calling thread like any
+  // other modal dialog; its window is shown by this desktop.
+  return MessageBoxDialog(owner, text, caption, type);
 }
 
 void SdlBackend::Beep(UINT) {

@@ -45,7 +45,6 @@ class SdlBackend : public HostBackend {
 
  private:
   SdlBackend();
-  int ShowMessageBoxHere(HWND owner, const char* text, const char* caption, UINT type);
   template <typename F>
   auto OnUiThread(F&& f) -> decltype(f());
 

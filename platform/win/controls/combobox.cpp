@@ -1,10 +1,13 @@
-// The "ComboBox" control as a drop-down list (CBS_DROPDOWNLIST; CBS_DROPDOWN
-// behaves the same for now, without its edit field): the chosen item shown
-// in a field with a drop-down arrow, the list a pop-up "ListBox" over the
-// dialog holding the items.  Keys (arrows, Home/End, Page Up/Down, F4,
-// Alt+Down, Enter, Escape), wheel and mouse choose; CBN_DROPDOWN,
+// The "ComboBox" control as a drop-down list (CBS_DROPDOWNLIST) or a
+// drop-down with an edit field (CBS_DROPDOWN): the chosen item, or the typed
+// text, shown in a field with a drop-down arrow, the list a pop-up "ListBox"
+// over the dialog holding the items.  Keys (arrows, Home/End, Page Up/Down,
+// F4, Alt+Down, Enter, Escape), wheel and mouse choose; CBN_DROPDOWN,
 // CBN_SELCHANGE, CBN_SELENDOK, CBN_SELENDCANCEL and CBN_CLOSEUP tell the
-// parent about the user's choices, never about the program's.
+// parent about the user's choices, CBN_EDITUPDATE and CBN_EDITCHANGE about
+// the user's typing, never about the program's changes.  Typing leaves no
+// item chosen; while the list is open its highlight follows the first item
+// the text begins.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -22,6 +25,8 @@ namespace {
 
 struct ComboState {
   HWND list = nullptr;  // the pop-up list, kept hidden while closed
+  HWND edit = nullptr;  // the edit field of CBS_DROPDOWN
+  bool settingEdit = false;  // the combo box itself is changing the field
   HFONT font = nullptr;
   int droppedHeight = 0;
   int selection = -1;
@@ -31,6 +36,8 @@ struct ComboState {
 
 constexpr int kStateSlot = 0;
 constexpr char kListClass[] = "ComboLBox";
+constexpr int kEditId = 1001;
+WNDPROC g_editProc = nullptr;  // the "Edit" class's procedure under the field's
 
 ComboState* StateOf(HWND hwnd) { return reinterpret_cast<ComboState*>(GetWindowLongPtrA(hwnd, kStateSlot)); }
 
@@ -46,11 +53,30 @@ LRESULT ToList(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int Count(HWND hwnd) { return static_cast<int>(ToList(hwnd, LB_GETCOUNT, 0, 0)); }
 
+// Puts a text in the edit field without the field's changes notifying.
+void SetFieldText(HWND hwnd, const char* text) {
+  ComboState* s = StateOf(hwnd);
+  if (s->edit == nullptr) return;
+  s->settingEdit = true;
+  SetWindowTextA(s->edit, text);
+  s->settingEdit = false;
+  SendMessageA(s->edit, EM_SETSEL, 0, -1);
+}
+
 void Select(HWND hwnd, int index, bool byUser) {
   ComboState* s = StateOf(hwnd);
   const int n = Count(hwnd);
   if (index < -1 || index >= n) index = -1;
   SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  if (s->edit != nullptr) {
+    // The field shows the chosen item even when the selection stays.
+    std::string text;
+    if (index >= 0) {
+      text.assign(static_cast<size_t>(ToList(hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0)) + 1, 0);
+      ToList(hwnd, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    }
+    SetFieldText(hwnd, text.c_str());
+  }
   if (index == s->selection) return;
   s->selection = index;
   InvalidateRect(hwnd, nullptr, FALSE);
@@ -87,6 +113,14 @@ void DropDown(HWND hwnd) {
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+// The field left of the arrow, in client coordinates.
+RECT FieldRect(HWND hwnd) {
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  const int button = GetSystemMetrics(SM_CXVSCROLL);
+  return RECT{3, 3, std::max<LONG>(3, rc.right - 2 - button - 1), std::max<LONG>(3, rc.bottom - 3)};
+}
+
 void Paint(HWND hwnd) {
   ComboState* s = StateOf(hwnd);
   PAINTSTRUCT ps{};
@@ -108,7 +142,12 @@ void Paint(HWND hwnd) {
     RECT line{cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i};
     FillRect(dc, &line, GetSysColorBrush(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   }
-  RECT field{3, 3, arrow.left - 1, rc.bottom - 3};
+  if (s->edit != nullptr) {
+    // The edit field paints the text itself.
+    EndPaint(hwnd, &ps);
+    return;
+  }
+  RECT field = FieldRect(hwnd);
   char text[512] = "";
   if (s->selection >= 0) SendMessageA(s->list, LB_GETTEXT, static_cast<WPARAM>(s->selection), reinterpret_cast<LPARAM>(text));
   HGDIOBJ oldFont = SelectObject(dc, s->font);
@@ -159,24 +198,136 @@ void KeyDown(HWND hwnd, UINT vk) {
     Select(hwnd, to, true);
 }
 
+// WM_GETTEXTLENGTH and WM_GETTEXT of a drop-down list: the chosen item.
+LRESULT ItemText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  ComboState* s = StateOf(hwnd);
+  if (message == WM_GETTEXTLENGTH)
+    return s->selection >= 0 ? ToList(hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(s->selection), 0) : 0;
+  if (wParam == 0 || lParam == 0) return 0;
+  char* out = reinterpret_cast<char*>(lParam);
+  out[0] = 0;
+  if (s->selection < 0) return 0;
+  std::string text(static_cast<size_t>(ToList(hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(s->selection), 0)) + 1, 0);
+  ToList(hwnd, LB_GETTEXT, static_cast<WPARAM>(s->selection), reinterpret_cast<LPARAM>(text.data()));
+  size_t n = std::min(std::strlen(text.c_str()), static_cast<size_t>(wParam) - 1);
+  std::memcpy(out, text.c_str(), n);
+  out[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+// The edit field of CBS_DROPDOWN: the list's keys and the wheel go to the
+// combo box, the rest to the edit.
+LRESULT ComboEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND combo = GetParent(hwnd);
+  ComboState* s = combo ? StateOf(combo) : nullptr;
+  if (s == nullptr || g_editProc == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_GETDLGCODE:
+      return CallWindowProcA(g_editProc, hwnd, message, wParam, lParam) | DLGC_WANTARROWS |
+             (s->dropped ? DLGC_WANTMESSAGE : 0);
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      const UINT vk = static_cast<UINT>(wParam);
+      const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+      if (vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT || vk == VK_F4 ||
+          (s->dropped && (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_HOME || vk == VK_END)) ||
+          (alt && (vk == VK_UP || vk == VK_DOWN))) {
+        KeyDown(combo, vk);
+        return 0;
+      }
+      break;
+    }
+    case WM_CHAR:
+      // Enter and Escape close an open list; they are not text.
+      if (s->dropped && (wParam == '\r' || wParam == 0x1B)) return 0;
+      break;
+    case WM_MOUSEWHEEL:
+      return SendMessageA(combo, message, wParam, lParam);
+    default:
+      break;
+  }
+  return CallWindowProcA(g_editProc, hwnd, message, wParam, lParam);
+}
+
 LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   ComboState* s = StateOf(hwnd);
   if (s == nullptr && message != WM_NCCREATE) return DefWindowProcA(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_NCCREATE:
       SetWindowLongPtrA(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(new ComboState));
+      // WS_VSCROLL is the list's bar, not one of the field's.
+      SetWindowLongPtrA(hwnd, GWL_STYLE, GetWindowLongPtrA(hwnd, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_VSCROLL | WS_HSCROLL));
       return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_CREATE: {
       auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
       s->droppedHeight = cs->cy;
       HWND top = GetAncestor(hwnd, GA_ROOT);
       DWORD sort = (cs->style & CBS_SORT) ? LBS_SORT : 0;
-      s->list = CreateWindowExA(WS_EX_TOOLWINDOW, kListClass, "", WS_POPUP | WS_BORDER | sort, 0, 0, cs->cx,
+      s->list = CreateWindowExA(WS_EX_TOOLWINDOW, kListClass, "", WS_POPUP | WS_BORDER | sort | (cs->style & WS_VSCROLL), 0, 0, cs->cx,
                                 cs->cy, top, nullptr, cs->hInstance, nullptr);
       if (s->list == nullptr) return -1;
       SetWindowLongPtrA(s->list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
+      if ((cs->style & 3) == CBS_DROPDOWN) {
+        const RECT f = FieldRect(hwnd);
+        s->edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ((cs->style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0),
+                                  f.left, f.top, f.right - f.left, f.bottom - f.top, hwnd,
+                                  reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kEditId)), cs->hInstance, nullptr);
+        if (s->edit == nullptr) return -1;
+        WNDPROC old = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(s->edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ComboEditProc)));
+        if (g_editProc == nullptr) g_editProc = old;
+        if (cs->style & WS_DISABLED) EnableWindow(s->edit, FALSE);
+      }
       return 0;
     }
+    case WM_SIZE:
+      if (s->edit != nullptr) {
+        const RECT f = FieldRect(hwnd);
+        SetWindowPos(s->edit, nullptr, f.left, f.top, f.right - f.left, f.bottom - f.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return 0;
+    case WM_ENABLE:
+      if (s->edit != nullptr) EnableWindow(s->edit, static_cast<BOOL>(wParam));
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_COMMAND:
+      // The edit field's notifications become the combo box's.
+      if (s->edit != nullptr && reinterpret_cast<HWND>(lParam) == s->edit) {
+        switch (HIWORD(static_cast<DWORD>(wParam))) {
+          case EN_UPDATE:
+            if (!s->settingEdit) Notify(hwnd, CBN_EDITUPDATE);
+            break;
+          case EN_CHANGE:
+            if (!s->settingEdit) {
+              // Typed text chooses no item; an open list highlights the
+              // first item the text begins.
+              s->selection = -1;
+              if (s->dropped) {
+                std::string text = ctlpaint::TextOf(s->edit);
+                LRESULT match = text.empty() ? LB_ERR
+                                             : SendMessageA(s->list, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                                                            reinterpret_cast<LPARAM>(text.c_str()));
+                SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(match), 0);
+              } else {
+                SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+              }
+              Notify(hwnd, CBN_EDITCHANGE);
+            }
+            break;
+          case EN_SETFOCUS:
+            s->focused = true;
+            Notify(hwnd, CBN_SETFOCUS);
+            break;
+          case EN_KILLFOCUS:
+            s->focused = false;
+            CloseUp(hwnd, false);
+            Notify(hwnd, CBN_KILLFOCUS);
+            break;
+          default:
+            break;
+        }
+      }
+      return 0;
     case WM_NCDESTROY:
       if (s->list && IsWindow(s->list)) DestroyWindow(s->list);
       SetWindowLongPtrA(hwnd, kStateSlot, 0);
@@ -185,6 +336,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT: {
       s->font = reinterpret_cast<HFONT>(wParam);
       SendMessageA(s->list, WM_SETFONT, wParam, lParam);
+      if (s->edit != nullptr) SendMessageA(s->edit, WM_SETFONT, wParam, lParam);
       // The closed combo is one item high.
       const int itemH = static_cast<int>(SendMessageA(s->list, LB_GETITEMHEIGHT, 0, 0));
       RECT r{};
@@ -203,32 +355,42 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_GETTEXTLENGTH:
-      return s->selection >= 0 ? ToList(hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(s->selection), 0) : 0;
-    case WM_GETTEXT: {
-      if (wParam == 0 || lParam == 0) return 0;
-      char* out = reinterpret_cast<char*>(lParam);
-      out[0] = 0;
-      if (s->selection < 0) return 0;
-      std::string text(static_cast<size_t>(ToList(hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(s->selection), 0)) + 1, 0);
-      ToList(hwnd, LB_GETTEXT, static_cast<WPARAM>(s->selection), reinterpret_cast<LPARAM>(text.data()));
-      size_t n = std::min(std::strlen(text.c_str()), static_cast<size_t>(wParam) - 1);
-      std::memcpy(out, text.c_str(), n);
-      out[n] = 0;
-      return static_cast<LRESULT>(n);
+    case WM_GETTEXT:
+      if (s->edit != nullptr) return SendMessageA(s->edit, message, wParam, lParam);
+      return ItemText(hwnd, message, wParam, lParam);
+    case WM_SETTEXT: {
+      if (s->edit == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+      // The program's text: no notification; the item it names exactly
+      // becomes the selection.
+      const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      LRESULT exact =
+          SendMessageA(s->list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+      s->selection = exact >= 0 ? static_cast<int>(exact) : -1;
+      SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(s->selection), 0);
+      SetFieldText(hwnd, text);
+      return TRUE;
     }
     case WM_SETFOCUS:
+      if (s->edit != nullptr) {
+        // The field takes the focus, with its whole text selected.
+        SetFocus(s->edit);
+        SendMessageA(s->edit, EM_SETSEL, 0, -1);
+        return 0;
+      }
       s->focused = true;
       InvalidateRect(hwnd, nullptr, FALSE);
       Notify(hwnd, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      if (s->edit != nullptr) return 0;
       s->focused = false;
       CloseUp(hwnd, false);
       InvalidateRect(hwnd, nullptr, FALSE);
       Notify(hwnd, CBN_KILLFOCUS);
       return 0;
     case WM_LBUTTONDOWN:
-      SetFocus(hwnd);
+      if (s->edit == nullptr) SetFocus(hwnd);
+      else if (GetFocus() != s->edit) SetFocus(s->edit);
       if (s->dropped) CloseUp(hwnd, false);
       else DropDown(hwnd);
       return 0;
@@ -298,6 +460,15 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case CB_GETDROPPEDSTATE:
       return s->dropped ? TRUE : FALSE;
+    case CB_LIMITTEXT:
+      return s->edit != nullptr ? SendMessageA(s->edit, EM_LIMITTEXT, wParam, 0) : CB_ERR;
+    case CB_GETEDITSEL:
+      return s->edit != nullptr ? SendMessageA(s->edit, EM_GETSEL, wParam, lParam) : CB_ERR;
+    case CB_SETEDITSEL:
+      if (s->edit == nullptr) return CB_ERR;
+      SendMessageA(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(static_cast<DWORD>(lParam)))),
+                   static_cast<short>(HIWORD(static_cast<DWORD>(lParam))));
+      return TRUE;
     case CB_GETITEMHEIGHT:
       return ToList(hwnd, LB_GETITEMHEIGHT, 0, 0);
     case CB_GETDROPPEDCONTROLRECT: {

@@ -11,7 +11,8 @@
 // not notify.  A multi-line edit scrolls by lines (Up/Down, Page keys, the
 // wheel, WM_VSCROLL from its standard bar) and tells its parent with
 // EN_VSCROLL/EN_HSCROLL when the user scrolled it; without ES_AUTOVSCROLL it
-// refuses text that would not fit in its visible lines.
+// refuses text that would not fit in its visible lines.  An input-method
+// composition is shown underlined at the caret while it is composed.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -430,6 +431,23 @@ int PosFromPoint(HWND hwnd, LPARAM lParam) {
   return PosInLine(hwnd, text, starts, line, x + s->scroll - kMargin);
 }
 
+// Tells the desktop where the caret is, so the input method's own windows
+// (the candidates) open beside it.
+void PlaceTextInput(HWND hwnd) {
+  DesktopServices* desktop = GetDesktopServices();
+  if (desktop == nullptr) return;
+  EditState* s = StateOf(hwnd);
+  const std::string text = Text(hwnd);
+  int line = 0;
+  if (Multi(hwnd)) line = LineOf(LineStarts(text), s->caret) - s->topLine;
+  const int x = kMargin + XOf(hwnd, text, s->caret) - s->scroll;
+  const int y = kMargin + line * LineHeight(hwnd);
+  RECT caret{x, y, x + 1, y + LineHeight(hwnd)};
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  MapWindowPoints(hwnd, top, reinterpret_cast<POINT*>(&caret), 2);
+  desktop->StartTextInput(top, caret);
+}
+
 void Paint(HWND hwnd) {
   EditState* s = StateOf(hwnd);
   PAINTSTRUCT ps{};
@@ -444,12 +462,31 @@ void Paint(HWND hwnd) {
   SetBkMode(dc, TRANSPARENT);
   if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   const COLORREF normal = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-  const std::string text = Text(hwnd);
+  std::string text = Text(hwnd);
+  int a = std::min(s->anchor, s->caret), b = std::max(s->anchor, s->caret);
+  int caretPos = s->caret;
+  int scroll = s->scroll;
+  // An input-method composition in progress is shown in place of the
+  // selection, underlined, with the caret at its cursor; the text itself
+  // changes only when the composition's result is typed.
+  int compA = -1, compB = -1;
+  const ImeComposition comp = GetImeComposition();
+  if (s->focused && comp.hwnd == hwnd && !comp.text.empty() && !ReadOnly(hwnd) && !(StyleOf(hwnd) & ES_PASSWORD)) {
+    text = text.substr(0, a) + comp.text + text.substr(b);
+    compA = a;
+    compB = a + static_cast<int>(comp.text.size());
+    caretPos = compA;
+    for (int k = 0; k < comp.cursor && caretPos < compB; ++k) caretPos = NextChar(text, caretPos);
+    a = b = caretPos;
+    const int width = std::max(1, static_cast<int>(rc.right) - 2 * kMargin);
+    const int x = XOf(hwnd, text, caretPos);
+    if (x - scroll > width - 1) scroll = x - width + 1;
+    if (x < scroll) scroll = x;
+  }
   const std::vector<int> starts = Multi(hwnd) ? LineStarts(text) : std::vector<int>{0};
   const int lineH = LineHeight(hwnd);
-  const int a = std::min(s->anchor, s->caret), b = std::max(s->anchor, s->caret);
   const bool showSel = a != b && (s->focused || (StyleOf(hwnd) & ES_NOHIDESEL));
-  const int x0 = kMargin - s->scroll;
+  const int x0 = kMargin - scroll;
   const int first = Multi(hwnd) ? s->topLine : 0;
   for (int line = first; line < static_cast<int>(starts.size()); ++line) {
     const int y0 = kMargin + (line - first) * lineH;
@@ -459,7 +496,7 @@ void Paint(HWND hwnd) {
     const std::string lineText = text.substr(start, end - start);
     // Selection and caret as offsets into this line's shown text.
     int sa = std::clamp(a - start, 0, end - start), sb = std::clamp(b - start, 0, end - start);
-    int sc = s->caret - start;
+    int sc = caretPos - start;
     std::string shown = Shown(hwnd, lineText, &sa);
     Shown(hwnd, lineText, &sb);
     if (sc >= 0 && sc <= end - start) Shown(hwnd, lineText, &sc);
@@ -478,7 +515,11 @@ void Paint(HWND hwnd) {
       SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
       TextOutA(dc, sel.left, y0, shown.c_str() + sa, sb - sa);
     }
-    if (s->focused && s->caret >= start && s->caret <= end) {
+    if (compA >= start && compA <= end) {
+      RECT underline{x0 + width(compA - start), y0 + lineH - 1, x0 + width(std::min(compB, end) - start), y0 + lineH};
+      FillRect(dc, &underline, GetSysColorBrush(COLOR_WINDOWTEXT));
+    }
+    if (s->focused && caretPos >= start && caretPos <= end) {
       RECT caret{x0 + width(sc), y0, x0 + width(sc) + 1, y0 + lineH};
       if (caret.left >= rc.right) OffsetRect(&caret, static_cast<int>(rc.right) - 1 - caret.left, 0);
       FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
@@ -565,7 +606,17 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       s->focused = true;
       InvalidateRect(hwnd, nullptr, FALSE);
+      PlaceTextInput(hwnd);
       Notify(hwnd, EN_SETFOCUS);
+      return 0;
+    case WM_IME_STARTCOMPOSITION:
+      PlaceTextInput(hwnd);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_IME_COMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+      // The composition is drawn from the input state when painted.
+      InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_KILLFOCUS:
       s->focused = false;
