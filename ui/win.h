@@ -36,6 +36,7 @@ constexpr UINT kLbnKillFocus = 5;
 constexpr UINT kBnClicked = 0;
 // Property-sheet messages the framework sends to a sheet window.
 constexpr UINT kPsmSetCurSel = 0x0400 + 101;
+constexpr UINT kPsmChanged = 0x0400 + 104;
 constexpr UINT kPsmGetTabControl = 0x0400 + 116;
 constexpr UINT kPsmIsDialogMessage = 0x0400 + 117;
 constexpr UINT kPsmGetCurrentPageHwnd = 0x0400 + 118;

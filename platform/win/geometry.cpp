@@ -1,9 +1,13 @@
 #include "platform/win/geometry.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/base/errors.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/logfont.h"
 #include "platform/thread/threads.h"
+#include "platform/win/dialog_units.h"
 #include "platform/win/focus.h"
 #include "platform/win/messaging.h"
 #include "platform/win/paint.h"
@@ -737,6 +741,18 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* pvParam, UINT) {
       if (!pvParam) return FALSE;
       *static_cast<RECT*>(pvParam) = WorkArea();
       return TRUE;
+    case SPI_GETICONTITLELOGFONT: {
+      if (!pvParam) return FALSE;
+      LOGFONTA font{};
+      font.lfHeight = DialogFontHeight(9);
+      font.lfWeight = FW_NORMAL;
+      font.lfCharSet = SHIFTJIS_CHARSET;
+      // "ＭＳ Ｐゴシック" in Shift-JIS: the face the dialogs are drawn in.
+      static const char kFace[] = "\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";
+      std::memcpy(font.lfFaceName, kFace, sizeof kFace);
+      *static_cast<LOGFONTA*>(pvParam) = font;
+      return TRUE;
+    }
     case SPI_GETWHEELSCROLLLINES:
       if (!pvParam) return FALSE;
       *static_cast<UINT*>(pvParam) = 3;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/cstring.h"
+#include "ui/controls/gdi_surface.h"
 #include "ui/win.h"
 #include "ui/window/mouse.h"
 
@@ -28,6 +29,8 @@ class WND_BASE_CLASS {
   WNDPROC m_lpfnWndProc = nullptr;
   WND_BASE_CLASS* m_lpManaged = nullptr;
   cWndManager* m_lpWndManager = nullptr;
+  // Two drawing surfaces for the derived window's own drawing.
+  cGdiSurface m_Surface, m_Surface2;
   POINT m_ptWindowPos{0, 0};
   RECT m_rcView{0, 0, 0, 0};  // left, top, width, height
   cMouseState m_Mouse;
