@@ -279,9 +279,12 @@ Canvas Loading() {
   return c;
 }
 
+// Boxes show the top-left part of this picture at their own size (menus,
+// lists, message windows up to the whole screen), so it covers the screen:
+// small boxes are dark blue, tall ones lighten in three bands.
 Canvas Window() {
-  Canvas c(32, 32);
-  for (int y = 0; y < 32; ++y) c.Fill(0, y, 32, 1, RampColour(kRampBlue, 1 + y / 11));
+  Canvas c(640, 480);
+  for (int y = 0; y < 480; ++y) c.Fill(0, y, 640, 1, RampColour(kRampBlue, 1 + y / 160));
   return c;
 }
 

@@ -49,7 +49,7 @@ TEST_F(TitleSceneTest, TextMenuWrapsAndShowsTheGoldenFrame) {
   const GfxFrame frame = Shown("title_text.png");
   // The menu box's frame colour 240 at its left edge, the title picture elsewhere.
   EXPECT_EQ(Rgb(frame, 192, 300), PaletteRgb(240));
-  EXPECT_EQ(frontend::Fnv(frame.pixels), 0x32d55381530fe692ull) << std::hex << frontend::Fnv(frame.pixels);
+  EXPECT_EQ(frontend::Fnv(frame.pixels), 0x760cf5b2a23df02eull) << std::hex << frontend::Fnv(frame.pixels);
 
   Press(kInputUp);  // wraps to the last row
   EXPECT_EQ(Cursor().nRow, 6);

@@ -163,12 +163,19 @@ TEST_F(DefaultContentTest, CellsTheScenesUseAreDrawn) {
     EXPECT_TRUE(Drawn(events, 0, 32 * g, 32, 32)) << "event " << g;
     EXPECT_TRUE(Drawn(events, 32, 32 * g, 32, 32)) << "cleared event " << g;
   }
-  // Full-screen pictures.
-  for (const char* file : {"bmp/Title.bmp", "bmp/Loading.bmp", "bmp/WorldBack.bmp", "bmp/back/Sky.bmp"}) {
+  // Full-screen pictures; the box picture too, since every box (up to the
+  // whole screen) shows its top-left part.
+  for (const char* file : {"bmp/Title.bmp", "bmp/Loading.bmp", "bmp/WorldBack.bmp", "bmp/back/Sky.bmp", "bmp/Window.bmp"}) {
     const DibImage image = Picture(file);
     EXPECT_EQ(image.width, 640) << file;
     EXPECT_EQ(image.height, 480) << file;
   }
+  // Boxes are opaque: no pixel of the box picture is the transparent colour.
+  const DibImage window = Picture("bmp/Window.bmp");
+  int clear = 0;
+  for (int y = 0; y < window.height; ++y)
+    for (int x = 0; x < window.width; ++x) clear += window.PixelIndex(x, y) == 0 ? 1 : 0;
+  EXPECT_EQ(clear, 0);
   const DibImage status = Picture("bmp/StatusWindow.bmp");
   EXPECT_EQ(status.width, 640);
   EXPECT_EQ(status.height, 20);
