@@ -47,6 +47,25 @@ int HeadlessBackend::ShowMessageBox(HWND owner, const char* text, const char* ca
   return answer.id;
 }
 
+ChooserAnswer HeadlessBackend::AnswerChooser(const ChooserRequest& request) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_choosers.push_back(request);
+  if (m_chooserScript.empty()) return ChooserAnswer{ChooserAnswer::Cancel, {}};
+  ChooserAnswer answer = std::move(m_chooserScript.front());
+  m_chooserScript.pop_front();
+  return answer;
+}
+
+void HeadlessBackend::ScriptChooser(ChooserAnswer answer) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_chooserScript.push_back(std::move(answer));
+}
+
+std::vector<ChooserRequest> HeadlessBackend::Choosers() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_choosers;
+}
+
 void HeadlessBackend::Beep(UINT type) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_beeps.push_back(type);
@@ -115,6 +134,8 @@ void HeadlessBackend::ClearRecords() {
   m_boxes.clear();
   m_beeps.clear();
   m_folders.clear();
+  m_chooserScript.clear();
+  m_choosers.clear();
 }
 
 void HeadlessBackend::SetScreenSize(int width, int height) {
