@@ -63,6 +63,25 @@ void HeadlessBackend::ShowBoxesAsDialogs(bool on) {
   m_boxDialogs = on;
 }
 
+ChooserAnswer HeadlessBackend::AnswerChooser(const ChooserRequest& request) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_choosers.push_back(request);
+  if (m_chooserScript.empty()) return ChooserAnswer{ChooserAnswer::Cancel, {}};
+  ChooserAnswer answer = std::move(m_chooserScript.front());
+  m_chooserScript.pop_front();
+  return answer;
+}
+
+void HeadlessBackend::ScriptChooser(ChooserAnswer answer) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_chooserScript.push_back(std::move(answer));
+}
+
+std::vector<ChooserRequest> HeadlessBackend::Choosers() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_choosers;
+}
+
 void HeadlessBackend::Beep(UINT type) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_beeps.push_back(type);
@@ -131,6 +150,8 @@ void HeadlessBackend::ClearRecords() {
   m_boxes.clear();
   m_beeps.clear();
   m_folders.clear();
+  m_chooserScript.clear();
+  m_choosers.clear();
 }
 
 void HeadlessBackend::SetScreenSize(int width, int height) {

@@ -47,6 +47,7 @@ class HeadlessBackend : public HostBackend {
   std::string GetClipboardText() override;
   void StartTextInput(HWND top, const RECT& caret) override;
   void StopTextInput() override;
+  ChooserAnswer AnswerChooser(const ChooserRequest& request) override;
 
   // Answers for the next boxes, in order; boxes beyond the script get their
   // first button.
@@ -56,6 +57,10 @@ class HeadlessBackend : public HostBackend {
   // Boxes shown as the platform's modal dialog (MessageBoxDialog) instead of
   // answered from the script; still recorded, with the button chosen.
   void ShowBoxesAsDialogs(bool on);
+  // Answers for the next choosers, in order; choosers beyond the script are
+  // cancelled.  Every request is recorded.
+  void ScriptChooser(ChooserAnswer answer);
+  std::vector<ChooserRequest> Choosers() const;
   std::vector<UINT> Beeps() const;
   std::vector<std::string> OpenedFolders() const;
   // The window text entry is on for (nullptr when off).
@@ -81,6 +86,8 @@ class HeadlessBackend : public HostBackend {
   mutable std::mutex m_mutex;
   std::deque<Answer> m_script;
   std::vector<Box> m_boxes;
+  std::deque<ChooserAnswer> m_chooserScript;
+  std::vector<ChooserRequest> m_choosers;
   std::vector<UINT> m_beeps;
   std::vector<std::string> m_folders;
   std::string m_clipboard;

@@ -246,6 +246,7 @@ namespace commctrl {
 void RegisterUpDown();
 void RegisterTab();
 void RegisterTooltip();
+void RegisterBars();
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) {
@@ -260,6 +261,7 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) {
     commctrl::RegisterUpDown();
     commctrl::RegisterTab();
     commctrl::RegisterTooltip();
+    commctrl::RegisterBars();
   });
   return TRUE;
 }
