@@ -148,3 +148,9 @@ TEST(GameOnTheDesktop, TitleFramesShowInTheWindow) {
 }
 
 }  // namespace
+
+// Under the leak checker: what the desktop's own libraries keep until the
+// process ends is not the game's.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2\nleak:libfontconfig.so\n";
+}
