@@ -33,18 +33,6 @@ const EnglishText kEnglish[] = {
     {kBootNoAsk, "Do not ask this dialog again"},
 };
 
-// A control of the dialog that must exist; a missing one is an internal
-// inconsistency that closes the game.
-HWND RequireControl(HWND dialog, int id) {
-  HWND control = GetDlgItem(dialog, id);
-  if (!control) {
-    ErrorBoxF("コントロールID 【%u】 が見つかりません！", static_cast<unsigned>(id));
-    g_bErrorStop = true;
-    if (HWND main = g_hWnd.load()) PostMessageA(main, WM_CLOSE, 0, 0);
-  }
-  return control;
-}
-
 void InitDialog(HWND dialog, const BootDialogArgs& args) {
   SetWindowTextA(dialog, args.title ? args.title : "");
   const int mode = BootDrawModeSetting(g_BootSetting);
@@ -52,7 +40,7 @@ void InitDialog(HWND dialog, const BootDialogArgs& args) {
   CheckDlgButton(dialog, kBootNoAsk, BootNoAskSetting(g_BootSetting) != 0 ? BST_CHECKED : BST_UNCHECKED);
   if (args.english) {
     for (const EnglishText& t : kEnglish) {
-      if (RequireControl(dialog, t.id)) SetDlgItemTextA(dialog, t.id, t.text);
+      if (RequireDialogItem(dialog, t.id)) SetDlgItemTextA(dialog, t.id, t.text);
     }
   }
   // Placed against the game window's centre, with the pointer near Start.
@@ -97,6 +85,16 @@ INT_PTR BootDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 }  // namespace
+
+HWND RequireDialogItem(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  if (!control) {
+    ErrorBoxF("コントロールID 【%u】 が見つかりません！", static_cast<unsigned>(id));
+    g_bErrorStop = true;
+    if (HWND main = g_hWnd.load()) PostMessageA(main, WM_CLOSE, 0, 0);
+  }
+  return control;
+}
 
 INT_PTR GameDialogCommonMessage(HWND dialog, UINT message) {
   switch (message) {

@@ -26,3 +26,6 @@ int RunBootDialog(HWND owner, const char* title, bool english);
 // (Alt+F4; there is no close box) ends the dialog with 0, WM_DESTROY is
 // taken; other messages are left to the dialog manager.
 INT_PTR GameDialogCommonMessage(HWND dialog, UINT message);
+// A control a game dialog needs; a missing one (an inconsistent resource)
+// is reported with its id and stops the game.  Null then.
+HWND RequireDialogItem(HWND dialog, int id);

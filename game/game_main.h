@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 
 #include "platform/base/wintypes.h"
 
@@ -15,11 +16,31 @@ bool GameStartup(const char* commandLine, int showCommand);
 // Releases what start-up made; safe after a failed or partial start-up.
 void GameShutdown();
 
+// The steps of the last GameStartup, by number, as far as it went.
+const std::vector<int>& StartupTrace();
+
+// The screen mode start-up settles from System.ini (Direct3D or not,
+// WindowMode, VSync, Bpp), the desktop's depth, the system record's
+// full-screen depth choices and its transparent-colour mode.
+struct ScreenMode {
+  int windowed = 0;
+  int vsync = 0;
+  int bpp = 0;
+  bool ok = true;
+  const char* error = nullptr;  // the message of a mode that is refused
+};
+ScreenMode ResolveScreenMode(int useD3D, int windowModeIni, int vsyncIni, int bppIni, int desktopBpp,
+                             int d3dDepthChoice, int ddDepthChoice, int transparentMode);
+
+// Registers the window class and makes the 640 x 480 game window centred on
+// the desktop (hidden until start-up shows it); null when it cannot.
+HWND CreateGameWindow();
+// Destroys the game window if it still exists and unregisters its class.
+void DestroyGameWindow();
+
 // The window class of the game window.
 constexpr const char* kGameWindowClass = "Mirelune";
 
-// The game thread runs while this is set; the UI thread clears it to stop.
-extern std::atomic<bool> g_bGameRunning;
 // Set once start-up succeeded and the game thread runs.
 extern std::atomic<bool> g_bStarted;
 

@@ -5,16 +5,29 @@
 #include "data/database.h"
 #include "data/program.h"
 #include "data/system.h"
+#include "game/game_dialogs.h"
 #include "game/game_main.h"
+#include "game/game_threads.h"
+#include "game/replay.h"
+#include "game/shell_state.h"
+#include "game/start_stage.h"
+#include "game/test_play.h"
+#include "data/flow.h"
+#include "data/log.h"
+#include "data/msgbox.h"
+#include "ui/files/choosers.h"
 #include "game/globals.h"
 #include "game/savedata.h"
 #include "game/scene_manager.h"
 #include "game/window_placement.h"
 #include "media/bgm.h"
+#include "media/blit.h"
 #include "media/dd_state.h"
 #include "media/present.h"
 #include "media/sound.h"
 #include "platform/win/geometry.h"
+#include "platform/win/menu.h"
+#include "platform/win/paint.h"
 #include "platform/win/messages.h"
 #include "platform/win/messaging.h"
 #include "platform/win/window.h"
@@ -67,6 +80,26 @@ void cGameWindow::SetZoom(int n) {
   AdjustWindowRect(&frame, static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_STYLE)), FALSE);
   SetWindowPos(m_hWnd, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void cGameWindow::ZoomToFit() {
+  if (!m_hWnd) return;
+  SendMessageA(m_hWnd, WM_SYSCOMMAND, static_cast<WPARAM>(MaxZoom()), 0);
+  CentreWindowOnDesktop(m_hWnd);
+}
+
+void CentreWindowOnDesktop(HWND hwnd) {
+  RECT desk{}, own{};
+  GetWindowRect(GetDesktopWindow(), &desk);
+  GetWindowRect(hwnd, &own);
+  const int x = (desk.right - (own.right - own.left)) / 2, y = (desk.bottom - (own.bottom - own.top)) / 2;
+  SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void cGameWindow::PollRequests() {
+  UINT message = 0;
+  WPARAM which = 0;
+  if (m_hWnd && TakeUiRequest(message, which)) SendMessageA(m_hWnd, message, which, 0);
 }
 
 void PlayGameSound(int n) {
@@ -135,21 +168,144 @@ void SaveWindowPlacement(HWND hwnd) {
   g_WindowPlacement.Save(kWindowPlacementFile);
 }
 
+namespace {
+
+bool g_zoomMenuBuilt = false;
+
+// The zoom items of the system menu: "100% (640*480)" up to the largest zoom
+// the work area holds, above a separator (Direct3D in a window only).
+void BuildZoomMenu(HWND hwnd) {
+  if (g_zoomMenuBuilt || !g_bUseD3D || g_nWindowMode == 0) return;
+  g_zoomMenuBuilt = true;
+  HMENU menu = GetSystemMenu(hwnd, FALSE);
+  if (!menu) return;
+  InsertMenuA(menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+  for (int n = cGameWindow::MaxZoom(); n >= 1; --n) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%d00%% (%d*%d)", n, 640 * n, 480 * n);
+    InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, static_cast<UINT_PTR>(n), text);
+  }
+}
+
+void UpdateClientRect(HWND hwnd) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  POINT corner{0, 0};
+  ClientToScreen(hwnd, &corner);
+  g_rcClient = RECT{corner.x, corner.y, corner.x + client.right, corner.y + client.bottom};
+}
+
+// WM_CLOSE: the question, the placement, then the threads in order.
+LRESULT OnClose(HWND hwnd) {
+  cPlayScene* play = g_lpPlayScene;
+  // A close the play scene already carries out (it waited for its held
+  // thread) is not asked again.
+  const bool alreadyAsked = play && play->m_bCloseRequested;
+  if (!g_bDirectStage && !g_bTestPlay && g_nWindowMode != 0 && g_SceneManager.m_nScene != kSceneTitle &&
+      !g_bErrorStop.load() && !alreadyAsked) {
+    SuspendWorkerThreads();
+    const int yes = ConfirmExit(hwnd, GameUsesEnglish() ? 1 : 0);
+    ResumeWorkerThreads();
+    if (!yes) {
+      if (play) play->m_bCloseRequested = 0;
+      return 0;
+    }
+  }
+  SaveWindowPlacement(hwnd);
+  if (thPause.m_hThread) {
+    ErrorLog("WM_CLOSE thPause.m_hThread");
+    if (play) play->m_bCloseRequested = 1;
+    PostThreadMessageA(thPause.m_nThreadId, WM_QUIT, 0, 0);
+    return 0;
+  }
+  ErrorLog("WM_CLOSE 成功！");
+  g_Bgm.Stop();
+  thLoad.Exit();
+  thPause.Exit();
+  thRanking.Exit();
+  ErrorLog("thPause.Exit()");
+  thGame.Exit();
+  ErrorLog("thGame.Exit()");
+  DestroyWindow(hwnd);
+  return 0;
+}
+
+// The dialogs and file choosers the game thread asks for.
+void ServeDialogRequest(HWND hwnd, UINT message, WPARAM wParam) {
+  switch (message) {
+    case kMsgRankingName:
+      RunGameDialog([hwnd] { return RunNameEntryDialog(hwnd); });
+      g_bUiRequestDone = true;
+      return;
+    case kMsgSaveReplayDialog: {
+      cString path;
+      const int which = static_cast<int>(wParam);
+      RunGameDialog([hwnd, which, &path] { return RunReplaySaveDialog(hwnd, which, path); });
+      if (!path.IsEmpty()) {
+        SaveChosenReplay(which, path.c_str());
+      } else {
+        g_bUiRequestDone = true;
+      }
+      return;
+    }
+    case kMsgChooseStage:
+    case kMsgChooseReplay:
+    case kMsgSaveReplayChooser:
+      // The standard file chooser is not part of this desktop yet: the
+      // request is answered as cancelled and the game goes on.
+      ReportLogF("file chooser %u: not available", static_cast<unsigned>(message));
+      g_bUiRequestDone = true;
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
 LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  BuildZoomMenu(hwnd);
   switch (message) {
     case WM_CREATE:
       g_GameWindow.m_bInit = 1;
-      return 0;
-    case WM_CLOSE:
-      SaveWindowPlacement(hwnd);
-      // The game thread ends its frame first; then the window goes.
-      g_bGameRunning = false;
-      thGame.Wait();
-      DestroyWindow(hwnd);
+      g_zoomMenuBuilt = false;  // a new window has a fresh system menu
       return 0;
     case WM_DESTROY:
+      ErrorLog("WM_DESTROY");
       g_GameWindow.m_hWnd = nullptr;
+      if (g_bTestPlay) SendTestPlayEnd(g_bErrorStop.load() ? 0 : 1);
       PostQuitMessage(0);
+      return 0;
+    case WM_MOVE:
+      UpdateClientRect(hwnd);
+      return 0;
+    case WM_PAINT:
+      if (g_bUseD3D) return DefWindowProcA(hwnd, message, wParam, lParam);
+      {
+        PAINTSTRUCT ps{};
+        BeginPaint(hwnd, &ps);
+        if (g_bStarted.load() && PrimarySD.lpDDS) DDBlt(&PrimarySD, 0, 0, 640, 480, &BackBuffer, 0, 0, 0);
+        EndPaint(hwnd, &ps);
+      }
+      return 0;
+    case WM_CLOSE:
+      return OnClose(hwnd);
+    case WM_ACTIVATEAPP:
+      if (wParam && !g_bActive.load() && g_bUseD3D && g_nWindowMode == 0)
+        SendMessageA(hwnd, kMsgDeviceRestore, 0, 0);
+      g_bActive = wParam != 0;
+      return 0;
+    case WM_GETMINMAXINFO:
+      if (g_bUseD3D) return DefWindowProcA(hwnd, message, wParam, lParam);
+      {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
+        RECT small{0, 0, 100, 100}, large{0, 0, 640, 480};
+        AdjustWindowRect(&small, style, FALSE);
+        AdjustWindowRect(&large, style, FALSE);
+        info->ptMinTrackSize = POINT{small.right - small.left, small.bottom - small.top};
+        info->ptMaxTrackSize = POINT{large.right - large.left, large.bottom - large.top};
+      }
       return 0;
     case WM_KEYDOWN:
       if (wParam == kEscapeKey) PostMessageA(hwnd, WM_CLOSE, 0, 0);
@@ -185,6 +341,13 @@ LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kMsgDeviceRestore:
       DDRestoreSurface();
+      return 0;
+    case kMsgRankingName:
+    case kMsgChooseStage:
+    case kMsgChooseReplay:
+    case kMsgSaveReplayChooser:
+    case kMsgSaveReplayDialog:
+      ServeDialogRequest(hwnd, message, wParam);
       return 0;
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);

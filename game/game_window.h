@@ -25,9 +25,17 @@ class cGameWindow : public WND_CLASS {
   // Makes the client area 640n x 480n, keeping its horizontal centre and the
   // top, and keeps the window inside the work area.
   void SetZoom(int n);
+  // Zooms to the largest factor that fits and centres the window.
+  void ZoomToFit();
+  // The UI thread's idle step: turns a raised file-chooser request of the
+  // game thread into its message to this window (at most one per call).
+  void PollRequests();
 };
 
 extern cGameWindow g_GameWindow;
+
+// Centres a window on the desktop, keeping its size.
+void CentreWindowOnDesktop(HWND hwnd);
 
 // Saves the window's place to Window.dat when the game is windowed, started,
 // not stopped on an error and not minimised (the close sequence).

@@ -132,7 +132,13 @@ int cSceneManager::Frame() {
   StartFrameClock();
   if (!g_bUseD3D && !RestoreLostSurfaces()) return 0;
   PollInput();
-  Switch(m_nScene);
+  // A scene that cannot be made stops the game with its reason; the frame
+  // still ends.
+  try {
+    Switch(m_nScene);
+  } catch (const char* text) {
+    FatalErrorF(g_hWnd.load(), "%s", text ? text : "");
+  }
   if (cScene* scene = Scene(m_nScene)) {
     scene->Frame();
   } else {

@@ -5,6 +5,10 @@
 #include "game/systemini.h"
 #include "platform/thread/clock.h"
 #include "platform/win/input.h"
+#include "platform/win/messages.h"
+#include "platform/win/messaging.h"
+#include "platform/win/window.h"
+#include "data/program.h"
 
 int g_nPlayMode = 0;
 int g_nGameMode = 0;
@@ -28,6 +32,9 @@ void SetShellSettingsForTest(bool english, int replayOn, int replayAutoSave) {
 
 namespace {
 std::atomic<UiRequestHandler> g_uiHandler{nullptr};
+// The raised file-chooser request (0: none) and its wParam.
+std::atomic<UINT> g_uiRequest{0};
+std::atomic<WPARAM> g_uiRequestWhich{0};
 }  // namespace
 
 std::atomic<bool> g_bUiRequestDone{false};
@@ -37,11 +44,36 @@ void SetUiRequestHandler(UiRequestHandler handler) { g_uiHandler = handler; }
 void RequestUiAndWait(UINT message, WPARAM which) {
   g_bUiRequestDone = false;
   UiRequestHandler handler = g_uiHandler.load();
-  if (!handler) {
+  HWND window = g_hWnd.load();
+  if (handler) {
+    handler(message, which);
+  } else if (!window) {
     // Nobody serves the request: report it as served, with nothing done.
     g_bUiRequestDone = true;
     return;
+  } else if (message == kMsgRankingName || message == kMsgSaveReplayDialog) {
+    SendMessageA(window, message, which, 0);
+  } else {
+    g_uiRequestWhich = which;
+    g_uiRequest = message;
   }
-  handler(message, which);
-  while (!g_bUiRequestDone && !g_bErrorStop) Sleep(1);
+  // A game that closes meanwhile (the window gone, or WM_QUIT waiting for
+  // this thread) ends the wait too.
+  MSG quit{};
+  while (!g_bUiRequestDone && !g_bErrorStop) {
+    if (window && !IsWindow(window)) break;
+    if (!handler && PeekMessageA(&quit, reinterpret_cast<HWND>(-1), WM_QUIT, WM_QUIT, PM_NOREMOVE) &&
+        quit.message == WM_QUIT)
+      break;
+    Sleep(1);
+  }
+  g_uiRequest = 0;
+}
+
+bool TakeUiRequest(UINT& message, WPARAM& which) {
+  const UINT raised = g_uiRequest.exchange(0);
+  if (raised == 0) return false;
+  message = raised;
+  which = g_uiRequestWhich.load();
+  return true;
 }

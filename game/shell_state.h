@@ -55,8 +55,14 @@ constexpr UINT kMsgSaveReplayChooser = 1028;  // save a replay with the file cho
 constexpr UINT kMsgSaveReplayDialog = 1033;   // save a replay with the save dialog
 extern std::atomic<bool> g_bUiRequestDone;
 // Raises the request for `message` (wParam `which`) and waits, 1 ms a poll,
-// until the UI thread has served it.  Until the game window serves the
-// requests, a handler installed here does (tests install one).
+// until the UI thread has served it: the dialogs 1025 and 1033 are sent to
+// the game window, the file choosers 1026 to 1028 are raised as a request
+// that the UI thread's idle step turns into the message (TakeUiRequest).  A
+// handler installed here serves the requests instead (tests install one).
+// Without a game window nothing is asked and the request counts as served.
 using UiRequestHandler = void (*)(UINT message, WPARAM which);
 void SetUiRequestHandler(UiRequestHandler handler);
 void RequestUiAndWait(UINT message, WPARAM which);
+// The UI thread's idle step: takes the raised file-chooser request, if any
+// (clearing it); false when none is raised.
+bool TakeUiRequest(UINT& message, WPARAM& which);

@@ -1,22 +1,49 @@
-// Mirelune_Game: the game program.  Runs in the project folder given as the
-// first argument, or in the current folder.  A second argument is the stage
-// to start directly (test play).
+// Mirelune_Game: the game program.
+//
+//   Mirelune_Game [project-folder] [stage] [--test-play=SOCKET]
+//
+// Runs in the project folder given, or in the current folder.  A stage is
+// started directly.  --test-play marks a test play started by the editor:
+// the game reports its start and end on the editor's local socket SOCKET
+// (an abstract name when it begins with '@'), and a stage given is the test
+// play's stage.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "game/game_main.h"
+#include "game/test_play.h"
 #include "platform/fs/files.h"
 #include "platform/host/host.h"
 #include "platform/win/geometry.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1 && !SetCurrentDirectoryA(argv[1])) {
-    std::fprintf(stderr, "Mirelune_Game: cannot open the project folder %s\n", argv[1]);
+  const char* folder = nullptr;
+  const char* stage = "";
+  bool testPlay = false;
+  std::string socketName;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strncmp(arg, "--test-play", 11) == 0 && (arg[11] == '\0' || arg[11] == '=')) {
+      testPlay = true;
+      if (arg[11] == '=') socketName = arg + 12;
+    } else if (!folder) {
+      folder = arg;
+    } else {
+      stage = arg;
+    }
+  }
+  if (folder && !SetCurrentDirectoryA(folder)) {
+    std::fprintf(stderr, "Mirelune_Game: cannot open the project folder %s\n", folder);
     return 1;
   }
+  if (testPlay && !socketName.empty()) ConnectTestPlayChannel(socketName.c_str());
   InitHost();
-  const char* stage = argc > 2 ? argv[2] : "";
-  int code = GameWinMain(stage, *stage ? SW_SHOW : 1);
+  // The editor's test play shows the window with SW_SHOW; an ordinary start
+  // with SW_SHOWNORMAL.
+  int code = GameWinMain(stage, testPlay ? SW_SHOW : SW_SHOWNORMAL);
   ShutdownHost();
+  CloseTestPlayChannel();
   return code;
 }
 

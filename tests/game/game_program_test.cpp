@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/game_main.h"
+#include "game/test_play.h"
 #include "platform/fs/files.h"
 #include "platform/thread/clock.h"
 #include "tests/support/temp_dir.h"
@@ -44,14 +49,25 @@ class GameProgramTest : public ::testing::Test {
   void MakeProject(bool withPalette) {
     fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/default", fs::path(dir.path()) / "data",
              fs::copy_options::recursive);
+    // This machine's settings: Direct3D in a window (without them the
+    // start-up dialog would ask).
+    fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/content/System.ini", fs::path(dir.path()) / "System.ini");
     if (withPalette) testsupport::WriteHostFile(dir.path() + "/bmp/plt/Palette.bmp", Bitmap8(16, 16, 0));
     testsupport::WriteHostFile(dir.path() + "/bmp/Loading.bmp", Bitmap8(640, 480, 40));
     testsupport::WriteHostFile(dir.path() + "/bmp/Debug.bmp", Bitmap8(64, 64, 0));
     testsupport::WriteHostFile(dir.path() + "/bmp/Symbol.bmp", Bitmap8(64, 64, 0));
   }
-  pid_t Start() {
+  // A project with the template's pictures, sounds and settings.
+  void MakeFullProject() {
+    fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/default", fs::path(dir.path()) / "data",
+             fs::copy_options::recursive);
+    fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/content", fs::path(dir.path()), fs::copy_options::recursive);
+  }
+  pid_t Start(std::vector<std::string> extra = {}) {
     std::string program = MIRELUNE_GAME_PROGRAM;
-    std::vector<char*> argv{program.data(), const_cast<char*>(dir.path().c_str()), nullptr};
+    std::vector<char*> argv{program.data(), const_cast<char*>(dir.path().c_str())};
+    for (std::string& a : extra) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
     EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
     return pid;
@@ -115,6 +131,95 @@ TEST_F(GameProgramTest, StaleLockOfAnEndedProcessIsTakenOver) {
   EXPECT_EQ(TakeInstanceLock(), 0);
   ReleaseInstanceLock();
   EXPECT_FALSE(testsupport::HostFileExists(dir.path() + "/Mirelune_Game.lock"));
+}
+
+// The editor's side of a test play: a listening local socket with an
+// abstract name; the game connects once it starts.
+class EditorStandIn {
+ public:
+  EditorStandIn() {
+    name_ = "@mirelune-test-play-" + std::to_string(getpid()) + "-" + std::to_string(++counter_);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path + 1, name_.c_str() + 1, name_.size() - 1);
+    listen_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name_.size());
+    ok_ = listen_ >= 0 && bind(listen_, reinterpret_cast<sockaddr*>(&addr), size) == 0 && listen(listen_, 1) == 0;
+  }
+  ~EditorStandIn() {
+    if (peer_ >= 0) close(peer_);
+    if (listen_ >= 0) close(listen_);
+  }
+  bool ok() const { return ok_; }
+  std::string Argument() const { return "--test-play=" + name_; }
+  // Waits for the game's connection and its next report.
+  bool Next(TestPlayReport& report) {
+    if (peer_ < 0) {
+      for (int i = 0; i < 60000 && peer_ < 0; ++i) {
+        peer_ = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (peer_ < 0) usleep(1000);
+      }
+      if (peer_ < 0) return false;
+    }
+    return ReadTestPlayReport(peer_, report, 60000);
+  }
+
+ private:
+  static inline int counter_ = 0;
+  std::string name_;
+  int listen_ = -1, peer_ = -1;
+  bool ok_ = false;
+};
+
+TEST_F(GameProgramTest, TestPlayReportsItsStartAndItsEnd) {
+  MakeFullProject();
+  EditorStandIn editor;
+  ASSERT_TRUE(editor.ok());
+  pid_t pid = Start({editor.Argument()});
+  TestPlayReport report;
+  ASSERT_TRUE(editor.Next(report));
+  EXPECT_EQ(report.kind, 1u);
+  EXPECT_EQ(report.Value(), 1);
+  // The game closes as through its close button: a test play does not ask.
+  bool asked = false;
+  for (int i = 0; i < 60000 && !asked; ++i) {
+    asked = RequestRunningInstanceClose();
+    if (!asked) usleep(1000);
+  }
+  ASSERT_TRUE(editor.Next(report));
+  EXPECT_EQ(report.kind, 0u);
+  EXPECT_EQ(report.Value(), 1);
+  EXPECT_EQ(WaitExit(pid), 0);
+  // Exactly one end report.
+  EXPECT_FALSE(editor.Next(report));
+}
+
+TEST_F(GameProgramTest, TestPlayOfABrokenStageReportsAFailedEnd) {
+  MakeFullProject();
+  testsupport::WriteHostFile(dir.path() + "/data/stg4/Broken.stg4_000", {'x', 'y', 'z'});
+  EditorStandIn editor;
+  ASSERT_TRUE(editor.ok());
+  pid_t pid = Start({"data\\stg4\\Broken.stg4_000", editor.Argument()});
+  TestPlayReport report;
+  ASSERT_TRUE(editor.Next(report));
+  EXPECT_EQ(report.kind, 1u);
+  ASSERT_TRUE(editor.Next(report));
+  EXPECT_EQ(report.kind, 0u);
+  EXPECT_EQ(report.Value(), 0);
+  EXPECT_EQ(WaitExit(pid), 0);
+  EXPECT_NE(Report().find("Broken.stg4_000"), std::string::npos) << Report();
+}
+
+TEST_F(GameProgramTest, TestPlayWithoutAnEditorRunsOn) {
+  MakeProject(true);
+  pid_t pid = Start({"--test-play=@mirelune-nobody-listens"});
+  bool asked = false;
+  for (int i = 0; i < 60000 && !asked; ++i) {
+    asked = RequestRunningInstanceClose();
+    if (!asked) usleep(1000);
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(WaitExit(pid), 0);
 }
 
 }  // namespace
