@@ -20,8 +20,6 @@
 #include "game/user_records.h"
 #include "media/blit.h"
 #include "media/dd_state.h"
-#include "media/timer.h"
-#include "platform/thread/clock.h"
 #include "platform/win/messaging.h"
 #include "play/play_scene.h"
 #include "play/stage_play_load.h"
@@ -87,9 +85,7 @@ void SaveInput(int save) {
 }
 
 bool HeldFrame() {
-  if (!g_bUseD3D) {
-    while (!FrameDue(static_cast<UINT>(g_nFrameRate))) Sleep(1);
-  }
+  g_SceneManager.WaitFrameDue();
   if (!g_SceneManager.RestoreLostSurfaces()) return false;
   g_SceneManager.PollInput();
   return true;
@@ -282,8 +278,6 @@ int RankingGenres(int genre, int step) {
     if (mask & (1u << i)) return i;
   return -1;
 }
-
-int NextScene() { return ChooseSceneAfterClear(); }
 
 bool ReloadStage() { return LoadStageForPlay(g_StagePath.c_str(), 0, &g_StageCopy, &g_CharaRecord) != 0; }
 
@@ -495,7 +489,7 @@ void InstallPlayLink() {
   env.m_pfDrawRankingTable = &DrawRankingTable;
   env.m_pfRankingGenres = &RankingGenres;
   env.m_pfStoreStock = &StoreStock;
-  env.m_pfChooseNextScene = &NextScene;
+  env.m_pfChooseNextScene = &ChooseSceneAfterClear;
   env.m_pfReloadStage = &ReloadStage;
   env.m_pfLeavePlay = &LeavePlay;
 

@@ -124,10 +124,14 @@ void cSceneManager::PollInput() {
     g_vecPlayerInput[i].Poll(i, i == 0 ? 3 : 1, 60);
 }
 
-int cSceneManager::Frame() {
+void cSceneManager::WaitFrameDue() {
   if (!g_bUseD3D) {
     while (!FrameDue(static_cast<UINT>(g_nFrameRate))) Sleep(1);
   }
+}
+
+int cSceneManager::Frame() {
+  WaitFrameDue();
   ++g_nFrameCount;
   StartFrameClock();
   if (!g_bUseD3D && !RestoreLostSurfaces()) return 0;

@@ -47,6 +47,8 @@ class cSceneManager {
   int RestoreLostSurfaces();
   // Reads this frame's input of every player.
   void PollInput();
+  // DirectDraw paces frames by the timer: waits until the next one is due.
+  void WaitFrameDue();
 
   // The scene of index `index`, or null.
   cScene* Scene(int index) const;

@@ -291,8 +291,8 @@ class StageBuilder {
     b.m_nHitType = static_cast<std::uint8_t>(hit);
     m_Stage.m_vBlockMap.At(m_Stage.CellIndex(x, y)) = b;
   }
-  void Row(int x0, int x1, int y, int graphic) {
-    for (int x = x0; x <= x1; ++x) Block(x, y, graphic);
+  void Row(int x0, int x1, int y, int graphic, int hit = 1) {
+    for (int x = x0; x <= x1; ++x) Block(x, y, graphic, hit);
   }
   // Ground of a top and an earth row from x0 to x1.
   void Ground(int x0, int x1, int top, int earth) {
@@ -357,8 +357,7 @@ bool StageSkyway(const char* path, std::string& error) {
   s.Row(21, 24, 9, kBlkPlatform);
   s.Row(27, 30, 11, kBlkPlatform);
   s.Ground(33, 59, kBlkGrass, kBlkEarth);
-  s.Row(13, 32, 14, kBlkSpikes);
-  for (int x = 13; x <= 32; ++x) s.Block(x, 14, kBlkSpikes, 2);
+  s.Row(13, 32, 14, kBlkSpikes, 2);  // deadly to the hero
   s.Block(57, 12, kBlkFlag, 0);
   s.Chara(2, 12, Hero());
   s.Chara(19, 6, Bird());
@@ -396,8 +395,7 @@ bool StageCastle(const char* path, std::string& error) {
   StageBuilder s("溶岩の城", 60, kBgmStage);
   s.Back("bmp\\back\\Cave.bmp", 0.5);
   s.Ground(0, 15, kBlkBrick, kBlkBrick);
-  s.Row(16, 22, 14, kBlkLava);
-  for (int x = 16; x <= 22; ++x) s.Block(x, 14, kBlkLava, 2);
+  s.Row(16, 22, 14, kBlkLava, 2);
   s.Row(18, 20, 10, kBlkMetal);
   s.Ground(23, 59, kBlkBrick, kBlkBrick);
   s.Row(35, 38, 10, kBlkCrate);

@@ -50,7 +50,6 @@ class SampleGameTest : public frontend::FrontEndTest {
     in.m_wButton = buttons;
     g_SceneManager.Switch(g_SceneManager.m_nScene);
     if (cScene* s = g_SceneManager.Scene(g_SceneManager.m_nScene)) s->Frame();
-    ++m_nFrame;
   }
   void Steps(int n, WORD dirs = 0, WORD buttons = 0) {
     for (int i = 0; i < n && !g_bErrorStop; ++i) Step(dirs, buttons);
@@ -91,7 +90,6 @@ class SampleGameTest : public frontend::FrontEndTest {
     for (const std::string& box : gametest::Boxes()) all += box + "\n";
     return all;
   }
-  int m_nFrame = 0;
 };
 
 TEST_F(SampleGameTest, TitleToWorldMapToTheFirstStage) {
