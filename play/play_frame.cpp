@@ -571,6 +571,8 @@ void cPlayScene::DrawFrame(bool bNoPauseHide, bool bStill, bool bTimeWarning, bo
     DrawBackgrounds(&BackBuffer, 1);
     return;
   }
+  DrawPictures(0, bStill ? 1 : 0);
+  DrawEffects(0, bStill ? 1 : 0);
   DrawBlocks(&BackBuffer, 0);
   const int passes = g_Stage.m_bUseZ ? 8 : 1;
   for (int layer = 0; layer < passes; ++layer) {
@@ -594,9 +596,17 @@ void cPlayScene::DrawFrame(bool bNoPauseHide, bool bStill, bool bTimeWarning, bo
       if (!onLayer(c.m_Def.m_nZ)) continue;
       if (DrawStageChara(c, bStill)) RemoveStageChara(c);
     }
+    DDBeginBatch(0);
+    for (cShot& shot : m_lstShot) {
+      if (shot.m_bRemoved || !onLayer(shot.m_Def.m_nZ)) continue;
+      shot.UpdateScreenRect();
+      if (shot.IsOnScreen()) shot.Draw(&BackBuffer, bStill ? 1 : 0);
+    }
+    DDEndBatch();
   }
   DrawBlocks(&BackBuffer, 1);
   DrawBackgrounds(&BackBuffer, 1);
+  cChara::DrawConditionRanges(&BackBuffer);
   if (m_lpSightMask) {
     if (cHero* hero = FirstHero(); hero && hero->m_Def.m_nSightShape != 0) {
       const int r = SightRadius(*hero);
@@ -606,6 +616,9 @@ void cPlayScene::DrawFrame(bool bNoPauseHide, bool bStill, bool bTimeWarning, bo
       DDBlt(&BackBuffer, 0, 0, 640, 480, m_lpSightMask, 640 + r - cx, 480 + r - cy, 1);
     }
   }
+  DrawPictures(1, bStill ? 1 : 0);
+  DrawEffects(1, bStill ? 1 : 0);
+  UpdateMessages(bStill ? 1 : 0);
   RunScreenEffect(bStill ? 1 : 0);
   DrawStatusBar(&BackBuffer);
   DrawTimeCounter(&BackBuffer, bTimeWarning ? 1 : 0);
@@ -613,6 +626,7 @@ void cPlayScene::DrawFrame(bool bNoPauseHide, bool bStill, bool bTimeWarning, bo
     if (g_PlayEnv.m_bDirectStage && !g_PlayEnv.m_bStartStageReturn) DrawCentredText(SystemTerm(30), 456);
     else if (g_bTestPlay) DrawCentredText(SystemTerm(29), 456);
   }
+  DrawScreenColor(bStill ? 1 : 0);
 }
 
 int SightRadius(const cChara& hero) {

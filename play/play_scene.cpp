@@ -117,9 +117,3 @@ int IsGaugeLow(int itemKind, int current, int maximum) {
   if (maximum == 0) return 0;  // no percentage of an empty maximum
   return threshold >= static_cast<long long>(current) * 100 / maximum ? 1 : 0;
 }
-
-int GiveItemToHero(cEdItem* item, cHero* hero) {
-  // STUB: the item's get effect, sound and commands are filled in with the
-  // item runtime; until then nothing is handed over and the stage goes on.
-  return 0;
-}

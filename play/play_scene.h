@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <vector>
 
 #include "data/containers.h"
 #include "data/cond.h"
@@ -106,8 +107,14 @@ class cPlayScene : public cScene {
   // One object step; 0 go on, 1 the stage ended, 2 the hero is defeated, 3
   // the frame ends without drawing.
   int RunStep();
+  int StepObjects();
   int StepChara(cStageChara& chara);
   void RemoveStageChara(cStageChara& chara);
+  // Removal while the character lists are walked: the character leaves its
+  // group and no longer takes part (absent, defeated); it is destroyed when
+  // the step is over (RemoveDeferredCharas).
+  void RemoveStageCharaLater(cStageChara& chara);
+  void RemoveDeferredCharas();
   int DefeatHero();
   int ApplyFloorBlock(cChara& chara);
   int ApplyBlockItem(cChara& chara);
@@ -125,6 +132,27 @@ class cPlayScene : public cScene {
   // recorded.  True when the replay ran out and the next one was set up.
   bool TakeFrameInput();
   int IsOutsideKeepArea(const cGameObject& obj, const cEdStageSub& area) const;
+  // The shots' step: each shot moves; in the first step of a frame the
+  // shots outside their removal area (the player's or the computer's) go.
+  void StepShotList();
+
+  // ---- object interactions (0 go on, 1 the stage ends, 2 the hero dies) ----
+  // Shots against characters of other groups (in the steps marked for it),
+  // characters against characters of other groups, shots against shots.
+  // Shots that go are only marked during the walk and taken out at its end.
+  int CollideGroups();
+  // A hit that ended a character's HP: 2 for a player-controlled character,
+  // else the result of its defeat.
+  int CheckDefeat(cChara& chara);
+  // CheckDefeat, and for 1 the stage end, for 2 the hero's defeat.
+  int DefeatChara(cChara& chara);
+  // After a command changed HP: the hero's death, or the defeat and removal
+  // of stage characters whose HP ran out.
+  int RemoveDeadCharas();
+  // The hero takes the items it touches.
+  int CheckHeroItems(cHero& hero);
+  // The taking of one item: its sound and its commands run on the hero.
+  int ApplyItem(cItem& item, cHero& hero);
 
   // ---- map collision ----
   int HitKindAt(const cChara& obj, int x, int y) const;
@@ -185,6 +213,30 @@ class cPlayScene : public cScene {
   // One line centred on x 320 in the message font.
   void DrawCentredText(const char* text, int y);
 
+  // Shows a picture of the picture command (replacing the one of the same
+  // ID); 0 when its bitmap could not be loaded.  A freezing picture holds the
+  // game for its time.
+  int ShowPicture(const cPictureRequest& r);
+  // Every picture (idOn 0) or those of an ID.
+  void ErasePictures(int idOn, int id);
+  void DrawPictures(int layer, int held);
+  // The effects of a layer (0 behind the characters, 1 in front); ended
+  // ones are removed.
+  void DrawEffects(int layer, int held);
+  // One frame of the screen colour over the back buffer (held: drawn
+  // without advancing).
+  void DrawScreenColor(int held);
+
+  // ---- message windows ----
+  // Shows (or replaces, at the same ID) a message window; a freezing one
+  // holds the game until the key or its time ends it and is then removed.
+  cMessageResult ShowMessage(const cMessageRequest& r);
+  // Removes the windows of an ID; 0 when none had it.
+  int EraseMessage(int id);
+  // The icon of a taken item above the first hero, and the extra-life mark.
+  void ShowIcon(int kind, int iconKind, int iconNo, int iconCell);
+  void UpdateMessages(int held);
+
   // ---- stage end ----
   // The bookkeeping of a clear, before the result state.
   void BeginStageEnd();
@@ -220,6 +272,8 @@ class cPlayScene : public cScene {
   cScrEffect m_ScrEffect;
   cScreenColor m_ScreenColour;
   cPauseWait m_Wait;
+  // The choices of the message that holds the game (the wait's choice list).
+  cVector<cMessageChoice> m_vecChoice;
   std::int32_t m_bCloseRequested = 0;
   // The character, flow, flow variables and command being executed.
   cChara* m_lpCurChara = nullptr;
@@ -255,6 +309,8 @@ class cPlayScene : public cScene {
   std::int32_t m_bStatusBar = 0;
   std::int32_t m_bInCollision = 0;
   cVector<cCmd> m_vecPauseMenu;
+  // Stage characters removed during a walk, destroyed after the step.
+  std::vector<cStageChara*> m_vecRemoveLater;
   // The block effect under the hero (3 slowing, 4 and 5 conveyors), its
   // amount and remaining steps, and the pause of a block's item.
   std::int32_t m_nBlockEffect = 0;
@@ -278,6 +334,9 @@ class cPlayScene : public cScene {
   // colour (the fixed surfaces 68 and 69), and the one the zoom uses.
   DDSURFACEDATA* m_lpScreenWork[2] = {};
   DDSURFACEDATA* m_lpZoomWork = nullptr;
+  // The effects' surfaces (two per effect from entry 1), as the last
+  // LoadEffectBitmaps filled them.
+  DDSurfaceVector* m_lpEffectSD = nullptr;
   // Names given to the background surfaces by PrepareBackgrounds.
   cString m_strBackName[8];
   Font* m_lpFont = nullptr;  // the message font (null: no texts drawn)

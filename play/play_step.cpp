@@ -178,9 +178,14 @@ int cPlayScene::ApplyBlockItem(cChara& chara) {
   if (m_nBlockItemPause <= 0 && chara.m_lpStandBlock && chara.m_lpStandBlock->GetHitKind(chara.m_nFaction) != 0) {
     const cEdBlock& b = chara.m_lpStandBlock->m_Block;
     if (b.m_nItemSource == 1 || b.m_nItemSource == 2) {
-      // Handing the item over belongs to the item runtime (GiveItemToHero).
-      const int r = GiveItemToHero(nullptr, FirstHero());
-      if (r != 0) return r;
+      if (cEdItem* def = GetItemPaletteEntry(b.m_nItemSource, b.m_nItemIndex)) {
+        if (cHero* hero = FirstHero()) {
+          cItem item;
+          item.Init(0, *def, 0);
+          item.m_bPresent = 1;
+          if (const int r = ApplyItem(item, *hero)) return r;
+        }
+      }
       m_nBlockItemPause = g_Stage.m_nHitSteps * 60;
       applied = true;
     }
@@ -211,10 +216,8 @@ int cPlayScene::StepChara(cStageChara& c) {
     }
     return kFrameEnds;
   }
+  if (m_bDeathByCommand && RemoveDeadCharas() != 0) return kFrameEnds;
   int dead = 0, vanished = 0;
-  if (!c.m_Def.m_bBlock && c.m_bRiding) {
-    // Following the ridden block character belongs to the object interactions.
-  }
   if (c.MoveX() == 4) vanished = 1;
   if (!vanished && CollideBlocksX(c) == 2) dead = 1;
   if (!dead && !vanished) {
@@ -249,6 +252,12 @@ int cPlayScene::StepChara(cStageChara& c) {
 }
 
 int cPlayScene::RunStep() {
+  const int r = StepObjects();
+  RemoveDeferredCharas();
+  return r;
+}
+
+int cPlayScene::StepObjects() {
   RefreshActiveFlags();
   cHero* hero = FirstHero();
   const bool heroAlive = hero && !hero->m_bDead;
@@ -293,6 +302,7 @@ int cPlayScene::RunStep() {
     if (hero->RunFlows(0)) return kHeroDefeat;
     if (m_nStageEndRequest == 1) return kStageEnd;
     if (m_nStageEndRequest == 2) return kHeroDefeat;
+    if (m_bDeathByCommand && RemoveDeadCharas() != 0) return kFrameEnds;
     if (int r = ApplyFloorBlock(*hero)) return r;
     hero->MoveX();
     KeepInScreenX(*hero);
@@ -332,6 +342,8 @@ int cPlayScene::RunStep() {
     }
   }
 
+  StepShotList();
+
   // Removals by area, once a frame (in its first step).
   if (m_nStep == 1 && heroAlive) {
     for (auto it = g_lstStageChara.begin(); it != g_lstStageChara.end();) {
@@ -350,6 +362,10 @@ int cPlayScene::RunStep() {
   }
   if (heroAlive && !hero->m_bDead) {
     if (int r = ApplyBlockItem(*hero)) return r;
+    if (int r = CollideGroups()) return r;
+  }
+  if (heroAlive && !hero->m_bDead) {
+    if (int r = CheckHeroItems(*hero)) return r;
   }
   return kGoOn;
 }

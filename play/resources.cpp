@@ -80,6 +80,7 @@ void cPlayScene::LoadSwordBitmaps(DDSurfaceVector& records, DDSurfaceDescVector&
 
 void cPlayScene::LoadEffectBitmaps(DDSurfaceVector& records, DDSurfaceDescVector& descs) {
   Clear(records, descs);
+  m_lpEffectSD = &records;
   const cVector<cEdEffect>& list = g_Database.m_vecEffect;
   for (int n = 1; n < list.GetSize(); ++n) {
     const char* f = list[static_cast<size_t>(n)].m_sPath.c_str();

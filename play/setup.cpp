@@ -121,6 +121,7 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
   m_lstShot.clear();
   m_vecGroupChara.assign(kFactionCount, {});
   g_lstStageChara.clear();
+  m_vecRemoveLater.clear();
   g_lstItem.clear();
   g_vecHero.clear();
 

@@ -1,37 +1,16 @@
 // The command host in use, and the default host: holds of the game run the
 // play scene's pause procedure on its held thread (at once under the
-// lockstep host), the freeze of a message waits there for the progress key
-// with the message's choices, and music goes to the play's music request.
+// lockstep host), messages are the play scene's message windows (a freezing
+// one waits there for the progress key with its choices), pictures, the
+// screen effect and the screen colour are the play scene's, and music goes
+// to the play's music request.
 #include "runtime/cmd_host.h"
 
-#include <cctype>
-
+#include "data/cmd.h"
+#include "media/dd_state.h"
 #include "play/play_scene.h"
 
 namespace {
-
-// The values of a message's choices: one per "#R<value>." in its text.
-std::vector<int> ChoiceValues(const std::string& text) {
-  std::vector<int> values;
-  for (size_t at = text.find("#R"); at != std::string::npos; at = text.find("#R", at + 2)) {
-    size_t p = at + 2;
-    bool negative = false;
-    if (p < text.size() && text[p] == '-') {
-      negative = true;
-      ++p;
-    }
-    long long v = 0;
-    size_t digits = 0;
-    while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p])) && digits < 9) {
-      v = v * 10 + (text[p] - '0');
-      ++p;
-      ++digits;
-    }
-    if (digits == 0 || p >= text.size() || text[p] != '.') continue;
-    values.push_back(static_cast<int>(negative ? -v : v));
-  }
-  return values;
-}
 
 // Runs the pause procedure with the wait set up.
 void HoldScene(cPauseWait wait) {
@@ -56,25 +35,21 @@ class cSceneHost : public cCmdHost {
     HoldScene(w);
   }
   cMessageResult ShowMessage(const cMessageRequest& r) override {
-    cMessageResult res;
-    // Only a freeze holds the game; display kind 1 ("until the stage ends") never does.
-    if (!r.m_bFreeze || r.m_nDisplayKind == 1 || !g_lpPlayScene) return res;
-    const std::vector<int> values = r.m_bChoices ? ChoiceValues(r.m_strText) : std::vector<int>();
-    cPauseWait w;
-    w.m_nKind = 1;
-    w.m_bWaitKey = r.m_nDisplayKind == 0 ? 1 : 0;
-    w.m_nFrames = r.m_nDisplayKind == 0 ? 0 : r.m_nFrames;
-    w.m_nKeyDelay = r.m_nInputDelay;
-    w.m_nChoiceCount = static_cast<int>(values.size());
-    HoldScene(w);
-    if (!values.empty()) {
-      int chosen = g_lpPlayScene->m_Wait.m_nChosen;
-      if (chosen < 0 || chosen >= static_cast<int>(values.size())) chosen = 0;
-      res.m_bHadChoices = 1;
-      res.m_nChosenIndex = chosen;
-      res.m_nChosenValue = values[static_cast<size_t>(chosen)];
-    }
-    return res;
+    return g_lpPlayScene ? g_lpPlayScene->ShowMessage(r) : cMessageResult{};
+  }
+  int EraseMessage(int id) override { return g_lpPlayScene ? g_lpPlayScene->EraseMessage(id) : 0; }
+  int ShowPicture(const cPictureRequest& r) override { return g_lpPlayScene ? g_lpPlayScene->ShowPicture(r) : 1; }
+  void ErasePictures(int idOn, int id) override {
+    if (g_lpPlayScene) g_lpPlayScene->ErasePictures(idOn, id);
+  }
+  void StartScreenEffect(int effect, int runMode, int loop) override {
+    if (g_lpPlayScene) g_lpPlayScene->StartScreenEffect(effect, runMode, loop);
+  }
+  void SetScreenColour(const cEdCmd& cmd) override {
+    if (!g_lpPlayScene) return;
+    int p[8] = {};
+    for (int i = 0; i < 8 && i < cmd.m_vParam.GetSize(); ++i) p[i] = cmd.m_vParam[static_cast<size_t>(i)];
+    g_lpPlayScene->m_ScreenColour.Start(p, 8, !g_bUseD3D);
   }
   // The pause procedure has recorded the answer already.
   void RecordChoice(int) override {}

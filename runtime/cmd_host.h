@@ -6,8 +6,9 @@
 // (SetCmdHost) that carries the requests out.  Without one the default host
 // holds the game through the play scene's pause procedure (waits, freezing
 // effects and pictures, freezing messages with their choices, ended by the
-// progress key or by time) and hands music to the play's music request;
-// it shows no message window or picture and plays no sound effect.
+// progress key or by time), hands message windows, pictures, the screen
+// effect and the screen colour to the play scene and music to the play's
+// music request; it plays no sound effect.
 #pragma once
 
 #include <cstdint>

@@ -291,6 +291,7 @@ void RemoveShot(cShot* shot) {
   cPlayScene* s = g_lpPlayScene;
   if (!s || s->m_bInCollision) {
     shot->m_bPresent = 0;
+    shot->m_bRemoved = 1;
     return;
   }
   for (auto& g : s->m_vecGroupShot) g.remove(shot);

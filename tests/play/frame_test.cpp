@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "play/db_prep.h"
 #include "play_fixture.h"
 #include "media/present.h"
 #include "platform/gfx/display.h"
@@ -227,6 +228,119 @@ TEST_P(PlayFrameTest, SightMaskWithASquareHole) {
   EXPECT_EQ(Pixel(&mask, 640 + 2 * r, 480 + r), Pixel(&mask, 10, 10));
   DDReleaseSurface(&mask);
   DDReleaseSurface(&circle);
+}
+
+// The back buffer as the screen would show it.
+GfxFrame ShownFrame(int useD3D) {
+  GfxFrame frame;
+  if (useD3D) {
+    EXPECT_EQ(DDFlip(0, 0, nullptr), 1);
+    return GetMemoryDisplay()->LastFrame();
+  }
+  DDPixelLock lock(&BackBuffer);
+  EXPECT_TRUE(lock.Locked());
+  frame.width = 640;
+  frame.height = 480;
+  frame.pixels.assign(640 * 480, 0);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      frame.pixels[static_cast<size_t>(y) * 640 + x] =
+          reinterpret_cast<const std::uint32_t*>(lock.bits)[static_cast<size_t>(y) * lock.PitchPixels() + x];
+  return frame;
+}
+
+TEST_P(PlayFrameTest, EffectsPicturesAndScreenColour) {
+  const int useD3D = GetParam();
+  constexpr DWORD kRed = 0xE02020, kBlue = 0x2020E0, kWhite = 0xFFFFFF;
+  // An effect of two 32 × 32 frames (red, blue) of one tenth each, and a
+  // white 16 × 16 picture.
+  WriteBitmap("fx.bmp", ddtest::MakeImage(64, 32, 24, [](int x, int) { return x < 32 ? kRed : kBlue; }));
+  WriteBitmap("pic.bmp", ddtest::MakeImage(16, 16, 24, [](int, int) { return kWhite; }));
+  ASSERT_TRUE(DDInit(useD3D, nullptr, 640, 480, 32, 0, useD3D ? 1 : 0, 1, 60, 0, table, desc, kTableSize));
+  DDSetTransmit(255, 0, 255);
+  g_System = cEdSystem();
+  g_Database.m_vecAnimeSet.resize(1);
+  g_Database.m_vecEffect.resize(2);
+  g_Database.m_vecEffect[1].m_sPath = "fx.bmp";
+  g_Database.m_vecEffect[1].m_nWidth = 32;
+  g_Database.m_vecEffect[1].m_nHeight = 32;
+  g_Database.m_vecEffect[1].m_vecFrame.resize(2);
+  for (int i = 0; i < 2; ++i) {
+    g_Database.m_vecEffect[1].m_vecFrame[static_cast<size_t>(i)].m_nFrame = i;
+    g_Database.m_vecEffect[1].m_vecFrame[static_cast<size_t>(i)].m_nTime = 1;
+  }
+  PrepareEffectSteps(g_vecEffectDef);
+  g_Stage = cEdStage();
+  g_Stage.SetDefault();
+  g_Stage.m_nWidth = 20;
+  g_Stage.m_nHeight = 15;
+  g_Stage.m_vBlockMap.clear();
+  g_Stage.m_vItemMap.clear();
+  g_Stage.m_vBack.clear();
+  g_Stage.m_bTimeLimit = 0;
+  g_Stage.m_vCharaMap.assign(1, PlacedChara(3, 5, 0));
+  g_PlayEnv = cPlayEnv();
+  scene = new cPlayScene();
+  g_lpPlayScene = scene;
+  DDSurfaceVector effects;
+  DDSurfaceDescVector effectDescs;
+  scene->LoadEffectBitmaps(effects, effectDescs);
+  ASSERT_EQ(scene->SetupStage(false, true), 1);
+
+  cEffect& fx = scene->m_lstEffect.emplace_back();
+  fx.m_nEffect = 1;
+  fx.m_dX = scene->m_AxisX.m_dPos + 100;
+  fx.m_dY = scene->m_AxisY.m_dPos + 300;
+  fx.m_nWidth = fx.m_nHeight = 32;
+  cPictureRequest pr;
+  pr.m_nPicture = 1;
+  pr.m_strFile = "pic.bmp";
+  pr.m_nPosition = 3;  // screen coordinates, top-left
+  pr.m_nUnit = 1;
+  pr.m_nX = 200;
+  pr.m_nY = 50;
+  pr.m_nZoom = 200;
+  pr.m_bFollowScreen = 1;
+  pr.m_bFront = 1;
+  ASSERT_EQ(scene->ShowPicture(pr), 1);
+  ASSERT_EQ(scene->m_lstPicture.size(), 1u);
+  EXPECT_EQ(scene->m_lstPicture.front().m_nWidth, 32);
+
+  // Frame 1 shows the effect's first frame, frame 7 its second; after its
+  // twelve frames it has ended.
+  std::vector<DWORD> effectColours;
+  GfxFrame frame;
+  for (int f = 1; f <= 13; ++f) {
+    DDClearSurface(&BackBuffer, 0);
+    scene->DrawFrame(true, false, false, false);
+    frame = ShownFrame(useD3D);
+    effectColours.push_back(frame.At(116, 316) & 0xFFFFFF);
+    if (f == 1) {
+      EXPECT_EQ(frame.At(231, 81) & 0xFFFFFF, kWhite);  // the picture at twice its size
+      EXPECT_EQ(frame.At(232, 82) & 0xFFFFFF, 0u);
+    }
+  }
+  EXPECT_EQ(effectColours[0], kRed);
+  EXPECT_EQ(effectColours[6], kBlue);
+  EXPECT_EQ(effectColours[12], 0u);
+  EXPECT_TRUE(scene->m_lstEffect.empty());
+  if (const char* keep = std::getenv("MIRELUNE_KEEP_FRAMES")) {
+    SavePng((std::string(keep) + (useD3D ? "/visuals_d3d.png" : "/visuals_dd.png")).c_str(), frame.pixels.data(),
+            640, 480, 640);
+  }
+  // The screen colour tints the finished frame under Direct3D; DirectDraw
+  // at 32 bits leaves it.
+  const int red[] = {255, 0, 0, 100, 0, 0, 0, 0};
+  scene->m_ScreenColour.Start(red, 8, useD3D ? 0 : 1);
+  DDClearSurface(&BackBuffer, 0);
+  scene->DrawFrame(true, false, false, false);
+  frame = ShownFrame(useD3D);
+  EXPECT_EQ(frame.At(220, 60) & 0xFFFFFF, useD3D ? 0xFF0000u : kWhite);
+  EXPECT_EQ(scene->m_ScreenColour.m_bActive, useD3D ? 1 : 0);
+  scene->m_lstPicture.clear();
+  DDReleaseSurfaceVector(effects);
+  g_Database.m_vecEffect.clear();
+  g_vecEffectDef.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Personalities, PlayFrameTest, ::testing::Values(0, 1),

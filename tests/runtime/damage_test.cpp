@@ -45,6 +45,8 @@ TEST_F(DamageTest, InvincibleVictimStillGetsEffectAndImpact) {
   attacker.m_Def.m_nBodyPower = 10;
   attacker.m_Def.m_nBodyImpact = 3;
   attacker.m_Def.m_nBodyEffect = 4;
+  const cVector<cEdEffect> effects = g_Database.m_vecEffect;
+  g_Database.m_vecEffect.resize(5);
   attacker.m_dSpeedX = 2;
   int damage = -1, impact = 0;
   victim.ReceiveBodyAttack(attacker, &damage, &impact);
@@ -54,6 +56,7 @@ TEST_F(DamageTest, InvincibleVictimStillGetsEffectAndImpact) {
   EXPECT_GT(victim.m_dImpactX, 0);
   ASSERT_EQ(scene->m_lstEffect.size(), 1u);
   EXPECT_EQ(scene->m_lstEffect.front().m_nEffect, 4);
+  g_Database.m_vecEffect = effects;
 }
 
 TEST_F(DamageTest, BodyHitTriggers) {
