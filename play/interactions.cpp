@@ -324,7 +324,7 @@ int cPlayScene::ApplyItem(cItem& item, cHero& hero) {
   if (item.m_Def.m_nSound != 0) CmdHost().PlaySound(item.m_Def.m_nSound);
   // The taken item's picture rises above the hero.
   if (item.m_Def.m_bShowOverhead && item.m_Def.m_nGraphicNo != 0)
-    ShowIcon(2, item.m_Def.m_nGraphicKind, item.m_Def.m_nGraphicNo, item.m_Def.m_nGraphicFrame);
+    ShowIcon(2, item.m_Def.m_nGraphicKind, item.m_Def.m_nGraphicNo, item.m_Def.m_nGraphicFrame, 0);
   return hero.ApplyItem(item);
 }
 

@@ -518,7 +518,7 @@ int cPlayScene::EraseMessage(int id) {
   return erased ? 1 : 0;
 }
 
-void cPlayScene::ShowIcon(int kind, int iconKind, int iconNo, int iconCell) {
+void cPlayScene::ShowIcon(int kind, int iconKind, int iconNo, int iconCell, int hold) {
   const cHero* hero = FirstHero();
   if (!hero) return;
   cMessageRequest r;
@@ -526,6 +526,7 @@ void cPlayScene::ShowIcon(int kind, int iconKind, int iconNo, int iconCell) {
   r.m_nDisplayKind = 2;
   r.m_nFrames = 30;
   r.m_nCharaId = hero->m_nObjectNo;
+  r.m_bFreeze = hold;
   m_lstMessage.emplace_back().Setup(kind, nullptr, iconKind, iconNo, iconCell, r, 1, nullptr, 0);
 }
 

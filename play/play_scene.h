@@ -149,6 +149,25 @@ class cPlayScene : public cScene {
   // After a command changed HP: the hero's death, or the defeat and removal
   // of stage characters whose HP ran out.
   int RemoveDeadCharas();
+  // ---- block characters ----
+  // Contact of a character with the block characters after its own moves
+  // and map collision: standing and riding on them, pushed aside or down;
+  // 2 when it is crushed.
+  int InteractHero(cChara& chara);
+  // Carries a rider along with the block character it stands on.
+  int FollowRiddenBlockChara(cChara& chara);
+  // Moves a character out of the block characters it overlaps on one axis.
+  void PushOutOfBlockCharas(cChara& chara, int vertical);
+  // 1 when a block character other than the character and `excludeId`
+  // overlaps its position (or `rect`).
+  int TouchesBlockChara(const cChara& chara, int excludeId) const;
+  int TouchesBlockCharaRect(const cChara& chara, const cHitRect& rect, int excludeId) const;
+  int StillOnRiddenChara(const cChara& chara) const;
+  cStageChara* FindBlockCharaBelow(const cChara& chara) const;
+  // 1 when each corner of the character, now or at `start`, lies in a block
+  // character.
+  int CheckCrush(const cChara& chara, const cHitRect& start) const;
+
   // The hero takes the items it touches.
   int CheckHeroItems(cHero& hero);
   // The taking of one item: its sound and its commands run on the hero.
@@ -233,8 +252,9 @@ class cPlayScene : public cScene {
   cMessageResult ShowMessage(const cMessageRequest& r);
   // Removes the windows of an ID; 0 when none had it.
   int EraseMessage(int id);
-  // The icon of a taken item above the first hero, and the extra-life mark.
-  void ShowIcon(int kind, int iconKind, int iconNo, int iconCell);
+  // The icon of a taken item above the first hero (kind 2), and the
+  // extra-life mark (kind 3); `hold`: its time counts while the game is held.
+  void ShowIcon(int kind, int iconKind, int iconNo, int iconCell, int hold);
   void UpdateMessages(int held);
 
   // ---- stage end ----

@@ -218,6 +218,7 @@ int cPlayScene::StepChara(cStageChara& c) {
   }
   if (m_bDeathByCommand && RemoveDeadCharas() != 0) return kFrameEnds;
   int dead = 0, vanished = 0;
+  if (!c.m_Def.m_bBlock && c.m_bRiding) FollowRiddenBlockChara(c);
   if (c.MoveX() == 4) vanished = 1;
   if (!vanished && CollideBlocksX(c) == 2) dead = 1;
   if (!dead && !vanished) {
@@ -228,7 +229,7 @@ int cPlayScene::StepChara(cStageChara& c) {
   }
   if (!dead && !vanished && CollideBlocksY(c) == 2) dead = 1;
   if (!dead && !vanished && !c.m_Def.m_bBlock) {
-    if (RecheckBlocksX(c) == 2 || RecheckBlocksY(c) == 2) dead = 1;
+    if (InteractHero(c) == 2 || RecheckBlocksX(c) == 2 || RecheckBlocksY(c) == 2) dead = 1;
     else if (g_System.m_bCompat911 ? ((c.m_bTouchLeft && c.m_bTouchRight) || (c.m_bTouchTop && c.m_bTouchBottom))
                                    : (c.IsSqueezedX() || c.IsSqueezedY()))
       dead = 1;
@@ -304,6 +305,7 @@ int cPlayScene::StepObjects() {
     if (m_nStageEndRequest == 2) return kHeroDefeat;
     if (m_bDeathByCommand && RemoveDeadCharas() != 0) return kFrameEnds;
     if (int r = ApplyFloorBlock(*hero)) return r;
+    if (hero->m_bRiding) FollowRiddenBlockChara(*hero);
     hero->MoveX();
     KeepInScreenX(*hero);
     if (CollideBlocksX(*hero) == 2) return kHeroDefeat;
@@ -318,6 +320,7 @@ int cPlayScene::StepObjects() {
       hero->RestorePosition();
       return kHeroDefeat;
     }
+    if (InteractHero(*hero) == 2 && !hero->m_bDead && !escapes) return kHeroDefeat;
     if (hero->m_bTouchLeft || hero->m_bTouchRight) {
       if (RecheckBlocksX(*hero) == 2) return escapes ? kFrameEnds : kHeroDefeat;
     }

@@ -40,11 +40,13 @@ void cPlayScene::AddStageTotals() {
   for (int i = 0; i < lives; ++i) {
     if (g_nLife != 999999) g_nLife = std::min(g_nLife + 1, 99);
     PlaySystemSound(15);
-    // The announcement holds the game for half a second.
+    // The announcement (a mark rising above the hero) holds the game for
+    // half a second.
     m_Wait = cPauseWait();
     m_Wait.m_nKind = 4;
     m_Wait.m_nFrames = 30;
     m_Wait.m_bActive = 1;
+    ShowIcon(3, 0, 0, 0, 1);
     RunHeldThread(PauseThreadProc);
     m_Wait.m_bActive = 0;
     if (m_bCloseRequested) {
