@@ -231,6 +231,8 @@ void cMessageWindow::Setup(int kind, const char* text, int iconKind, int iconNo,
   m_bPopIn = m_nDisplayKind == 0 && !continued ? 1 : 0;
   m_dPopIn = 0.0;
   if (kind != 1) return;
+  // Without a drawing layer there is nothing to render into.
+  if (!g_bDDReady) return;
   if (!keepSurface && !CreateSurface()) return;
   if (m_lpSD) Render(m_lpSD);
 }

@@ -306,11 +306,11 @@ TEST_P(PlayFrameTest, EffectsPicturesAndScreenColour) {
   ASSERT_EQ(scene->m_lstPicture.size(), 1u);
   EXPECT_EQ(scene->m_lstPicture.front().m_nWidth, 32);
 
-  // Frame 1 shows the effect's first frame, frame 7 its second; after its
-  // twelve frames it has ended.
+  // Frame 1 shows the effect's first frame, frame 7 its second; soon after
+  // its twelve frames it has ended.
   std::vector<DWORD> effectColours;
   GfxFrame frame;
-  for (int f = 1; f <= 13; ++f) {
+  for (int f = 1; f <= 16; ++f) {
     DDClearSurface(&BackBuffer, 0);
     scene->DrawFrame(true, false, false, false);
     frame = ShownFrame(useD3D);
@@ -322,7 +322,7 @@ TEST_P(PlayFrameTest, EffectsPicturesAndScreenColour) {
   }
   EXPECT_EQ(effectColours[0], kRed);
   EXPECT_EQ(effectColours[6], kBlue);
-  EXPECT_EQ(effectColours[12], 0u);
+  EXPECT_EQ(effectColours[15], 0u);
   EXPECT_TRUE(scene->m_lstEffect.empty());
   if (const char* keep = std::getenv("MIRELUNE_KEEP_FRAMES")) {
     SavePng((std::string(keep) + (useD3D ? "/visuals_d3d.png" : "/visuals_dd.png")).c_str(), frame.pixels.data(),

@@ -69,7 +69,11 @@ class InteractionTest : public PlaySceneTest {
     s.m_rcHit = s.m_rcShotHit;
     s.m_bPresent = 1;
     s.m_bOnScreen = 1;
-    return AddShotToList(scene->m_lstShot, s);
+    cShot& stored = AddShotToList(scene->m_lstShot, s);
+    // The stored copy derives its hit box from its own size; set it whole.
+    stored.m_rcShotHit = s.m_rcShotHit;
+    stored.m_rcHit = s.m_rcHit;
+    return stored;
   }
   cHero* hero = nullptr;
   cStageChara* enemyA = nullptr;

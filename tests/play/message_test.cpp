@@ -130,6 +130,7 @@ TEST_F(MessageTest, ScreenPlacements) {
       {9, 0, 1, 2, 0, 0, (10 + 1) * 32, (10 + 2) * 32},
       {10, 1, 40, 0, 0, 0, 320 + 40 - 8, 320 - 8},
   };
+  const int sx = static_cast<int>(scene->m_AxisX.m_dPos), sy = static_cast<int>(scene->m_AxisY.m_dPos);
   for (const auto& c : cases) {
     cMessageRequest r;
     r.m_nPosition = c.position;
@@ -143,8 +144,10 @@ TEST_F(MessageTest, ScreenPlacements) {
     bool gone = true;
     w.Place(&x, &y, &gone);
     EXPECT_FALSE(gone);
-    EXPECT_EQ(x, c.wantX) << c.position << " " << c.unit;
-    EXPECT_EQ(y, c.wantY) << c.position << " " << c.unit;
+    // Stage placements are seen through the camera.
+    const bool stage = c.position >= 9;
+    EXPECT_EQ(x, c.wantX - (stage ? sx : 0)) << c.position << " " << c.unit;
+    EXPECT_EQ(y, c.wantY - (stage ? sy : 0)) << c.position << " " << c.unit;
   }
 }
 
@@ -155,8 +158,9 @@ TEST_F(MessageTest, CharacterPlacements) {
   r.m_nCharaId = hero->m_nObjectNo;
   int x = 0, y = 0;
   bool gone = false;
-  const int left = static_cast<int>(hero->m_rcHit.m_dLeft) - hero->m_nOffsetX;
-  const int top = static_cast<int>(hero->m_rcHit.m_dTop) - hero->m_nOffsetY;
+  const int sx = static_cast<int>(scene->m_AxisX.m_dPos), sy = static_cast<int>(scene->m_AxisY.m_dPos);
+  const int left = static_cast<int>(hero->m_rcHit.m_dLeft - sx) - hero->m_nOffsetX;
+  const int top = static_cast<int>(hero->m_rcHit.m_dTop - sy) - hero->m_nOffsetY;
   for (int position : {1, 2, 3}) {
     r.m_nPosition = position + 3;
     Mark(r).Place(&x, &y, &gone);

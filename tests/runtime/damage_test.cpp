@@ -106,6 +106,8 @@ TEST_F(DamageTest, ShotHitsAndTriggers) {
   shot.m_Def.m_nPower = 25;
   shot.m_Def.m_nImpact = -2;
   shot.m_Def.m_nEffect = 1;
+  const cVector<cEdEffect> effects = g_Database.m_vecEffect;
+  g_Database.m_vecEffect.resize(2);
   shot.m_dVelX = -3;
   shot.m_rcHit = {410, 410, 420, 420};
   SetShotOwner(shot, &attacker);
@@ -115,6 +117,7 @@ TEST_F(DamageTest, ShotHitsAndTriggers) {
   EXPECT_EQ(victim.m_nHP, 75);
   EXPECT_EQ(impact, -2);
   EXPECT_EQ(scene->m_lstEffect.size(), 1u);
+  g_Database.m_vecEffect = effects;
   victim.FireShotHitTriggers(shot, damage, impact);
   EXPECT_EQ(victim.Kinds(), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_TRUE(attacker.fired.empty());
