@@ -30,6 +30,8 @@ class InteractionTest : public PlaySceneTest {
     g_Stage.m_vCharaMap.push_back(PlacedChara(8, 5, 1));
     g_Stage.m_vCharaMap.push_back(PlacedChara(9, 5, 1));
     ASSERT_EQ(scene->SetupStage(false, true), 1);
+    // The interactions run inside an object step: the first one of the frame.
+    scene->m_nStep = 1;
     ASSERT_EQ(g_lstStageChara.size(), 2u);
     hero = FirstHero();
     ASSERT_NE(hero, nullptr);
