@@ -65,6 +65,10 @@ void cFrameAnimator::ResolveStep() {
   } else if (step.value == kAnimRestart) {
     m_nStep = 0;
     return;
+  } else if (step.value != kAnimHold) {
+    // Any other end value (the finished mark -4 among them) becomes the
+    // shown value, so the owner learns that a non-looping sequence ended.
+    return;
   }
   if (m_nStep > 0) --m_nStep;
 }
@@ -75,6 +79,9 @@ int cFrameAnimator::Advance() {
   const cVector<FrameStep>& steps = m_vecSequences[m_nSequence];
   if (steps.empty()) return 0;
   if (m_nStep < 0 || m_nStep >= steps.GetSize()) m_nStep = 0;
+  // An ended sequence stays on its end value until a new one is played.
+  const int shown = steps[m_nStep].value;
+  if (shown < 0 && shown != kAnimHold && shown != kAnimRestart && shown != kAnimJump) return shown;
   if (++m_nCounter >= steps[m_nStep].frames) {
     m_nCounter = 0;
     ++m_nStep;

@@ -37,9 +37,9 @@ class cFrameAnimator {
   int Play(int n, int force);
   // 1 at once when sequence n is already playing; otherwise as Play.
   int Change(int n, int force);
-  // Counts one frame and returns the value to show.  A sequence whose end is
-  // no code the animator knows, or that jumps to a sequence that does not
-  // exist, holds its last step.
+  // Counts one frame and returns the value to show.  Any other negative end
+  // value (-4 marks a sequence that ended without looping) becomes the value
+  // and stays; a jump to a sequence that does not exist holds the last step.
   int Advance();
   // The current step's value (0 without sequences).
   int GetValue() const;

@@ -37,23 +37,40 @@ TEST(FrameAnimator, EndCodes) {
   }
 }
 
-// Sound behaviour: an end code the animator does not know, and a jump to a
-// sequence that does not exist, hold the last step.
-TEST(FrameAnimator, UnknownCodesAndMissingJumpTargetsHoldTheLastStep) {
+// Any other end value becomes the shown value and stays there (the owners
+// of non-looping sequences end them on -4); a jump to a sequence that does
+// not exist holds the last step.
+TEST(FrameAnimator, OtherEndValuesAreShownAndMissingJumpTargetsHoldTheLastStep) {
+  const int finished[] = {3, 1, 0, 4, 2, 0, -4, 0, 0};
   const int unknown[] = {3, 1, 0, 4, 1, 0, -7, 0, 0};
   const int badJump[] = {3, 1, 0, 4, 1, 0, -3, 12, 0};
   const int negativeJump[] = {3, 1, 0, -3, -1, 0};
-  for (const int* seq : {unknown, badJump, negativeJump}) {
+  struct Case {
+    const int* seq;
+    std::vector<int> expected;
+  } cases[] = {
+      {finished, {4, 4, -4, -4, -4}},
+      {unknown, {4, -7, -7, -7, -7}},
+      {badJump, {4, 4, 4, 4, 4}},
+      {negativeJump, {3, 3, 3, 3, 3}},
+  };
+  for (const Case& c : cases) {
     g_bErrorStop = false;
-    const int* source[] = {seq, nullptr};
+    const int* source[] = {c.seq, nullptr};
     cFrameAnimator a;
     a.SetSequences(source);
-    const std::vector<int> got = Advances(a, 5);
-    EXPECT_EQ(got.back(), seq == negativeJump ? 3 : 4);
+    EXPECT_EQ(Advances(a, 5), c.expected);
     EXPECT_GE(a.m_nStep, 0);
     EXPECT_LT(a.m_nStep, a.m_vecSequences[0].GetSize());
     EXPECT_FALSE(g_bErrorStop);
   }
+  // A new sequence played after the end starts normally.
+  const int* source[] = {finished, finished, nullptr};
+  cFrameAnimator a;
+  a.SetSequences(source);
+  Advances(a, 4);
+  EXPECT_EQ(a.Play(1, 0), 1);
+  EXPECT_EQ(Advances(a, 2), (std::vector<int>{4, 4}));
 }
 
 TEST(FrameAnimator, LockedStepsRefusePlayWithoutForce) {
