@@ -7,6 +7,7 @@
 #include "platform/base/wintypes.h"
 #include "platform/thread/threads.h"
 #include "platform/win/accel.h"
+#include "platform/win/choosers.h"
 #include "platform/win/commctrl/commctrl.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/dialog.h"

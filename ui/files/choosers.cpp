@@ -1,5 +1,9 @@
 #include "ui/files/choosers.h"
 
+#include <cstring>
+
+#include "data/fileutil.h"
+
 #include "media/dd_state.h"
 #include "media/sysreport.h"
 
@@ -55,3 +59,96 @@ void FullScreenAfterChooser() {
 }
 
 UINT_PTR OpenFileHookProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+namespace {
+// The open and save choosers are described in the form without the fields
+// that later systems added.
+constexpr DWORD kFileChooserSize = OPENFILENAME_SIZE_VERSION_400A;
+constexpr DWORD kOpenFlags =
+    OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST | OFN_NONETWORKBUTTON | OFN_EXPLORER;
+constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ALLOWMULTISELECT |
+                             OFN_FILEMUSTEXIST | OFN_NONETWORKBUTTON | OFN_EXPLORER;
+
+// Runs an open or save chooser between the full-screen measures.
+BOOL RunFileChooser(OPENFILENAMEA& ofn, BOOL (*chooser)(LPOPENFILENAMEA)) {
+  bool hook = false;
+  FullScreenBeforeChooser(&hook);
+  if (hook) {
+    ofn.Flags |= OFN_ENABLEHOOK;
+    ofn.lpfnHook = &OpenFileHookProc;
+  }
+  const BOOL chosen = chooser(&ofn);
+  FullScreenAfterChooser();
+  return chosen;
+}
+}  // namespace
+
+int ChooseOpenFile(HWND owner, char* buffer, int size, const char* startFolder, const char* title,
+                   const char* filter, const char* defaultExtension, int multi, cVector<cString>* files) {
+  if (!buffer || size <= 0) return 0;
+  std::memset(buffer, 0, static_cast<size_t>(size));
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = kFileChooserSize;
+  ofn.hwndOwner = owner;
+  ofn.hInstance = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)) : nullptr;
+  ofn.lpstrFilter = filter;
+  ofn.lpstrFile = buffer;
+  ofn.nMaxFile = static_cast<DWORD>(size);
+  ofn.lpstrInitialDir = startFolder;
+  ofn.lpstrTitle = title;
+  ofn.lpstrDefExt = defaultExtension;
+  ofn.Flags = kOpenFlags | (multi ? OFN_ALLOWMULTISELECT : 0);
+  if (!RunFileChooser(ofn, &GetOpenFileNameA)) return 0;
+  if (files) SplitChosenFiles(buffer, size, *files);
+  return 1;
+}
+
+int ChooseSaveFile(HWND owner, char* buffer, const char* startFolder, const char* title, const char* filter,
+                   const char* defaultExtension, int keep) {
+  if (!buffer) return 0;
+  if (!keep) std::memset(buffer, 0, MAX_PATH);
+  // A kept name is offered as it is, but always ended within the buffer.
+  buffer[MAX_PATH - 1] = '\0';
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = kFileChooserSize;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter;
+  ofn.lpstrFile = buffer;
+  ofn.nMaxFile = MAX_PATH;
+  ofn.lpstrInitialDir = startFolder;
+  ofn.lpstrTitle = title;
+  ofn.lpstrDefExt = defaultExtension;
+  ofn.Flags = kSaveFlags;
+  return RunFileChooser(ofn, &GetSaveFileNameA) ? 1 : 0;
+}
+
+int BrowseFolderCallback(HWND window, UINT message, LPARAM lParam, LPARAM data) {
+  if (message == BFFM_INITIALIZED) {
+    SendMessageA(window, BFFM_SETSELECTIONA, TRUE, data);
+  } else if (message == BFFM_SELCHANGED) {
+    char path[MAX_PATH] = {0};
+    if (SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(lParam), path))
+      SendMessageA(window, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(path));
+  }
+  return 0;
+}
+
+int ChooseFolder(HWND owner, char* buffer, const char* startFolder, const char* title) {
+  if (!buffer) return 0;
+  std::memset(buffer, 0, MAX_PATH);
+  // The browser opens on the start folder, given to it as a full path.
+  char start[MAX_PATH] = {0};
+  if (startFolder) std::strncpy(start, startFolder, MAX_PATH - 1);
+  MakeFullPath(start);
+  BROWSEINFOA info{};
+  info.hwndOwner = owner;
+  info.lpszTitle = title;
+  info.ulFlags = BIF_RETURNONLYFSDIRS;
+  info.lpfn = &BrowseFolderCallback;
+  info.lParam = reinterpret_cast<LPARAM>(start);
+  LPITEMIDLIST item = SHBrowseForFolderA(&info);
+  if (!item) return 0;
+  SHGetPathFromIDListA(item, buffer);
+  CoTaskMemFree(item);
+  return 1;
+}

@@ -8,6 +8,24 @@
 #include "data/cstring.h"
 #include "ui/win.h"
 
+// An open-file chooser for one file (several with `multi`).  `buffer` (of
+// `size` bytes) is cleared first and receives the chosen full path; with
+// `files` (passed empty) each chosen file's full path is appended to it.  1
+// when the user chose, 0 when cancelled.
+int ChooseOpenFile(HWND owner, char* buffer, int size, const char* startFolder, const char* title,
+                   const char* filter, const char* defaultExtension, int multi, cVector<cString>* files);
+// A save-file chooser; `buffer` is MAX_PATH bytes.  With `keep` the buffer's
+// text is offered as the name, otherwise it is cleared first.  The user is
+// asked before an existing file is replaced.
+int ChooseSaveFile(HWND owner, char* buffer, const char* startFolder, const char* title, const char* filter,
+                   const char* defaultExtension, int keep);
+// A folder chooser opening on `startFolder`; `buffer` (MAX_PATH bytes) is
+// cleared first and receives the chosen folder's full path.
+int ChooseFolder(HWND owner, char* buffer, const char* startFolder, const char* title);
+// The folder chooser's callback: selects the start folder (`data`) when the
+// chooser opens and shows the selected folder's path as the status text.
+int BrowseFolderCallback(HWND window, UINT message, LPARAM lParam, LPARAM data);
+
 // 1 when the user answered yes to "終了しますか？" ("Would you like to
 // quit?" with the English flag).
 int ConfirmExit(HWND owner, int english);
