@@ -1,12 +1,18 @@
 // One 640 x 480 frame of the drawing layer in each personality, at 32 and 16
-// bits: a background of 32 x 32 blocks, 300 keyed 32 x 32 sprites with mixed
-// colour operations and 50 translucent quads, then the presentation; beside
-// it a plain memcpy of the frame's pixels for comparison.
+// bits (Direct3D also full-screen at 16 bits, an R5G6B5 back buffer under
+// A1R5G5B5 textures): a background of 32 x 32 blocks, 300, 1000 or 3000 keyed
+// 32 x 32 sprites with mixed colour operations and 50 translucent quads, then
+// the presentation.  Beside it the blit throughput of each personality and
+// depth: one 640 x 480 blit and 300 tiles of 32 x 32 covering the frame,
+// opaque and colour-keyed, each with memcpy of the frame's bytes timed in the
+// same run and reported as a share of it.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "data/log.h"
 #include "media/batch.h"
 #include "media/blit.h"
@@ -18,6 +24,17 @@
 namespace {
 
 constexpr int kW = 640, kH = 480;
+
+enum class Personality { DirectDraw, Direct3D, Direct3DFullScreen };
+
+const char* NameOf(Personality p) {
+  switch (p) {
+    case Personality::DirectDraw: return "DirectDraw";
+    case Personality::Direct3D: return "Direct3D";
+    case Personality::Direct3DFullScreen: return "Direct3DFullScreen";
+  }
+  return "";
+}
 
 // The transparent colour of DirectDraw surfaces at each depth (magenta).
 DWORD TransmitFor(int bpp) { return bpp == 16 ? 0xF81Fu : 0x00FF00FFu; }
@@ -48,31 +65,50 @@ void PaintSheet(DDSURFACEDATA* sd, bool keyed) {
 }
 
 struct Scene {
-  DDSURFACEDATA tiles{}, sprites{};
+  DDSURFACEDATA tiles{}, sprites{}, frame{}, keyedFrame{};
   bool ok = false;
-  Scene(bool d3d, int bpp) {
+  Scene(Personality personality, int bpp) {
     SetGfxDisplay(nullptr);
-    ok = d3d ? DDInit(1, nullptr, kW, kH, bpp, 0, 1, 1, 60, 0, nullptr, nullptr, 0)
-             : DDInit(0, nullptr, kW, kH, bpp, 0, 0, 1, 60, 0, nullptr, nullptr, 0);
+    switch (personality) {
+      case Personality::DirectDraw: ok = DDInit(0, nullptr, kW, kH, bpp, 0, 0, 1, 60, 0, nullptr, nullptr, 0); break;
+      case Personality::Direct3D: ok = DDInit(1, nullptr, kW, kH, bpp, 0, 1, 1, 60, 0, nullptr, nullptr, 0); break;
+      case Personality::Direct3DFullScreen:
+        ok = DDInit(1, nullptr, kW, kH, bpp, 0, 0, 1, 60, 0, nullptr, nullptr, 0);
+        break;
+    }
     if (!ok) return;
     g_dwTransmit = TransmitFor(bpp);
     const DTMEMORYTYPE rt = DTMEMORYTYPE_VIDEO_RT;
-    ok = DDCreateSurface(&tiles, 256, 256, 0, 0, rt, 0, 0) && DDCreateSurface(&sprites, 256, 256, 1, 0, rt, 0, 0);
+    ok = DDCreateSurface(&tiles, 256, 256, 0, 0, rt, 0, 0) && DDCreateSurface(&sprites, 256, 256, 1, 0, rt, 0, 0) &&
+         DDCreateSurface(&frame, kW, kH, 0, 0, rt, 0, 0) && DDCreateSurface(&keyedFrame, kW, kH, 1, 0, rt, 0, 0);
     PaintSheet(&tiles, false);
     PaintSheet(&sprites, true);
+    PaintSheet(&frame, false);
+    PaintSheet(&keyedFrame, true);
   }
   ~Scene() {
     DDReleaseSurface(&tiles);
     DDReleaseSurface(&sprites);
+    DDReleaseSurface(&frame);
+    DDReleaseSurface(&keyedFrame);
     DDEnd();
   }
-  void Frame() {
-    const bool d3d = lpDTCon != nullptr;
+  static bool D3D() { return lpDTCon != nullptr; }
+  void Present() {
+    if (D3D()) {
+      DDFlip(0, 0, nullptr);
+    } else {
+      RECT rc{0, 0, kW, kH};
+      PrimarySD.lpDDS->lpSurface->Blt(&rc, BackBuffer.lpDDS->lpSurface, &rc, DDBLT_WAIT, nullptr);
+    }
+  }
+  void Frame(int spriteCount) {
+    const bool d3d = D3D();
     DDBeginBatch(1);
     for (int y = 0; y < kH; y += 32)
       for (int x = 0; x < kW; x += 32) DDBlt(&BackBuffer, x, y, 32, 32, &tiles, (x & 255), (y & 255), 0);
     static const D3DTEXTUREOP ops[3] = {D3DTOP_MODULATE, D3DTOP_ADD, D3DTOP_MODULATE2X};
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < spriteCount; ++i) {
       const int x = (i * 97) % (kW - 16) - 16, y = (i * 61) % (kH - 16) - 16;
       const DDBLTSTATE state{0xFF000000u | static_cast<DWORD>(i * 0x010203), ops[i % 3]};
       DDBltWithStates(&BackBuffer, x, y, 32, 32, &sprites, (i % 8) * 32, ((i / 8) % 8) * 32, 1, &state);
@@ -88,42 +124,82 @@ struct Scene {
       DDResetAlphaOp();
     }
     DDEndBatch();
-    if (d3d) {
-      DDFlip(0, 0, nullptr);
+    Present();
+  }
+  // The whole back buffer in one blit, or in 32 x 32 tiles from a 256 x 256
+  // sheet; keyed blits take the sheets with transparent borders.
+  void Blits(bool keyed, bool tiled) {
+    DDBeginBatch(1);
+    if (tiled) {
+      DDSURFACEDATA* sheet = keyed ? &sprites : &tiles;
+      for (int y = 0; y < kH; y += 32)
+        for (int x = 0; x < kW; x += 32) DDBlt(&BackBuffer, x, y, 32, 32, sheet, (x & 255), (y & 255), keyed);
     } else {
-      RECT rc{0, 0, kW, kH};
-      PrimarySD.lpDDS->lpSurface->Blt(&rc, BackBuffer.lpDDS->lpSurface, &rc, DDBLT_WAIT, nullptr);
+      DDBlt(&BackBuffer, 0, 0, kW, kH, keyed ? &keyedFrame : &frame, 0, 0, keyed);
     }
+    DDEndBatch();
   }
 };
 
-void RunFrames(benchmark::State& state, bool d3d) {
-  Scene scene(d3d, static_cast<int>(state.range(0)));
+void RunFrames(benchmark::State& state, Personality personality) {
+  const int bpp = static_cast<int>(state.range(0));
+  const int sprites = static_cast<int>(state.range(1));
+  Scene scene(personality, bpp);
   if (!scene.ok) {
     state.SkipWithError("the drawing layer could not be set up");
     return;
   }
-  for (auto _ : state) scene.Frame();
+  bench::MinTimer timer;
+  for (auto _ : state) timer.Time([&] { scene.Frame(sprites); });
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  bench::ReportMin(state, timer, static_cast<size_t>(kW) * kH * static_cast<size_t>(bpp / 8));
 }
 
-void BM_FrameDirect3D(benchmark::State& state) { RunFrames(state, true); }
-void BM_FrameDirectDraw(benchmark::State& state) { RunFrames(state, false); }
-
-void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<std::uint32_t> a(static_cast<size_t>(kW) * kH, 1), b(a.size());
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size() * 4);
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
+void RunBlits(benchmark::State& state, Personality personality, int bpp, bool keyed, bool tiled) {
+  Scene scene(personality, bpp);
+  if (!scene.ok) {
+    state.SkipWithError("the drawing layer could not be set up");
+    return;
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  bench::MinTimer timer;
+  for (auto _ : state) timer.Time([&] { scene.Blits(keyed, tiled); });
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * (bpp / 8));
+  bench::ReportMin(state, timer, static_cast<size_t>(kW) * kH * static_cast<size_t>(bpp / 8));
 }
 
-BENCHMARK(BM_FrameDirect3D)->ArgName("bpp")->Arg(32)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameDirectDraw)->ArgName("bpp")->Arg(32)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
+void Register() {
+  const Personality personalities[] = {Personality::DirectDraw, Personality::Direct3D,
+                                       Personality::Direct3DFullScreen};
+  for (Personality p : personalities) {
+    auto* frame = benchmark::RegisterBenchmark((std::string("BM_Frame") + NameOf(p)).c_str(),
+                                               [p](benchmark::State& s) { RunFrames(s, p); });
+    frame->ArgNames({"bpp", "sprites"})->Unit(benchmark::kMillisecond);
+    for (int sprites : {300, 1000, 3000}) {
+      // Full screen differs from the window only at 16 bits.
+      if (p != Personality::Direct3DFullScreen) frame->Args({32, sprites});
+      frame->Args({16, sprites});
+    }
+  }
+  for (Personality p : personalities)
+    for (int bpp : {32, 16}) {
+      if (p == Personality::Direct3DFullScreen && bpp == 32) continue;
+      for (bool keyed : {false, true})
+        for (bool tiled : {false, true}) {
+          const std::string name = std::string("BM_Blit/") + NameOf(p) + "/" + std::to_string(bpp) +
+                                   (keyed ? "/keyed" : "/opaque") + (tiled ? "/tiles32" : "/whole");
+          benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { RunBlits(s, p, bpp, keyed, tiled); })
+              ->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  Register();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -4,7 +4,8 @@
 // the half-transparent blit, the screen lens and the screen rotation.  In
 // Direct3D the source is a render-target copy of the screen (the colour
 // blend, the half-transparent blit and the rotation then draw a quad) or a
-// system-memory texture (their pixel forms).
+// system-memory texture (their pixel forms).  Each reports its fastest pass
+// and memcpy of the frame's bytes timed in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "data/log.h"
 #include "media/dd_state.h"
 #include "media/pixel_effects.h"
@@ -67,7 +69,8 @@ void RunEffect(benchmark::State& state, Effect effect, bool d3d, bool systemSour
   const int radius = static_cast<int>(std::sqrt(2.0) * 320);
   DDSURFACEDATA* dst = &BackBuffer;
   DDSURFACEDATA* src = &layer.copy;
-  for (auto _ : state) {
+  bench::MinTimer timer;
+  for (auto _ : state) timer.Time([&] {
     switch (effect) {
       case kBlur:
         DDBltBlur(dst, 0, 0, kW, kH, 4, 4, src, 0, 0, 1, nullptr);
@@ -88,7 +91,8 @@ void RunEffect(benchmark::State& state, Effect effect, bool d3d, bool systemSour
         DDBltRotate(dst, 320, 240, kW, kH, 320, 240, 30, src, 0, 0, 0);
         break;
     }
-  }
+  });
+  bench::ReportMin(state, timer, static_cast<size_t>(kW) * kH * 4);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 

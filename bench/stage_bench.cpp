@@ -1,7 +1,9 @@
 // Loading and saving the largest stage the editor makes: 512 × 512 cells,
 // every cell holding a block, a character (with a flow of one command) and an
-// item.  Besides the times, each benchmark reports the process's resident
-// memory after the run and its peak (VmHWM), in MB.
+// item.  Besides the times (min_ms, the fastest pass), each benchmark reports
+// the process's resident memory after the run and its peak (VmHWM) in MB; the
+// peak is started anew before each benchmark, so the save's figure is the
+// save's own and not the load's before it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_timing.h"
 #include "data/database.h"
 #include "data/palette.h"
 #include "data/record.h"
@@ -34,6 +37,14 @@ double StatusMB(const char* key) {
       return std::stod(line.substr(keyLength + 1)) / 1024.0;  // kB
   }
   return 0;
+}
+
+// Starts the peak (VmHWM) anew from the present resident memory.
+void ResetPeak() {
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
 }
 
 void ReportMemory(benchmark::State& state) {
@@ -95,6 +106,8 @@ void MakeStageFile() {
 void BM_LoadFullStage(benchmark::State& state) {
   std::unique_ptr<cEdStage> stage;
   double added = 0;
+  bench::MinTimer timer;
+  ResetPeak();
   for (auto _ : state) {
     state.PauseTiming();
     stage.reset();
@@ -102,17 +115,20 @@ void BM_LoadFullStage(benchmark::State& state) {
     stage = std::make_unique<cEdStage>();
     const double before = StatusMB("VmRSS");
     state.ResumeTiming();
-    if (!stage->Load(kPath)) state.SkipWithError("load failed");
+    timer.Time([&] {
+      if (!stage->Load(kPath)) state.SkipWithError("load failed");
+    });
     benchmark::DoNotOptimize(stage->m_vCharaMap.data());
     state.PauseTiming();
     added = StatusMB("VmRSS") - before;
     state.ResumeTiming();
   }
   ReportMemory(state);
+  bench::ReportMin(state, timer);
   state.counters["stage_MB"] = added;
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(kPath)) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_LoadFullStage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadFullStage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SaveFullStage(benchmark::State& state) {
   auto stage = std::make_unique<cEdStage>();
@@ -120,12 +136,21 @@ void BM_SaveFullStage(benchmark::State& state) {
     state.SkipWithError("load failed");
     return;
   }
+  malloc_trim(0);
+  ResetPeak();
+  const double before = StatusMB("VmRSS");
+  bench::MinTimer timer;
   for (auto _ : state) {
-    if (!stage->Save(kSavePath)) state.SkipWithError("save failed");
+    timer.Time([&] {
+      if (!stage->Save(kSavePath)) state.SkipWithError("save failed");
+    });
   }
   ReportMemory(state);
+  bench::ReportMin(state, timer);
+  // What the save adds to the loaded stage at its peak.
+  state.counters["save_peak_MB"] = StatusMB("VmHWM") - before;
 }
-BENCHMARK(BM_SaveFullStage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveFullStage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -133,11 +158,6 @@ int main(int argc, char** argv) {
   BenchFolder folder;
   MakeStageFile();
   std::printf("after making the file: rss %.1f MB\n", StatusMB("VmRSS"));
-  // The peak of the file's making is not the loader's: start the peak anew.
-  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", f);
-    std::fclose(f);
-  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
