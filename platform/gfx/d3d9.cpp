@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/gfx/pixel_codec.h"
+#include "platform/gfx/pixel_copy.h"
 
 struct GfxD3DShared {
   std::uint64_t vramUsed = 0;
@@ -1109,6 +1110,21 @@ bool TexelSpan(double pa, double pb, double ta, double tb, long long p0, long lo
   const double sz = size;
   const double margin = sz * (m * 0x1p-21 + 0x1p-140);
   const double slope = (tb - ta) / (pb - pa);
+  // One texel per pixel (the blits of whole pixels): when the first centre
+  // lies well inside a texel, every later one lies as far inside the next
+  // (the rounding of any centre's coordinate stays below 2^-18 of a texel
+  // for coordinates below 2^30 texels and spans below 2^15 pixels), so the
+  // indices follow without arithmetic per pixel.
+  if (std::fabs(slope * sz) == 1.0 && margin < 0.125 && p1 - p0 <= 32768) {
+    const double t0 = (ta + slope * (static_cast<double>(p0) - pa)) * sz;
+    const double f0 = std::floor(t0);
+    if (std::fabs(t0) < 0x1p30 && t0 - f0 >= 0.25 && f0 + 1 - t0 >= 0.25) {
+      const long long first = static_cast<long long>(f0), step = slope > 0 ? 1 : -1;
+      for (long long i = 0; i < p1 - p0; ++i)
+        out[static_cast<size_t>(i)] = static_cast<int>(AddressTexel(first + step * i, size, mode));
+      return true;
+    }
+  }
   for (long long p = p0; p < p1; ++p) {
     const double t = (ta + slope * (static_cast<double>(p) - pa)) * sz;
     if (!(std::fabs(t) < 0x1p40)) return false;
@@ -1268,23 +1284,6 @@ void FetchRowStraightArgb(const GfxPixels& tex, int texRow, const int* cols, int
               static_cast<size_t>(n) * 4);
 }
 
-// The colour channels a, r, g, b of an ARGB colour in four 16-bit lanes, so
-// that one 64-bit multiply scales all four by the same factor; and back.
-inline std::uint64_t SpreadLanes(D3DCOLOR c) {
-  return (c & 0x00FF00FFull) | (static_cast<std::uint64_t>(c & 0xFF00FF00u) << 24);
-}
-inline D3DCOLOR GatherLanes(std::uint64_t v) {
-  return static_cast<D3DCOLOR>((v & 0x00FF00FFu) | ((v >> 24) & 0xFF00FF00u));
-}
-// (lane * f + 127) / 255 in every lane, for lanes and f up to 255: the
-// division is (v + 1 + (v >> 8)) >> 8, exact for v below 65535, and no lane
-// exceeds 16 bits on the way.
-inline std::uint64_t ScaleLanes(std::uint64_t lanes, int f) {
-  constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFull;
-  const std::uint64_t v = lanes * static_cast<std::uint64_t>(f) + 0x007F007F007F007Full;
-  return ((v + 0x0001000100010001ull + ((v >> 8) & kLow)) >> 8) & kLow;
-}
-
 enum class QuadBlend { Off, SrcAlpha, Any };
 using WriteFn = void (*)(BYTE*, const D3DCOLOR*, int, const bool*, const DWORD*);
 
@@ -1309,10 +1308,7 @@ MIRELUNE_SCALAR_LOOP void WriteRow(BYTE* dst, const D3DCOLOR* src, int n, const 
         continue;
       }
       if (sa != 255) {
-        // Per channel (s * sa + 127) / 255 + (d * (255 - sa) + 127) / 255,
-        // which never exceeds 255.
-        const D3DCOLOR d = gfxpx::Unpack<F>(gfxpx::Load<F>(dst));
-        out = GatherLanes(ScaleLanes(SpreadLanes(out), sa) + ScaleLanes(SpreadLanes(d), 255 - sa));
+        out = gfxpx::BlendSrcAlpha(out, gfxpx::Unpack<F>(gfxpx::Load<F>(dst)), sa);
       }
     } else if constexpr (Blend == QuadBlend::Any) {
       out = BlendPixel(rs, out, gfxpx::Unpack<F>(gfxpx::Load<F>(dst)));
@@ -1324,6 +1320,30 @@ MIRELUNE_SCALAR_LOOP void WriteRow(BYTE* dst, const D3DCOLOR* src, int n, const 
 template <D3DFORMAT F, QuadBlend Blend>
 WriteFn PickWriteTest(bool alphaTest) {
   return alphaTest ? &WriteRow<F, Blend, true> : &WriteRow<F, Blend, false>;
+}
+
+// Texels that go to the target as they are (no shading, no alpha test, no
+// blend or the usual one) between formats that map directly: copied a row at
+// a time without unpacking, straight rows without an index per pixel.
+struct RowCopy {
+  void (*straight)(BYTE* dst, const BYTE* src, int n) = nullptr;
+  void (*indexed)(BYTE* dst, const BYTE* row, const int* cols, int n) = nullptr;
+};
+
+RowCopy PickRowCopy(D3DFORMAT from, D3DFORMAT to, bool blend) {
+  RowCopy copy;
+  gfxpx::WithFormat(from, [&](auto f) {
+    gfxpx::WithFormat(to, [&](auto t) {
+      constexpr D3DFORMAT From = decltype(f)::value, To = decltype(t)::value;
+      if constexpr (gfxpx::MapsDirectly<From, To>()) {
+        if (blend)
+          copy = {&gfxpx::CopyRowStraight<From, To, true>, &gfxpx::CopyRowIndexed<From, To, true>};
+        else
+          copy = {&gfxpx::CopyRowStraight<From, To, false>, &gfxpx::CopyRowIndexed<From, To, false>};
+      }
+    });
+  });
+  return copy;
 }
 
 WriteFn PickWrite(D3DFORMAT format, QuadBlend blend, bool alphaTest) {
@@ -1423,12 +1443,27 @@ bool IDirect3DDevice9::DrawQuadFast(const BYTE* p0, const BYTE* p1, const BYTE* 
     if (!TexelSpan(xa, xb, q[0].u, q[3].u, X0, X1, tex->width, m_samp[0][D3DSAMP_ADDRESSU], m_quadCols) ||
         !TexelSpan(ya, yb, q[0].v, q[3].v, Y0, Y1, tex->height, m_samp[0][D3DSAMP_ADDRESSV], m_quadRows))
       return false;
-    if (tex->format == D3DFMT_A8R8G8B8) {
-      bool straight = true;
-      for (int i = 1; i < n && straight; ++i) straight = m_quadCols[static_cast<size_t>(i)] == m_quadCols[0] + i;
-      if (straight) fetch = &FetchRowStraightArgb;
-    }
+    bool straight = true;
+    for (int i = 1; i < n && straight; ++i) straight = m_quadCols[static_cast<size_t>(i)] == m_quadCols[0] + i;
+    if (straight && tex->format == D3DFMT_A8R8G8B8) fetch = &FetchRowStraightArgb;
     shade = PickShader(ts, diffuse, tfactor, &shader);
+    if (!shade && !alphaTest && blend != QuadBlend::Any) {
+      const RowCopy copy = PickRowCopy(tex->format, px.format, blend == QuadBlend::SrcAlpha);
+      if (copy.straight) {
+        const int bpp = px.BytesPerPixel();
+        const size_t first = static_cast<size_t>(m_quadCols[0]) * static_cast<size_t>(tex->BytesPerPixel());
+        BYTE* dst = px.bytes.data() + static_cast<size_t>(Y0) * px.pitch + static_cast<size_t>(X0) * bpp;
+        for (long long y = Y0; y < Y1; ++y, dst += px.pitch) {
+          const BYTE* texRow =
+              tex->bytes.data() + static_cast<size_t>(m_quadRows[static_cast<size_t>(y - Y0)]) * tex->pitch;
+          if (straight)
+            copy.straight(dst, texRow + first, n);
+          else
+            copy.indexed(dst, texRow, m_quadCols.data(), n);
+        }
+        return true;
+      }
+    }
   } else {
     std::fill(row, row + n, ShadeTexel(ts, 0xFF000000u, diffuse, tfactor));
   }

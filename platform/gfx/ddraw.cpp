@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+
+#include "platform/gfx/pixel_copy.h"
 
 namespace {
 GfxDDConfig g_ddConfig;
@@ -407,6 +410,10 @@ void CopyRows(GfxDDStore& d, const GfxDDStore& s, const BltMap& m, bool keyed, c
     for (LONG i = 0; i < n; ++i) cols[static_cast<size_t>(i)] = m.SourceX(m.cx0 + i);
   }
   const DWORD lo = key.dwColorSpaceLowValue, hi = key.dwColorSpaceHighValue;
+  // A key beyond the pixel's range keys nothing, or up to the largest value.
+  constexpr DWORD most = std::numeric_limits<P>::max();
+  if (lo > most) keyed = false;
+  const P keyLow = static_cast<P>(std::min(lo, most)), keyHigh = static_cast<P>(std::min(hi, most));
   for (LONG y = m.cy0; y < m.cy1; ++y) {
     const BYTE* srow = s.bytes.data() + static_cast<size_t>(m.SourceY(y)) * s.pitch;
     BYTE* drow = d.bytes.data() + static_cast<size_t>(y) * d.pitch + static_cast<size_t>(m.cx0) * sizeof(P);
@@ -416,10 +423,7 @@ void CopyRows(GfxDDStore& d, const GfxDDStore& s, const BltMap& m, bool keyed, c
         std::memcpy(drow, sp, static_cast<size_t>(n) * sizeof(P));
         continue;
       }
-      for (LONG i = 0; i < n; ++i, sp += sizeof(P), drow += sizeof(P)) {
-        const P v = LoadPx<P>(sp);
-        if (v < lo || v > hi) StorePx<P>(drow, v);
-      }
+      gfxpx::CopyRowKeyed<P>(drow, sp, n, keyLow, keyHigh);
     } else {
       for (LONG i = 0; i < n; ++i, drow += sizeof(P)) {
         const P v = LoadPx<P>(srow + static_cast<size_t>(cols[static_cast<size_t>(i)]) * sizeof(P));

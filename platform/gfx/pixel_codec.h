@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -95,6 +96,29 @@ constexpr DWORD RepackForcedBits() {
   if constexpr (F == D3DFMT_X8R8G8B8 || F == D3DFMT_R8G8B8) return 0xFF000000u;
   if constexpr (F == D3DFMT_X1R5G5B5) return 0x8000u;
   return 0;
+}
+
+// The colour channels a, r, g, b of an ARGB colour in four 16-bit lanes, so
+// that one 64-bit multiply scales all four by the same factor; and back.
+inline std::uint64_t SpreadLanes(D3DCOLOR c) {
+  return (c & 0x00FF00FFull) | (static_cast<std::uint64_t>(c & 0xFF00FF00u) << 24);
+}
+inline D3DCOLOR GatherLanes(std::uint64_t v) {
+  return static_cast<D3DCOLOR>((v & 0x00FF00FFu) | ((v >> 24) & 0xFF00FF00u));
+}
+// (lane * f + 127) / 255 in every lane, for lanes and f up to 255: the
+// division is (v + 1 + (v >> 8)) >> 8, exact for v below 65535, and no lane
+// exceeds 16 bits on the way.
+inline std::uint64_t ScaleLanes(std::uint64_t lanes, int f) {
+  constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFull;
+  const std::uint64_t v = lanes * static_cast<std::uint64_t>(f) + 0x007F007F007F007Full;
+  return ((v + 0x0001000100010001ull + ((v >> 8) & kLow)) >> 8) & kLow;
+}
+// Source alpha over inverse source alpha, added, for a source alpha sa:
+// per channel (s * sa + 127) / 255 + (d * (255 - sa) + 127) / 255, which
+// never exceeds 255.
+inline D3DCOLOR BlendSrcAlpha(D3DCOLOR s, D3DCOLOR d, int sa) {
+  return GatherLanes(ScaleLanes(SpreadLanes(s), sa) + ScaleLanes(SpreadLanes(d), 255 - sa));
 }
 
 // Bytes of one pixel of a 16- or 32-bit format.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/gfx/ddraw.h"
@@ -161,6 +162,61 @@ TEST_F(DDDevice, KeyRangesAndStretchesHoldAtEveryDepth) {
     ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_WAIT, nullptr), DD_OK);
     EXPECT_EQ(Px(dst, 3, 1), 0x20u);
     EXPECT_EQ(Px(dst, 5, 0), 0x22u);
+    src->Release();
+    dst->Release();
+  }
+}
+
+TEST_F(DDDevice, KeyedRowsSkipExactlyTheKeyRangeAtEveryWidthAndDepth) {
+  // Unstretched keyed rows are chosen a group of pixels at a time; every
+  // width, start and key (one value, a range, a range past the depth's
+  // largest value, a key wholly beyond it, a range given backwards) must
+  // write exactly the pixels outside the range.
+  std::mt19937 random(34);
+  for (int bpp : {8, 16, 32}) {
+    SCOPED_TRACE(bpp);
+    FullScreen(bpp);
+    const DWORD most = bpp == 32 ? 0xFFFFFFFFu : (1u << bpp) - 1;
+    const DDCOLORKEY keys[] = {{0x1F, 0x1F}, {0x20, 0x22}, {most - 1, most}, {most - 1, 0xFFFFFFFFu},
+                               {bpp == 32 ? 0u : most + 1, bpp == 32 ? 0u : most + 5}, {0x30, 0x10}, {0, 0}};
+    constexpr int kW = 40;
+    IDirectDrawSurface7* src = Offscreen(kW, 1);
+    IDirectDrawSurface7* dst = Offscreen(kW, 1);
+    const size_t bytes = static_cast<size_t>(bpp / 8);
+    for (const DDCOLORKEY& key : keys) {
+      SCOPED_TRACE(::testing::Message() << key.dwColorSpaceLowValue << " .. " << key.dwColorSpaceHighValue);
+      const DWORD near[] = {key.dwColorSpaceLowValue, key.dwColorSpaceHighValue, key.dwColorSpaceLowValue - 1,
+                            key.dwColorSpaceHighValue + 1, 0, most};
+      for (int round = 0; round < 40; ++round) {
+        // Source pixels near the key, the ends of every row keyed often.
+        for (int x = 0; x < kW; ++x) {
+          DWORD v = random() % 3 == 0 ? static_cast<DWORD>(random()) : near[random() % std::size(near)];
+          if ((x == 0 || x == kW - 1) && random() % 2) v = key.dwColorSpaceLowValue;
+          v &= most;
+          std::memcpy(src->Store().bytes.data() + x * bytes, &v, bytes);
+          const DWORD d = static_cast<DWORD>(random()) & most;
+          std::memcpy(dst->Store().bytes.data() + x * bytes, &d, bytes);
+        }
+        const std::vector<BYTE> before = dst->Store().bytes;
+        const int w = 1 + static_cast<int>(random() % kW);
+        const int sx = static_cast<int>(random() % static_cast<unsigned>(kW - w + 1));
+        const int dx = static_cast<int>(random() % static_cast<unsigned>(kW - w + 1));
+        RECT from{sx, 0, sx + w, 1}, to{dx, 0, dx + w, 1};
+        DDBLTFX fx{};
+        fx.dwSize = sizeof(fx);
+        fx.ddckSrcColorkey = key;
+        ASSERT_EQ(dst->Blt(&to, src, &from, DDBLT_WAIT | DDBLT_KEYSRCOVERRIDE, &fx), DD_OK);
+        for (int x = 0; x < kW; ++x) {
+          DWORD expected = 0;
+          std::memcpy(&expected, before.data() + x * bytes, bytes);
+          if (x >= dx && x < dx + w) {
+            const DWORD v = Px(src, sx + x - dx, 0);
+            if (v < key.dwColorSpaceLowValue || v > key.dwColorSpaceHighValue) expected = v;
+          }
+          ASSERT_EQ(Px(dst, x, 0), expected) << "pixel " << x << ", " << w << " wide from " << sx << " to " << dx;
+        }
+      }
+    }
     src->Release();
     dst->Release();
   }

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/pixel_codec.h"
+#include "platform/gfx/pixel_copy.h"
 #include "tests/platform/gfx_draw_fixture.h"
 
 namespace {
@@ -127,6 +130,35 @@ TEST(PixelCodec, RepackingKeepsEveryPixelValueButThePaddingBits) {
               v | gfxpx::RepackForcedBits<D3DFMT_X8R8G8B8>());
   }
   EXPECT_EQ(gfxpx::RepackForcedBits<D3DFMT_X8R8G8B8>(), 0xFF000000u);
+}
+
+template <D3DFORMAT From, D3DFORMAT To>
+void ExpectDirectIsPackedUnpacked() {
+  SCOPED_TRACE(::testing::Message() << From << " to " << To);
+  auto direct = [](DWORD v) { return gfxpx::Direct<From, To>(v); };
+  auto repacked = [](DWORD v) { return gfxpx::Pack<To>(gfxpx::Unpack<From>(v)); };
+  if constexpr (gfxpx::Bytes<From>() == 2) {
+    for (DWORD v = 0; v < 0x10000; ++v) ASSERT_EQ(direct(v), repacked(v)) << v;
+  } else {
+    for (DWORD v = 0; v < 0x1000000; v += 0x10101)
+      for (DWORD a : {0x00u, 0x01u, 0x7Fu, 0xFEu, 0xFFu}) ASSERT_EQ(direct(a << 24 | v), repacked(a << 24 | v)) << v;
+  }
+}
+
+TEST(PixelCodec, DirectMappingsGiveThePackedUnpackedValue) {
+  int pairs = 0;
+  for (D3DFORMAT from : kFormats)
+    for (D3DFORMAT to : kFormats)
+      gfxpx::WithFormat(from, [&](auto f) {
+        gfxpx::WithFormat(to, [&](auto t) {
+          constexpr D3DFORMAT From = std::decay_t<decltype(f)>::value, To = std::decay_t<decltype(t)>::value;
+          if constexpr (gfxpx::MapsDirectly<From, To>()) {
+            ExpectDirectIsPackedUnpacked<From, To>();
+            ++pairs;
+          }
+        });
+      });
+  EXPECT_EQ(pairs, 6 + 2 + 1);  // each format onto itself, the 32-bit pair, A1R5G5B5 onto R5G6B5
 }
 
 class FastQuads : public DeviceTest<kTargetW, kTargetH> {
@@ -254,6 +286,67 @@ TEST_F(FastQuads, UnusualQuadsAreLeftToTheRasteriser) {
   dev->SetRenderTarget(0, textures[0]->Level());
   dev->SetTexture(0, textures[0]);
   ExpectSamePixels(&textures[0]->Pixels(), Rect(2.5f, 1.5f, 10.5f, 5.5f, 0, 0, 8, 4), false);
+}
+
+// Quads that copy texels as they are (no shading; no blend, or the usual
+// one) on a wider target: the row copies between formats that map directly,
+// over random sizes and positions (odd widths, clipped at every side,
+// straight and mirrored), with a texture keyed by alpha 0 and 255 only (keys
+// at the rows' ends and in runs) and one with alphas between.
+class CopyQuads : public FastQuads {};
+
+TEST_F(CopyQuads, MatchTheRasteriserForEveryFormatPairSizeAndKey) {
+  constexpr UINT kW = 32, kH = 16;
+  auto rect = [&](float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1) {
+    const float u0 = s0 / kW, v0 = t0 / kH, u1 = s1 / kW, v1 = t1 / kH;
+    const D3DCOLOR white = 0xFFFFFFFF;
+    return Quad{{{x0, y0, 0, 1, white, u0, v0},
+                 {x0, y1, 0, 1, white, u0, v1},
+                 {x1, y0, 0, 1, white, u1, v0},
+                 {x1, y1, 0, 1, white, u1, v1}}};
+  };
+  // Alpha 0 or 255 only: transparent at both ends of every row, in runs and
+  // alone inside; or every kind of alpha (the fixture's texture).
+  auto keyedTexture = [&](D3DFORMAT format) {
+    IDirect3DTexture9* t = Texture(format, kW, kH);
+    for (UINT y = 0; y < kH; ++y)
+      for (UINT x = 0; x < kW; ++x) {
+        const bool clear = x == 0 || x == kW - 1 || (x + y) % 11 < 3 || (x * 7 + y) % 13 == 0;
+        const D3DCOLOR c = t->Pixels().Read(x, y);
+        t->Pixels().Write(x, y, (clear ? 0u : 0xFF000000u) | (c & 0xFFFFFF));
+      }
+    return t;
+  };
+  const StageCase stages[] = {
+      Stage("plain copy"),
+      Stage("modulated by white"),
+      {"copy under the blend", D3DTOP_SELECTARG1, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFFFFFFFF, true},
+  };
+  std::mt19937 random(34);
+  auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  for (D3DFORMAT targetFormat : kFormats) {
+    GfxPixels* target = Target(targetFormat);
+    ASSERT_NE(target, nullptr);
+    for (D3DFORMAT texFormat : kFormats)
+      for (bool keyed : {true, false}) {
+        dev->SetTexture(0, keyed ? keyedTexture(texFormat) : Texture(texFormat, kW, kH));
+        for (const StageCase& s : stages)
+          for (int i = 0; i < 12; ++i) {
+            const int w = between(1, static_cast<int>(kW)), h = between(1, 6);
+            const int x = between(-6, static_cast<int>(kTargetW) - 2), y = between(-3, static_cast<int>(kTargetH) - 2);
+            const int s0 = between(0, static_cast<int>(kW) - w), t0 = between(0, static_cast<int>(kH) - h);
+            const bool mirrored = i % 4 == 3;
+            const float x0 = static_cast<float>(x) + 0.5f, y0 = static_cast<float>(y) + 0.5f;
+            const Quad q = mirrored ? rect(x0, y0, x0 + w, y0 + h, s0 + w, t0, s0, t0 + h)
+                                    : rect(x0, y0, x0 + w, y0 + h, s0, t0, s0 + w, t0 + h);
+            SCOPED_TRACE(::testing::Message() << "target " << targetFormat << ", texture " << texFormat
+                                              << (keyed ? " keyed, " : ", ") << s.name << ", " << w << " x " << h
+                                              << " at " << x << ", " << y << (mirrored ? " mirrored" : ""));
+            SetStates(s, Geometry{});
+            ExpectSamePixels(target, q, true);
+          }
+      }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,198 @@
+// Rows of pixels copied from one surface format to another without the trip
+// through ARGB: the Direct3D device's quads that leave texels as they are
+// (plain copies, or keyed by alpha 0 and 255 under the usual blend), and the
+// colour-keyed copies of DirectDraw.  Each gives exactly the bytes of the
+// per-pixel form (Pack(Unpack(v)), the blend of pixel_codec.h, the key test);
+// rows of 4 or 8 pixels are chosen without a branch per pixel (SSE2, the
+// baseline of x86-64; other machines take the scalar loops).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/gfx/pixel_codec.h"
+
+namespace gfxpx {
+
+constexpr bool Is32(D3DFORMAT f) { return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8; }
+
+// Whether Pack<To>(Unpack<From>(v)) is had without unpacking: a format onto
+// itself (only the padding bits are set), the two 32-bit formats onto each
+// other, and A1R5G5B5 onto R5G6B5: red and blue keep their five bits, green's
+// five widen to six by repeating the top bit, as narrowing the 8-bit
+// widening gives.
+template <D3DFORMAT From, D3DFORMAT To>
+constexpr bool MapsDirectly() {
+  return From == To || (Is32(From) && Is32(To)) || (From == D3DFMT_A1R5G5B5 && To == D3DFMT_R5G6B5);
+}
+
+template <D3DFORMAT From, D3DFORMAT To>
+inline DWORD Direct(DWORD v) {
+  static_assert(MapsDirectly<From, To>());
+  if constexpr (From == To) {
+    return v | RepackForcedBits<To>();
+  } else if constexpr (Is32(From) && Is32(To)) {
+    // Unpacking X8R8G8B8 gives alpha 255; packing X8R8G8B8 sets it.
+    return (From == D3DFMT_X8R8G8B8 || To == D3DFMT_X8R8G8B8) ? (v | 0xFF000000u) : v;
+  } else {
+    return ((v & 0x7FE0) << 1) | ((v >> 4) & 0x20) | (v & 0x1F);
+  }
+}
+
+// One pixel of a copy under the usual blend (source alpha over inverse
+// source alpha, added), as the quads' row loop stores it: an opaque texel
+// gives itself, a transparent one leaves the target but for its padding bits,
+// any other alpha is blended.
+template <D3DFORMAT From, D3DFORMAT To>
+inline void BlendPixelDirect(BYTE* dst, DWORD v) {
+  constexpr DWORD forced = RepackForcedBits<To>();
+  if constexpr (From == D3DFMT_A1R5G5B5) {
+    const DWORD keep = 0u - (v >> 15);  // all ones for an opaque texel
+    Store<To>(dst, (Direct<From, To>(v) & keep) | ((Load<To>(dst) | forced) & ~keep));
+  } else if constexpr (From == D3DFMT_A8R8G8B8 || From == D3DFMT_A4R4G4B4) {
+    const D3DCOLOR c = Unpack<From>(v);
+    const int sa = static_cast<int>(c >> 24);
+    if (sa == 255) {
+      Store<To>(dst, Direct<From, To>(v));
+    } else if (sa == 0) {
+      if constexpr (forced != 0) Store<To>(dst, Load<To>(dst) | forced);
+    } else {
+      Store<To>(dst, Pack<To>(BlendSrcAlpha(c, Unpack<To>(Load<To>(dst)), sa)));
+    }
+  } else {  // no alpha: always opaque
+    Store<To>(dst, Direct<From, To>(v));
+  }
+}
+
+// n pixels from src (one to one, left to right) to dst.
+template <D3DFORMAT From, D3DFORMAT To, bool Blend>
+void CopyRowStraight(BYTE* dst, const BYTE* src, int n) {
+  constexpr int sb = Bytes<From>(), db = Bytes<To>();
+  constexpr DWORD forced = RepackForcedBits<To>();
+  constexpr bool opaque = From != D3DFMT_A8R8G8B8 && From != D3DFMT_A1R5G5B5 && From != D3DFMT_A4R4G4B4;
+  if constexpr (From == To && forced == 0 && (!Blend || opaque)) {
+    std::memcpy(dst, src, static_cast<size_t>(n) * sb);
+    return;
+  }
+  int i = 0;
+#if defined(__SSE2__)
+  if constexpr (sb == 4 && db == 4) {
+    const __m128i setBits = _mm_set1_epi32(static_cast<int>(Direct<From, To>(0)));  // the bits every result has
+    if constexpr (!Blend || opaque) {
+      for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), _mm_or_si128(v, setBits));
+      }
+    } else {
+      // Groups of four whose alphas are all 0 or 255 are chosen by masks;
+      // any other group goes pixel by pixel.
+      const __m128i all = _mm_set1_epi32(-1), zero = _mm_setzero_si128();
+      const __m128i padding = _mm_set1_epi32(static_cast<int>(forced));
+      for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+        const __m128i alpha = _mm_srli_epi32(v, 24);
+        const __m128i opaqueMask = _mm_cmpeq_epi32(_mm_srai_epi32(v, 24), all);
+        BYTE* d = dst + i * 4;
+        const int opaque = _mm_movemask_epi8(opaqueMask);
+        if (opaque == 0xFFFF) {  // four opaque texels: the target is not read
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(v, setBits));
+          continue;
+        }
+        const __m128i clearMask = _mm_cmpeq_epi32(alpha, zero);
+        if ((opaque | _mm_movemask_epi8(clearMask)) != 0xFFFF) {
+          for (int k = 0; k < 4; ++k) {
+            DWORD texel;
+            std::memcpy(&texel, src + (i + k) * 4, 4);
+            BlendPixelDirect<From, To>(dst + (i + k) * 4, texel);
+          }
+          continue;
+        }
+        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i out = _mm_or_si128(_mm_and_si128(opaqueMask, _mm_or_si128(v, setBits)),
+                                         _mm_andnot_si128(opaqueMask, _mm_or_si128(target, padding)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+      }
+    }
+  } else if constexpr (From == D3DFMT_A1R5G5B5 && (To == D3DFMT_A1R5G5B5 || To == D3DFMT_R5G6B5)) {
+    const __m128i low5 = _mm_set1_epi16(0x1F), upper10 = _mm_set1_epi16(0x7FE0), greenTop = _mm_set1_epi16(0x20);
+    for (; i + 8 <= n; i += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 2));
+      __m128i out = v;
+      if constexpr (To == D3DFMT_R5G6B5)
+        out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, upper10), 1),
+                                        _mm_and_si128(_mm_srli_epi16(v, 4), greenTop)),
+                           _mm_and_si128(v, low5));
+      BYTE* d = dst + i * 2;
+      if constexpr (Blend) {
+        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i keep = _mm_srai_epi16(v, 15);
+        out = _mm_or_si128(_mm_and_si128(keep, out), _mm_andnot_si128(keep, target));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    const DWORD v = Load<From>(src + i * sb);
+    if constexpr (Blend)
+      BlendPixelDirect<From, To>(dst + i * db, v);
+    else
+      Store<To>(dst + i * db, Direct<From, To>(v));
+  }
+}
+
+// n pixels from the source row's columns cols[0 .. n - 1] to dst.
+template <D3DFORMAT From, D3DFORMAT To, bool Blend>
+void CopyRowIndexed(BYTE* dst, const BYTE* row, const int* cols, int n) {
+  constexpr int sb = Bytes<From>(), db = Bytes<To>();
+  for (int i = 0; i < n; ++i, dst += db) {
+    const DWORD v = Load<From>(row + static_cast<size_t>(cols[i]) * sb);
+    if constexpr (Blend)
+      BlendPixelDirect<From, To>(dst, v);
+    else
+      Store<To>(dst, Direct<From, To>(v));
+  }
+}
+
+// A DirectDraw colour-keyed copy of n pixels of type P: a pixel whose value
+// lies within lo .. hi is not written.
+template <class P>
+void CopyRowKeyed(BYTE* dst, const BYTE* src, int n, P lo, P hi) {
+  int i = 0;
+#if defined(__SSE2__)
+  // SSE2 compares signed lanes: flipping the top bit orders unsigned values
+  // alike.
+  if constexpr (sizeof(P) == 4 || sizeof(P) == 2) {
+    constexpr bool wide = sizeof(P) == 4;
+    const __m128i flip = wide ? _mm_set1_epi32(INT32_MIN) : _mm_set1_epi16(INT16_MIN);
+    const __m128i low = wide ? _mm_set1_epi32(static_cast<int>(lo ^ 0x80000000u))
+                             : _mm_set1_epi16(static_cast<short>(lo ^ 0x8000u));
+    const __m128i high = wide ? _mm_set1_epi32(static_cast<int>(hi ^ 0x80000000u))
+                              : _mm_set1_epi16(static_cast<short>(hi ^ 0x8000u));
+    constexpr int step = 16 / static_cast<int>(sizeof(P));
+    for (; i + step <= n; i += step) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * sizeof(P)));
+      BYTE* d = dst + i * sizeof(P);
+      const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+      const __m128i x = _mm_xor_si128(v, flip);
+      const __m128i keep = wide ? _mm_or_si128(_mm_cmplt_epi32(x, low), _mm_cmpgt_epi32(x, high))
+                                : _mm_or_si128(_mm_cmplt_epi16(x, low), _mm_cmpgt_epi16(x, high));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                       _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, target)));
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    P v, d;
+    std::memcpy(&v, src + i * sizeof(P), sizeof(P));
+    std::memcpy(&d, dst + i * sizeof(P), sizeof(P));
+    const P out = (v < lo || v > hi) ? v : d;
+    std::memcpy(dst + i * sizeof(P), &out, sizeof(P));
+  }
+}
+
+}  // namespace gfxpx
