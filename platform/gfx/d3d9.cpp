@@ -1210,6 +1210,57 @@ MIRELUNE_SCALAR_LOOP void ShadeRowFixed(const QuadShader& q, D3DCOLOR* row, int 
   }
 }
 
+#if defined(__SSE2__)
+// One operation on texel channels t and constant channels k in 16-bit lanes
+// (values up to 255), giving StageOp's values.
+template <DWORD Op>
+[[gnu::always_inline]] inline __m128i StageOpLanes(__m128i t, __m128i k) {
+  if constexpr (Op == D3DTOP_SELECTARG1) {
+    return t;
+  } else if constexpr (Op == D3DTOP_SELECTARG2) {
+    return k;
+  } else if constexpr (Op == D3DTOP_MODULATE) {
+    return gfxpx::ScaleLanes16(t, k);
+  } else if constexpr (Op == D3DTOP_MODULATE2X) {
+    // (2p + 127) / 255 reaches 255 from p = 32449 on; below, 2p + 127 stays
+    // under 65025 and the division is ScaleLanes16's.
+    __m128i p = _mm_mullo_epi16(t, k);
+    p = _mm_sub_epi16(p, _mm_subs_epu16(p, _mm_set1_epi16(32449)));
+    const __m128i v = _mm_add_epi16(_mm_slli_epi16(p, 1), _mm_set1_epi16(127));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+  } else {
+    static_assert(Op == D3DTOP_ADD);
+    return _mm_min_epi16(_mm_add_epi16(t, k), _mm_set1_epi16(255));
+  }
+}
+
+// ShadeRowFixed<COp, AOp, true> four texels at a time: the colour operation
+// on every channel, the alpha operation on alpha, chosen by a mask.
+template <DWORD COp, DWORD AOp>
+void ShadeRowTexelFirstLanes(const QuadShader& q, D3DCOLOR* row, int n) {
+  // Without an alpha operation the diffuse alpha is taken, like a constant
+  // second argument.
+  constexpr DWORD AlphaOp = AOp == D3DTOP_DISABLE ? D3DTOP_SELECTARG2 : AOp;
+  const short alphaK = static_cast<short>(AOp == D3DTOP_DISABLE ? A(q.diffuse) : A(q.a2));
+  const short r = static_cast<short>(R(q.c2)), g = static_cast<short>(G(q.c2)), b = static_cast<short>(B(q.c2));
+  const __m128i colourK = _mm_set_epi16(0, r, g, b, 0, r, g, b);
+  const __m128i alphaKs = _mm_set1_epi16(alphaK);
+  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i zero = _mm_setzero_si128();
+  auto shade = [&](__m128i t) {
+    return _mm_or_si128(_mm_and_si128(alphaLanes, StageOpLanes<AlphaOp>(t, alphaKs)),
+                        _mm_andnot_si128(alphaLanes, StageOpLanes<COp>(t, colourK)));
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i* p = reinterpret_cast<__m128i*>(row + i);
+    const __m128i v = _mm_loadu_si128(p);
+    _mm_storeu_si128(p, _mm_packus_epi16(shade(_mm_unpacklo_epi8(v, zero)), shade(_mm_unpackhi_epi8(v, zero))));
+  }
+  if (i < n) ShadeRowFixed<COp, AOp, true>(q, row + i, n - i);
+}
+#endif
+
 void ShadeRowAny(const QuadShader& q, D3DCOLOR* row, int n) {
   for (int i = 0; i < n; ++i) row[i] = ShadeTexel(q.ts, row[i], q.diffuse, q.tfactor);
 }
@@ -1221,6 +1272,10 @@ constexpr size_t kAlphaOpCount = std::size(kFixedAlphaOps);
 
 template <bool TexelFirst, size_t... I>
 constexpr std::array<ShadeFn, sizeof...(I)> MakeShadeTable(std::index_sequence<I...>) {
+#if defined(__SSE2__)
+  if constexpr (TexelFirst)
+    return {&ShadeRowTexelFirstLanes<kFixedColorOps[I / kAlphaOpCount], kFixedAlphaOps[I % kAlphaOpCount]>...};
+#endif
   return {&ShadeRowFixed<kFixedColorOps[I / kAlphaOpCount], kFixedAlphaOps[I % kAlphaOpCount], TexelFirst>...};
 }
 constexpr auto kShadeTable =
@@ -1293,7 +1348,14 @@ using WriteFn = void (*)(BYTE*, const D3DCOLOR*, int, const bool*, const DWORD*)
 template <D3DFORMAT F, QuadBlend Blend, bool AlphaTest>
 MIRELUNE_SCALAR_LOOP void WriteRow(BYTE* dst, const D3DCOLOR* src, int n, const bool* pass, const DWORD* rs) {
   constexpr int bpp = gfxpx::Bytes<F>();
-  for (int i = 0; i < n; ++i, dst += bpp) {
+  int i = 0;
+#if defined(__SSE2__)
+  if constexpr (Blend == QuadBlend::SrcAlpha && !AlphaTest && bpp == 4) {
+    i = gfxpx::BlendRowSrcAlpha32<F>(dst, src, n);
+    dst += static_cast<size_t>(i) * bpp;
+  }
+#endif
+  for (; i < n; ++i, dst += bpp) {
     D3DCOLOR out = src[i];
     if constexpr (AlphaTest) {
       if (!pass[out >> 24]) continue;

@@ -145,6 +145,50 @@ void CopyRowStraight(BYTE* dst, const BYTE* src, int n) {
   }
 }
 
+#if defined(__SSE2__)
+// (x * f + 127) / 255 in every 16-bit lane, for x and f up to 255: the
+// division as in ScaleLanes, exact below 65535.
+inline __m128i ScaleLanes16(__m128i x, __m128i f) {
+  const __m128i v = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(127));
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+}
+
+// BlendSrcAlpha of four ARGB colours over four others, each with its own
+// source alpha: the same bytes, channel by channel.
+inline __m128i BlendSrcAlpha4(__m128i s, __m128i d) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  auto half = [&](__m128i s16, __m128i d16) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);  // alpha across each pixel
+    return _mm_add_epi16(ScaleLanes16(s16, a), ScaleLanes16(d16, _mm_sub_epi16(full, a)));
+  };
+  return _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                          half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+}
+
+// ARGB colours blended under the usual blend onto a 32-bit target row, four
+// at a time; returns how many were done (the rest is left to the caller).
+// Four opaque colours are stored without reading the target.
+template <D3DFORMAT F>
+int BlendRowSrcAlpha32(BYTE* dst, const D3DCOLOR* src, int n) {
+  static_assert(Bytes<F>() == 4);
+  // Unpacking X8R8G8B8 gives alpha 255, packing it sets the padding byte.
+  const __m128i padding = _mm_set1_epi32(static_cast<int>(RepackForcedBits<F>()));
+  const __m128i all = _mm_set1_epi32(-1);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i* d = reinterpret_cast<__m128i*>(dst + i * 4);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srai_epi32(s, 24), all)) == 0xFFFF) {
+      _mm_storeu_si128(d, _mm_or_si128(s, padding));
+      continue;
+    }
+    const __m128i target = _mm_or_si128(_mm_loadu_si128(d), padding);
+    _mm_storeu_si128(d, _mm_or_si128(BlendSrcAlpha4(s, target), padding));
+  }
+  return i;
+}
+#endif
+
 // n pixels from the source row's columns cols[0 .. n - 1] to dst.
 template <D3DFORMAT From, D3DFORMAT To, bool Blend>
 void CopyRowIndexed(BYTE* dst, const BYTE* row, const int* cols, int n) {
