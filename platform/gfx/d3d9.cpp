@@ -1333,6 +1333,15 @@ MIRELUNE_SCALAR_LOOP void FetchRow(const GfxPixels& tex, int texRow, const int* 
     out[i] = gfxpx::Unpack<F>(gfxpx::Load<F>(row + static_cast<size_t>(cols[i]) * gfxpx::Bytes<F>()));
 }
 
+#if defined(__SSE2__)
+// 16-bit texels one for one, left to right, unpacked eight at a time.
+template <D3DFORMAT F>
+void FetchRowStraight16(const GfxPixels& tex, int texRow, const int* cols, int n, D3DCOLOR* out) {
+  gfxpx::UnpackRow16<F>(tex.bytes.data() + static_cast<size_t>(texRow) * tex.pitch + static_cast<size_t>(cols[0]) * 2,
+                        n, out);
+}
+#endif
+
 // A8R8G8B8 texels one for one, left to right: already ARGB, a plain copy.
 void FetchRowStraightArgb(const GfxPixels& tex, int texRow, const int* cols, int n, D3DCOLOR* out) {
   std::memcpy(out, tex.bytes.data() + static_cast<size_t>(texRow) * tex.pitch + static_cast<size_t>(cols[0]) * 4,
@@ -1352,8 +1361,10 @@ MIRELUNE_SCALAR_LOOP void WriteRow(BYTE* dst, const D3DCOLOR* src, int n, const 
 #if defined(__SSE2__)
   if constexpr (Blend == QuadBlend::SrcAlpha && !AlphaTest && bpp == 4) {
     i = gfxpx::BlendRowSrcAlpha32<F>(dst, src, n);
-    dst += static_cast<size_t>(i) * bpp;
+  } else if constexpr (Blend != QuadBlend::Any && !AlphaTest && gfxpx::HasLanes16(F)) {
+    i = gfxpx::WriteRow16Lanes<F, Blend == QuadBlend::SrcAlpha>(dst, src, n);
   }
+  dst += static_cast<size_t>(i) * bpp;
 #endif
   for (; i < n; ++i, dst += bpp) {
     D3DCOLOR out = src[i];
@@ -1508,6 +1519,12 @@ bool IDirect3DDevice9::DrawQuadFast(const BYTE* p0, const BYTE* p1, const BYTE* 
     bool straight = true;
     for (int i = 1; i < n && straight; ++i) straight = m_quadCols[static_cast<size_t>(i)] == m_quadCols[0] + i;
     if (straight && tex->format == D3DFMT_A8R8G8B8) fetch = &FetchRowStraightArgb;
+#if defined(__SSE2__)
+    if (straight)
+      gfxpx::WithFormat(tex->format, [&](auto f) {
+        if constexpr (gfxpx::HasLanes16(decltype(f)::value)) fetch = &FetchRowStraight16<decltype(f)::value>;
+      });
+#endif
     shade = PickShader(ts, diffuse, tfactor, &shader);
     if (!shade && !alphaTest && blend != QuadBlend::Any) {
       const RowCopy copy = PickRowCopy(tex->format, px.format, blend == QuadBlend::SrcAlpha);

@@ -165,6 +165,107 @@ inline __m128i BlendSrcAlpha4(__m128i s, __m128i d) {
                           half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
 }
 
+// Eight pixels of a 16-bit format to eight ARGB colours (lo: the first
+// four, hi: the others), as Unpack gives them: 5- and 6-bit channels widened
+// by repeating their top bits.
+template <D3DFORMAT F>
+inline void Unpack16x8(__m128i v, __m128i* lo, __m128i* hi) {
+  const __m128i five = _mm_set1_epi16(31), byte = _mm_set1_epi16(255);
+  __m128i r, g, b, a;
+  if constexpr (F == D3DFMT_R5G6B5) {
+    r = _mm_and_si128(_mm_srli_epi16(v, 11), five);
+    g = _mm_and_si128(_mm_srli_epi16(v, 5), _mm_set1_epi16(63));
+    g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+    a = byte;
+  } else {
+    static_assert(F == D3DFMT_A1R5G5B5 || F == D3DFMT_X1R5G5B5);
+    r = _mm_and_si128(_mm_srli_epi16(v, 10), five);
+    g = _mm_and_si128(_mm_srli_epi16(v, 5), five);
+    g = _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
+    a = F == D3DFMT_A1R5G5B5 ? _mm_and_si128(_mm_srai_epi16(v, 15), byte) : byte;
+  }
+  b = _mm_and_si128(v, five);
+  r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+  b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+  const __m128i bg = _mm_or_si128(b, _mm_slli_epi16(g, 8)), ar = _mm_or_si128(r, _mm_slli_epi16(a, 8));
+  *lo = _mm_unpacklo_epi16(bg, ar);
+  *hi = _mm_unpackhi_epi16(bg, ar);
+}
+
+// (c * most + 127) / 255 in every 16-bit lane: an 8-bit channel narrowed to
+// 5 (most 31), 6 (63) bits, as To5 and To6.
+inline __m128i NarrowLanes(__m128i c, short most) {
+  const __m128i v = _mm_add_epi16(_mm_mullo_epi16(c, _mm_set1_epi16(most)), _mm_set1_epi16(127));
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+}
+
+// Eight ARGB colours to eight pixels of a 16-bit format, as Pack.
+template <D3DFORMAT F>
+inline __m128i Pack16x8(__m128i lo, __m128i hi) {
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  const __m128i b = _mm_packs_epi32(_mm_and_si128(lo, byte), _mm_and_si128(hi, byte));
+  const __m128i g = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, 8), byte), _mm_and_si128(_mm_srli_epi32(hi, 8), byte));
+  const __m128i r =
+      _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, 16), byte), _mm_and_si128(_mm_srli_epi32(hi, 16), byte));
+  if constexpr (F == D3DFMT_R5G6B5) {
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(NarrowLanes(r, 31), 11), _mm_slli_epi16(NarrowLanes(g, 63), 5)),
+                        NarrowLanes(b, 31));
+  } else {
+    static_assert(F == D3DFMT_A1R5G5B5 || F == D3DFMT_X1R5G5B5);
+    __m128i top;  // alpha from 128 on, or always set
+    if constexpr (F == D3DFMT_A1R5G5B5)
+      top = _mm_slli_epi16(_mm_srli_epi16(_mm_packs_epi32(_mm_srli_epi32(lo, 24), _mm_srli_epi32(hi, 24)), 7), 15);
+    else
+      top = _mm_set1_epi16(INT16_MIN);
+    return _mm_or_si128(_mm_or_si128(top, _mm_slli_epi16(NarrowLanes(r, 31), 10)),
+                        _mm_or_si128(_mm_slli_epi16(NarrowLanes(g, 31), 5), NarrowLanes(b, 31)));
+  }
+}
+
+// Whether a 16-bit format has the eight-pixel forms above.
+constexpr bool HasLanes16(D3DFORMAT f) {
+  return f == D3DFMT_R5G6B5 || f == D3DFMT_A1R5G5B5 || f == D3DFMT_X1R5G5B5;
+}
+
+// n texels of a 16-bit format, left to right from src, unpacked to ARGB.
+template <D3DFORMAT F>
+void UnpackRow16(const BYTE* src, int n, D3DCOLOR* out) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m128i lo, hi;
+    Unpack16x8<F>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 2)), &lo, &hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), hi);
+  }
+  for (; i < n; ++i) out[i] = Unpack<F>(Load<F>(src + i * 2));
+}
+
+// ARGB colours stored onto a 16-bit target row, plainly or under the usual
+// blend, eight at a time; returns how many were done.  Eight opaque colours
+// are stored without reading the target.
+template <D3DFORMAT F, bool Blend>
+int WriteRow16Lanes(BYTE* dst, const D3DCOLOR* src, int n) {
+  const __m128i all = _mm_set1_epi32(-1);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
+    __m128i* d = reinterpret_cast<__m128i*>(dst + i * 2);
+    if constexpr (Blend) {
+      const __m128i opaque =
+          _mm_and_si128(_mm_cmpeq_epi32(_mm_srai_epi32(lo, 24), all), _mm_cmpeq_epi32(_mm_srai_epi32(hi, 24), all));
+      if (_mm_movemask_epi8(opaque) != 0xFFFF) {
+        __m128i dlo, dhi;
+        Unpack16x8<F>(_mm_loadu_si128(d), &dlo, &dhi);
+        _mm_storeu_si128(d, Pack16x8<F>(BlendSrcAlpha4(lo, dlo), BlendSrcAlpha4(hi, dhi)));
+        continue;
+      }
+    }
+    _mm_storeu_si128(d, Pack16x8<F>(lo, hi));
+  }
+  return i;
+}
+
 // ARGB colours blended under the usual blend onto a 32-bit target row, four
 // at a time; returns how many were done (the rest is left to the caller).
 // Four opaque colours are stored without reading the target.

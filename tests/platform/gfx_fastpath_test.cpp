@@ -349,37 +349,43 @@ TEST_F(CopyQuads, MatchTheRasteriserForEveryFormatPairSizeAndKey) {
   }
 }
 
-TEST_F(CopyQuads, ShadedRowsMatchTheRasteriserForAnyColour) {
+TEST_F(CopyQuads, ShadedRowsMatchTheRasteriserForAnyColourAndFormat) {
   // The row loops shade the usual stage (texel first, a constant second)
-  // several texels at a time; every colour and alpha operation they take,
-  // with random constants over random texels, must give the rasteriser's
-  // bytes.
+  // several texels at a time and unpack, blend and pack 16-bit rows eight
+  // at a time; every colour and alpha operation they take, with random
+  // constants over random texels, in every texture and target format, must
+  // give the rasteriser's bytes.
   constexpr UINT kW = 32, kH = 8;
   std::mt19937 random(3434);
-  IDirect3DTexture9* tex = Texture(D3DFMT_A8R8G8B8, kW, kH);
-  for (UINT y = 0; y < kH; ++y)
-    for (UINT x = 0; x < kW; ++x) tex->Pixels().Write(x, y, static_cast<D3DCOLOR>(random()));
-  dev->SetTexture(0, tex);
-  GfxPixels* target = Target(D3DFMT_X8R8G8B8);
-  ASSERT_NE(target, nullptr);
   const DWORD colourOps[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, D3DTOP_MODULATE2X, D3DTOP_ADD};
   const DWORD alphaOps[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, D3DTOP_DISABLE};
-  for (DWORD cop : colourOps)
-    for (DWORD aop : alphaOps)
-      for (int i = 0; i < 6; ++i) {
-        const D3DCOLOR diffuse = i == 0 ? 0xFFFFFFFFu : static_cast<D3DCOLOR>(random());
-        SCOPED_TRACE(::testing::Message() << "colour op " << cop << ", alpha op " << aop << ", diffuse " << std::hex
-                                          << diffuse);
-        const StageCase s{"shaded", cop, kTex, kDif, aop, kTex, kDif, diffuse, true};
-        SetStates(s, Geometry{});
-        const float x0 = 1.5f, w = 17;  // four groups of four and one left over
-        const float u1 = (w + 3) / kW;
-        const Quad q{{{x0, 0.5f, 0, 1, diffuse, 3.0f / kW, 0},
-                      {x0, 8.5f, 0, 1, diffuse, 3.0f / kW, 1},
-                      {x0 + w, 0.5f, 0, 1, diffuse, u1, 0},
-                      {x0 + w, 8.5f, 0, 1, diffuse, u1, 1}}};
-        ExpectSamePixels(target, q, true);
-      }
+  for (D3DFORMAT targetFormat : kFormats) {
+    GfxPixels* target = Target(targetFormat);
+    ASSERT_NE(target, nullptr);
+    for (D3DFORMAT texFormat : kFormats) {
+      IDirect3DTexture9* tex = Texture(texFormat, kW, kH);
+      for (UINT y = 0; y < kH; ++y)
+        for (UINT x = 0; x < kW; ++x) tex->Pixels().Write(x, y, static_cast<D3DCOLOR>(random()));
+      dev->SetTexture(0, tex);
+      for (DWORD cop : colourOps)
+        for (DWORD aop : alphaOps)
+          for (int i = 0; i < 3; ++i) {
+            const D3DCOLOR diffuse = i == 0 ? 0xFFFFFFFFu : static_cast<D3DCOLOR>(random());
+            SCOPED_TRACE(::testing::Message() << "target " << targetFormat << ", texture " << texFormat
+                                              << ", colour op " << cop << ", alpha op " << aop << ", diffuse "
+                                              << std::hex << diffuse);
+            const StageCase s{"shaded", cop, kTex, kDif, aop, kTex, kDif, diffuse, i != 2};
+            SetStates(s, Geometry{});
+            const float x0 = 1.5f, w = 17;  // two groups of eight and one left over
+            const float u1 = (w + 3) / kW;
+            const Quad q{{{x0, 0.5f, 0, 1, diffuse, 3.0f / kW, 0},
+                          {x0, 8.5f, 0, 1, diffuse, 3.0f / kW, 1},
+                          {x0 + w, 0.5f, 0, 1, diffuse, u1, 0},
+                          {x0 + w, 8.5f, 0, 1, diffuse, u1, 1}}};
+            ExpectSamePixels(target, q, true);
+          }
+    }
+  }
 }
 
 }  // namespace
