@@ -8,6 +8,7 @@
 #include "platform/thread/threads.h"
 #include "platform/win/accel.h"
 #include "platform/win/choosers.h"
+#include "platform/win/commctrl/bars.h"
 #include "platform/win/commctrl/commctrl.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/dialog.h"

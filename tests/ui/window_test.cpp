@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win/test_driver.h"
+#include "tests/support/temp_dir.h"
 #include "ui/dialog/dialog.h"
 #include <cstring>
 
@@ -189,6 +190,130 @@ TEST_F(WindowFrameworkTest, AcceleratorsOfTheActiveWindowAndOfTheFocusedControl)
   SetActiveWindow(nullptr);
   m = KeyMessage(Item(1002), VK_F6);
   EXPECT_EQ(dialog_->TranslateAccelerators(&m), 0);
+}
+
+// The tooltip windows a window owns, each with its number of tools.
+std::vector<LRESULT> OwnedTooltips(HWND owner) {
+  struct Found {
+    HWND owner;
+    std::vector<LRESULT> tools;
+  } found{owner, {}};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM data) -> BOOL {
+        auto* f = reinterpret_cast<Found*>(data);
+        char name[64] = {0};
+        GetClassNameA(hwnd, name, sizeof name);
+        if (std::strcmp(name, TOOLTIPS_CLASSA) == 0 && GetWindow(hwnd, GW_OWNER) == f->owner)
+          f->tools.push_back(SendMessageA(hwnd, TTM_GETTOOLCOUNT, 0, 0));
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.tools;
+}
+
+TOOLBAR_BUTTON ToolbarButton(int image, int command, BYTE style, const char* tip) {
+  TOOLBAR_BUTTON b{};
+  b.button.iBitmap = image;
+  b.button.idCommand = command;
+  b.button.fsState = style == TBSTYLE_SEP ? 0 : TBSTATE_ENABLED;
+  b.button.fsStyle = style;
+  b.tip = tip;
+  return b;
+}
+
+// A bitmap file of `colours.size()` 16 x 15 images on a magenta ground, each
+// with a 4 x 4 square of its colour at (6, 5); 24 bits, rows bottom-up.
+std::vector<uint8_t> ImageStripFile(const std::vector<COLORREF>& colours) {
+  const int width = 16 * static_cast<int>(colours.size()), height = 15;
+  const int row = (width * 3 + 3) / 4 * 4;
+  testsupport::Bytes b;
+  b.raw("BM").u32(54 + row * height).u32(0).u32(54);
+  b.u32(40).i32(width).i32(height).u16(1).u16(24).u32(0).u32(row * height).u32(2835).u32(2835).u32(0).u32(0);
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const int ix = x % 16;
+      const COLORREF c = (ix >= 6 && ix < 10 && y >= 5 && y < 9) ? colours[static_cast<size_t>(x / 16)] : RGB(255, 0, 255);
+      b.u8(GetBValue(c)).u8(GetGValue(c)).u8(GetRValue(c));
+    }
+    for (int pad = width * 3; pad < row; ++pad) b.u8(0);
+  }
+  return b.data();
+}
+
+TEST_F(WindowFrameworkTest, ToolbarButtonsTakeTheirImagesAndATooltipEach) {
+  testsupport::ScopedTempDir dir;
+  testsupport::WriteHostFile(dir.path() + "/e_bmp/ToolBar_Palette.bmp",
+                             ImageStripFile({RGB(255, 0, 0), RGB(0, 160, 0)}));
+  testsupport::WriteHostFile(dir.path() + "/e_bmp/Broken.bmp", {'B', 'M', 1, 2, 3});
+  InitCommonControls();
+  HWND window = dialog_->m_hWnd;
+  dialog_->m_hToolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS, 0, 0,
+                                        0, 0, window, reinterpret_cast<HMENU>(124), nullptr, nullptr);
+  ASSERT_NE(dialog_->m_hToolbar, nullptr);
+  HWND toolbar = dialog_->m_hToolbar;
+
+  TOOLBAR_BUTTON standard[] = {
+      ToolbarButton(STD_FILENEW, 40079, TBSTYLE_BUTTON, "新規作成"),
+      ToolbarButton(STD_FILEOPEN, 40074, TBSTYLE_BUTTON, "開く"),
+      ToolbarButton(3, 0, TBSTYLE_SEP, ""),
+  };
+  dialog_->AddToolbarButtons(standard, 3);
+  // The standard images are the toolbar's first: the buttons keep their
+  // indices, separators are not moved.
+  EXPECT_EQ(standard[0].button.iBitmap, STD_FILENEW);
+  EXPECT_EQ(standard[2].button.iBitmap, 3);
+
+  TOOLBAR_BUTTON palette[] = {
+      ToolbarButton(0, 40048, TBSTYLE_CHECKGROUP, "ブロックパレット"),
+      ToolbarButton(1, 40049, TBSTYLE_CHECKGROUP, "キャラパレット"),
+  };
+  dialog_->AddToolbarBitmapButtons(palette, 2, "e_bmp\\ToolBar_Palette.bmp");
+  // The file's images come after the fifteen standard ones.
+  EXPECT_EQ(palette[0].button.iBitmap, 15);
+  EXPECT_EQ(palette[1].button.iBitmap, 16);
+
+  // A file that cannot be loaded adds nothing and leaves the records alone.
+  for (const char* path : {"e_bmp\\Missing.bmp", "e_bmp\\Broken.bmp"}) {
+    TOOLBAR_BUTTON none[] = {ToolbarButton(0, 40081, TBSTYLE_BUTTON, "テストプレイ")};
+    dialog_->AddToolbarBitmapButtons(none, 1, path);
+    EXPECT_EQ(none[0].button.iBitmap, 0) << path;
+  }
+
+  windriver::Pump();
+  struct Expected {
+    int command;
+    int image;
+    BYTE style;
+  };
+  const Expected expected[] = {{40079, STD_FILENEW, TBSTYLE_BUTTON},
+                               {40074, STD_FILEOPEN, TBSTYLE_BUTTON},
+                               {0, 3, TBSTYLE_SEP},
+                               {40048, 15, TBSTYLE_CHECKGROUP},
+                               {40049, 16, TBSTYLE_CHECKGROUP}};
+  ASSERT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), 5);
+  for (int i = 0; i < 5; ++i) {
+    TBBUTTON b{};
+    ASSERT_TRUE(SendMessageA(toolbar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b)));
+    EXPECT_EQ(b.idCommand, expected[i].command) << i;
+    EXPECT_EQ(b.iBitmap, expected[i].image) << i;
+    EXPECT_EQ(b.fsStyle, expected[i].style) << i;
+  }
+  // The file's second image (the green square) on the last button.
+  RECT last{};
+  SendMessageA(toolbar, TB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&last));
+  EXPECT_EQ(windriver::PixelAt(toolbar, last.left + 3 + 7, last.top + 3 + 6), 0x00A000u);
+  // One tooltip window with one tool for every record added.
+  EXPECT_EQ(OwnedTooltips(window), std::vector<LRESULT>(5, 1));
+  // Pressing a button reaches the window as its command (the toolbar over
+  // the test dialog's items).
+  SetWindowPos(toolbar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  RECT open{};
+  SendMessageA(toolbar, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&open));
+  dialog_->m_commands.clear();
+  windriver::Click(toolbar, (open.left + open.right) / 2, (open.top + open.bottom) / 2);
+  ASSERT_EQ(dialog_->m_commands.size(), 1u);
+  EXPECT_EQ(dialog_->m_commands[0], 40074);
 }
 
 TEST_F(WindowFrameworkTest, TrackPopupOpensAtTheLastMousePositionAndReturnsTheChoice) {

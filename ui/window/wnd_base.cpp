@@ -246,6 +246,58 @@ bool WND_BASE_CLASS::IsActiveWindow() const {
   return GetActiveWindow() == m_hWnd;
 }
 
+namespace {
+// The toolbar images are 16 x 15 pixels.
+constexpr int kToolbarImageW = 16;
+constexpr int kToolbarImageH = 15;
+}  // namespace
+
+void WND_BASE_CLASS::AddToolbarButtons(TOOLBAR_BUTTON* buttons, int count) {
+  TBADDBITMAP standard{HINST_COMMCTRL, IDB_STD_SMALL_COLOR};
+  const LRESULT first = SendMessageA(m_hToolbar, TB_ADDBITMAP, 0, reinterpret_cast<LPARAM>(&standard));
+  // Without a toolbar to take the images no button is added.
+  if (first < 0) return;
+  for (int i = 0; i < count; ++i) {
+    TOOLBAR_BUTTON& b = buttons[i];
+    if (b.button.fsStyle != TBSTYLE_SEP) b.button.iBitmap += static_cast<int>(first);
+    SendMessageA(m_hToolbar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&b.button));
+    AddToolbarTip(b, -1);
+  }
+}
+
+void WND_BASE_CLASS::AddToolbarBitmapButtons(TOOLBAR_BUTTON* buttons, int count, const char* path) {
+  if (count <= 0) return;
+  auto* bitmap = static_cast<HBITMAP>(
+      LoadImageA(nullptr, path, IMAGE_BITMAP, count * kToolbarImageW, kToolbarImageH, LR_LOADFROMFILE));
+  if (!bitmap) return;
+  TBADDBITMAP images{nullptr, reinterpret_cast<UINT_PTR>(bitmap)};
+  const LRESULT first =
+      SendMessageA(m_hToolbar, TB_ADDBITMAP, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&images));
+  // The toolbar keeps copies of the images.
+  DeleteObject(bitmap);
+  if (first < 0) return;
+  for (int i = 0; i < count; ++i) buttons[i].button.iBitmap += static_cast<int>(first);
+  for (int i = 0; i < count; ++i) {
+    SendMessageA(m_hToolbar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&buttons[i].button));
+    AddToolbarTip(buttons[i], -1);
+  }
+}
+
+void WND_BASE_CLASS::AddToolbarTip(const TOOLBAR_BUTTON& button, int index) {
+  HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, m_hInstance, nullptr);
+  if (!tip) return;
+  if (index == -1) index = static_cast<int>(SendMessageA(m_hToolbar, TB_BUTTONCOUNT, 0, 0)) - 1;
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_SUBCLASS;
+  tool.hwnd = m_hToolbar;
+  tool.uId = reinterpret_cast<UINT_PTR>(button.tip);
+  tool.lpszText = const_cast<LPSTR>(button.tip);
+  SendMessageA(m_hToolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tool.rect));
+  SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 int WND_BASE_CLASS::AddAccelerators(HWND target, WORD resId) {
   HACCEL table = LoadAcceleratorsA(m_hInstance, MAKEINTRESOURCEA(resId));
   m_Accels.push_back(AccelEntry{table, target});

@@ -13,6 +13,13 @@
 class CTRL_CLASS;
 class cWndManager;
 
+// A toolbar button as the windows describe their toolbars: the button and
+// the text of its tooltip.
+struct TOOLBAR_BUTTON {
+  TBBUTTON button;
+  const char* tip;
+};
+
 class WND_BASE_CLASS {
  public:
   struct AccelEntry {
@@ -109,6 +116,18 @@ class WND_BASE_CLASS {
 
   void Show(int flag);
   void Enable(int flag);
+
+  // Toolbar buttons (the window has made its toolbar, m_hToolbar) with the
+  // common controls' standard small images: each record's image index is
+  // moved (in the caller's array) to where those images were added.  Every
+  // button gets a tooltip of its own.
+  void AddToolbarButtons(TOOLBAR_BUTTON* buttons, int count);
+  // The same with the images of a bitmap file: `count` images of 16 x 15
+  // pixels side by side.  Nothing is added when the file cannot be loaded.
+  void AddToolbarBitmapButtons(TOOLBAR_BUTTON* buttons, int count, const char* path);
+  // A tooltip window showing the record's text over a toolbar button (index
+  // -1: the last button).
+  void AddToolbarTip(const TOOLBAR_BUTTON& button, int index);
 
   // Loads an accelerator table of the module for the window itself or for
   // one of its controls (while that control has the focus); a table that
