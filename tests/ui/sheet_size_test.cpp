@@ -1,19 +1,26 @@
-// The calibration's stored rates: read back only for the system facts they
+// The calibration's stored rates (read back only for the system facts they
 // were measured under, kept with those facts, never written after an error
-// stop.
+// stop), property sheets built from scaled copies of their pages'
+// templates, and the calibration sheet measured at start-up.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/editconfig.h"
+#include "data/helpers.h"
 #include "data/log.h"
 #include "data/record.h"
 #include "platform/fs/files.h"
+#include "platform/host/headless/headless_backend.h"
+#include "platform/host/host.h"
 #include "platform/gdi/logfont.h"
 #include "platform/win/test_driver.h"
 #include "tests/support/temp_dir.h"
@@ -171,6 +178,262 @@ TEST(SheetSizePage, ShowsTheNoticeAndReportsCommandsToItsSheet) {
   page.DestroyModeless();
   UnhookKeyboard();
   EXPECT_FALSE(g_bErrorStop);
+}
+
+}  // namespace
+
+namespace {
+
+// A page of the test sheets (dialogs 720 and 721), one class per page so
+// that each has its own dialog procedure.
+template <int N>
+class TestPage : public DLG_CLASS {
+ public:
+  static TestPage* s_instance;
+  TestPage(WORD id, WND_BASE_CLASS* owner, cWndManager* manager) : DLG_CLASS(id, owner, 2, manager) {
+    s_instance = this;
+    m_lpfnDlgProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> INT_PTR {
+      return s_instance ? s_instance->WndProc(h, m, w, l) : 0;
+    };
+    InitLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0);
+  }
+  ~TestPage() override { s_instance = nullptr; }
+  LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
+    const int handled = HandleMessage(hwnd, message, wParam, lParam);
+    if (message == WM_INITDIALOG) m_bInit = 1;
+    return handled || message == WM_INITDIALOG || message == WM_NOTIFY;
+  }
+};
+template <int N>
+TestPage<N>* TestPage<N>::s_instance = nullptr;
+
+class TwoPageSheet : public cPropSheet {
+ public:
+  TwoPageSheet(WND_BASE_CLASS* owner, cWndManager* manager, TwoPageSheet** slot, WORD secondPage = 721)
+      : cPropSheet(1, owner, manager) {
+    m_lpListKey = this;
+    manager->AddSheet(this, slot);
+    m_lpFirst = new TestPage<1>(720, owner, manager);
+    m_lpSecond = new TestPage<2>(secondPage, owner, manager);
+    m_vecPages.push_back(m_lpFirst);
+    m_vecPages.push_back(m_lpSecond);
+  }
+  ~TwoPageSheet() override {
+    DestroySheetWindow();
+    SafeDelete(m_lpFirst);
+    SafeDelete(m_lpSecond);
+  }
+  TestPage<1>* m_lpFirst = nullptr;
+  TestPage<2>* m_lpSecond = nullptr;
+};
+
+// A dialog resource of the program as the resource layer holds it.
+std::vector<unsigned char> DialogResource(WORD id) {
+  HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(id), RT_DIALOG);
+  if (!found) return {};
+  const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(nullptr, found)));
+  return std::vector<unsigned char>(bytes, bytes + SizeofResource(nullptr, found));
+}
+
+// The sheets' owner with the headless host answering the error boxes; the
+// calibration's files go to a fresh project folder.
+class SheetBuildTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto backend = std::make_unique<HeadlessBackend>();
+    host_ = backend.get();
+    InstallHost(std::move(backend));
+    InitCommonControls();
+    g_bErrorStop = false;
+    g_dSheetRateX = g_dSheetRateY = 1.0;
+    ASSERT_TRUE(CreateReportLog("Report_Editor.txt"));
+    CreateDirectoryA("e_data", nullptr);
+    owner_ = std::make_unique<PageOwner>(&manager_);
+    owner_->CreateModeless(0, 1);
+    windriver::Pump();
+    ASSERT_NE(owner_->m_hWnd, nullptr);
+  }
+  void TearDown() override {
+    owner_.reset();
+    PageOwner::s_instance = nullptr;
+    UnhookKeyboard();
+    windriver::Pump();
+    g_bErrorStop = false;
+    g_dSheetRateX = g_dSheetRateY = 1.0;
+    ShutdownHost();
+  }
+  // Messages pass the window manager as in the editor's main loop.
+  void PassOneMessage() {
+    MSG any{};
+    any.hwnd = owner_->m_hWnd;
+    any.message = WM_NULL;
+    manager_.PreTranslateMessage(&any);
+  }
+  static std::string ReportLog() {
+    std::ifstream in("Report_Editor.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  testsupport::ScopedTempDir dir_;
+  HeadlessBackend* host_ = nullptr;
+  cWndManager manager_;
+  std::unique_ptr<PageOwner> owner_;
+};
+
+TEST_F(SheetBuildTest, PagesAreBuiltFromScaledCopiesOfTheirTemplates) {
+  struct Case {
+    double rateX, rateY;
+    short cx, cy;  // the first page's size in the copy
+  };
+  const Case cases[] = {
+      {1.0, 1.0, 200, 100},            // the resource byte for byte
+      {393.0 / 420.0, 1.0, 187, 100},  // 200 x 393/420, truncated
+      {1.0, 235.0 / 200.0, 200, 117},
+  };
+  const std::vector<unsigned char> resource = DialogResource(720);
+  ASSERT_GT(resource.size(), sizeof(DLGTEMPLATE));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rateX);
+    g_dSheetRateX = c.rateX;
+    g_dSheetRateY = c.rateY;
+    TwoPageSheet* slot = nullptr;
+    slot = new TwoPageSheet(owner_.get(), &manager_, &slot);
+    slot->BuildPropertySheet();
+    ASSERT_NE(slot->m_hSheetWnd, nullptr);
+    EXPECT_FALSE(g_bErrorStop);
+
+    ASSERT_EQ(slot->m_vecTemplates.size(), 2u);
+    ASSERT_NE(slot->m_lpPageHandles, nullptr);
+    for (int i = 0; i < 2; ++i) EXPECT_NE(slot->m_lpPageHandles[i], nullptr);
+    const auto* copy = static_cast<const unsigned char*>(slot->m_vecTemplates[0]);
+    DLGTEMPLATE header{};
+    std::memcpy(&header, copy, sizeof header);
+    EXPECT_EQ(header.cx, c.cx);
+    EXPECT_EQ(header.cy, c.cy);
+    // Only the overall size changes.
+    const size_t sizeAt = offsetof(DLGTEMPLATE, cx);
+    EXPECT_EQ(std::memcmp(copy, resource.data(), sizeAt), 0);
+    EXPECT_EQ(std::memcmp(copy + sizeof header, resource.data() + sizeof header, resource.size() - sizeof header), 0);
+    if (c.rateX == 1.0 && c.rateY == 1.0) EXPECT_EQ(std::memcmp(copy, resource.data(), resource.size()), 0);
+
+    // Every page knows its sheet, its owner and the sheet window.
+    for (DLG_CLASS* page : slot->m_vecPages) {
+      EXPECT_EQ(page->m_bModeless, 1);
+      EXPECT_EQ(page->m_lpPropSheet, slot);
+      EXPECT_EQ(page->m_lpParentClass, owner_.get());
+      EXPECT_EQ(page->m_hSheet, slot->m_hSheetWnd);
+    }
+    EXPECT_EQ(GetWindowLongPtrA(slot->m_hSheetWnd, GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0);
+    windriver::Pump();
+    EXPECT_NE(slot->m_lpFirst->m_hWnd, nullptr);
+    EXPECT_EQ(slot->GetCurPage(), 0);
+    slot->SetCurPage(1);
+    windriver::Pump();
+    EXPECT_EQ(slot->GetCurPage(), 1);
+    ASSERT_NE(slot->m_lpSecond->m_hWnd, nullptr);
+    EXPECT_TRUE(IsWindowVisible(slot->m_lpSecond->m_hWnd));
+
+    // OK closes the sheet; the next message through the window manager
+    // destroys it and empties the owner's slot.
+    HWND sheet = slot->m_hSheetWnd;
+    SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    windriver::Pump();
+    EXPECT_TRUE(IsWindow(sheet));
+    PassOneMessage();
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_FALSE(IsWindow(sheet));
+  }
+  EXPECT_TRUE(host_->Boxes().empty());
+}
+
+TEST_F(SheetBuildTest, ASheetWithAMissingPageIsNotMade) {
+  TwoPageSheet* slot = nullptr;
+  slot = new TwoPageSheet(owner_.get(), &manager_, &slot, 799);
+  slot->BuildPropertySheet();
+  EXPECT_EQ(slot->m_hSheetWnd, nullptr);
+  EXPECT_TRUE(g_bErrorStop);
+  const auto boxes = host_->Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "ウインドウの生成に失敗！");
+  // The parent is asked to close; the first page made was freed again.
+  MSG posted{};
+  EXPECT_TRUE(PeekMessageA(&posted, owner_->m_hWnd, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  EXPECT_EQ(slot->m_lpPageHandles[0], nullptr);
+  SafeDelete(slot);
+  EXPECT_TRUE(manager_.m_vecSheet.empty());
+}
+
+TEST(SheetCallback, TakesTheHelpButtonOutWhenTheSheetIsReady) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &DefWindowProcA;
+  wc.lpszClassName = "UiTestCallbackSheet";
+  RegisterClassA(&wc);
+  struct Case {
+    UINT message;
+    bool help;  // the help button is left
+  };
+  const Case cases[] = {{PSCB_INITIALIZED, false}, {PSCB_PRECREATE, true}, {0, true}};
+  for (const Case& c : cases) {
+    HWND sheet = CreateWindowExA(WS_EX_CONTEXTHELP | WS_EX_DLGMODALFRAME, "UiTestCallbackSheet", "", WS_POPUP, 0, 0,
+                                 50, 50, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(PropSheetCallback(sheet, c.message, 0), 0);
+    const LONG_PTR style = GetWindowLongPtrA(sheet, GWL_EXSTYLE);
+    EXPECT_EQ((style & WS_EX_CONTEXTHELP) != 0, c.help) << c.message;
+    EXPECT_NE(style & WS_EX_DLGMODALFRAME, 0);
+    DestroyWindow(sheet);
+  }
+}
+
+TEST_F(SheetBuildTest, StartUpMeasuresOnceAndThenReadsTheRatesBack) {
+  cSheetSizeSheet* slot = nullptr;
+  CalibrateSheetRates(owner_.get(), &manager_, &slot);
+  // Measured: the reference size over the sheet's client size.
+  ASSERT_NE(slot, nullptr);
+  ASSERT_NE(slot->m_hSheetWnd, nullptr);
+  RECT client{};
+  GetClientRect(slot->m_hSheetWnd, &client);
+  ASSERT_GT(client.right, 0);
+  ASSERT_GT(client.bottom, 0);
+  EXPECT_EQ(g_dSheetRateX, 393.0 / client.right);
+  EXPECT_EQ(g_dSheetRateY, 235.0 / client.bottom);
+  // The page was built unscaled.
+  const std::vector<unsigned char> resource = DialogResource(285);
+  ASSERT_FALSE(resource.empty());
+  EXPECT_EQ(std::memcmp(slot->m_vecTemplates[0], resource.data(), resource.size()), 0);
+  EXPECT_EQ(slot->m_lpPage->m_hSheet, slot->m_hSheetWnd);
+  const double x = g_dSheetRateX, y = g_dSheetRateY;
+  EXPECT_TRUE(testsupport::HostFileExists(dir_.path() + "/e_data/SheetSize.dat"));
+  std::string log = ReportLog();
+  EXPECT_EQ(log.find("Sheet Rate : OK"), std::string::npos);
+  char line[128];
+  std::snprintf(line, sizeof line, "Sheet Rate = (%lf,%lf)", x, y);
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+
+  // Closed at once: the window manager deletes it on the next message.
+  windriver::Pump();
+  PassOneMessage();
+  EXPECT_EQ(slot, nullptr);
+
+  // The next start reads the rates back without a sheet.
+  g_dSheetRateX = g_dSheetRateY = 1.0;
+  CalibrateSheetRates(owner_.get(), &manager_, &slot);
+  EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(g_dSheetRateX, x);
+  EXPECT_EQ(g_dSheetRateY, y);
+  EXPECT_NE(ReportLog().find("Sheet Rate : OK"), std::string::npos);
+  EXPECT_TRUE(host_->Boxes().empty());
+}
+
+TEST(SheetSizeSheet, IsListedUntilDeleted) {
+  cWndManager manager;
+  cSheetSizeSheet* slot = nullptr;
+  slot = new cSheetSizeSheet(1, nullptr, &manager, &slot);
+  EXPECT_EQ(manager.m_vecSheet.size(), 1u);
+  EXPECT_EQ(manager.m_vecSheet[0].sheet, slot);
+  delete slot;
+  EXPECT_TRUE(manager.m_vecSheet.empty());
 }
 
 }  // namespace

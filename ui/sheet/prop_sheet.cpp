@@ -1,10 +1,13 @@
 #include "ui/sheet/prop_sheet.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "data/log.h"
 #include "data/msgbox.h"
+#include "data/record.h"
 #include "platform/win/dialog_template.h"
 #include "ui/dialog/dialog.h"
 #include "ui/window/wnd_manager.h"
@@ -14,12 +17,108 @@ cPropSheet::cPropSheet(int modeless, WND_BASE_CLASS* owner, cWndManager* manager
       m_lpWndManager(manager) {}
 
 cPropSheet::~cPropSheet() {
+  FreeBuild();
   bool listed = false;
   if (m_lpWndManager) {
     for (const auto& entry : m_lpWndManager->m_vecSheet) listed = listed || entry.sheet == m_lpListKey;
     if (listed) m_lpWndManager->RemoveSheet(m_lpListKey);
   }
   if (!listed) ErrorBoxF("ウインドウの破棄に失敗！");
+}
+
+void cPropSheet::FreeBuild() {
+  delete[] m_lpPageHandles;
+  m_lpPageHandles = nullptr;
+  for (void*& copy : m_vecTemplates) {
+    std::free(copy);
+    copy = nullptr;
+  }
+}
+
+namespace {
+// A copy of a dialog resource of the module (nullptr when it is missing or
+// no memory is left); `bytes` receives its size.
+void* CopyDialogResource(HINSTANCE instance, WORD id, DWORD* bytes) {
+  HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(id), RT_DIALOG);
+  HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
+  const void* resource = loaded ? LockResource(loaded) : nullptr;
+  *bytes = found ? SizeofResource(instance, found) : 0;
+  if (!resource || *bytes == 0) return nullptr;
+  void* copy = std::malloc(*bytes);
+  if (copy) std::memcpy(copy, resource, *bytes);
+  return copy;
+}
+}  // namespace
+
+void cPropSheet::BuildPropertySheet() {
+  m_bModeless = 1;
+  for (DLG_CLASS* page : m_vecPages) {
+    page->m_bModeless = m_bModeless;
+    page->m_lpPropSheet = this;
+    page->m_lpParentClass = m_lpOwner;
+  }
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(m_hParent, GWLP_HINSTANCE));
+  const size_t count = m_vecPages.size();
+  FreeBuild();
+  m_lpPageHandles = new (std::nothrow) HPROPSHEETPAGE[count ? count : 1]();
+  if (!m_lpPageHandles) {
+    ReportOutOfMemory();
+    return;
+  }
+  m_vecTemplates.assign(count, nullptr);
+  // Every page is made, or none: a page left out would shift the tab
+  // indices the sheet's users rely on.
+  bool complete = true;
+  for (size_t i = 0; i < count && complete; ++i) {
+    DWORD bytes = 0;
+    void* copy = CopyDialogResource(instance, m_vecPages[i]->m_wResID, &bytes);
+    m_vecTemplates[i] = copy;
+    if (!copy) {
+      complete = false;
+      break;
+    }
+    ScalePageTemplate(copy, bytes);
+    PROPSHEETPAGEA description{};
+    description.dwSize = sizeof description;
+    description.dwFlags = PSP_DLGINDIRECT;
+    description.hInstance = instance;
+    description.pResource = static_cast<const DLGTEMPLATE*>(copy);
+    description.pfnDlgProc = m_vecPages[i]->m_lpfnDlgProc;
+    m_lpPageHandles[i] = CreatePropertySheetPageA(&description);
+    complete = m_lpPageHandles[i] != nullptr;
+  }
+  if (complete && count > 0) {
+    PROPSHEETHEADERA header{};
+    header.dwSize = sizeof header;
+    header.dwFlags = PSH_USECALLBACK | PSH_MODELESS;
+    header.hwndParent = m_hParent;
+    header.hInstance = instance;
+    header.nPages = static_cast<UINT>(count);
+    header.nStartPage = 0;
+    header.phpage = m_lpPageHandles;
+    header.pfnCallback = &PropSheetCallback;
+    // A sheet that cannot be made has freed the pages it was given.
+    m_hSheetWnd = reinterpret_cast<HWND>(PropertySheetA(&header));
+  } else {
+    for (size_t i = 0; i < count; ++i) {
+      if (m_lpPageHandles[i]) DestroyPropertySheetPage(m_lpPageHandles[i]);
+      m_lpPageHandles[i] = nullptr;
+    }
+  }
+  if (!m_hSheetWnd) {
+    ErrorBox("ウインドウの生成に失敗！");
+    g_bErrorStop = true;
+    PostMessageA(m_hParent, WM_CLOSE, 0, 0);
+    return;
+  }
+  for (DLG_CLASS* page : m_vecPages) page->m_hSheet = m_hSheetWnd;
+}
+
+int PropSheetCallback(HWND sheet, UINT message, LPARAM) {
+  if (message == PSCB_INITIALIZED)
+    SetWindowLongPtrA(sheet, GWL_EXSTYLE,
+                      GetWindowLongPtrA(sheet, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CONTEXTHELP));
+  return 0;
 }
 
 void cPropSheet::SetCurPage(int index) {

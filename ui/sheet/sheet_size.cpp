@@ -1,9 +1,12 @@
 #include "ui/sheet/sheet_size.h"
 
 #include <cstring>
+#include <new>
 
 #include "data/editconfig.h"
+#include "data/helpers.h"
 #include "data/log.h"
+#include "data/msgbox.h"
 #include "data/paths.h"
 #include "media/sysreport.h"
 #include "platform/gdi/logfont.h"
@@ -58,6 +61,48 @@ void cSheetSizePage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!AcceptCommand(wParam)) return;
   DLG_CLASS::OnCommand(wParam, lParam);
   SendMessageA(GetParent(m_hWnd), uimsg::kPsmChanged, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+
+// ---- sheet ----
+
+cSheetSizeSheet::cSheetSizeSheet(int modeless, WND_BASE_CLASS* owner, cWndManager* manager, cSheetSizeSheet** slot)
+    : cPropSheet(modeless, owner, manager) {
+  m_lpListKey = this;
+  if (manager) manager->AddSheet(this, slot);
+}
+
+cSheetSizeSheet::~cSheetSizeSheet() { SafeDelete(m_lpPage); }
+
+void cSheetSizeSheet::Measure() {
+  m_lpPage = new (std::nothrow) cSheetSizePage(m_lpOwner, m_lpWndManager);
+  if (!m_lpPage) {
+    ReportOutOfMemory();
+    return;
+  }
+  m_vecPages.push_back(m_lpPage);
+  BuildPropertySheet();
+  RECT client{0, 0, 0, 0};
+  if (m_hSheetWnd) GetClientRect(m_hSheetWnd, &client);
+  const LONG width = client.right - client.left, height = client.bottom - client.top;
+  g_dSheetRateX = g_dSheetRateY = 1.0;
+  if (width > 0) g_dSheetRateX = kSheetReferenceWidth / width;
+  if (height > 0) g_dSheetRateY = kSheetReferenceHeight / height;
+}
+
+void CalibrateSheetRates(WND_BASE_CLASS* mainWindow, cWndManager* manager, cSheetSizeSheet** slot) {
+  if (!LoadSheetRates()) {
+    SafeDelete(*slot);
+    *slot = new (std::nothrow) cSheetSizeSheet(1, mainWindow, manager, slot);
+    if (!*slot) {
+      ReportOutOfMemory();
+    } else {
+      (*slot)->Measure();
+      // The window manager destroys and deletes the closed sheet later.
+      if ((*slot)->m_hSheetWnd) SendMessageA((*slot)->m_hSheetWnd, WM_CLOSE, 0, 0);
+    }
+    SaveSheetRates();
+  }
+  ReportLogF("Sheet Rate = (%lf,%lf)", g_dSheetRateX, g_dSheetRateY);
 }
 
 // ---- stored rates ----

@@ -22,6 +22,26 @@ class cSheetSizePage : public DLG_CLASS {
   void OnInitDialog(WPARAM wParam, LPARAM lParam) override;
 };
 
+// The calibration sheet: one page (dialog 285) built unscaled and measured.
+// Listed in the window manager with `slot`, the owner's pointer to it, which
+// the manager clears when it deletes the closed sheet.
+class cSheetSizeSheet : public cPropSheet {
+ public:
+  cSheetSizePage* m_lpPage = nullptr;
+
+  cSheetSizeSheet(int modeless, WND_BASE_CLASS* owner, cWndManager* manager, cSheetSizeSheet** slot);
+  ~cSheetSizeSheet() override;
+  // Builds the sheet and takes the sheet rates from its client size: the
+  // reference size over the measured one (1.0 where nothing was measured).
+  void Measure();
+};
+
+// The start-up calibration, once the main window exists: the kept rates
+// when they were measured on this system, else a calibration sheet is
+// measured in `slot` (and closed again) and the rates are kept.  The
+// rates go to the report log either way.
+void CalibrateSheetRates(WND_BASE_CLASS* mainWindow, cWndManager* manager, cSheetSizeSheet** slot);
+
 // The icon-title font's face name and size, part of the facts the rates
 // were measured under.
 struct SheetSystemFacts {
