@@ -7,6 +7,7 @@
 
 #include "data/program.h"
 #include "platform/win/test_driver.h"
+#include "tests/ui/registered_ids.h"
 #include "ui/controls/text.h"
 #include "ui/dialog/dialog.h"
 #include "ui/window/message_names.h"
@@ -122,6 +123,7 @@ TEST_F(FrameworkDialogTest, RegistersEveryControlInOrderAndFindsEachId) {
   EXPECT_NE(FindControl(dialog_->m_vCheck8, 1004), nullptr);
   EXPECT_NE(FindControl(dialog_->m_vText, 1002), nullptr);
   EXPECT_NE(FindControl(dialog_->m_vText, 1005), nullptr);
+  ExpectEveryRegisteredIdFound(*dialog_);
   EXPECT_FALSE(g_bErrorStop);
   EXPECT_EQ(manager_.m_vecWnd.size(), 1u);
 }

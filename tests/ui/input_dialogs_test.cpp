@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win/test_driver.h"
+#include "tests/ui/registered_ids.h"
 #include "ui/sheet/input_dialogs.h"
 
 namespace {
@@ -159,6 +160,35 @@ TEST_F(InputDialogsTest, BusyNoticeDisablesTheOthersUntilItCloses) {
   EXPECT_EQ(manager_.m_vecWnd.size(), 1u);
   EXPECT_FALSE(GetWindowLongPtrA(other_->m_hWnd, GWL_STYLE) & WS_DISABLED);
   CloseBusyNotice();  // nothing open: only the cursor
+}
+
+TEST_F(InputDialogsTest, EveryRegisteredIdIsAnItemOfTheDialog) {
+  int value = 5;
+  int checked = 0;
+  windriver::Script([&] {
+    ASSERT_NE(g_lpValueInputDlg, nullptr);
+    EXPECT_FALSE(g_lpValueInputDlg->m_vecCtrl.empty());
+    ExpectEveryRegisteredIdFound(*g_lpValueInputDlg);
+    ++checked;
+    SendMessageA(g_lpValueInputDlg->m_hWnd, WM_COMMAND, 1001, 0);
+  });
+  InputValue(other_.get(), &manager_, &value, 0, 10, "value", 10, 10);
+  cString text("name");
+  windriver::Script([&] {
+    ASSERT_NE(g_lpTextInputDlg, nullptr);
+    EXPECT_FALSE(g_lpTextInputDlg->m_vecCtrl.empty());
+    ExpectEveryRegisteredIdFound(*g_lpTextInputDlg);
+    ++checked;
+    SendMessageA(g_lpTextInputDlg->m_hWnd, WM_COMMAND, 1001, 0);
+  });
+  InputText(other_.get(), &manager_, &text, 12, 1, "text", 10, 10);
+  ShowBusyNotice(other_.get(), &manager_, "busy", "busy", 10, 10, 0);
+  windriver::Pump();
+  ASSERT_NE(g_lpBusyNoticeDlg, nullptr);
+  EXPECT_FALSE(g_lpBusyNoticeDlg->m_vecCtrl.empty());
+  ExpectEveryRegisteredIdFound(*g_lpBusyNoticeDlg);
+  CloseBusyNotice();
+  EXPECT_EQ(checked, 2);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/gdi/logfont.h"
 #include "platform/win/test_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/registered_ids.h"
 #include "ui/sheet/sheet_size.h"
 
 namespace {
@@ -403,6 +404,8 @@ TEST_F(SheetBuildTest, StartUpMeasuresOnceAndThenReadsTheRatesBack) {
   ASSERT_FALSE(resource.empty());
   EXPECT_EQ(std::memcmp(slot->m_vecTemplates[0], resource.data(), resource.size()), 0);
   EXPECT_EQ(slot->m_lpPage->m_hSheet, slot->m_hSheetWnd);
+  windriver::Pump();
+  ExpectEveryRegisteredIdFound(*slot->m_lpPage);
   const double x = g_dSheetRateX, y = g_dSheetRateY;
   EXPECT_TRUE(testsupport::HostFileExists(dir_.path() + "/e_data/SheetSize.dat"));
   std::string log = ReportLog();
