@@ -29,6 +29,14 @@
 
 namespace {
 
+// What the editor's report log holds so far.
+std::string ReportLog() {
+  std::ifstream in("Report_Editor.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 class SheetRatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,12 +50,6 @@ class SheetRatesTest : public ::testing::Test {
     ResetRates();
   }
   static void ResetRates() { g_dSheetRateX = g_dSheetRateY = 1.0; }
-  static std::string ReportLog() {
-    std::ifstream in("Report_Editor.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   testsupport::ScopedTempDir dir_;
 };
 
@@ -269,12 +271,6 @@ class SheetBuildTest : public ::testing::Test {
     any.hwnd = owner_->m_hWnd;
     any.message = WM_NULL;
     manager_.PreTranslateMessage(&any);
-  }
-  static std::string ReportLog() {
-    std::ifstream in("Report_Editor.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
   }
 
   testsupport::ScopedTempDir dir_;
