@@ -38,6 +38,8 @@ constexpr int kWordSheet = 52;
 constexpr int kSightWork = 66;
 constexpr int kScreenWork = 68;
 constexpr int kZoomWork = 70;
+constexpr int kShotPicture = 20;  // the shot picture and its mirrored copy
+constexpr int kShotSheet = 64;    // the two shot sheets built from them
 
 // The surfaces a play loads: everything but the front end's own pictures
 // (title, game modes, world-map pieces) and the palette.
@@ -179,7 +181,18 @@ bool LoadSurfaces(int again) {
     for (int i = 0; i < 8; ++i) DDCopyText(g_SurfaceTable[kBackFirst + i].szFile, scene->m_strBackName[i].c_str());
   }
   if (again) return DDLoadSurfaceTable(g_SD, kBackSurfaces, static_cast<int>(std::size(kBackSurfaces)));
-  return DDLoadSurfaceTable(g_SD, kPlaySurfaces, static_cast<int>(std::size(kPlaySurfaces)));
+  if (!DDLoadSurfaceTable(g_SD, kPlaySurfaces, static_cast<int>(std::size(kPlaySurfaces)))) return false;
+  // The pictures built from the fixed surfaces and the database's own
+  // bitmaps, which the runtime finds through its sheet table.
+  if (cPlayScene* scene = g_lpPlayScene) {
+    scene->BuildShotSheets(&g_SD[kShotSheet], &g_SD[kShotSheet + 1], &g_SD[kShotPicture], &g_SD[kShotPicture + 1]);
+    scene->LoadCharaExcBitmaps(g_vecCharaBmpSD, g_vecCharaBmpDesc);
+    scene->LoadSwordBitmaps(g_vecSwordSD, g_vecSwordDesc);
+    scene->LoadEffectBitmaps(g_vecEffectSD, g_vecEffectDesc);
+  }
+  g_Sheets.m_lpExcBmp = &g_vecCharaBmpSD;
+  g_Sheets.m_lpSwordBmp = &g_vecSwordSD;
+  return true;
 }
 
 // ---- stage end -----------------------------------------------------------------------------

@@ -11,7 +11,8 @@ DDSURFACEDATA* Sheet(int n) { return (n >= 0 && n < kSheetCount) ? g_Sheets.m_lp
 
 namespace {
 DDSURFACEDATA* ExcBmp(int i) {
-  return (g_Sheets.m_lpExcBmp && i >= 0 && i < 4 * g_Sheets.m_nExcBmpCount) ? &g_Sheets.m_lpExcBmp[i] : nullptr;
+  DDSurfaceVector* v = g_Sheets.m_lpExcBmp;
+  return (v && i >= 0 && i < v->GetSize()) ? &(*v)[static_cast<size_t>(i)] : nullptr;
 }
 // Column group k of a kind-1 graphic.  Graphic numbers stop at 119 (eight
 // groups of 15); a larger number is out of range and drawn from the last

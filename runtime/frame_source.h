@@ -27,10 +27,8 @@ enum : int {
 // bitmap), the giant mark sheet and the gauge sheet, set by the play scene.
 struct cSheetTable {
   DDSURFACEDATA* m_lpSheet[kSheetCount] = {};
-  DDSURFACEDATA* m_lpExcBmp = nullptr;  // 4n surfaces for database bitmaps 1..n
-  int m_nExcBmpCount = 0;
-  DDSURFACEDATA* m_lpSwordBmp = nullptr;  // 4n surfaces for sword type n: left, right, and their effect copies
-  int m_nSwordBmpCount = 0;
+  DDSurfaceVector* m_lpExcBmp = nullptr;    // 4 surfaces for each database bitmap from 1, at 4 (n - 1)
+  DDSurfaceVector* m_lpSwordBmp = nullptr;  // 4 for sword type n at 4n: left, right, and their effect copies
   DDSURFACEDATA* m_lpGiantMark = nullptr;
   DDSURFACEDATA* m_lpGauge = nullptr;
   // Chosen by SelectSheetSurfaces.

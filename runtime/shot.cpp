@@ -528,8 +528,12 @@ void cShot::Draw(DDSURFACEDATA* dst, int paused) {
   if (m_bIsShot) {
     DDSURFACEDATA* sheet = Sheet(ShotSheet(kSheetShot + (m_bFaceRight ? 1 : 0), 0));
     if (!sheet) return;
+    // The shot sheets hold every 16 x 16 chip of the shot picture centred in
+    // a 32 x 32 cell: graphic g in row g mod 30, its two frames side by side
+    // in the column pair g / 30.
     const int g = m_nGraphic < 0 ? 0 : m_nGraphic;
-    const int sx = (g % 30) * 16, sy = (frame + g / 30 * 2) * 16;
+    const int f = frame < 0 ? 0 : frame & 1;
+    const int sx = 64 * (g / 30) + 32 * f + 8, sy = 32 * (g % 30) + 8;
     if (giant > 1) DDBltEx(dst, x, y, m_nGraphicW, m_nGraphicH, sheet, sx, sy, 16, 16, 1);
     else DDBlt(dst, x, y, 16, 16, sheet, sx, sy, 1);
     return;
@@ -538,8 +542,8 @@ void cShot::Draw(DDSURFACEDATA* dst, int paused) {
   if (!type || m_nSwordPos < 0 || m_nSwordPos >= type->m_vecPos.GetSize()) return;
   const cEdSwordPos& pos = type->m_vecPos[static_cast<size_t>(m_nSwordPos)];
   const int index = 4 * m_Def.m_nTrajectory + (m_bFaceRight ? 1 : 0);
-  DDSURFACEDATA* sheet = (g_Sheets.m_lpSwordBmp && index < 4 * g_Sheets.m_nSwordBmpCount) ? &g_Sheets.m_lpSwordBmp[index]
-                                                                                          : nullptr;
+  DDSurfaceVector* swords = g_Sheets.m_lpSwordBmp;
+  DDSURFACEDATA* sheet = (swords && index >= 0 && index < swords->GetSize()) ? &(*swords)[static_cast<size_t>(index)] : nullptr;
   if (!sheet) return;
   if (giant > 1)
     DDBltEx(dst, x, y, m_nGraphicW, m_nGraphicH, sheet, pos.m_nSrcX, pos.m_nSrcY, pos.m_nWidth, pos.m_nHeight, 1);

@@ -14,6 +14,7 @@
 #include "platform/gfx/display.h"
 #include "platform/gfx/png.h"
 #include "runtime/frame_source.h"
+#include "runtime/shot.h"
 #include "tests/media/dd_fixture.h"
 
 namespace {
@@ -341,6 +342,50 @@ TEST_P(PlayFrameTest, EffectsPicturesAndScreenColour) {
   DDReleaseSurfaceVector(effects);
   g_Database.m_vecEffect.clear();
   g_vecEffectDef.clear();
+}
+
+// The shot picture holds graphic g's two 16 x 16 frames side by side at
+// (32 (g / 30), 16 (g mod 30)); the play scene centres every chip in a
+// 32 x 32 cell of the shot sheets, and a shot is drawn from its cell.
+TEST_P(PlayFrameTest, ShotsAreDrawnFromTheirCellsOfTheShotSheets) {
+  const int useD3D = GetParam();
+  constexpr DWORD kRed = 0xE02020, kBlue = 0x2020E0;
+  constexpr int kGraphic = 31;  // column pair 1, row 1
+  WriteBitmap("shot.bmp", ddtest::MakeImage(128, 480, 24, [](int x, int y) {
+                if (y / 16 != kGraphic % 30 || x / 32 != kGraphic / 30) return 0u;
+                return (x / 16) % 2 == 0 ? kRed : kBlue;
+              }));
+  ASSERT_TRUE(DDInit(useD3D, nullptr, 640, 480, 32, 0, useD3D ? 1 : 0, 1, 60, 0, table, desc, kTableSize));
+  DDSetTransmit(0, 0, 0);
+  DDSURFACEDATA shots{}, left{}, right{};
+  ASSERT_EQ(DDCreateSurfaceFromFile(&shots, "shot.bmp", 1, 32, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0), 0);
+  ASSERT_TRUE(DDCreateSurface(&left, 256, 960, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+  ASSERT_TRUE(DDCreateSurface(&right, 256, 960, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+  scene = new cPlayScene();
+  g_lpPlayScene = scene;
+  scene->BuildShotSheets(&left, &right, &shots, &shots);
+  g_Sheets.m_lpSheet[64] = &left;
+  g_Sheets.m_lpSheet[65] = &right;
+  SelectSheetSurfaces();
+
+  static const int kSteps[] = {0, 1, 0, 1, 1, 0, -2, 0, 0};
+  static const int* const kSequences[] = {kSteps, nullptr};
+  cShot shot;
+  shot.cGameObject::Init(1, 0, 0, 0, kGraphic, kSequences, 0, 0, 0, 16, 16, 16, 16, 0, 1, 0);
+  shot.m_rcHit.m_dLeft = 200;
+  shot.m_rcHit.m_dTop = 100;
+  for (int f = 0; f < 2; ++f) {
+    DDClearSurface(&BackBuffer, 0);
+    shot.Draw(&BackBuffer, f == 0);  // paused: frame 0; then the next: frame 1
+    const GfxFrame frame = ShownFrame(useD3D);
+    const DWORD colour = f == 0 ? kRed : kBlue;
+    EXPECT_EQ(frame.At(200, 100) & 0xFFFFFF, colour) << "frame " << f;
+    EXPECT_EQ(frame.At(215, 115) & 0xFFFFFF, colour) << "frame " << f;
+    EXPECT_EQ(frame.At(216, 108) & 0xFFFFFF, 0u) << "nothing beside the chip, frame " << f;
+    EXPECT_EQ(frame.At(208, 116) & 0xFFFFFF, 0u) << "nothing below the chip, frame " << f;
+  }
+  g_Sheets = cSheetTable();
+  for (DDSURFACEDATA* s : {&shots, &left, &right}) DDReleaseSurface(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Personalities, PlayFrameTest, ::testing::Values(0, 1),

@@ -119,9 +119,9 @@ TEST_F(FrameSourceTest, CharacterSheetsByFacing) {
 }
 
 TEST_F(FrameSourceTest, ExclusiveBitmaps) {
-  DDSURFACEDATA bmp[8] = {};
-  g_Sheets.m_lpExcBmp = bmp;
-  g_Sheets.m_nExcBmpCount = 2;
+  DDSurfaceVector bmp;
+  bmp.resize(8);
+  g_Sheets.m_lpExcBmp = &bmp;
   g_Database.m_vecCharaExcBmp.resize(2);
   g_Database.m_vecCharaExcBmp[1].m_bGiant = 1;
   g_Database.m_vecCharaExcBmp[1].m_nGiantSize = 2;
