@@ -553,6 +553,7 @@ void GameShutdown() {
     new (&font) Font();
   }
   for (DDSURFACEDATA& sd : g_FontWorkSD) DDReleaseSurface(&sd);
+  ReleasePlaySurfaces();
   for (DDSURFACEDATA& sd : g_SD) DDReleaseSurface(&sd);
   if (g_ddStarted) DDEnd();
   g_ddStarted = false;

@@ -230,13 +230,15 @@ int AddStageTotals(int score, int remainTime, int clearTime, int hp, int sp) {
 
 bool RankPlaces(std::int32_t* places, std::int32_t* values) {
   TakeStageHandOver();
-  cString probe;
-  if (!g_bDirectStage && !(g_SceneManager.m_bRankingOn && !BuildStageFileName(probe, g_SaveData.m_nNextStageNo, 0)))
-    return false;
   const cSaveData& s = g_SaveData;
   const std::int32_t totals[5] = {s.m_nTotalScore, s.m_nTotalRemainTime, s.m_nTotalClearTime, s.m_nTotalRemainHp,
                                   s.m_nTotalRemainSp};
-  for (int i = 0; i < 5; ++i) values[i] = totals[i];
+  // The result screen's summary shows the totals so far after every stage,
+  // not only after the last stage of a run, where the places are found.
+  for (int i = 0; i < 5; ++i) values[i] = g_nRankingResults[i] = totals[i];
+  cString probe;
+  if (!g_bDirectStage && !(g_SceneManager.m_bRankingOn && !BuildStageFileName(probe, g_SaveData.m_nNextStageNo, 0)))
+    return false;
   if (g_bTestPlay) return true;
   g_RankingSet.LoadFile(g_nGameMode, s.m_strStagePath.c_str(), s.m_bVariation, s.m_nVariationA, s.m_nVariationB);
   const unsigned mask = RankingMask();
@@ -430,6 +432,17 @@ int ChooseSceneAfterClear() {
   }
   // Replay playback: the play scene moves to the next replay itself.
   return kScenePlay;
+}
+
+void ReleasePlaySurfaces() {
+  g_Sheets.m_lpExcBmp = g_Sheets.m_lpSwordBmp = nullptr;
+  for (DDSurfaceVector* v : {&g_vecCharaBmpSD, &g_vecSwordSD, &g_vecEffectSD}) {
+    DDReleaseSurfaceVector(*v);
+    v->clear();
+  }
+  g_vecCharaBmpDesc.clear();
+  g_vecSwordDesc.clear();
+  g_vecEffectDesc.clear();
 }
 
 void LinkPlayScene(cPlayScene& scene) {

@@ -20,6 +20,10 @@ void InstallPlayLink();
 // table at the game's surface table.  Run for every play scene created.
 void LinkPlayScene(cPlayScene& scene);
 
+// Releases the surfaces of the database's bitmaps that the play scene
+// loaded (before the drawing layer ends).
+void ReleasePlaySurfaces();
+
 // The file of numbered stage `number` of the story or run being played: the
 // stored next-stage base when there is one, else the reduced stage path with
 // "-<number>"; the newest backup of that name with the extension "stg4".

@@ -195,7 +195,12 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
     if (stockTime >= 0) m_nStockTime = stockTime;
     g_vecHero.emplace_back();
     cHero& hero = g_vecHero.front();
-    InitPlacedChara(hero, place, m_nNextCharaId++, place.m_nPosX, place.m_nPosY, 0);
+    // The hero's own set-up (its block, body, shot and item ranges) at the
+    // centre of its cell.
+    const double cx = ((place.m_nPosX + kMarginCells) << 5) | 16;
+    const double cy = ((place.m_nPosY + kMarginCells) << 5) | 16;
+    hero.Init(m_nNextCharaId++, place, cx, cy, 0);
+    hero.PlaceAtCell(place.m_nPosX, place.m_nPosY, 1);
     hero.m_rcHit.m_dLeft += CharaOffsetX(place, 0, place.m_bFaceRight);
     hero.m_rcHit.m_dTop += CharaOffsetY(place, 0, place.m_bFaceRight);
     hero.ClampX(2);
