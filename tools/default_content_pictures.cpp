@@ -604,13 +604,17 @@ Canvas WorldEvent() {
 Canvas SkyBack() {
   Canvas c(640, 480);
   Gradient(c, kRampSky, 6, 10);
+  // The layer repeats side by side as it scrolls: clouds crossing the right
+  // edge go on at the left, and the hills' period divides the width.
   for (int k = 0; k < 6; ++k) {
     const int x = 60 + k * 110, y = 60 + (k * 37) % 120;
-    c.Ellipse(x, y, 40, 14, kWhite);
-    c.Ellipse(x + 24, y - 8, 24, 12, kWhite);
+    for (int wrap : {0, -640}) {
+      c.Ellipse(x + wrap, y, 40, 14, kWhite);
+      c.Ellipse(x + wrap + 24, y - 8, 24, 12, kWhite);
+    }
   }
   for (int x = 0; x < 640; ++x) {
-    const int h = 380 + ((x / 4) % 30 < 15 ? (x / 4) % 15 : 15 - (x / 4) % 15) * 2;
+    const int h = 380 + ((x / 4) % 32 < 16 ? (x / 4) % 16 : 16 - (x / 4) % 16) * 2;
     c.Fill(x, h, 1, 480 - h, RampColour(kRampGreen, 7));
   }
   return c;

@@ -170,6 +170,12 @@ TEST_F(DefaultContentTest, CellsTheScenesUseAreDrawn) {
     EXPECT_EQ(image.width, 640) << file;
     EXPECT_EQ(image.height, 480) << file;
   }
+  // The stage background repeats without a seam: its last column continues
+  // into its first (the same colour in all but a few rows).
+  const DibImage sky = Picture("bmp/back/Sky.bmp");
+  int seam = 0;
+  for (int y = 0; y < sky.height; ++y) seam += sky.PixelIndex(0, y) != sky.PixelIndex(sky.width - 1, y) ? 1 : 0;
+  EXPECT_LE(seam, 4);
   // Boxes are opaque: no pixel of the box picture is the transparent colour.
   const DibImage window = Picture("bmp/Window.bmp");
   int clear = 0;
