@@ -7,6 +7,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/win/input.h"
+#include "platform/win/menu.h"
 #include "platform/win/messaging.h"
 #include "platform/win/resource.h"
 #include "platform/win/window.h"
@@ -107,6 +108,8 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL table, const MSG* msg) {
       }
   }
   if (!found) return 0;
+  // A key an accelerator took is no lone Alt or F10 for the menu bar.
+  winmenu::CancelAltTap();
   SendMessageA(hwnd, WM_COMMAND, MAKELONG(command, 1), 0);
   return 1;
 }

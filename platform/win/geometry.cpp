@@ -100,9 +100,18 @@ void KeepTopmostAboveLocked() {
   });
 }
 
+int MenuBarHeightLocked(const Window& w) {
+  return !w.parent && !(w.style & WS_CHILD) && w.menu != nullptr ? kMenu : 0;
+}
+
 RECT NonClientInsetsLocked(const Window& w) {
-  const bool menu = !w.parent && !(w.style & WS_CHILD) && w.menu != nullptr;
-  return Insets(w.style, w.exStyle, menu, true);
+  return Insets(w.style, w.exStyle, MenuBarHeightLocked(w) > 0, true);
+}
+
+RECT DesktopRectOnScreenLocked(const Window& w) {
+  RECT r = ClientRectOnScreenLocked(w);
+  r.top -= MenuBarHeightLocked(w);
+  return r;
 }
 
 RECT ClientRectLocked(const Window& w) {
@@ -175,7 +184,7 @@ BOOL SetPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
   if (!(flags & SWP_NOSENDCHANGING))
     SendMessageA(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
   wp.flags = flags;  // the procedure may change the place, not the flags
-  RECT newRect{}, newClient{};
+  RECT newRect{}, newClient{}, newDesktop{};
   bool nowShown = false, zChanged = false;
   {
     std::lock_guard<std::mutex> lock(wintable::Mutex());
@@ -205,6 +214,7 @@ BOOL SetPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
     if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = w->rect;
     newRect = w->rect;
     newClient = wintable::ClientRectOnScreenLocked(*w);
+    newDesktop = wintable::DesktopRectOnScreenLocked(*w);
     nowShown = wintable::IsShownLocked(*w);
   }
   UINT changed = wp.flags;
@@ -216,8 +226,8 @@ BOOL SetPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
                                !(wp.flags & SWP_NOMOVE) || !(wp.flags & SWP_NOSIZE);
   if (topLevel) {
     WindowDisplay& display = GetWindowDisplay();
-    if (geometryChanged && !(t_desktopClient && EqualRect(t_desktopClient, &newClient)))
-      display.SetClientRect(hwnd, newClient);
+    if (geometryChanged && !(t_desktopClient && EqualRect(t_desktopClient, &newDesktop)))
+      display.SetClientRect(hwnd, newDesktop);
     if (!(changed & kNoClientSize)) winpaint::ResizeStore(hwnd);
     if (wp.flags & SWP_SHOWWINDOW) {
       const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
@@ -893,7 +903,9 @@ void MovedByDesktop(HWND top, const RECT& client) {
     std::lock_guard<std::mutex> lock(wintable::Mutex());
     auto w = wintable::FindLocked(top);
     if (w && !w->parent && !(w->style & WS_MINIMIZE)) {
+      // The desktop shows the menu bar with the client area.
       insets = wintable::NonClientInsetsLocked(*w);
+      insets.top -= wintable::MenuBarHeightLocked(*w);
       ok = true;
     }
   }
@@ -904,5 +916,24 @@ void MovedByDesktop(HWND top, const RECT& client) {
                client.bottom - client.top + insets.top + insets.bottom,
                SWP_NOZORDER | SWP_NOACTIVATE);
   t_desktopClient = nullptr;
+}
+
+bool DesktopRect(HWND top, RECT* rect) {
+  std::lock_guard<std::mutex> lock(wintable::Mutex());
+  auto w = wintable::FindLocked(top);
+  if (!w || w->parent || !rect) return false;
+  *rect = wintable::DesktopRectOnScreenLocked(*w);
+  return true;
+}
+
+bool MenuBarRect(HWND top, RECT* rect) {
+  std::lock_guard<std::mutex> lock(wintable::Mutex());
+  auto w = wintable::FindLocked(top);
+  if (!w || !rect) return false;
+  const int h = wintable::MenuBarHeightLocked(*w);
+  if (h <= 0 || (w->style & WS_MINIMIZE)) return false;
+  const RECT d = wintable::DesktopRectOnScreenLocked(*w);
+  *rect = RECT{d.left, d.top, d.right, d.top + h};
+  return true;
 }
 }  // namespace wingeometry

@@ -250,8 +250,15 @@ BOOL EqualRect(const RECT* a, const RECT* b);
 
 // ---- for the window layer ----
 namespace wingeometry {
-// The desktop moved or sized a top-level window (its client area on the
-// screen): the window gets the messages of SetWindowPos, and the display is
-// told only when the window's limits gave it another size.
+// The desktop moved or sized a top-level window (the area it shows, on the
+// screen: the menu bar and the client area): the window gets the messages of
+// SetWindowPos, and the display is told only when the window's limits gave
+// it another size.
 void MovedByDesktop(HWND top, const RECT& client);
+// The area of a top-level window the desktop shows (menu bar band and client
+// area) on the screen; false for no top-level window.
+bool DesktopRect(HWND top, RECT* rect);
+// The menu bar band of a top-level window on the screen; false when it has
+// no menu bar.
+bool MenuBarRect(HWND top, RECT* rect);
 }  // namespace wingeometry

@@ -4,6 +4,7 @@
 // to the top-level window.
 #include "platform/win/host_input.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 
@@ -74,10 +75,12 @@ HWND HitTest(HWND parent, POINT screen) {
   return parent;
 }
 
+// A point of the area the desktop shows (the menu bar band, then the client
+// area) on the screen.
 POINT ScreenPoint(HWND top, int x, int y) {
-  POINT pt{x, y};
-  ClientToScreen(top, &pt);
-  return wininput::SetPointer(pt);
+  RECT shown{};
+  wingeometry::DesktopRect(top, &shown);
+  return wininput::SetPointer(POINT{shown.left + x, shown.top + y});
 }
 
 // The window keys and text go to: the focus window of the top-level
@@ -116,6 +119,9 @@ LRESULT NonClientHit(HWND target, POINT screen) {
 }
 
 bool OnScrollBar(LRESULT hit) { return hit == HTVSCROLL || hit == HTHSCROLL; }
+// The non-client parts that take the pointer themselves: the standard
+// scroll bars and the menu bar.
+bool OnNonClientPart(LRESULT hit) { return OnScrollBar(hit) || hit == HTMENU; }
 
 }  // namespace
 
@@ -164,8 +170,8 @@ void HostWindowFocus(HWND top, bool gained) {
 }
 
 void HostWindowExposed(HWND top) {
-  RECT c{};
-  if (IsTopLevel(top) && GetClientRect(top, &c)) winpaint::ShowStore(top, c);
+  // The whole store: the menu bar band and the client area.
+  if (IsTopLevel(top)) winpaint::ShowStore(top, RECT{0, 0, wintable::kMaxStoreSide, wintable::kMaxStoreSide});
 }
 
 void HostMouseMove(HWND top, int x, int y) {
@@ -184,7 +190,7 @@ void HostMouseMove(HWND top, int x, int y) {
     const LRESULT hit = NonClientHit(target, screen);
     SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                  static_cast<LPARAM>(MAKELONG(static_cast<WORD>(hit), WM_MOUSEMOVE)));
-    if (OnScrollBar(hit)) {
+    if (OnNonClientPart(hit)) {
       PostMessageA(target, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), PointParam(screen.x, screen.y));
       return;
     }
@@ -201,6 +207,8 @@ void HostMouseMove(HWND top, int x, int y) {
 void HostMouseButton(HWND top, int button, bool down, int x, int y) {
   if (!IsTopLevel(top) || button < 1 || button > 3) return;
   wininput::SetKeyDown(ButtonKey(button), down);
+  // Alt held for a click is no tap of Alt: its release opens no menu bar.
+  if (down) winmenu::CancelAltTap();
   const POINT screen = ScreenPoint(top, x, y);
   HWND target = GetCapture();
   bool dbl = false;
@@ -229,8 +237,9 @@ void HostMouseButton(HWND top, int button, bool down, int x, int y) {
     const LRESULT hit = NonClientHit(target, screen);
     SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                  static_cast<LPARAM>(MAKELONG(static_cast<WORD>(hit), message)));
-    if (OnScrollBar(hit)) {
-      // A press on a standard scroll bar goes to the bar, not the window.
+    if (OnNonClientPart(hit)) {
+      // A press on a standard scroll bar or on the menu bar goes to the
+      // bar, not the window.
       if (button == 1 && down)
         PostMessageA(target, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), PointParam(screen.x, screen.y));
       return;
@@ -282,6 +291,7 @@ void HostKey(HWND top, UINT vk, UINT scanCode, bool extended, bool down, bool re
   if (vk == VK_LMENU || vk == VK_RMENU) messageVk = VK_MENU;
   const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0 || messageVk == VK_MENU;
   const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  winmenu::NoteKey(messageVk, down, repeat || wasDown);
   bool noFocus = false;
   HWND target = KeyTarget(top, &noFocus);
   const bool sys = (alt && !ctrl) || messageVk == VK_F10 || noFocus;
@@ -297,6 +307,8 @@ void HostKey(HWND top, UINT vk, UINT scanCode, bool extended, bool down, bool re
 
 void HostText(HWND top, const char* utf8) {
   if (!utf8 || !*utf8 || !IsTopLevel(top)) return;
+  const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0, ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  if (alt && !ctrl && !utf8[1] && std::isalnum(static_cast<unsigned char>(utf8[0]))) return;
   bool noFocus = false;
   HWND target = KeyTarget(top, &noFocus);
   const std::string sjis = Utf8ToSjis(utf8);

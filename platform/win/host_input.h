@@ -6,7 +6,9 @@
 // WM_CHAR in Shift-JIS, and the desktop's moves, sizes, closes and focus
 // changes as the matching window messages.
 //
-// `top` is always a top-level window; coordinates are its client coordinates.
+// `top` is always a top-level window; coordinates are those of the area the
+// desktop shows of it: its client area, below the menu bar band when it has
+// a menu bar (the point (0, 0) is then the top left of the menu bar).
 #pragma once
 
 #include "platform/base/wintypes.h"
@@ -33,7 +35,9 @@ void HostMouseLeft();
 // Keys: a virtual-key code with the documented value, the scan code and
 // whether it is an extended key; `down` false for a release.
 void HostKey(HWND top, UINT vk, UINT scanCode, bool extended, bool down, bool repeat);
-// Typed text (UTF-8), converted to Shift-JIS and delivered as WM_CHAR.
+// Typed text (UTF-8), converted to Shift-JIS and delivered as WM_CHAR.  A
+// letter or digit typed with Alt (without Ctrl, which with Alt stands for
+// AltGr) is left out: the key message becomes WM_SYSCHAR instead.
 void HostText(HWND top, const char* utf8);
 // Input-method composition in progress (UTF-8, empty when it ended) with the
 // cursor position in characters.

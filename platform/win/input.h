@@ -135,6 +135,7 @@ constexpr int HTTRANSPARENT = -1;
 constexpr int HTNOWHERE = 0;
 constexpr int HTCLIENT = 1;
 constexpr int HTCAPTION = 2;
+constexpr int HTMENU = 5;
 constexpr int HTHSCROLL = 6;
 constexpr int HTVSCROLL = 7;
 constexpr int HTBORDER = 18;

@@ -1,6 +1,7 @@
 #include "platform/win/menu.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -271,9 +272,25 @@ struct Tracker {
   POINT chosenAt{};
   bool byMouse = false;
   std::vector<Level> levels;
+  // A menu bar's loop: the window and its bar, the bar's hot item (its
+  // drop-down is levels[0] when one is open) and a hidden window that takes
+  // the keys and the pointer while no drop-down is open (and while one is).
+  HWND barWnd = nullptr;
+  HMENU bar = nullptr;
+  int barSel = -1;
+  HWND sink = nullptr;
 };
 
 thread_local Tracker* t_tracker = nullptr;
+// Alt or F10 pressed with no other key or button since (VK_MENU, VK_F10 or
+// 0), as the input layer saw the keys.
+std::atomic<UINT> g_tapKey{0};
+
+// The window that takes the keys of the loop.
+HWND KeyWindowOfLoop(const Tracker& t) {
+  if (t.sink) return t.sink;
+  return t.levels.empty() ? nullptr : t.levels.back().wnd;
+}
 
 void Notify(Tracker& t, UINT message, WPARAM w, LPARAM l) {
   if (!(t.flags & TPM_NONOTIFY) && IsWindow(t.owner)) SendMessageA(t.owner, message, w, l);
@@ -287,21 +304,47 @@ void SetKeyWindow(HWND wnd) {
     g_keyWindows.erase(GetCurrentThreadId());
 }
 
-void Select(Tracker& t, size_t level, int pos, bool mouse) {
-  Level& lv = t.levels[level];
-  if (lv.sel == pos) return;
-  lv.sel = pos;
-  InvalidateRect(lv.wnd, nullptr, TRUE);
-  if (pos < 0) return;
-  auto m = Snapshot(lv.menu);
-  if (!m || pos >= static_cast<int>(m->items.size())) return;
+// WM_MENUSELECT for the item at `pos` of `menu` (an id, or a pop-up's
+// position).
+void NotifySelect(Tracker& t, HMENU menu, int pos, bool mouse) {
+  auto m = Snapshot(menu);
+  if (!m || pos < 0 || pos >= static_cast<int>(m->items.size())) return;
   const Item& it = m->items[static_cast<size_t>(pos)];
   UINT flags = it.type | it.state | MF_HILITE;
   if (mouse) flags |= MF_MOUSESELECT;
   if (t.system) flags |= MF_SYSMENU;
   const UINT idOrPos = (it.type & MF_POPUP) ? static_cast<UINT>(pos) : it.id;
   Notify(t, WM_MENUSELECT, MAKELONG(static_cast<WORD>(idOrPos), static_cast<WORD>(flags)),
-         reinterpret_cast<LPARAM>(lv.menu));
+         reinterpret_cast<LPARAM>(menu));
+}
+
+void Select(Tracker& t, size_t level, int pos, bool mouse) {
+  Level& lv = t.levels[level];
+  if (lv.sel == pos) return;
+  lv.sel = pos;
+  InvalidateRect(lv.wnd, nullptr, TRUE);
+  if (pos >= 0) NotifySelect(t, lv.menu, pos, mouse);
+}
+
+// Selects the first item that is no separator of the level.
+void SelectFirst(Tracker& t, size_t level) {
+  auto m = Snapshot(t.levels[level].menu);
+  if (!m) return;
+  for (size_t i = 0; i < m->items.size(); ++i)
+    if (Selectable(m->items[i])) {
+      Select(t, level, static_cast<int>(i), false);
+      return;
+    }
+}
+
+// The items of a menu whose mnemonic is the key, in order.
+std::vector<int> MnemonicHits(const Menu& m, UINT vk) {
+  std::vector<int> hits;
+  if (!((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return hits;
+  for (size_t i = 0; i < m.items.size(); ++i)
+    if (Selectable(m.items[i]) && Mnemonic(m.items[i].text) == static_cast<char>(vk))
+      hits.push_back(static_cast<int>(i));
+  return hits;
 }
 
 void CloseLevelsFrom(Tracker& t, size_t level) {
@@ -310,7 +353,7 @@ void CloseLevelsFrom(Tracker& t, size_t level) {
     t.levels.pop_back();
     if (IsWindow(w)) DestroyWindow(w);
   }
-  SetKeyWindow(t.levels.empty() ? nullptr : t.levels.back().wnd);
+  SetKeyWindow(KeyWindowOfLoop(t));
 }
 
 bool OpenLevel(Tracker& t, HMENU menu, int x, int y, UINT align, int parentPos,
@@ -326,15 +369,7 @@ void OpenSub(Tracker& t, size_t level, int pos, bool selectFirst) {
   RECT item = l.rects[static_cast<size_t>(pos)];
   MapWindowPoints(t.levels[level].wnd, nullptr, reinterpret_cast<POINT*>(&item), 2);
   if (!OpenLevel(t, it.sub, item.right, item.top - kEdge, 0, pos, &item)) return;
-  if (selectFirst) {
-    auto sub = Snapshot(it.sub);
-    if (sub)
-      for (size_t i = 0; i < sub->items.size(); ++i)
-        if (Selectable(sub->items[i])) {
-          Select(t, t.levels.size() - 1, static_cast<int>(i), false);
-          break;
-        }
-  }
+  if (selectFirst) SelectFirst(t, t.levels.size() - 1);
 }
 
 void Choose(Tracker& t, const Item& it, bool mouse, POINT screen) {
@@ -371,7 +406,11 @@ void Move(Tracker& t, int step) {
   }
 }
 
+bool BarKey(Tracker& t, UINT vk);
+bool BarMouse(Tracker& t, UINT message, POINT screen);
+
 void Key(Tracker& t, UINT vk) {
+  if (BarKey(t, vk)) return;
   if (t.levels.empty()) return;
   const size_t level = t.levels.size() - 1;
   const int sel = t.levels[level].sel;
@@ -407,13 +446,9 @@ void Key(Tracker& t, UINT vk) {
     default:
       break;
   }
-  if (!((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return;
   auto m = Snapshot(t.levels[level].menu);
   if (!m) return;
-  std::vector<int> hits;
-  for (size_t i = 0; i < m->items.size(); ++i)
-    if (Selectable(m->items[i]) && Mnemonic(m->items[i].text) == static_cast<char>(vk))
-      hits.push_back(static_cast<int>(i));
+  const std::vector<int> hits = MnemonicHits(*m, vk);
   if (hits.empty()) return;
   if (hits.size() == 1) {
     Select(t, level, hits[0], false);
@@ -454,6 +489,7 @@ void Mouse(Tracker& t, HWND wnd, UINT message, LPARAM lParam) {
   const bool up = message == WM_LBUTTONUP || message == WM_RBUTTONUP;
   const bool rightButton = message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
   if (level < 0) {
+    if (BarMouse(t, message, screen)) return;
     if (down) t.done = true;  // a press outside every menu cancels
     return;
   }
@@ -474,6 +510,39 @@ void Mouse(Tracker& t, HWND wnd, UINT message, LPARAM lParam) {
     Select(t, lv, pos, true);
     if (!(it.type & MF_POPUP)) Activate(t, lv, pos, true, screen);
   }
+}
+
+// Draws an item's background (highlighted when hot) and its text, with the
+// accelerator text right-aligned, greyed and embossed when disabled: the
+// same for pop-up menus and the menu bar.  Returns the text colour.
+COLORREF DrawItem(HDC dc, const Item& it, const RECT& r, const RECT& tr, bool hot, UINT labelAlign) {
+  const bool enabled = Enabled(it);
+  if (hot) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+  COLORREF textColor = GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+  if (!enabled) textColor = GetSysColor(COLOR_GRAYTEXT);
+  std::string label, accel;
+  SplitText(it.text, &label, &accel);
+  if (!enabled && !hot) {
+    // The classic embossed look: a white copy one pixel down and right.
+    SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
+    RECT sr = tr;
+    OffsetRect(&sr, 1, 1);
+    DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &sr,
+              DT_SINGLELINE | DT_VCENTER | labelAlign);
+    if (!accel.empty())
+      DrawTextA(dc, accel.c_str(), static_cast<int>(accel.size()), &sr,
+                DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+  }
+  SetTextColor(dc, textColor);
+  RECT lr = tr;
+  DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &lr,
+            DT_SINGLELINE | DT_VCENTER | labelAlign);
+  if (!accel.empty()) {
+    RECT ar = tr;
+    DrawTextA(dc, accel.c_str(), static_cast<int>(accel.size()), &ar,
+              DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+  }
+  return textColor;
 }
 
 void Paint(HWND wnd) {
@@ -506,30 +575,8 @@ void Paint(HWND wnd) {
         continue;
       }
       const bool hot = lv->sel == static_cast<int>(i);
-      const bool enabled = Enabled(it);
-      if (hot) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-      COLORREF textColor = GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
-      if (!enabled) textColor = GetSysColor(COLOR_GRAYTEXT);
-      std::string label, accel;
-      SplitText(it.text, &label, &accel);
-      RECT tr{r.left + kCheckColumn, r.top, r.right - kArrowColumn, r.bottom};
-      if (!enabled && !hot) {
-        // The classic embossed look: a white copy one pixel down and right.
-        SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
-        RECT sr = tr;
-        OffsetRect(&sr, 1, 1);
-        DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &sr,
-                  DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-        if (!accel.empty())
-          DrawTextA(dc, accel.c_str(), static_cast<int>(accel.size()), &sr,
-                    DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
-      }
-      SetTextColor(dc, textColor);
-      DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &tr,
-                DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-      if (!accel.empty())
-        DrawTextA(dc, accel.c_str(), static_cast<int>(accel.size()), &tr,
-                  DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+      const RECT tr{r.left + kCheckColumn, r.top, r.right - kArrowColumn, r.bottom};
+      const COLORREF textColor = DrawItem(dc, it, r, tr, hot, DT_LEFT);
       HBRUSH mark = CreateSolidBrush(textColor);
       const int cy = (r.top + r.bottom) / 2;
       if (it.state & MF_CHECKED) {
@@ -590,8 +637,8 @@ LRESULT MenuWndProc(HWND wnd, UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_CAPTURECHANGED:
       // Another window took the pointer: the menu goes.
-      if (t && !t->done && !t->levels.empty() && t->levels[0].wnd == wnd &&
-          reinterpret_cast<HWND>(l) != wnd)
+      if (t && !t->done && reinterpret_cast<HWND>(l) != wnd &&
+          wnd == (t->sink ? t->sink : (t->levels.empty() ? nullptr : t->levels[0].wnd)))
         t->done = true;
       return 0;
     case WM_CANCELMODE:
@@ -646,8 +693,44 @@ bool OpenLevel(Tracker& t, HMENU menu, int x, int y, UINT align, int parentPos,
   t.levels.push_back(lv);
   SetWindowPos(wnd, HWND_TOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  SetKeyWindow(wnd);
+  SetKeyWindow(KeyWindowOfLoop(t));
   return true;
+}
+
+// Runs the loop once the first menu (or the bar) is up, then closes every
+// menu and tells the owner the loop ended.  The held window has the capture.
+void RunAndClose(Tracker& t, HWND held) {
+  if (held && !t.done) {
+    SetCapture(held);
+    const bool ended = RunModalLoop([&] { return t.done || !IsWindow(t.owner); });
+    if (!ended) t.chosen = 0;  // WM_QUIT cancels
+  }
+  t.done = true;
+  if (held && GetCapture() == held) ReleaseCapture();
+  CloseLevelsFrom(t, 0);
+  if (t.sink) {
+    HWND sink = t.sink;
+    t.sink = nullptr;
+    DestroyWindow(sink);
+  }
+  t_tracker = nullptr;
+  SetKeyWindow(nullptr);
+  if (t.barWnd && IsWindow(t.barWnd)) winmenu::DrawBar(t.barWnd);  // no hot item now
+  Notify(t, WM_MENUSELECT, MAKELONG(0, 0xFFFF), 0);
+  Notify(t, WM_EXITMENULOOP, t.barWnd ? FALSE : TRUE, 0);
+}
+
+// Posts the chosen item to the owner: WM_SYSCOMMAND for the system menu
+// (with the point of a click), WM_COMMAND for the others.
+void PostChosen(const Tracker& t) {
+  if (!t.chosen || !IsWindow(t.owner)) return;
+  const LPARAM at = t.byMouse ? static_cast<LPARAM>(MAKELONG(static_cast<WORD>(t.chosenAt.x),
+                                                             static_cast<WORD>(t.chosenAt.y)))
+                              : 0;
+  if (t.system)
+    PostMessageA(t.owner, WM_SYSCOMMAND, t.chosen, at);
+  else
+    PostMessageA(t.owner, WM_COMMAND, t.chosen, 0);
 }
 
 BOOL Track(HMENU menu, UINT flags, int x, int y, HWND owner, bool system) {
@@ -670,30 +753,235 @@ BOOL Track(HMENU menu, UINT flags, int x, int y, HWND owner, bool system) {
   t_tracker = &t;
   Notify(t, WM_ENTERMENULOOP, TRUE, 0);
   Notify(t, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
-  if (OpenLevel(t, menu, x, y, flags, -1, nullptr)) {
-    SetCapture(t.levels[0].wnd);
-    const bool ended = RunModalLoop([&] { return t.done || !IsWindow(t.owner); });
-    if (!ended) t.chosen = 0;  // WM_QUIT cancels
-  }
-  t.done = true;
-  if (!t.levels.empty() && GetCapture() == t.levels[0].wnd) ReleaseCapture();
-  CloseLevelsFrom(t, 0);
-  t_tracker = nullptr;
-  SetKeyWindow(nullptr);
-  Notify(t, WM_MENUSELECT, MAKELONG(0, 0xFFFF), 0);
-  Notify(t, WM_EXITMENULOOP, TRUE, 0);
+  const bool open = OpenLevel(t, menu, x, y, flags, -1, nullptr);
+  RunAndClose(t, open ? t.levels[0].wnd : nullptr);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(t.chosen);
   if (!t.chosen) return FALSE;
-  if (IsWindow(owner)) {
-    const LPARAM at = t.byMouse ? static_cast<LPARAM>(MAKELONG(static_cast<WORD>(t.chosenAt.x),
-                                                               static_cast<WORD>(t.chosenAt.y)))
-                                : 0;
-    if (system)
-      PostMessageA(owner, WM_SYSCOMMAND, t.chosen, at);
-    else
-      PostMessageA(owner, WM_COMMAND, t.chosen, 0);
-  }
+  PostChosen(t);
   return TRUE;
+}
+
+// ---- the menu bar -------------------------------------------------------------
+
+constexpr int kBarPad = 6;           // either side of a bar item's text
+constexpr int kBarSeparatorWidth = 6;
+
+// The items of a bar, laid out left to right in the band (band coordinates);
+// from the first item marked MF_HELP (right-justified) on, the items sit at
+// the right end.
+std::vector<RECT> BarLayout(const Menu& m, int bandWidth) {
+  std::vector<RECT> rects;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = dc ? SelectObject(dc, MenuFont()) : nullptr;
+  const int h = GetSystemMetrics(SM_CYMENU);
+  int x = 0;
+  size_t right = m.items.size();
+  for (size_t i = 0; i < m.items.size(); ++i) {
+    const Item& it = m.items[i];
+    if ((it.type & MF_HELP) && right == m.items.size()) right = i;
+    std::string label, accel;
+    SplitText(it.text, &label, &accel);
+    const int w = (it.type & MF_SEPARATOR) ? kBarSeparatorWidth
+                                            : (dc ? TextWidth(dc, label) : 0) + 2 * kBarPad;
+    rects.push_back(RECT{x, 0, x + w, h});
+    x += w;
+  }
+  if (dc) {
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  if (right < rects.size() && x < bandWidth)
+    for (size_t i = right; i < rects.size(); ++i) OffsetRect(&rects[i], bandWidth - x, 0);
+  return rects;
+}
+
+// The bar's items on the screen; false when the window shows no bar.
+bool BarRectsOnScreen(HWND top, const Menu& m, std::vector<RECT>* rects, RECT* band) {
+  if (!wingeometry::MenuBarRect(top, band)) return false;
+  *rects = BarLayout(m, band->right - band->left);
+  for (RECT& r : *rects) OffsetRect(&r, band->left, band->top);
+  return true;
+}
+
+// The bar item under a point on the screen (-1 when none).
+int BarItemAt(HWND top, HMENU bar, POINT screen) {
+  auto m = Snapshot(bar);
+  std::vector<RECT> rects;
+  RECT band{};
+  if (!m || !BarRectsOnScreen(top, *m, &rects, &band)) return -1;
+  for (size_t i = 0; i < rects.size(); ++i)
+    if (PtInRect(&rects[i], screen) && PtInRect(&band, screen)) return static_cast<int>(i);
+  return -1;
+}
+
+void BarSelect(Tracker& t, int pos, bool mouse) {
+  if (t.barSel == pos) return;
+  t.barSel = pos;
+  winmenu::DrawBar(t.barWnd);
+  NotifySelect(t, t.bar, pos, mouse);
+}
+
+// Makes a bar item hot and opens its drop-down (a greyed one stays shut),
+// with its first item selected when opened from the keyboard.
+void OpenBarItem(Tracker& t, int pos, bool selectFirst, bool mouse) {
+  CloseLevelsFrom(t, 0);
+  BarSelect(t, pos, mouse);
+  auto m = Snapshot(t.bar);
+  std::vector<RECT> rects;
+  RECT band{};
+  if (!m || pos < 0 || pos >= static_cast<int>(m->items.size()) ||
+      !BarRectsOnScreen(t.barWnd, *m, &rects, &band))
+    return;
+  const Item& it = m->items[static_cast<size_t>(pos)];
+  if (!(it.type & MF_POPUP) || !Enabled(it)) return;
+  const RECT& r = rects[static_cast<size_t>(pos)];
+  if (OpenLevel(t, it.sub, r.left, r.bottom, 0, pos, nullptr) && selectFirst) SelectFirst(t, 0);
+}
+
+// A bar item chosen by a key or a click: a drop-down opens; an enabled
+// command item on the bar itself is chosen.
+void ActivateBarItem(Tracker& t, int pos, bool mouse) {
+  auto m = Snapshot(t.bar);
+  if (!m || pos < 0 || pos >= static_cast<int>(m->items.size())) return;
+  const Item& it = m->items[static_cast<size_t>(pos)];
+  if (it.type & MF_POPUP) {
+    OpenBarItem(t, pos, !mouse, mouse);
+  } else if (Selectable(it) && Enabled(it)) {
+    BarSelect(t, pos, mouse);
+    Choose(t, it, mouse, POINT{});
+  }
+}
+
+// Left and Right along the bar; an open drop-down moves with the hot item.
+void BarMove(Tracker& t, int step) {
+  auto m = Snapshot(t.bar);
+  if (!m || m->items.empty()) return;
+  const int n = static_cast<int>(m->items.size());
+  int pos = t.barSel;
+  for (int k = 0; k < n; ++k) {
+    pos = pos < 0 ? (step > 0 ? 0 : n - 1) : (pos + step + n) % n;
+    if (Selectable(m->items[static_cast<size_t>(pos)])) break;
+  }
+  if (!t.levels.empty())
+    OpenBarItem(t, pos, true, false);
+  else
+    BarSelect(t, pos, false);
+}
+
+// The keys the bar takes: all of them while no drop-down is open; Left and
+// Right at the ends of a drop-down, and Escape on the first one, which
+// leaves the bar item hot.
+bool BarKey(Tracker& t, UINT vk) {
+  if (!t.bar) return false;
+  if (t.levels.empty()) {
+    switch (vk) {
+      case VK_LEFT: BarMove(t, -1); break;
+      case VK_RIGHT: BarMove(t, 1); break;
+      case VK_DOWN:
+      case VK_UP:
+      case VK_RETURN: ActivateBarItem(t, t.barSel, false); break;
+      case VK_ESCAPE:
+      case VK_MENU:
+      case VK_F10: t.done = true; break;
+      default: {
+        auto m = Snapshot(t.bar);
+        const std::vector<int> hits = m ? MnemonicHits(*m, vk) : std::vector<int>();
+        if (!hits.empty()) ActivateBarItem(t, hits[0], false);
+        break;
+      }
+    }
+    return true;
+  }
+  const size_t level = t.levels.size() - 1;
+  switch (vk) {
+    case VK_LEFT:
+      if (level != 0) return false;
+      BarMove(t, -1);
+      return true;
+    case VK_RIGHT: {
+      const int sel = t.levels[level].sel;
+      auto m = Snapshot(t.levels[level].menu);
+      if (m && sel >= 0 && sel < static_cast<int>(m->items.size()) &&
+          (m->items[static_cast<size_t>(sel)].type & MF_POPUP) && Enabled(m->items[static_cast<size_t>(sel)]))
+        return false;  // the pop-up under the selection opens
+      BarMove(t, 1);
+      return true;
+    }
+    case VK_ESCAPE:
+      if (level != 0) return false;
+      CloseLevelsFrom(t, 0);
+      winmenu::DrawBar(t.barWnd);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The pointer on the bar (false when it is elsewhere): moving over another
+// item moves an open drop-down with it, a press opens an item's drop-down or
+// shuts the open one, a release on a command item of the bar chooses it.
+bool BarMouse(Tracker& t, UINT message, POINT screen) {
+  RECT band{};
+  if (!t.bar || !wingeometry::MenuBarRect(t.barWnd, &band) || !PtInRect(&band, screen)) return false;
+  const bool down = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK;
+  const bool up = message == WM_LBUTTONUP;
+  const int pos = BarItemAt(t.barWnd, t.bar, screen);
+  auto m = Snapshot(t.bar);
+  if (!m || pos < 0 || !Selectable(m->items[static_cast<size_t>(pos)])) {
+    if (down) t.done = true;
+    return true;
+  }
+  const Item& it = m->items[static_cast<size_t>(pos)];
+  if (message == WM_MOUSEMOVE) {
+    if (pos == t.barSel) return true;
+    if (!t.levels.empty())
+      OpenBarItem(t, pos, false, true);
+    else
+      BarSelect(t, pos, true);
+  } else if (down) {
+    if (!t.levels.empty() && pos == t.barSel)
+      t.done = true;  // a press on the open item shuts it
+    else if (it.type & MF_POPUP)
+      OpenBarItem(t, pos, false, true);
+    else
+      BarSelect(t, pos, true);
+  } else if (up && pos == t.barSel && !(it.type & MF_POPUP) && Enabled(it)) {
+    Choose(t, it, true, screen);
+  }
+  return true;
+}
+
+// Runs the menu bar of a window with the item at `pos` hot, its drop-down
+// open (or a command item chosen) when `open`.
+void RunBar(HWND top, int pos, bool open, bool mouse) {
+  HMENU bar = GetMenu(top);
+  auto m = Snapshot(bar);
+  if (!m || pos < 0 || pos >= static_cast<int>(m->items.size()) || t_tracker || !IsWindowEnabled(top))
+    return;
+  g_tapKey = 0;
+  Tracker t;
+  t.owner = top;
+  t.barWnd = top;
+  t.bar = bar;
+  t_tracker = &t;
+  Notify(t, WM_ENTERMENULOOP, FALSE, 0);
+  Notify(t, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+  RegisterMenuClass();
+  // A hidden window holds the keys and the pointer for the whole loop.
+  t.sink = CreateWindowExA(WS_EX_TOOLWINDOW, kMenuClass, "", WS_POPUP, 0, 0, 0, 0, top, nullptr,
+                           nullptr, nullptr);
+  if (t.sink) {
+    SetKeyWindow(t.sink);
+    const Item& it = m->items[static_cast<size_t>(pos)];
+    if (!open)
+      BarSelect(t, pos, false);
+    else if (mouse && !(it.type & MF_POPUP))
+      BarSelect(t, pos, true);  // chosen when the button comes up on it
+    else
+      ActivateBarItem(t, pos, mouse);
+  }
+  RunAndClose(t, t.sink);
+  PostChosen(t);
 }
 
 // The system menu a window starts with.
@@ -974,6 +1262,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
   // The client area moves below (or back over) the bar.
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  winmenu::DrawBar(hwnd);
   return TRUE;
 }
 
@@ -982,12 +1271,99 @@ BOOL DrawMenuBar(HWND hwnd) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  // The bar lies in the frame, which the desktop draws; nothing to repaint
-  // in the client area.
+  winmenu::DrawBar(hwnd);
   return TRUE;
 }
 
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect) {
+  if (!rect) return FALSE;
+  auto m = Snapshot(menu);
+  if (!m || item >= m->items.size()) return FALSE;
+  if (hwnd && GetMenu(hwnd) == menu) {
+    std::vector<RECT> rects;
+    RECT band{};
+    if (!BarRectsOnScreen(hwnd, *m, &rects, &band)) return FALSE;
+    *rect = rects[item];
+    return TRUE;
+  }
+  // An open pop-up menu.
+  Tracker* t = t_tracker;
+  if (!t) return FALSE;
+  for (const Level& lv : t->levels) {
+    if (lv.menu != menu) continue;
+    *rect = MakeLayout(*m).rects[item];
+    MapWindowPoints(lv.wnd, nullptr, reinterpret_cast<POINT*>(rect), 2);
+    return TRUE;
+  }
+  return FALSE;
+}
+
 namespace winmenu {
+
+void DrawBar(HWND top) {
+  auto m = Snapshot(GetMenu(top));
+  std::vector<RECT> rects;
+  RECT band{}, wr{};
+  if (!m || !BarRectsOnScreen(top, *m, &rects, &band) || !GetWindowRect(top, &wr)) return;
+  HDC dc = GetWindowDC(top);
+  if (!dc) return;
+  // The window DC's origin is the window's top left.
+  const int ox = band.left - wr.left, oy = band.top - wr.top;
+  RECT area = band;
+  OffsetRect(&area, -wr.left, -wr.top);
+  FillRect(dc, &area, GetSysColorBrush(COLOR_MENUBAR));
+  const Tracker* t = t_tracker;
+  const int hot = t && t->barWnd == top ? t->barSel : -1;
+  HGDIOBJ oldFont = SelectObject(dc, MenuFont());
+  SetBkMode(dc, TRANSPARENT);
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    const Item& it = m->items[i];
+    if (it.type & MF_SEPARATOR) continue;
+    RECT r = rects[i];
+    OffsetRect(&r, ox - band.left, oy - band.top);
+    r.top += 1;
+    r.bottom -= 1;
+    DrawItem(dc, it, r, r, hot == static_cast<int>(i), DT_CENTER);
+  }
+  SelectObject(dc, oldFont);
+  ReleaseDC(top, dc);
+}
+
+void TrackMenuBarByKey(HWND hwnd, char key) {
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  auto m = Snapshot(GetMenu(top));
+  if (!m) return;
+  if (key == 0) {
+    for (size_t i = 0; i < m->items.size(); ++i)
+      if (Selectable(m->items[i])) {
+        RunBar(top, static_cast<int>(i), false, false);
+        return;
+      }
+    return;
+  }
+  const std::vector<int> hits =
+      MnemonicHits(*m, static_cast<UINT>(std::toupper(static_cast<unsigned char>(key))));
+  if (!hits.empty()) RunBar(top, hits[0], true, false);
+}
+
+void TrackMenuBarByMouse(HWND hwnd, POINT screen) {
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  const int pos = BarItemAt(top, GetMenu(top), screen);
+  if (pos >= 0) RunBar(top, pos, true, true);
+}
+
+void NoteKey(UINT vk, bool down, bool repeat) {
+  if (!down || repeat) return;
+  g_tapKey = vk == VK_MENU || vk == VK_F10 ? vk : 0;
+}
+
+bool EndOfKeyTap(UINT message, WPARAM wParam) {
+  if (message != WM_SYSKEYUP) return false;
+  UINT vk = static_cast<UINT>(wParam);
+  return vk != 0 && g_tapKey.compare_exchange_strong(vk, 0);
+}
+
+void CancelAltTap() { g_tapKey = 0; }
 
 HWND KeyWindowOf(DWORD threadId) {
   std::lock_guard<std::mutex> lock(g_mutex);

@@ -105,10 +105,19 @@ BOOL EndMenu();
 // nullptr.
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 
-// The menu bar of a top-level window (the client area starts below it).
+// The menu bar of a top-level window: drawn in the band above the client
+// area (which starts below it), in the look of the pop-up menus.  A click on
+// an item, Alt or F10 alone, or Alt with an item's mnemonic runs it: the
+// drop-downs are pop-up menus with their notifications (WM_INITMENU,
+// WM_INITMENUPOPUP with the bar position, WM_MENUSELECT), Left and Right move
+// between them, and a chosen item is posted as WM_COMMAND.  Changes to the
+// bar's own items show after DrawMenuBar.
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 BOOL DrawMenuBar(HWND hwnd);
+// An item's rectangle on the screen: an item of the window's menu bar, or of
+// a pop-up menu that is open.
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect);
 
 namespace winmenu {
 // The window that gets the keys of a thread while its menu loop runs
@@ -120,6 +129,23 @@ HWND KeyWindowOf(DWORD threadId);
 void ShowSystemMenu(HWND hwnd, int screenX, int screenY);
 // Forgets what a window had (its system menu, its menu bar).
 void WindowGone(HWND hwnd);
+// Draws the menu bar of a top-level window into its backing store (nothing
+// when it has none or is hidden).
+void DrawBar(HWND top);
+// The default handling of SC_KEYMENU (0 for Alt or F10 alone, else the
+// letter typed with Alt) and of SC_MOUSEMENU (a press on the bar, screen
+// coordinates): runs the window's menu bar.
+void TrackMenuBarByKey(HWND hwnd, char key);
+void TrackMenuBarByMouse(HWND hwnd, POINT screen);
+// The input layer tells each key as it comes from the desktop, so that a
+// press of Alt or F10 with no other key and no mouse press before its
+// release is known; a key an accelerator takes (the F10 of an accelerator
+// too) cancels it.
+void NoteKey(UINT vk, bool down, bool repeat);
+void CancelAltTap();
+// For DefWindowProc: true when this key message is the release of such a
+// lone Alt or F10 (the menu bar opens).
+bool EndOfKeyTap(UINT message, WPARAM wParam);
 // The menu's position in the screen of the menu window that is open (for
 // tests): the item's rectangle in the menu window's client coordinates.
 BOOL ItemRect(HWND menuWindow, int pos, RECT* rect);

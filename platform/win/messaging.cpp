@@ -218,8 +218,19 @@ BOOL TranslateMessage(const MSG* msg) {
       if (ch && msg->hwnd) PostMessageA(msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam);
       return TRUE;
     }
+    case WM_SYSKEYDOWN: {
+      // A letter or digit with Alt: WM_SYSCHAR (mnemonics of menu bars and
+      // dialogs).
+      const UINT vk = static_cast<UINT>(msg->wParam);
+      const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+      int ch = 0;
+      if (vk >= 'A' && vk <= 'Z') ch = shift ? static_cast<int>(vk) : static_cast<int>(vk - 'A' + 'a');
+      if (vk >= '0' && vk <= '9') ch = static_cast<int>(vk);
+      if (ch && (msg->lParam & KF_ALTDOWN_BIT) && msg->hwnd)
+        PostMessageA(msg->hwnd, WM_SYSCHAR, static_cast<WPARAM>(ch), msg->lParam);
+      return TRUE;
+    }
     case WM_KEYUP:
-    case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
       return TRUE;
     default:
@@ -239,6 +250,9 @@ bool RunModalLoop(const std::function<bool()>& finished) {
       DispatchMessageA(&msg);
       continue;
     }
+    // PeekMessage may have run the idle hook, and what it did may have
+    // ended the loop.
+    if (finished()) break;
     if (!RunIdleHook()) msgqueue::WaitForNew(1);
   }
   return true;

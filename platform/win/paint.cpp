@@ -10,6 +10,7 @@
 #include "platform/thread/threads.h"
 #include "platform/win/controls/standard_bars.h"
 #include "platform/win/geometry.h"
+#include "platform/win/menu.h"
 #include "platform/win/messaging.h"
 #include "platform/win/window_display.h"
 #include "platform/win/window_table.h"
@@ -53,9 +54,10 @@ RECT Union(const RECT& a, const RECT& b) {
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// The top-level window's client origin on the screen.
+// The top-level window's backing-store origin on the screen (the top left
+// of its menu bar, or of its client area when it has none).
 POINT StoreOriginLocked(const Window& top) {
-  const RECT c = wintable::ClientRectOnScreenLocked(top);
+  const RECT c = wintable::DesktopRectOnScreenLocked(top);
   return POINT{c.left, c.top};
 }
 
@@ -65,10 +67,13 @@ RECT ToStore(RECT screen, POINT origin) {
 }
 
 // The part of a window (its client area, or with `whole` its window
-// rectangle) that its ancestors leave visible, in backing-store coordinates.
+// rectangle; for a top-level window what the desktop shows of it) that its
+// ancestors leave visible, in backing-store coordinates.
 RECT VisibleLocked(const Window& w, const Window& top, bool whole) {
   const POINT origin = StoreOriginLocked(top);
-  RECT r = whole ? wintable::WindowRectOnScreenLocked(w) : wintable::ClientRectOnScreenLocked(w);
+  RECT r = !whole ? wintable::ClientRectOnScreenLocked(w)
+           : w.parent ? wintable::WindowRectOnScreenLocked(w)
+                      : wintable::DesktopRectOnScreenLocked(w);
   for (HWND p = w.parent; p;) {
     auto pw = wintable::FindLocked(p);
     if (!pw) break;
@@ -163,7 +168,7 @@ HDC OpenDC(HWND hwnd, bool whole, const RECT* limit) {
     const RECT area = whole ? wintable::WindowRectOnScreenLocked(*w)
                             : wintable::ClientRectOnScreenLocked(*w);
     origin = POINT{area.left - so.x, area.top - so.y};
-    RECT clip = VisibleLocked(*w, *top, whole && w->parent);
+    RECT clip = VisibleLocked(*w, *top, whole);
     if (limit) {
       RECT l = *limit;
       OffsetRect(&l, origin.x, origin.y);
@@ -319,42 +324,59 @@ void AfterDispatch(HWND hwnd) {
 }
 
 void ResizeStore(HWND top) {
+  bool bar = false;
   {
     std::lock_guard<std::mutex> lock(wintable::Mutex());
     auto w = wintable::FindLocked(top);
     if (!w || w->parent) return;
     if (!w->store) w->store = std::make_shared<wintable::BackingStore>();
-    RECT c = wintable::ClientRectLocked(*w);
+    const RECT shown = wintable::DesktopRectOnScreenLocked(*w);
+    RECT c{0, 0, shown.right - shown.left, shown.bottom - shown.top};
     c.right = std::min<LONG>(c.right, wintable::kMaxStoreSide);
     c.bottom = std::min<LONG>(c.bottom, wintable::kMaxStoreSide);
+    const int barHeight = wintable::MenuBarHeightLocked(*w);
     const wintable::BackingStore& s = *w->store;
-    if (s.width == c.right && s.height == c.bottom) return;
+    if (s.width == c.right && s.height == c.bottom && s.barHeight == barHeight) return;
     // A new store (DCs still open keep drawing into the old one), holding
     // what the old one had where both overlap.
     auto grown = std::make_shared<wintable::BackingStore>();
     grown->width = c.right;
     grown->height = c.bottom;
+    grown->barHeight = barHeight;
     grown->pixels.assign(static_cast<size_t>(c.right) * c.bottom, 0x00FFFFFF);
     const int keepWidth = std::min<int>(s.width, c.right);
-    for (int y = 0; keepWidth > 0 && y < std::min<int>(s.height, c.bottom); ++y)
+    for (int y = 0; keepWidth > 0 && s.barHeight == barHeight && y < std::min<int>(s.height, c.bottom); ++y)
       std::memcpy(grown->pixels.data() + static_cast<size_t>(y) * c.right,
                   s.pixels.data() + static_cast<size_t>(y) * s.width,
                   sizeof(std::uint32_t) * keepWidth);
     w->store = grown;
     InvalidateLocked(*w, wintable::ClientRectLocked(*w), true, true, false);
+    bar = barHeight > 0;
   }
+  // The menu bar lies outside the client area: no WM_PAINT draws it.
+  if (bar) winmenu::DrawBar(top);
 }
 
 void AreaChanged(HWND hwnd, const RECT& oldInParent, const RECT& newInParent) {
+  bool shownWithBar = false;
+  {
+    std::lock_guard<std::mutex> lock(wintable::Mutex());
+    auto w = wintable::FindLocked(hwnd);
+    if (!w || w->parent) {
+      if (!w) return;
+    } else {
+      // A top-level window keeps its pixels when it moves; shown, it paints
+      // (its menu bar too).
+      if (Empty(oldInParent) && !Empty(newInParent)) {
+        InvalidateLocked(*w, wintable::ClientRectLocked(*w), true, true, false);
+        shownWithBar = wintable::MenuBarHeightLocked(*w) > 0;
+      }
+    }
+  }
+  if (shownWithBar) winmenu::DrawBar(hwnd);
   std::lock_guard<std::mutex> lock(wintable::Mutex());
   auto w = wintable::FindLocked(hwnd);
-  if (!w) return;
-  if (!w->parent) {
-    // A top-level window keeps its pixels when it moves; shown, it paints.
-    if (Empty(oldInParent) && !Empty(newInParent))
-      InvalidateLocked(*w, wintable::ClientRectLocked(*w), true, true, false);
-    return;
-  }
+  if (!w || !w->parent) return;
   auto p = wintable::FindLocked(w->parent);
   if (p && !Empty(oldInParent)) InvalidateLocked(*p, oldInParent, true, true, false);
   if (!Empty(newInParent)) {
@@ -380,6 +402,16 @@ bool ReadClientPixels(HWND hwnd, std::uint32_t* out, int width, int height) {
           sx >= 0 && sy >= 0 && sx < s.width && sy < s.height ? s.pixels[static_cast<size_t>(sy) * s.width + sx]
                                                               : 0;
     }
+  return true;
+}
+
+bool ReadStore(HWND top, std::vector<std::uint32_t>* out, int* width, int* height) {
+  std::lock_guard<std::mutex> lock(wintable::Mutex());
+  auto w = wintable::FindLocked(top);
+  if (!w || w->parent || !w->store) return false;
+  *out = w->store->pixels;
+  *width = w->store->width;
+  *height = w->store->height;
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Painting: update areas, WM_PAINT, window device contexts.
 //
-// A top-level window keeps one 32-bit backing store of its client area;
+// A top-level window keeps one 32-bit backing store of its client area (and
+// of the menu bar band above it, which the menu code draws);
 // every window of it (the window and its children) draws into that store
 // through a device context whose origin is the window's client origin and
 // whose drawing is clipped to the visible part of the window (inside every
@@ -17,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/wintypes.h"
 #include "platform/win/window.h"
@@ -81,7 +83,8 @@ void BeforeDispatch(HWND hwnd);
 void AfterDispatch(HWND hwnd);
 // True when a window of the calling thread waits for WM_PAINT.
 bool ThreadNeedsPaint();
-// The client size of a top-level window changed: its backing store follows.
+// The client size or the menu bar of a top-level window changed: its backing
+// store follows (and the menu bar is drawn again).
 void ResizeStore(HWND top);
 // A window's area on the screen changed (moved, sized, shown, hidden): the
 // parent (or for a top-level window, the window itself) repaints it.
@@ -89,8 +92,12 @@ void AreaChanged(HWND hwnd, const RECT& oldInParent, const RECT& newInParent);
 // Copies the pixels of a window's client area (0x00RRGGBB, rows top-down)
 // out of its top-level window's backing store; false for no window.
 bool ReadClientPixels(HWND hwnd, std::uint32_t* out, int width, int height);
-// Sends a backing-store rectangle of a top-level window (client
-// coordinates) to the display.
+// The whole backing store of a top-level window (its menu bar band and
+// client area); false for no top-level window.
+bool ReadStore(HWND top, std::vector<std::uint32_t>* out, int* width, int* height);
+// Sends a backing-store rectangle of a top-level window (coordinates of the
+// area the desktop shows: the menu bar band, then the client area) to the
+// display.
 void ShowStore(HWND top, const RECT& changed);
 // Default WM_ERASEBKGND: fills the update area with the class background.
 LRESULT DefaultErase(HWND hwnd, HDC dc);

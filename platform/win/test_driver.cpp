@@ -32,13 +32,16 @@ void InstallHook() {
   });
 }
 
-// The top-level window and the point in its client coordinates.
+// The top-level window and the point in the area the desktop shows of it
+// (its menu bar band, then its client area).
 HWND TopAndPoint(HWND hwnd, int* x, int* y) {
   HWND top = GetAncestor(hwnd, GA_ROOT);
   POINT pt{*x, *y};
-  MapWindowPoints(hwnd, top, &pt, 1);
-  *x = pt.x;
-  *y = pt.y;
+  ClientToScreen(hwnd, &pt);
+  RECT shown{};
+  wingeometry::DesktopRect(top, &shown);
+  *x = pt.x - shown.left;
+  *y = pt.y - shown.top;
   return top;
 }
 
@@ -279,6 +282,22 @@ std::uint32_t PixelAt(HWND hwnd, int x, int y) {
 bool SaveWindowPng(HWND hwnd, const char* path) {
   int w = 0, h = 0;
   const auto px = WindowPixels(hwnd, &w, &h);
+  if (w <= 0 || h <= 0) return false;
+  return SavePng(path, px.data(), w, h, w);
+}
+
+std::vector<std::uint32_t> ShownPixels(HWND top, int* width, int* height) {
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  if (!winpaint::ReadStore(top, &px, &w, &h)) px.clear();
+  if (width) *width = w;
+  if (height) *height = h;
+  return px;
+}
+
+bool SaveShownPng(HWND top, const char* path) {
+  int w = 0, h = 0;
+  const auto px = ShownPixels(top, &w, &h);
   if (w <= 0 || h <= 0) return false;
   return SavePng(path, px.data(), w, h, w);
 }

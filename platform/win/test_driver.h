@@ -21,6 +21,7 @@ int Pump();
 
 // Pointer and buttons at a point in a window's client coordinates (the
 // top-level window receives them; the window under the point gets them).
+// A negative y of a top-level window reaches its menu bar.
 // Each call pumps afterwards.
 void MoveMouse(HWND hwnd, int x, int y);
 void MouseDown(HWND hwnd, int x, int y, int button = 1);
@@ -63,5 +64,9 @@ std::vector<std::uint32_t> WindowPixels(HWND hwnd, int* width, int* height);
 std::uint32_t PixelAt(HWND hwnd, int x, int y);
 // Saves them as a PNG file (a Windows-style path); false on failure.
 bool SaveWindowPng(HWND hwnd, const char* path);
+// What the desktop shows of a top-level window: its menu bar band above
+// its client area (the point (0, 0) is the top left of the bar).
+std::vector<std::uint32_t> ShownPixels(HWND top, int* width, int* height);
+bool SaveShownPng(HWND top, const char* path);
 
 }  // namespace windriver

@@ -187,7 +187,7 @@ DesktopWindowDesc DescriptionOf(const Window& w) {
   d.title = w.title.c_str();
   d.style = w.style;
   d.exStyle = w.exStyle;
-  d.client = wintable::ClientRectOnScreenLocked(w);
+  d.client = wintable::DesktopRectOnScreenLocked(w);
   d.resizable = (w.style & WS_THICKFRAME) != 0;
   d.popup = (w.style & WS_POPUP) && (w.style & WS_CAPTION) != WS_CAPTION;
   return d;
@@ -535,15 +535,32 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           break;
         case SC_KEYMENU:
           // Alt+Space: the system menu below the window's top-left corner.
+          // Alt or F10 alone (0) or Alt with a letter: the menu bar.
           if (lParam == ' ') {
             RECT r{};
             GetWindowRect(hwnd, &r);
             winmenu::ShowSystemMenu(hwnd, r.left, r.top + GetSystemMetrics(SM_CYCAPTION));
+          } else {
+            winmenu::TrackMenuBarByKey(hwnd, static_cast<char>(lParam & 0xFF));
           }
+          break;
+        case SC_MOUSEMENU:
+          winmenu::TrackMenuBarByMouse(
+              hwnd, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
           break;
         default:
           break;
       }
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt or F10 pressed and released alone opens the menu bar.
+      if (winmenu::EndOfKeyTap(message, wParam))
+        SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSCHAR:
+      // Alt with a letter: the menu bar item with that mnemonic.
+      if ((lParam & KF_ALTDOWN_BIT) && wParam != ' ')
+        SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, wParam);
       return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT)) {
@@ -596,9 +613,18 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST: {
       const POINT screen{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
       if (const int bar = winscroll::HitTestBars(hwnd, screen)) return bar;
+      RECT menuBar{};
+      if (wingeometry::MenuBarRect(hwnd, &menuBar) && PtInRect(&menuBar, screen)) return HTMENU;
       return HTCLIENT;
     }
     case WM_NCLBUTTONDOWN:
+      // A press on the menu bar runs it.
+      if (wParam == HTMENU) {
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, lParam);
+        return 0;
+      }
+      winscroll::NcMouse(hwnd, message, wParam, lParam);
+      return 0;
     case WM_NCLBUTTONDBLCLK:
     case WM_NCMOUSEMOVE:
     case WM_NCLBUTTONUP:
@@ -817,7 +843,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
         w.style = ss.styleNew;
       else
         w.exStyle = ss.styleNew;
-      client = wintable::ClientRectOnScreenLocked(w);
+      client = wintable::DesktopRectOnScreenLocked(w);
       return 0;
     });
     if (top) {

@@ -8,6 +8,10 @@
 // shows it.  What the desktop does to a window comes back through the
 // functions of platform/win/host_input.h.
 //
+// The desktop draws the frame and caption; what it shows of a window (its
+// "shown area") is the client area and, above it, the menu bar band of a
+// window that has a menu bar.  The backing store is that area.
+//
 // Calls come on the thread that owns the window; a display that must run on
 // another thread carries them over itself.
 #pragma once
@@ -26,7 +30,7 @@ struct DesktopWindowDesc {
   const char* title = "";    // Shift-JIS
   DWORD style = 0;           // WS_ styles of the window
   DWORD exStyle = 0;         // WS_EX_ styles
-  RECT client{};             // the client area in screen coordinates
+  RECT client{};             // the shown area in screen coordinates (below)
   bool resizable = false;    // WS_THICKFRAME
   bool popup = false;        // no desktop frame (pop-up lists, menus, tooltips)
 };
@@ -38,12 +42,12 @@ class WindowDisplay {
   virtual void Create(const DesktopWindowDesc& desc) = 0;
   virtual void Destroy(HWND hwnd) = 0;
   virtual void SetTitle(HWND hwnd, const char* title) = 0;
-  // The client area moved or changed size (screen coordinates).
+  // The shown area moved or changed size (screen coordinates).
   virtual void SetClientRect(HWND hwnd, const RECT& client) = 0;
   virtual void SetShow(HWND hwnd, DesktopShow show) = 0;
   // Brings the window to the front and gives it the desktop's focus.
   virtual void Activate(HWND hwnd) = 0;
-  // A rectangle of the backing store changed (client coordinates): the
+  // A rectangle of the backing store changed (shown-area coordinates): the
   // display copies it out before this call returns.  Rows are `pitch` bytes
   // apart, pixels 0x00RRGGBB.
   virtual void Update(HWND hwnd, const std::uint32_t* pixels, int width, int height, int pitch,

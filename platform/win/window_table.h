@@ -33,11 +33,12 @@ struct WindowClass {
   std::string menuName;
 };
 
-// The one 32-bit picture of a top-level window's client area; children are
-// rectangles in it.  Pixels are 0x00RRGGBB, rows top-down.
+// The one 32-bit picture of a top-level window's menu bar and client area;
+// children are rectangles in it.  Pixels are 0x00RRGGBB, rows top-down.
 struct BackingStore {
   int width = 0;
   int height = 0;
+  int barHeight = 0;  // the menu bar band at the top; the client area below it
   std::vector<std::uint32_t> pixels;
 };
 
@@ -104,6 +105,12 @@ RECT ClientRectLocked(const Window& w);
 // The window and client rectangles in screen coordinates.
 RECT WindowRectOnScreenLocked(const Window& w);
 RECT ClientRectOnScreenLocked(const Window& w);
+// The part of a top-level window that the desktop shows and its backing
+// store holds: the menu bar band (when it has a menu) above the client area,
+// in screen coordinates.  The client area for any other window.
+RECT DesktopRectOnScreenLocked(const Window& w);
+// The height of a top-level window's menu bar band (0 without a menu).
+int MenuBarHeightLocked(const Window& w);
 // The top-level window a window belongs to (itself for a top-level window).
 std::shared_ptr<Window> RootLocked(const Window& w);
 // Visible itself and every ancestor visible.

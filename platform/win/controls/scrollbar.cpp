@@ -374,9 +374,9 @@ void SetBarShown(HWND hwnd, int bar, bool show) {
   RECT after{};
   GetClientRect(hwnd, &after);
   if (!IsChildWindow(hwnd)) {
-    POINT o{0, 0};
-    ClientToScreen(hwnd, &o);
-    GetWindowDisplay().SetClientRect(hwnd, RECT{o.x, o.y, o.x + after.right, o.y + after.bottom});
+    RECT shown{};
+    wingeometry::DesktopRect(hwnd, &shown);
+    GetWindowDisplay().SetClientRect(hwnd, shown);
     winpaint::ResizeStore(hwnd);
   }
   if (!EqualRect(&before, &after))
