@@ -26,6 +26,26 @@ struct WindowSum {
   T r, g, b, n;
 };
 
+// x / n for 0 <= x <= 255 n by a multiply: with m = floor((2^64 - 1) / n) + 1,
+// m n = 2^64 + e with 0 <= e < n, so x m / 2^64 = x / n + x e / (n 2^64), and
+// x e < 255 n^2 < 2^64 keeps the floor that of x / n for n below 2^28.
+// Larger windows divide.
+class ChannelDivisor {
+ public:
+  void Set(unsigned long long n) {
+    m_n = n;
+    m_m = n > 1 && n < (1ull << 28) ? ~0ull / n + 1 : 0;
+  }
+  unsigned long long n() const { return m_n; }
+  int Of(unsigned long long x) const {
+    if (m_m == 0) return static_cast<int>(m_n == 1 ? x : x / m_n);
+    return static_cast<int>((static_cast<unsigned __int128>(x) * m_m) >> 64);
+  }
+
+ private:
+  unsigned long long m_n = 0, m_m = 0;
+};
+
 // The box blur with sliding windows: the horizontal window sums of each row
 // that a vertical window reaches are made once, kept while that window
 // holds the row, and added up column by column, so that a pixel costs the
@@ -85,6 +105,7 @@ void Blur(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, int sx, 
   // ones take their places in the ring.
   int top = 0, bottom = 0;
   bool started = false;
+  ChannelDivisor divisor;
   for (int r = outRows.lo; r < outRows.hi; ++r) {
     const DDSpan w = windowOf(r, ry, rows);
     if (!started) {
@@ -103,8 +124,11 @@ void Blur(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, int sx, 
       if (keyed && !rules.Opaque(centreRow[sx + c])) continue;
       const WindowSum<long long>& sum = down[static_cast<size_t>(c - outCols.lo)];
       if (sum.n == 0) continue;
-      const DDRgb avg = tint.Apply(DDRgb{static_cast<int>(sum.r / sum.n), static_cast<int>(sum.g / sum.n),
-                                         static_cast<int>(sum.b / sum.n)});
+      // The count changes only near the edges and at keyed pixels.
+      if (static_cast<unsigned long long>(sum.n) != divisor.n()) divisor.Set(static_cast<unsigned long long>(sum.n));
+      const DDRgb avg = tint.Apply(DDRgb{divisor.Of(static_cast<unsigned long long>(sum.r)),
+                                         divisor.Of(static_cast<unsigned long long>(sum.g)),
+                                         divisor.Of(static_cast<unsigned long long>(sum.b))});
       P& d = out[dx + c];
       d = static_cast<P>(rules.Pack(avg, d));
     }

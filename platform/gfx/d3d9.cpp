@@ -157,6 +157,14 @@ void GfxSurfaceFrameInto(IDirect3DSurface9* surface, GfxFrame* f) {
     for (UINT y = 0; y < px.height; ++y) {
       const BYTE* row = px.bytes.data() + static_cast<size_t>(y) * px.pitch;
       std::uint32_t* o = out + static_cast<size_t>(y) * px.width;
+#if defined(__SSE2__)
+      if constexpr (gfxpx::HasLanes16(F)) {
+        // 16-bit rows widened eight pixels at a time, then the alpha dropped.
+        gfxpx::UnpackRow16<F>(row, static_cast<int>(px.width), o);
+        for (UINT x = 0; x < px.width; ++x) o[x] &= 0xFFFFFF;
+        continue;
+      }
+#endif
       for (UINT x = 0; x < px.width; ++x) o[x] = gfxpx::Unpack<F>(gfxpx::Load<F>(row + x * bpp)) & 0xFFFFFF;
     }
   });
@@ -1213,9 +1221,15 @@ MIRELUNE_SCALAR_LOOP void ShadeRowFixed(const QuadShader& q, D3DCOLOR* row, int 
 #if defined(__SSE2__)
 // One operation on texel channels t and constant channels k in 16-bit lanes
 // (values up to 255), giving StageOp's values.
+// For D3DTOP_BLENDFACTORALPHA k holds k * (255 - f) + 127 and f the
+// factor's alpha: (t f + k (255 - f) + 127) / 255, whose dividend stays
+// below 65535.
 template <DWORD Op>
-[[gnu::always_inline]] inline __m128i StageOpLanes(__m128i t, __m128i k) {
-  if constexpr (Op == D3DTOP_SELECTARG1) {
+[[gnu::always_inline]] inline __m128i StageOpLanes(__m128i t, __m128i k, __m128i f) {
+  if constexpr (Op == D3DTOP_BLENDFACTORALPHA) {
+    const __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, f), k);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+  } else if constexpr (Op == D3DTOP_SELECTARG1) {
     return t;
   } else if constexpr (Op == D3DTOP_SELECTARG2) {
     return k;
@@ -1243,13 +1257,16 @@ void ShadeRowTexelFirstLanes(const QuadShader& q, D3DCOLOR* row, int n) {
   constexpr DWORD AlphaOp = AOp == D3DTOP_DISABLE ? D3DTOP_SELECTARG2 : AOp;
   const short alphaK = static_cast<short>(AOp == D3DTOP_DISABLE ? A(q.diffuse) : A(q.a2));
   const short r = static_cast<short>(R(q.c2)), g = static_cast<short>(G(q.c2)), b = static_cast<short>(B(q.c2));
-  const __m128i colourK = _mm_set_epi16(0, r, g, b, 0, r, g, b);
+  __m128i colourK = _mm_set_epi16(0, r, g, b, 0, r, g, b);
   const __m128i alphaKs = _mm_set1_epi16(alphaK);
+  const __m128i factor = _mm_set1_epi16(static_cast<short>(A(q.tfactor)));
+  if constexpr (COp == D3DTOP_BLENDFACTORALPHA)
+    colourK = _mm_add_epi16(_mm_mullo_epi16(colourK, _mm_sub_epi16(_mm_set1_epi16(255), factor)), _mm_set1_epi16(127));
   const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
   const __m128i zero = _mm_setzero_si128();
   auto shade = [&](__m128i t) {
-    return _mm_or_si128(_mm_and_si128(alphaLanes, StageOpLanes<AlphaOp>(t, alphaKs)),
-                        _mm_andnot_si128(alphaLanes, StageOpLanes<COp>(t, colourK)));
+    return _mm_or_si128(_mm_and_si128(alphaLanes, StageOpLanes<AlphaOp>(t, alphaKs, factor)),
+                        _mm_andnot_si128(alphaLanes, StageOpLanes<COp>(t, colourK, factor)));
   };
   int i = 0;
   for (; i + 4 <= n; i += 4) {
@@ -1266,7 +1283,7 @@ void ShadeRowAny(const QuadShader& q, D3DCOLOR* row, int n) {
 }
 
 constexpr DWORD kFixedColorOps[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, D3DTOP_MODULATE2X,
-                                    D3DTOP_ADD};
+                                    D3DTOP_ADD,        D3DTOP_BLENDFACTORALPHA};
 constexpr DWORD kFixedAlphaOps[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, D3DTOP_DISABLE};
 constexpr size_t kAlphaOpCount = std::size(kFixedAlphaOps);
 

@@ -674,19 +674,32 @@ struct ChannelTable {
   DWORD operator()(DWORD v) const { return out[(v >> shift) & max]; }
 };
 
-template <class P>
-void ConvertRows(const GfxDDStore& s, GfxFrame* f, DWORD rm, DWORD gm, DWORD bm) {
-  ChannelTable r, g, b;
-  r.Make(rm, 16);
-  g.Make(gm, 8);
-  b.Make(bm, 0);
+// 0x00RRGGBB of every 16-bit value under the masks, made when the masks
+// change (the mode's format is fixed while frames are shown): one lookup per
+// pixel presented.
+const std::vector<std::uint32_t>& PresentTable16(DWORD rm, DWORD gm, DWORD bm) {
+  thread_local std::vector<std::uint32_t> table;
+  thread_local DWORD madeFor[3] = {};
+  if (table.empty() || madeFor[0] != rm || madeFor[1] != gm || madeFor[2] != bm) {
+    ChannelTable r, g, b;
+    r.Make(rm, 16);
+    g.Make(gm, 8);
+    b.Make(bm, 0);
+    table.resize(0x10000);
+    for (DWORD v = 0; v < 0x10000; ++v) table[v] = r(v) | g(v) | b(v);
+    madeFor[0] = rm;
+    madeFor[1] = gm;
+    madeFor[2] = bm;
+  }
+  return table;
+}
+
+void ConvertRows16(const GfxDDStore& s, GfxFrame* f, DWORD rm, DWORD gm, DWORD bm) {
+  const std::uint32_t* table = PresentTable16(rm, gm, bm).data();
   for (LONG y = 0; y < static_cast<LONG>(s.height); ++y) {
     const BYTE* p = s.bytes.data() + static_cast<size_t>(y) * s.pitch;
     std::uint32_t* o = f->pixels.data() + static_cast<size_t>(y) * f->width;
-    for (LONG x = 0; x < static_cast<LONG>(s.width); ++x, p += sizeof(P)) {
-      const DWORD v = LoadPx<P>(p);
-      o[x] = r(v) | g(v) | b(v);
-    }
+    for (LONG x = 0; x < static_cast<LONG>(s.width); ++x, p += 2) o[x] = table[LoadPx<std::uint16_t>(p)];
   }
 }
 }  // namespace
@@ -717,7 +730,7 @@ void IDirectDrawSurface7::FrameInto(GfxFrame* f) {
       break;
     }
     case 16:
-      ConvertRows<std::uint16_t>(s, f, rm, gm, bm);
+      ConvertRows16(s, f, rm, gm, bm);
       break;
     case 32:
       // 8-bit channels in place: the pixel less its top byte.

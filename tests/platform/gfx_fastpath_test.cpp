@@ -350,14 +350,16 @@ TEST_F(CopyQuads, MatchTheRasteriserForEveryFormatPairSizeAndKey) {
 }
 
 TEST_F(CopyQuads, ShadedRowsMatchTheRasteriserForAnyColourAndFormat) {
-  // The row loops shade the usual stage (texel first, a constant second)
-  // several texels at a time and unpack, blend and pack 16-bit rows eight
-  // at a time; every colour and alpha operation they take, with random
-  // constants over random texels, in every texture and target format, must
-  // give the rasteriser's bytes.
+  // The row loops shade the usual stage (texel first, a constant second,
+  // the colour blend's factor alpha) several texels at a time and unpack,
+  // blend and pack 16-bit rows eight at a time; every colour and alpha
+  // operation they take, with random constants and factors over random
+  // texels, in every texture and target format, must give the rasteriser's
+  // bytes.
   constexpr UINT kW = 32, kH = 8;
   std::mt19937 random(3434);
-  const DWORD colourOps[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, D3DTOP_MODULATE2X, D3DTOP_ADD};
+  const DWORD colourOps[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE,
+                             D3DTOP_MODULATE2X, D3DTOP_ADD,        D3DTOP_BLENDFACTORALPHA};
   const DWORD alphaOps[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, D3DTOP_DISABLE};
   for (D3DFORMAT targetFormat : kFormats) {
     GfxPixels* target = Target(targetFormat);
@@ -371,9 +373,11 @@ TEST_F(CopyQuads, ShadedRowsMatchTheRasteriserForAnyColourAndFormat) {
         for (DWORD aop : alphaOps)
           for (int i = 0; i < 3; ++i) {
             const D3DCOLOR diffuse = i == 0 ? 0xFFFFFFFFu : static_cast<D3DCOLOR>(random());
+            const D3DCOLOR factor = i == 1 ? 0x00FFFFFFu : static_cast<D3DCOLOR>(random());
+            dev->SetRenderState(D3DRS_TEXTUREFACTOR, factor);
             SCOPED_TRACE(::testing::Message() << "target " << targetFormat << ", texture " << texFormat
                                               << ", colour op " << cop << ", alpha op " << aop << ", diffuse "
-                                              << std::hex << diffuse);
+                                              << std::hex << diffuse << ", factor " << factor);
             const StageCase s{"shaded", cop, kTex, kDif, aop, kTex, kDif, diffuse, i != 2};
             SetStates(s, Geometry{});
             const float x0 = 1.5f, w = 17;  // two groups of eight and one left over
