@@ -39,6 +39,7 @@
 #include "platform/win/commctrl/commctrl.h"
 #include "play/chara_effect.h"
 #include "play/db_prep.h"
+#include "runtime/code.h"
 #include "ui/window/hook.h"
 #include "data/database.h"
 #include "data/log.h"
@@ -185,6 +186,16 @@ constexpr int kBgmTracks = 7;
 OGGTRACKDESC g_oggTracks[kBgmTracks];
 MIDITRACKDESC g_midiTracks[kBgmTracks];
 
+}  // namespace
+
+void StartGameMusic() {
+  std::snprintf(g_oggTracks[0].szPath, sizeof(g_oggTracks[0].szPath), "%s", "bgm\\Title.ogg");
+  std::snprintf(g_midiTracks[0].szPath, sizeof(g_midiTracks[0].szPath), "%s", "bgm\\Title.mid");
+  g_Bgm.Init(1, g_oggTracks, g_midiTracks, kBgmTracks, g_SystemIni.Midi_DirectMusic);
+}
+
+namespace {
+
 // Window placement from Window.dat (windowed only).
 void PlaceWindow(HWND wnd, int windowMode, int& showCommand) {
   if (g_WindowPlacement.Load(kWindowPlacementFile)) {
@@ -288,6 +299,9 @@ bool GameStartup(const char* commandLine, int showCommand) {
   SetRecordVersion(kDataVersion, true);
   g_bNewerFile = false;
   InitCmdParamTable();
+  // Errors of code commands are shown by the UI thread, whose dialogs bracket
+  // them like every other box of a running game.
+  SetCodeErrorReporter(&ReportCodeError);
   Step(2);
   if (!CreateDefaultData(wnd)) {
     ReportErrorF("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
@@ -474,11 +488,7 @@ bool GameStartup(const char* commandLine, int showCommand) {
   if (!useD3D && mode.bpp == 8 && !LoadHbtPalette(g_UserOption.m_nColor)) return false;
   Step(28);
   if (!mode.windowed) g_SystemIni.Midi_DirectMusic = 0;
-  if (g_UserOption.m_nMusic) {
-    std::snprintf(g_oggTracks[0].szPath, sizeof(g_oggTracks[0].szPath), "%s", "bgm\\Title.ogg");
-    std::snprintf(g_midiTracks[0].szPath, sizeof(g_midiTracks[0].szPath), "%s", "bgm\\Title.mid");
-    g_Bgm.Init(1, g_oggTracks, g_midiTracks, kBgmTracks, g_SystemIni.Midi_DirectMusic);
-  }
+  if (g_UserOption.m_nMusic) StartGameMusic();
   Step(29);
   const int sounds = g_Database.m_vecSound.GetSize() + 16;
   g_vecSound.clear();
@@ -546,6 +556,7 @@ void GameShutdown() {
   g_soundStarted = false;
   g_Bgm.Release();
   g_SceneManager.DestroyAll();
+  SetCodeErrorReporter(nullptr);
   // The fonts and surfaces hold objects of the drawing device: they go
   // before the device does.
   for (Font& font : g_Fonts) {

@@ -102,6 +102,14 @@ void cGameWindow::PollRequests() {
   if (m_hWnd && TakeUiRequest(message, which)) SendMessageA(m_hWnd, message, which, 0);
 }
 
+void ReportCodeError(const char* text) {
+  if (HWND w = g_hWnd.load()) {
+    SendMessageA(w, kMsgCodeError, 0, reinterpret_cast<LPARAM>(text ? text : ""));
+    return;
+  }
+  ErrorBox(text ? text : "");
+}
+
 void PlayGameSound(int n) {
   if (HWND w = g_hWnd.load()) SendMessageA(w, kMsgPlaySound, static_cast<WPARAM>(n), 0);
 }
@@ -279,12 +287,16 @@ LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOVE:
       UpdateClientRect(hwnd);
       return 0;
+    case WM_SIZE:
+      // A zoom changes the client area without always moving it.
+      UpdateClientRect(hwnd);
+      return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_PAINT:
       if (g_bUseD3D) return DefWindowProcA(hwnd, message, wParam, lParam);
       {
         PAINTSTRUCT ps{};
         BeginPaint(hwnd, &ps);
-        if (g_bStarted.load() && PrimarySD.lpDDS) DDBlt(&PrimarySD, 0, 0, 640, 480, &BackBuffer, 0, 0, 0);
+        if (g_bStarted.load() && PrimarySD.lpDDS) ShowBackBufferInClient();
         EndPaint(hwnd, &ps);
       }
       return 0;
@@ -342,6 +354,11 @@ LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case kMsgDeviceRestore:
       DDRestoreSurface();
       return 0;
+    case kMsgCodeError: {
+      const char* text = reinterpret_cast<const char*>(lParam);
+      RunGameDialog([text] { return ErrorBox(text ? text : ""); });
+      return 0;
+    }
     case kMsgRankingName:
     case kMsgChooseStage:
     case kMsgChooseReplay:
