@@ -159,10 +159,34 @@ bool RequestRunningInstanceClose() {
 
 int TakeInstanceLock() {
   if (LockOwner() != 0) return 1;
-  FILE* f = std::fopen(kLockFile, "wb");
+  // The lock appears whole: the process id goes into a file of this process
+  // first, which then gets the lock's name.  A start that looks at the same
+  // moment never sees an empty lock; of two starts at once the one whose
+  // name came first keeps the lock.
+  char temp[64];
+  std::snprintf(temp, sizeof(temp), "%s.%ld", kLockFile, static_cast<long>(getpid()));
+  FILE* f = std::fopen(temp, "wb");
   if (!f) return -1;
-  std::fprintf(f, "%ld\n", static_cast<long>(getpid()));
-  std::fclose(f);
+  const bool written = std::fprintf(f, "%ld\n", static_cast<long>(getpid())) > 0;
+  if (std::fclose(f) != 0 || !written) {
+    std::remove(temp);
+    return -1;
+  }
+  int linked = link(temp, kLockFile);
+  int error = linked == 0 ? 0 : errno;
+  if (error == EEXIST && LockOwner() == 0) {
+    // A lock left by a process that has ended.
+    std::remove(kLockFile);
+    linked = link(temp, kLockFile);
+    error = linked == 0 ? 0 : errno;
+  }
+  if (linked != 0 && error != EEXIST) {
+    // A file system without links: the name is replaced in one step.
+    linked = std::rename(temp, kLockFile);
+    error = linked == 0 ? 0 : errno;
+  }
+  std::remove(temp);
+  if (linked != 0) return error == EEXIST ? 1 : -1;
   g_lockHeld = true;
   return 0;
 }
