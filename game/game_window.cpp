@@ -257,13 +257,37 @@ void ServeDialogRequest(HWND hwnd, UINT message, WPARAM wParam) {
       return;
     }
     case kMsgChooseStage:
-    case kMsgChooseReplay:
-    case kMsgSaveReplayChooser:
-      // The standard file chooser is not part of this desktop yet: the
-      // request is answered as cancelled and the game goes on.
-      ReportLogF("file chooser %u: not available", static_cast<unsigned>(message));
-      g_bUiRequestDone = true;
+    case kMsgChooseReplay: {
+      // A stage that cannot be loaded is refused (the loader said why), a
+      // replay that cannot be read is reported; either way the game goes on.
+      const bool stage = message == kMsgChooseStage;
+      cString path;
+      if (RunGameDialog([hwnd, stage, &path] {
+            return RunFileSelectDialog(hwnd, stage ? kSelectStageFile : kSelectReplayFile, path);
+          })) {
+        if (stage)
+          LoadChosenStage(path.c_str());
+        else
+          LoadChosenReplay(path.c_str());
+      } else {
+        g_bUiRequestDone = true;
+      }
       return;
+    }
+    case kMsgSaveReplayChooser: {
+      // The chooser offers the name the replay would get.
+      const int which = static_cast<int>(wParam);
+      const cReplay& replay = which == 1 ? g_PrevReplay : g_Replay;
+      cString path;
+      MakeReplayFileName(path, g_StagePath.c_str(), replay.m_bCleared);
+      if (RunGameDialog([hwnd, &path] { return RunFileSelectDialog(hwnd, kSaveReplayFile, path); }) &&
+          !path.IsEmpty()) {
+        SaveChosenReplay(which, path.c_str());
+      } else {
+        g_bUiRequestDone = true;
+      }
+      return;
+    }
     default:
       return;
   }

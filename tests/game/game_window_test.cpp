@@ -281,6 +281,9 @@ int BoxOnThread(const char* text, const char* caption, UINT type) {
 }
 
 TEST_F(GameWindowTest, CodeErrorsAreShownByTheWindowsThread) {
+  // Threads of their own, as in the program (not the lockstep of one thread).
+  const bool inlineSends = GetInlineSends();
+  SetInlineSends(false);
   SetCodeErrorReporter(&ReportCodeError);
   SetMessageBoxHandler(&BoxOnThread);
   // A worker's error waits for the window's thread, which shows the box.
@@ -307,6 +310,7 @@ TEST_F(GameWindowTest, CodeErrorsAreShownByTheWindowsThread) {
   EXPECT_EQ(gametest::Boxes().size(), 2u);
   SetProgramWindow(wnd);
   SetCodeErrorReporter(nullptr);
+  SetInlineSends(inlineSends);
 }
 
 }  // namespace
