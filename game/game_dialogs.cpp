@@ -13,6 +13,7 @@
 #include "game/scene_manager.h"
 #include "game/shell_state.h"
 #include "game/user_records.h"
+#include "ui/files/choosers.h"
 #include "game/globals.h"
 #include "media/dd_palette.h"
 #include "media/dd_state.h"
@@ -199,6 +200,76 @@ INT_PTR ReplaySaveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
   }
 }
 
+// ---- file chooser -----------------------------------------------------------------------------
+
+struct FileSelectState {
+  int mode;
+  cString* path;
+};
+
+// Opens the standard chooser of the mode, owned by `dialog`; the buffer it
+// leaves becomes the result whatever the answer.
+bool RunFileChooser(HWND dialog, const FileSelectState& state) {
+  const bool english = GameUsesEnglish();
+  char buffer[MAX_PATH] = {};
+  int chosen = 0;
+  // The two load modes: start folder, titles, filter and default extension.
+  struct OpenKind {
+    const char* folder;
+    const char* title;
+    const char* englishTitle;
+    const char* filter;  // one pair, then the list's end
+    const char* extension;
+  };
+  static constexpr char kStageFilter[] = "StageFile ( *.stg4_* )\0*.stg4_*\0";
+  static constexpr char kReplayFilter[] = "ReplayFile ( *.rpl4_* )\0*.rpl4_*\0";
+  static const OpenKind kOpen[] = {
+      {"data\\stg4\\", "ステージファイルの読み込み", "load stage file", kStageFilter, "stg4_*"},
+      {"user_data\\rpl4\\", "リプレイファイルの読み込み", "load replay file", kReplayFilter, "rpl4_*"},
+  };
+  switch (state.mode) {
+    case kSelectStageFile:
+    case kSelectReplayFile: {
+      const OpenKind& k = kOpen[state.mode];
+      chosen = ChooseOpenFile(dialog, buffer, sizeof(buffer), k.folder, english ? k.englishTitle : k.title, k.filter,
+                              k.extension, 0, nullptr);
+      break;
+    }
+    case kSaveReplayFile: {
+      // The filter and the extension of this data version (rpl4_981).
+      char extension[32];
+      std::snprintf(extension, sizeof(extension), "rpl4_%u", static_cast<unsigned>(kDataVersion));
+      char filter[128] = {};
+      const int shown = std::snprintf(filter, sizeof(filter), "ReplayFile ( *.%s )", extension);
+      std::snprintf(filter + shown + 1, sizeof(filter) - static_cast<size_t>(shown) - 2, "*.%s", extension);
+      std::snprintf(buffer, sizeof(buffer), "%s", state.path->c_str());
+      chosen = ChooseSaveFile(dialog, buffer, "user_data\\rpl4\\",
+                              english ? "save replay file" : "リプレイファイルの保存", filter, extension, 1);
+      break;
+    }
+    default:
+      break;
+  }
+  buffer[sizeof(buffer) - 1] = '\0';
+  *state.path = buffer;
+  return chosen != 0;
+}
+
+INT_PTR FileSelectProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      // The whole work of the dialog: the chooser opens over it at once.
+      const auto* state = reinterpret_cast<const FileSelectState*>(lParam);
+      EndDialog(dialog, state && RunFileChooser(dialog, *state) ? 1 : 0);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      return FALSE;
+    default:
+      return GameDialogCommonMessage(dialog, message);
+  }
+}
+
 }  // namespace
 
 POINT GameDialogPosition(HWND owner, bool windowed, int unitsW, int unitsH) {
@@ -229,6 +300,13 @@ int RunNameEntryDialog(HWND owner) {
 int RunReplaySaveDialog(HWND owner, int which, cString& path) {
   ReplaySaveState state{owner, which, &path, {}, {}};
   INT_PTR r = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kReplaySaveDialogId), owner, &ReplaySaveProc,
+                              reinterpret_cast<LPARAM>(&state));
+  return r == 1 ? 1 : 0;
+}
+
+int RunFileSelectDialog(HWND owner, int mode, cString& path) {
+  FileSelectState state{mode, &path};
+  INT_PTR r = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kFileSelectDialogId), owner, &FileSelectProc,
                               reinterpret_cast<LPARAM>(&state));
   return r == 1 ? 1 : 0;
 }

@@ -10,7 +10,11 @@
 #include "platform/base/wintypes.h"
 
 constexpr int kNameEntryDialogId = 102;
+constexpr int kFileSelectDialogId = 104;
 constexpr int kReplaySaveDialogId = 105;
+
+// What the file chooser dialog is shown for.
+enum FileSelectMode { kSelectStageFile = 0, kSelectReplayFile = 1, kSaveReplayFile = 2 };
 
 // Where a game dialog of `unitsW` x `unitsH` dialog units opens: centred on
 // the game window `owner` when the game is windowed, on (320, 240) in full
@@ -31,6 +35,12 @@ int RunNameEntryDialog(HWND owner);
 // saving as a cleared or a not-cleared replay under user_data\rpl4\, or
 // cancelling.  `path` becomes the full path chosen, or stays empty.
 int RunReplaySaveDialog(HWND owner, int which, cString& path);
+
+// The file chooser (resource 104): the standard chooser of the mode opens
+// over it in data\stg4\ (stages) or user_data\rpl4\ (replays); saving
+// offers `path` as the name.  `path` becomes what the chooser returned
+// (empty after a cancelled load); 1 when a file was chosen, else 0.
+int RunFileSelectDialog(HWND owner, int mode, cString& path);
 
 // Runs `dialog` inside the bracket: the drawing layer's dialog mode on and
 // the worker threads suspended before, dialog mode off and the threads

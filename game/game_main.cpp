@@ -39,6 +39,7 @@
 #include "platform/win/commctrl/commctrl.h"
 #include "play/chara_effect.h"
 #include "play/db_prep.h"
+#include "runtime/code.h"
 #include "ui/window/hook.h"
 #include "data/database.h"
 #include "data/log.h"
@@ -158,10 +159,34 @@ bool RequestRunningInstanceClose() {
 
 int TakeInstanceLock() {
   if (LockOwner() != 0) return 1;
-  FILE* f = std::fopen(kLockFile, "wb");
+  // The lock appears whole: the process id goes into a file of this process
+  // first, which then gets the lock's name.  A start that looks at the same
+  // moment never sees an empty lock; of two starts at once the one whose
+  // name came first keeps the lock.
+  char temp[64];
+  std::snprintf(temp, sizeof(temp), "%s.%ld", kLockFile, static_cast<long>(getpid()));
+  FILE* f = std::fopen(temp, "wb");
   if (!f) return -1;
-  std::fprintf(f, "%ld\n", static_cast<long>(getpid()));
-  std::fclose(f);
+  const bool written = std::fprintf(f, "%ld\n", static_cast<long>(getpid())) > 0;
+  if (std::fclose(f) != 0 || !written) {
+    std::remove(temp);
+    return -1;
+  }
+  int linked = link(temp, kLockFile);
+  int error = linked == 0 ? 0 : errno;
+  if (error == EEXIST && LockOwner() == 0) {
+    // A lock left by a process that has ended.
+    std::remove(kLockFile);
+    linked = link(temp, kLockFile);
+    error = linked == 0 ? 0 : errno;
+  }
+  if (linked != 0 && error != EEXIST) {
+    // A file system without links: the name is replaced in one step.
+    linked = std::rename(temp, kLockFile);
+    error = linked == 0 ? 0 : errno;
+  }
+  std::remove(temp);
+  if (linked != 0) return error == EEXIST ? 1 : -1;
   g_lockHeld = true;
   return 0;
 }
@@ -184,6 +209,16 @@ constexpr int kVolumeOfStep[11] = {-10000, -3000, -2000, -1300, -800, -500, -300
 constexpr int kBgmTracks = 7;
 OGGTRACKDESC g_oggTracks[kBgmTracks];
 MIDITRACKDESC g_midiTracks[kBgmTracks];
+
+}  // namespace
+
+void StartGameMusic() {
+  std::snprintf(g_oggTracks[0].szPath, sizeof(g_oggTracks[0].szPath), "%s", "bgm\\Title.ogg");
+  std::snprintf(g_midiTracks[0].szPath, sizeof(g_midiTracks[0].szPath), "%s", "bgm\\Title.mid");
+  g_Bgm.Init(1, g_oggTracks, g_midiTracks, kBgmTracks, g_SystemIni.Midi_DirectMusic);
+}
+
+namespace {
 
 // Window placement from Window.dat (windowed only).
 void PlaceWindow(HWND wnd, int windowMode, int& showCommand) {
@@ -288,6 +323,9 @@ bool GameStartup(const char* commandLine, int showCommand) {
   SetRecordVersion(kDataVersion, true);
   g_bNewerFile = false;
   InitCmdParamTable();
+  // Errors of code commands are shown by the UI thread, whose dialogs bracket
+  // them like every other box of a running game.
+  SetCodeErrorReporter(&ReportCodeError);
   Step(2);
   if (!CreateDefaultData(wnd)) {
     ReportErrorF("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
@@ -474,11 +512,7 @@ bool GameStartup(const char* commandLine, int showCommand) {
   if (!useD3D && mode.bpp == 8 && !LoadHbtPalette(g_UserOption.m_nColor)) return false;
   Step(28);
   if (!mode.windowed) g_SystemIni.Midi_DirectMusic = 0;
-  if (g_UserOption.m_nMusic) {
-    std::snprintf(g_oggTracks[0].szPath, sizeof(g_oggTracks[0].szPath), "%s", "bgm\\Title.ogg");
-    std::snprintf(g_midiTracks[0].szPath, sizeof(g_midiTracks[0].szPath), "%s", "bgm\\Title.mid");
-    g_Bgm.Init(1, g_oggTracks, g_midiTracks, kBgmTracks, g_SystemIni.Midi_DirectMusic);
-  }
+  if (g_UserOption.m_nMusic) StartGameMusic();
   Step(29);
   const int sounds = g_Database.m_vecSound.GetSize() + 16;
   g_vecSound.clear();
@@ -546,6 +580,7 @@ void GameShutdown() {
   g_soundStarted = false;
   g_Bgm.Release();
   g_SceneManager.DestroyAll();
+  SetCodeErrorReporter(nullptr);
   // The fonts and surfaces hold objects of the drawing device: they go
   // before the device does.
   for (Font& font : g_Fonts) {

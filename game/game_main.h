@@ -16,6 +16,11 @@ bool GameStartup(const char* commandLine, int showCommand);
 // Releases what start-up made; safe after a failed or partial start-up.
 void GameShutdown();
 
+// Starts the music layer with the title music on its first track and room
+// for the stage music (start-up with music on, and the options when music is
+// switched on again).
+void StartGameMusic();
+
 // The steps of the last GameStartup, by number, as far as it went.
 const std::vector<int>& StartupTrace();
 

@@ -102,6 +102,14 @@ void cGameWindow::PollRequests() {
   if (m_hWnd && TakeUiRequest(message, which)) SendMessageA(m_hWnd, message, which, 0);
 }
 
+void ReportCodeError(const char* text) {
+  if (HWND w = g_hWnd.load()) {
+    SendMessageA(w, kMsgCodeError, 0, reinterpret_cast<LPARAM>(text ? text : ""));
+    return;
+  }
+  ErrorBox(text ? text : "");
+}
+
 void PlayGameSound(int n) {
   if (HWND w = g_hWnd.load()) SendMessageA(w, kMsgPlaySound, static_cast<WPARAM>(n), 0);
 }
@@ -249,13 +257,37 @@ void ServeDialogRequest(HWND hwnd, UINT message, WPARAM wParam) {
       return;
     }
     case kMsgChooseStage:
-    case kMsgChooseReplay:
-    case kMsgSaveReplayChooser:
-      // The standard file chooser is not part of this desktop yet: the
-      // request is answered as cancelled and the game goes on.
-      ReportLogF("file chooser %u: not available", static_cast<unsigned>(message));
-      g_bUiRequestDone = true;
+    case kMsgChooseReplay: {
+      // A stage that cannot be loaded is refused (the loader said why), a
+      // replay that cannot be read is reported; either way the game goes on.
+      const bool stage = message == kMsgChooseStage;
+      cString path;
+      if (RunGameDialog([hwnd, stage, &path] {
+            return RunFileSelectDialog(hwnd, stage ? kSelectStageFile : kSelectReplayFile, path);
+          })) {
+        if (stage)
+          LoadChosenStage(path.c_str());
+        else
+          LoadChosenReplay(path.c_str());
+      } else {
+        g_bUiRequestDone = true;
+      }
       return;
+    }
+    case kMsgSaveReplayChooser: {
+      // The chooser offers the name the replay would get.
+      const int which = static_cast<int>(wParam);
+      const cReplay& replay = which == 1 ? g_PrevReplay : g_Replay;
+      cString path;
+      MakeReplayFileName(path, g_StagePath.c_str(), replay.m_bCleared);
+      if (RunGameDialog([hwnd, &path] { return RunFileSelectDialog(hwnd, kSaveReplayFile, path); }) &&
+          !path.IsEmpty()) {
+        SaveChosenReplay(which, path.c_str());
+      } else {
+        g_bUiRequestDone = true;
+      }
+      return;
+    }
     default:
       return;
   }
@@ -279,12 +311,16 @@ LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOVE:
       UpdateClientRect(hwnd);
       return 0;
+    case WM_SIZE:
+      // A zoom changes the client area without always moving it.
+      UpdateClientRect(hwnd);
+      return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_PAINT:
       if (g_bUseD3D) return DefWindowProcA(hwnd, message, wParam, lParam);
       {
         PAINTSTRUCT ps{};
         BeginPaint(hwnd, &ps);
-        if (g_bStarted.load() && PrimarySD.lpDDS) DDBlt(&PrimarySD, 0, 0, 640, 480, &BackBuffer, 0, 0, 0);
+        if (g_bStarted.load() && PrimarySD.lpDDS) ShowBackBufferInClient();
         EndPaint(hwnd, &ps);
       }
       return 0;
@@ -342,6 +378,11 @@ LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case kMsgDeviceRestore:
       DDRestoreSurface();
       return 0;
+    case kMsgCodeError: {
+      const char* text = reinterpret_cast<const char*>(lParam);
+      RunGameDialog([text] { return ErrorBox(text ? text : ""); });
+      return 0;
+    }
     case kMsgRankingName:
     case kMsgChooseStage:
     case kMsgChooseReplay:

@@ -10,6 +10,7 @@
 
 // User messages of the game window.
 constexpr UINT kMsgPlaySound = 1029;  // wParam: sound-table entry
+constexpr UINT kMsgCodeError = 1031;  // lParam: the text of a code command's error
 
 class cGameWindow : public WND_CLASS {
  public:
@@ -42,6 +43,11 @@ void CentreWindowOnDesktop(HWND hwnd);
 void SaveWindowPlacement(HWND hwnd);
 
 LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The game's reporter of code command errors (start-up installs it): the
+// error box is shown by the UI thread inside the dialog bracket while the
+// reporting thread waits; ErrorBox directly while there is no game window.
+void ReportCodeError(const char* text);
 
 // Sends message 1029 for sound-table entry n (any thread).
 void PlayGameSound(int n);

@@ -7,6 +7,7 @@
 #include "data/fileutil.h"
 #include "data/paths.h"
 #include "data/system.h"
+#include "game/game_main.h"
 #include "game/globals.h"
 #include "game/scene_manager.h"
 #include "game/shell_state.h"
@@ -98,8 +99,10 @@ void ApplyMusicOption() {
     g_Bgm.Release();
     g_SceneManager.m_nLastBgm = 0;
   } else if (!g_Bgm.m_bInit && g_UserOption.m_nMusic) {
-    // The music layer is started again by the shell's music start-up; the
+    // Music switched on again: the music layer starts as at start-up, and the
     // next scene then asks for its music in any case.
+    g_Bgm.Release();
+    StartGameMusic();
     g_SceneManager.m_nLastBgm = 0;
   }
 }

@@ -1,5 +1,7 @@
 #include "game/scene_manager.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -15,8 +17,10 @@
 #include "media/dd_palette.h"
 #include "media/dd_state.h"
 #include "media/font.h"
+#include "media/transmit.h"
 #include "media/present.h"
 #include "media/timer.h"
+#include "platform/gfx/ddraw.h"
 #include "platform/thread/clock.h"
 #include "platform/win/messaging.h"
 #include "play/play_scene.h"
@@ -49,6 +53,34 @@ int g_paletteCycleCount = 0;
 
 bool PlaySceneRunsFast() {
   return g_lpPlayScene && g_StageCopy.m_nFrameRate > 60;
+}
+
+IDirectDrawSurface7* SurfaceOf(const DDSURFACEDATA& sd) { return sd.lpDDS ? sd.lpDDS->lpSurface : nullptr; }
+
+// One surface of a pool after the display lost the video memory: restored,
+// then its picture read again from its file; a surface the scene draws
+// itself (no file) is marked lost so that its owner draws it again.  An
+// alias shares another surface's pixels and needs nothing more.  False when
+// the surface or its picture does not come back.
+bool RestorePoolSurface(DDSURFACEDATA& sd) {
+  IDirectDrawSurface7* s = SurfaceOf(sd);
+  if (!s || s->IsLost() != DDERR_SURFACELOST) return true;
+  if (FAILED(s->Restore())) return false;
+  if (sd.lpAlias) return true;
+  const bool hasFile = sd.szFile[0] != '\0' && std::strcmp(sd.szFile, "E") != 0;
+  if (hasFile) return DDReloadSurface(&sd, g_nBpp);
+  sd.bLost = 1;
+  return true;
+}
+
+// Rotates palette entries first..last towards the start: entry first + i
+// takes the colour of entry first + (i + shift) modulo the range.
+void RotatePaletteRange(PALETTEENTRY* palette, int first, int last, int shift) {
+  const int count = last - first + 1;
+  if (count <= 0) return;
+  shift %= count;
+  if (shift < 0) shift += count;
+  std::rotate(palette + first, palette + first + shift, palette + last + 1);
 }
 
 }  // namespace
@@ -98,15 +130,59 @@ void cSceneManager::Present() {
       SendMessageA(g_hWnd.load(), kMsgDeviceRestore, 0, 0);
     return;
   }
-  // DirectDraw: the back buffer is copied onto the primary surface, after the
-  // vertical blank unless the stage runs faster than the display.
-  (void)PlaySceneRunsFast();
+  IDirectDrawSurface7* primary = SurfaceOf(PrimarySD);
+  IDirectDrawSurface7* back = SurfaceOf(BackBuffer);
+  if (!primary || !back) return;
+  // A stage faster than the display is not held back by its refresh.
+  const bool fast = PlaySceneRunsFast();
+  if (g_nWindowMode != 0) {
+    // A window: after the start of the vertical blank the back buffer is
+    // stretched onto the client area of the desktop's primary surface.
+    if (!fast && lpDD) lpDD->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+    ShowBackBufferInClient();
+    return;
+  }
+  // Full screen: the flip waits for the display unless the timer paces the
+  // frames; then the back buffer is copied across.
+  if (g_bTimerPacing.load() == 0 && !fast) {
+    primary->Flip(nullptr, DDFLIP_WAIT);
+    return;
+  }
   DDBlt(&PrimarySD, 0, 0, 640, 480, &BackBuffer, 0, 0, 0);
+}
+
+void ShowBackBufferInClient() {
+  IDirectDrawSurface7* primary = SurfaceOf(PrimarySD);
+  IDirectDrawSurface7* back = SurfaceOf(BackBuffer);
+  if (!primary || !back) return;
+  RECT client = g_rcClient;
+  primary->Blt(&client, back, nullptr, DDBLT_WAIT, nullptr);
 }
 
 int cSceneManager::RestoreLostSurfaces() {
   if (g_bUseD3D) return 1;
-  return DDRestore() ? 1 : 0;
+  IDirectDrawSurface7* primary = SurfaceOf(PrimarySD);
+  if (!primary || primary->IsLost() != DDERR_SURFACELOST) return 1;
+  // The primary, the back buffer, the fixed surfaces and the palette.
+  DDRestore();
+  bool ok = true;
+  for (DDSurfaceVector* pool : {&g_vecCharaBmpSD, &g_vecEffectSD, &g_vecSwordSD})
+    for (DDSURFACEDATA& sd : *pool) ok = RestorePoolSurface(sd) && ok;
+  for (DDSURFACEDATA& sd : g_lstPictureSD) ok = RestorePoolSurface(sd) && ok;
+  for (DDSURFACEDATA& sd : g_vecSceneSD) ok = RestorePoolSurface(sd) && ok;
+  for (DDSURFACEDATA& sd : g_lstMesWndSD) ok = RestorePoolSurface(sd) && ok;
+  // The fonts' digit strips are drawn again.
+  for (int i = 0; i < kFontCount; ++i) {
+    DDSURFACEDATA& sd = g_FontWorkSD[i];
+    IDirectDrawSurface7* s = SurfaceOf(sd);
+    if (!s || s->IsLost() != DDERR_SURFACELOST) continue;
+    if (FAILED(s->Restore())) {
+      ok = false;
+      continue;
+    }
+    if (!sd.lpAlias) DrawDigitSheet(&sd, &g_Fonts[i]);
+  }
+  return ok ? 1 : 0;
 }
 
 void cSceneManager::PollInput() {
@@ -229,12 +305,8 @@ void CycleBlinkColours() {
   if (g_nBpp == 8 && g_System.m_bColourAnime256) {
     if (++g_paletteCycleCount < 6) return;
     g_paletteCycleCount = 0;
-    for (int g = 0; g < 8; ++g) {
-      PALETTEENTRY* block = &g_CurPalette[208 + 4 * g];
-      PALETTEENTRY first = block[0];
-      std::memmove(block, block + 1, 3 * sizeof(PALETTEENTRY));
-      block[3] = first;
-    }
+    for (int g = 0; g < 8; ++g) RotatePaletteRange(g_CurPalette, 208 + 4 * g, 211 + 4 * g, 1);
+    if (lpDDPalette) lpDDPalette->SetEntries(0, 208, 32, &g_CurPalette[208]);
   }
 }
 
@@ -248,16 +320,23 @@ void RequestBgm(int number, BYTE flag, int kind) {
 
 int LoadHbtPalette(int variant) {
   if (g_bUseD3D || g_nBpp != 8) return 1;
-  // The 8-bit lookup tables are not part of this drawing layer; the palette
-  // variant itself is applied.
+  // The 8-bit mixing table of this palette variant, then the palette.
+  char name[MAX_PATH];
+  std::snprintf(name, sizeof(name), "bmp\\hbt\\hbt%02d.dat", variant);
+  if (!DDLoadMixTable(g_MixTable, name)) {
+    ErrorBoxF("%s の読み込みに失敗！", name);
+    return 0;
+  }
   if (!DDLoadPaletteFromFile(g_BasePalette, "bmp\\plt\\Palette.bmp")) {
     ErrorLog("DDLoadPaletteFromFile失敗");
     return 0;
   }
+  // Variants 0..11 turn the twelve colour blocks of entries 16..207 by
+  // `variant` blocks; from 12 on every block takes block (variant - 12).
   if (variant >= 0 && variant <= 11) {
-    std::memmove(&g_BasePalette[16], &g_BasePalette[16 + variant * 16], 16 * sizeof(PALETTEENTRY));
+    RotatePaletteRange(g_BasePalette, 16, 207, variant * 16);
   } else if (variant >= 12) {
-    int from = (variant - 11) * 16;
+    const int from = (variant - 11) * 16;
     if (from + 16 <= 256) {
       PALETTEENTRY src[16];
       std::memcpy(src, &g_BasePalette[from], sizeof(src));
@@ -265,6 +344,8 @@ int LoadHbtPalette(int variant) {
     }
   }
   std::memcpy(g_CurPalette, g_BasePalette, sizeof(g_CurPalette));
+  // The last entry stays as the display has it.
+  if (lpDDPalette) lpDDPalette->SetEntries(0, 0, 255, g_CurPalette);
   return 1;
 }
 

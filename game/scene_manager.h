@@ -99,8 +99,14 @@ void RequestBgm(int number, BYTE flag, int kind);
 constexpr UINT kMsgChangeBgm = 1030;
 constexpr UINT kMsgDeviceRestore = 1124;
 
-// DirectDraw at 8 bits: loads palette variant `variant`; 1 otherwise.
+// DirectDraw at 8 bits: loads the mixing table bmp\hbt\hbtNN.dat and
+// palette variant `variant` (0..11 the colour blocks turned, 12 on one block
+// everywhere) into the working palette and the display; 0 after a failure
+// (reported).  1 in every other mode.
 int LoadHbtPalette(int variant);
+// DirectDraw in a window: the back buffer stretched onto the window's client
+// area (g_rcClient, screen coordinates) of the primary surface.
+void ShowBackBufferInClient();
 
 // Draws the loading picture over the whole screen and presents it.
 void ShowLoadingScreen();

@@ -127,10 +127,27 @@ TEST_F(GameProgramTest, BrokenSystemFileEndsStartUpCleanly) {
 }
 
 TEST_F(GameProgramTest, StaleLockOfAnEndedProcessIsTakenOver) {
-  testsupport::WriteHostFile(dir.path() + "/Mirelune_Game.lock", {'9', '9', '9', '9', '9', '9', '9', '\n'});
+  const std::string lock = dir.path() + "/Mirelune_Game.lock";
+  testsupport::WriteHostFile(lock, {'9', '9', '9', '9', '9', '9', '9', '\n'});
   EXPECT_EQ(TakeInstanceLock(), 0);
+  // The lock names this process, and no file of the writing is left.
+  const std::vector<uint8_t> bytes = testsupport::ReadHostFile(lock);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::to_string(getpid()) + "\n");
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path().filename().string().rfind("Mirelune_Game.lock", 0) == 0) ++files;
+  EXPECT_EQ(files, 1u);
   ReleaseInstanceLock();
-  EXPECT_FALSE(testsupport::HostFileExists(dir.path() + "/Mirelune_Game.lock"));
+  EXPECT_FALSE(testsupport::HostFileExists(lock));
+}
+
+TEST_F(GameProgramTest, LockOfALiveProcessIsNotTaken) {
+  const std::string lock = dir.path() + "/Mirelune_Game.lock";
+  const std::string parent = std::to_string(getppid()) + "\n";
+  testsupport::WriteHostFile(lock, std::vector<uint8_t>(parent.begin(), parent.end()));
+  EXPECT_EQ(TakeInstanceLock(), 1);
+  const std::vector<uint8_t> bytes = testsupport::ReadHostFile(lock);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), parent);
 }
 
 // The editor's side of a test play: a listening local socket with an

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "data/database.h"
@@ -14,9 +16,11 @@
 #include "media/dd_state.h"
 #include "platform/win/geometry.h"
 #include "media/sound.h"
+#include "platform/thread/clock.h"
 #include "platform/win/messages.h"
 #include "platform/win/messaging.h"
 #include "platform/win/window.h"
+#include "runtime/code.h"
 #include "tests/game/game_test_util.h"
 
 namespace {
@@ -268,6 +272,45 @@ TEST_F(GameWindowTest, CloseSavesThePlacementOnlyWhenItShould) {
   EXPECT_TRUE(in.Load(kWindowPlacementFile));
   g_bStarted = false;
   g_nWindowMode = savedMode;
+}
+
+std::thread::id g_boxThread;
+int BoxOnThread(const char* text, const char* caption, UINT type) {
+  g_boxThread = std::this_thread::get_id();
+  return gametest::RecordBox(text, caption, type);
+}
+
+TEST_F(GameWindowTest, CodeErrorsAreShownByTheWindowsThread) {
+  // Threads of their own, as in the program (not the lockstep of one thread).
+  const bool inlineSends = GetInlineSends();
+  SetInlineSends(false);
+  SetCodeErrorReporter(&ReportCodeError);
+  SetMessageBoxHandler(&BoxOnThread);
+  // A worker's error waits for the window's thread, which shows the box.
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    EXPECT_EQ(RunCode("C1 = (1", nullptr), 0);
+    done = true;
+  });
+  MSG msg{};
+  while (!done) {
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageA(&msg);
+    else
+      Sleep(1);
+  }
+  worker.join();
+  ASSERT_EQ(gametest::Boxes().size(), 1u);
+  EXPECT_EQ(gametest::Boxes()[0], "エラー|\")\"が見つかりません！");
+  EXPECT_EQ(g_boxThread, std::this_thread::get_id());
+  EXPECT_FALSE(g_bErrorStop.load());
+  // Without a game window the box is shown at once.
+  SetProgramWindow(nullptr);
+  EXPECT_EQ(RunCode("C1 = (2", nullptr), 0);
+  EXPECT_EQ(gametest::Boxes().size(), 2u);
+  SetProgramWindow(wnd);
+  SetCodeErrorReporter(nullptr);
+  SetInlineSends(inlineSends);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 
+#include "game/game_main.h"
 #include "game/user_records.h"
+#include "media/bgm.h"
 #include "media/sound.h"
 #include "platform/fs/files.h"
 #include "tests/game/front_end_fixture.h"
@@ -33,6 +35,8 @@ class OptionSceneTest : public frontend::FrontEndTest {
     Requests().clear();
   }
   void TearDown() override {
+    // Leaving with music on starts the music layer; it ends with the test.
+    g_Bgm.Release();
     DSRelease();
     g_vecSound.clear();
     FrontEndTest::TearDown();
@@ -162,6 +166,29 @@ TEST_F(OptionSceneTest, LeavingWritesTheOptions) {
   OpenOptions();
   Frame(0, kButtonCancel);
   EXPECT_EQ(Options().m_nState, 2);
+}
+
+TEST_F(OptionSceneTest, MusicSwitchTakesEffectWhenLeaving) {
+  // Off while music plays: the music layer is let go.
+  StartGameMusic();
+  ASSERT_EQ(g_Bgm.m_bInit, 1);
+  g_UserOption.m_nMusic = 0;
+  g_SceneManager.m_nLastBgm = 4;
+  ApplyMusicOption();
+  EXPECT_EQ(g_Bgm.m_bInit, 0);
+  EXPECT_EQ(g_SceneManager.m_nLastBgm, 0);
+  // On again with nothing playing: the music layer starts as at start-up,
+  // and the next scene's music request is sent in any case.
+  g_UserOption.m_nMusic = 1;
+  g_SceneManager.m_nLastBgm = 4;
+  ApplyMusicOption();
+  EXPECT_EQ(g_Bgm.m_bInit, 1);
+  EXPECT_EQ(g_SceneManager.m_nLastBgm, 0);
+  // On while playing: nothing changes.
+  g_SceneManager.m_nLastBgm = 4;
+  ApplyMusicOption();
+  EXPECT_EQ(g_Bgm.m_bInit, 1);
+  EXPECT_EQ(g_SceneManager.m_nLastBgm, 4);
 }
 
 }  // namespace
