@@ -133,7 +133,12 @@ std::uint32_t StageSetup() {
   g_SaveData.m_nNextStageNo = 0;
   g_SaveData.m_strNextStage = "";
   g_PlayEnv.m_bStagePending = 0;
-  return ReplayStageSetup();
+  const std::uint32_t seed = ReplayStageSetup();
+  // Playback (play mode 4) keeps the rules of the version that recorded
+  // the replay.
+  g_PlayEnv.m_nReplayVersion =
+      g_nPlayMode == 4 ? static_cast<std::int32_t>(g_Replay.m_nFileVersion) : 0;
+  return seed;
 }
 
 bool ReplayInput(WORD& directions, WORD& buttons) { return ReplayFrameInput(directions, buttons); }

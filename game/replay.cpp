@@ -117,6 +117,7 @@ cReplay& cReplay::operator=(const cReplay& source) {
   m_vChoices = source.m_vChoices;
   m_nSeed = source.m_nSeed;
   m_bCleared = source.m_bCleared;
+  m_nFileVersion = source.m_nFileVersion;
   return *this;
 }
 
@@ -133,6 +134,7 @@ void cReplay::Reset() {
   m_vDirRuns.clear();
   m_vButtonRuns.clear();
   m_vChoices.clear();
+  m_nFileVersion = 0;
   Rewind();
 }
 
@@ -234,6 +236,7 @@ bool ReadReplayFile(cReplay& replay, const char* path, cEdStage& playStage, cEdS
   stageData.m_vCharaMap.clear();
   stageData.m_vItemMap.clear();
   replay = readReplay;
+  replay.m_nFileVersion = version;
   replay.Rewind();
   if (version >= kSaveDataVersion) saveData = readSave;
   return true;

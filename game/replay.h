@@ -30,8 +30,8 @@ class cReplay : public cRecord {
   cReplay();
   // A copy takes the recording; its playback starts at the beginning.
   cReplay(const cReplay& source);
-  // Takes the recording (five channels, seed, cleared mark) and leaves the
-  // playback position of this replay as it was.
+  // Takes the recording (five channels, seed, cleared mark, file version)
+  // and leaves the playback position of this replay as it was.
   cReplay& operator=(const cReplay& source);
 
   void RegisterMembers(DWORD version) override;
@@ -39,7 +39,8 @@ class cReplay : public cRecord {
   void Read(cRecordFile* file) override;
   void Write(cRecordFile* file) override;
 
-  // Empties the recording, clears the seed and the cleared mark, rewinds.
+  // Empties the recording, clears the seed, the cleared mark and the file
+  // version, rewinds.
   void Reset();
   // Back to the first frame and the first choice.
   void Rewind();
@@ -71,6 +72,9 @@ class cReplay : public cRecord {
   std::int32_t m_nChoiceIndex = 0;
   std::int32_t m_nDirRunPos = 0;
   std::int32_t m_nButtonRunPos = 0;
+  // The data version of the file the recording was read from; 0 for a
+  // recording made by this program.
+  std::uint32_t m_nFileVersion = 0;
 };
 
 // Writes the play stage with the settings of `stageData`, the replay and the

@@ -540,10 +540,18 @@ struct cPlayEnv {
   std::int32_t m_nRankingEntry = 0;
   std::int32_t m_bRankingOn = 0;
   std::int32_t m_nReplayMessageWait = 21;
+  // The data version of the replay file played back (play mode 4), set at
+  // every stage set-up by the shell's replay hook; 0 in every other play.
+  std::int32_t m_nReplayVersion = 0;
   // The stage's per-world retry flag (story) or challenge retry flag.
   std::int32_t m_bRetryAllowed = 1;
 };
 extern cPlayEnv g_PlayEnv;
+// True while a replay recorded by data version `version` or older is played
+// back: such replays keep the rules of the version that recorded them.
+inline bool PlayingReplayUpTo(int version) {
+  return g_PlayEnv.m_nPlayMode == 4 && g_PlayEnv.m_nReplayVersion > 0 && g_PlayEnv.m_nReplayVersion <= version;
+}
 // The stage's own data kept at load (placements and palettes empty), the
 // hero's placement kept at load, and the path of the stage played.
 extern cEdStage g_PlayStageCopy;

@@ -115,7 +115,9 @@ int cChara::CheckDistance(const cCond& cond) {
                                        : (cond.m_nSubject <= 4 ? Target(cond.m_nSubject - 1) : nullptr);
   if (!other) return 0;
   UpdateScreenRect();
-  if (!g_System.m_bCompat781) other->UpdateScreenRect();
+  // The old rule of warps while scrolling measured against the other's
+  // screen rectangle as last drawn; replays recorded under it keep it.
+  if (!g_System.m_bCompat781 && !PlayingReplayUpTo(781)) other->UpdateScreenRect();
   bool within = false;
   const cScreenRect& me = m_rcScreen;
   const cScreenRect& o = other->m_rcScreen;

@@ -133,7 +133,8 @@ extern const int DirAngleTable[12];
 // without a record.
 int CmdKindOf(const cFlowCmd* cmd);
 // The direction index (2-11) of a "方向" choice for a user facing right (1)
-// or left; 12 follows the current flow's key side.
+// or left; 12 follows the current flow's key side (by the rule of its data
+// version while an old replay plays).
 int ResolveDirection(int direction, int faceRight, int keySide);
 // The fire offsets of a clone pass, negated for a right-facing user when the
 // axis's flip is on.

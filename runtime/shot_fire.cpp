@@ -5,6 +5,7 @@
 #include "data/cmd.h"
 #include "data/database.h"
 #include "data/system.h"
+#include "play/db_prep.h"
 #include "play/play_scene.h"
 #include "runtime/aim.h"
 #include "runtime/arith.h"
@@ -117,11 +118,11 @@ int ResolveDirection(int direction, int faceRight, int keySide) {
     case 1: return faceRight == 1 ? 2 : 3;
     case 4: return faceRight == 1 ? 7 : 6;
     case 5: return faceRight == 1 ? 6 : 7;
-    case 12: {
-      static const int kBySide[9] = {0, 2, 3, 6, 7, 8, 9, 10, 11};
-      if (keySide >= 1 && keySide <= 8) return kBySide[keySide];
-      return front;
-    }
+    case 12:
+      // The direction held when the flow started; replays of old versions
+      // map the any-direction side by their own rule.
+      return MapMotionIndex(keySide, 0, faceRight == 1 ? 1 : 0, g_PlayEnv.m_nPlayMode == 4 && g_PlayEnv.m_nReplayVersion > 0,
+                            g_PlayEnv.m_nReplayVersion);
     case 2: case 3: case 6: case 7: case 8: case 9: case 10: case 11: return direction;
     default: return front;  // outside the table: straight ahead
   }

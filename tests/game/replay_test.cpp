@@ -10,12 +10,14 @@
 #include "data/flow.h"
 #include "data/paths.h"
 #include "game/input.h"
+#include "game/play_link.h"
 #include "game/replay.h"
 #include "game/savedata.h"
 #include "game/shell_state.h"
 #include "media/fileinfo.h"
 #include "platform/thread/clock.h"
 #include "platform/win/input.h"
+#include "play/play_scene.h"
 #include "tests/game/game_test_util.h"
 
 namespace {
@@ -113,6 +115,18 @@ class ReplayTest : public GameTest {
     std::vector<uint8_t> bytes(file->Bytes().begin(), file->Bytes().end());
     delete file;
     return bytes;
+  }
+
+  // user_data\rpl4\old.rpl4_981: a file of version 973 (the stage and save
+  // layouts are those of 981) without choices, seed 7, 30 quiet frames.
+  static void WriteOldFile() {
+    std::vector<uint8_t> file = Bytes().u32(973);
+    Append(file, StageSection(g_Stage, g_StageCopy));
+    Bytes replay;
+    replay.u32(2).i32(7).i32(0).u32(0).u32(1).u16(0).u32(1).u16(0).u32(1).i32(30).u32(1).i32(30);
+    Append(file, replay);
+    Append(file, BodyBytes(g_SaveData));
+    testsupport::WriteHostFile("user_data/rpl4/old.rpl4_981", file);
   }
 
   // A recording with every channel filled.
@@ -406,21 +420,32 @@ TEST_F(ReplayTest, OldReplaySectionsReadWithTheirVersionsLayout) {
 }
 
 TEST_F(ReplayTest, AnOldFileWithoutChoicesLeavesNoStaleChoices) {
-  // A file of version 973 (the stage and save layouts are those of 981).
   Record(g_PrevReplay, 20, 1);
-  std::vector<uint8_t> file = Bytes().u32(973);
-  Append(file, StageSection(g_Stage, g_StageCopy));
-  Bytes replay;
-  replay.u32(2).i32(7).i32(0).u32(0).u32(1).u16(0).u32(1).u16(0).u32(1).i32(30).u32(1).i32(30);
-  Append(file, replay);
-  Append(file, BodyBytes(g_SaveData));
-  testsupport::WriteHostFile("user_data/rpl4/old.rpl4_981", file);
+  WriteOldFile();
   g_Replay.RecordChoice(3);
   ASSERT_TRUE(ReadReplayFile(g_Replay, "user_data\\rpl4\\old.rpl4_981", g_Stage, g_StageCopy, g_SaveData));
   EXPECT_TRUE(g_Replay.m_vChoices.empty());
   EXPECT_EQ(g_Replay.m_nSeed, 7);
   g_nPlayMode = 4;
   EXPECT_EQ(ReplayChoiceStart(1), 0);
+}
+
+TEST_F(ReplayTest, ThePlayLearnsTheVersionOfTheReplayPlayedBack) {
+  WriteOldFile();
+  ASSERT_TRUE(ReadReplayFile(g_Replay, "user_data\\rpl4\\old.rpl4_981", g_Stage, g_StageCopy, g_SaveData));
+  EXPECT_EQ(g_Replay.m_nFileVersion, 973u);
+  const cReplay copy(g_Replay);
+  EXPECT_EQ(copy.m_nFileVersion, 973u);
+  // The play's set-up hook hands the version to the play in playback, and
+  // 0 in any other play.
+  InstallPlayLink();
+  g_nPlayMode = 4;
+  EXPECT_EQ(g_PlayEnv.m_pfReplaySetup(), 7u);
+  EXPECT_EQ(g_PlayEnv.m_nReplayVersion, 973);
+  g_nPlayMode = 3;
+  g_PlayEnv.m_pfReplaySetup();
+  EXPECT_EQ(g_PlayEnv.m_nReplayVersion, 0);
+  g_PlayEnv = cPlayEnv();
 }
 
 TEST_F(ReplayTest, DamagedFilesFailAndChangeNothing) {

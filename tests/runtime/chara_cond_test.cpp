@@ -185,6 +185,41 @@ TEST_F(CharaCondTest, DistanceTable) {
   EXPECT_EQ(me->CheckDistance(Distance(0, 0, 10, 0, 0)), 0);
 }
 
+TEST_F(CharaCondTest, DistanceMeasuresTheOtherAsLastDrawnUnderTheOldScrollRule) {
+  // The other was drawn apart from me (480) and has since moved onto me
+  // (420) without its screen rectangle being refreshed.  Refreshed, the
+  // distance condition sees it at 420; under the old rule it sees it where
+  // it was drawn.
+  me->SetTargetSlot(0, other);
+  const struct {
+    const char* name;
+    int compat, playMode, version;
+    int expect;
+  } cases[] = {
+      {"no replay", 0, 3, 0, 1},
+      {"replay of the current version", 0, 4, 981, 1},
+      {"replay of 782", 0, 4, 782, 1},
+      {"replay of 781", 0, 4, 781, 0},
+      {"replay of 700", 0, 4, 700, 0},
+      {"an old version number outside playback", 0, 3, 700, 1},
+      {"playback without a known version", 0, 4, 0, 1},
+      {"compatibility switch, no replay", 1, 3, 0, 0},
+      {"compatibility switch, new replay", 1, 4, 981, 0},
+  };
+  for (const auto& t : cases) {
+    g_System.m_bCompat781 = static_cast<std::uint32_t>(t.compat);
+    g_PlayEnv.m_nPlayMode = t.playMode;
+    g_PlayEnv.m_nReplayVersion = t.version;
+    other->m_rcHit.m_dLeft = 480;
+    other->RefreshX();
+    other->UpdateScreenRect();
+    other->m_rcHit.m_dLeft = 420;
+    other->RefreshX();
+    EXPECT_EQ(me->CheckDistance(Distance(1, 0, 0, 0, 0)), t.expect) << t.name;
+  }
+  g_PlayEnv = cPlayEnv();
+}
+
 TEST_F(CharaCondTest, PlaySceneConditionCheckUsesThem) {
   other->m_Def.m_nGiant = 4;
   me->SetTargetSlot(0, other);

@@ -1,7 +1,7 @@
-// The hero on a small stage in lockstep: walking and jumping through its own
-// key-condition flows with scripted keys, the heights and times of its
-// jumps, and the hero's set-up from the stage's hit ranges; items and stage
-// characters beside it.
+// The hero on a small stage in lockstep: walking, running, jumping, falling
+// and flying through its own key-condition flows with scripted keys, stage
+// characters acting from their flows beside it, and the hero's set-up from
+// the stage's hit ranges; items and stage characters on their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/cmd.h"
+#include "data/cond.h"
 #include "runtime/hero.h"
 #include "runtime/item.h"
 #include "runtime/key_history.h"
@@ -94,11 +95,12 @@ class HeroStageTest : public PlaySceneTest {
     SetKeyHistory(nullptr);
     PlaySceneTest::TearDown();
   }
-  // A floor along row 13 and the hero on (2, 12) with the given flows.
-  cHero& Start(std::vector<cEdFlow> flows) {
+  // A floor along row 13 and the hero on (2, row) with the given flows.
+  cHero& Start(std::vector<cEdFlow> flows, int row = 12, int flying = 0) {
     for (int x = 0; x < 20; ++x) g_Stage.m_vBlockMap.push_back(SolidBlock(x, 13));
-    cEdChara hero = PlacedChara(2, 12, 0);
+    cEdChara hero = PlacedChara(2, row, 0);
     hero.m_bFaceRight = 1;
+    hero.m_nFlying = static_cast<std::uint8_t>(flying);
     for (cEdFlow& f : flows) hero.m_vFlow.push_back(f);
     g_Stage.m_vCharaMap.push_back(hero);
     // Ten object steps a frame keep the per-step speed limit above the jumps'
@@ -108,6 +110,17 @@ class HeroStageTest : public PlaySceneTest {
     scene->m_nState = 2;
     SetKeyHistory(&keys);
     return g_vecHero.front();
+  }
+  // Forgets the stage and the play, for the next case of a table.
+  void Restart() {
+    g_lstStageChara.clear();
+    g_vecHero.clear();
+    g_Stage.m_vBlockMap.clear();
+    g_Stage.m_vCharaMap.clear();
+    delete scene;
+    scene = new cPlayScene();
+    g_lpPlayScene = scene;
+    keys = HeldKeys();
   }
   // One frame with the keys held.
   void Frame(const std::vector<int>& held) {
@@ -170,14 +183,7 @@ TEST_F(HeroStageTest, JumpHeightsAndDurations) {
       {"let go at once", 6, 1, 1, 18, 19},
   };
   for (const auto& t : cases) {
-    g_lstStageChara.clear();
-    g_vecHero.clear();
-    g_Stage.m_vBlockMap.clear();
-    g_Stage.m_vCharaMap.clear();
-    delete scene;
-    scene = new cPlayScene();
-    g_lpPlayScene = scene;
-    keys = HeldKeys();
+    Restart();
     cHero& hero = Start(WalkAndJump(20, t.height, t.type));
     const int ground = static_cast<int>(hero.m_rcHit.m_dTop);
     int apex = ground, landing = -1;
@@ -194,6 +200,222 @@ TEST_F(HeroStageTest, JumpHeightsAndDurations) {
   }
 }
 
+
+// A flow that moves the hero while a key is held, `speed` tenths of a dot a
+// frame in the direction.  Its move runs a tenth of a second (6 frames) each
+// time the flow starts, so it ends at the next multiple of 6 frames after
+// the key is let go.
+cEdFlow MoveWhileHeld(int key, int direction, int speed, int inertiaMax = 0) {
+  cEdFlow f;
+  f.m_bKeyRepeat = 1;
+  f.m_vKeyCond.push_back(Pressed(key, 1, 1, true));
+  cEdCmd move = Command(2, 1);
+  move.m_Move.Create();
+  move.m_Move->m_nDirection = static_cast<std::uint8_t>(direction);
+  move.m_Move->m_nSpeed = static_cast<std::int16_t>(speed);
+  if (inertiaMax > 0) {
+    move.m_Move->m_bInertia = 1;
+    move.m_Move->m_nMaxSpeed = static_cast<std::int16_t>(inertiaMax);
+    move.m_Move->m_dTurnRate = 1.0;
+  }
+  f.m_vCmd.push_back(move);
+  return f;
+}
+
+TEST_F(HeroStageTest, FallingFromHeights) {
+  // Dropped onto the floor of row 13, the hero falls half a dot a frame
+  // faster each frame (gravity 0.5) and stands with its bottom row on the
+  // last pixel row above the floor; the fraction of the fall is kept.
+  const struct {
+    int row;
+    int landing;  // the first frame it is no longer in the air
+    double fall;  // dots, to the frame it landed
+  } cases[] = {
+      {5, 30, 224.75},   // 7 rows: 0.25 x 30 x 30 = 225 dots would be reached in frame 30
+      {9, 20, 96.545},   // 3 rows
+      {11, 12, 32.425},  // 1 row
+      {12, 2, 0.05},     // standing on the floor: it settles in its second frame
+  };
+  for (const auto& t : cases) {
+    Restart();
+    cHero& hero = Start({}, t.row);
+    const double start = hero.m_rcHit.m_dTop;
+    int landed = -1;
+    for (int frame = 1; frame <= 120 && landed < 0; ++frame) {
+      Frame({});
+      if (!hero.m_bInAir) landed = frame;
+    }
+    EXPECT_EQ(landed, t.landing) << "row " << t.row;
+    EXPECT_NEAR(hero.m_rcHit.m_dTop - start, t.fall, 1e-9) << "row " << t.row;
+    EXPECT_EQ(static_cast<int>(hero.m_rcHit.m_dBottom), (13 + 10) * 32 - 1) << "row " << t.row;
+  }
+}
+
+TEST_F(HeroStageTest, FlyingWithItsKeys) {
+  // A flying hero (passing through blocks) moves 2 dots a frame up and 1
+  // left while its keys are held and does not fall when they are let go.
+  cHero& flyer = Start({MoveWhileHeld(kKeyUp, 6, 20), MoveWhileHeld(kKeyLeft, 2, 10)}, 8, 1);
+  const double x0 = flyer.m_rcHit.m_dLeft, y0 = flyer.m_rcHit.m_dTop;
+  for (int frame = 1; frame <= 12; ++frame) Frame({kKeyUp});
+  EXPECT_NEAR(flyer.m_rcHit.m_dTop, y0 - 24, 1e-9);
+  EXPECT_EQ(flyer.m_rcHit.m_dLeft, x0);
+  // Held for 10 frames: the move that started in frame 7 runs to frame 12.
+  for (int frame = 1; frame <= 10; ++frame) Frame({kKeyLeft});
+  EXPECT_NEAR(flyer.m_rcHit.m_dLeft, x0 - 10, 1e-9);
+  for (int frame = 1; frame <= 30; ++frame) Frame({});
+  EXPECT_NEAR(flyer.m_rcHit.m_dLeft, x0 - 12, 1e-9);
+  EXPECT_NEAR(flyer.m_rcHit.m_dTop, y0 - 24, 1e-9);
+}
+
+TEST_F(HeroStageTest, FlyingModesAgainstACeiling) {
+  // A ceiling along row 5; the hero flies up from row 8, 2 dots a frame,
+  // for 60 frames.
+  const struct {
+    int mode;
+    const char* name;
+    bool through, dies;
+  } cases[] = {
+      {1, "passes through blocks", true, false},
+      {2, "stops under them", false, false},
+      {3, "dies on touching them", false, true},
+  };
+  for (const auto& t : cases) {
+    Restart();
+    for (int x = 0; x < 20; ++x) g_Stage.m_vBlockMap.push_back(SolidBlock(x, 5));
+    cHero& hero = Start({MoveWhileHeld(kKeyUp, 6, 20)}, 8, t.mode);
+    const double y0 = hero.m_rcHit.m_dTop;
+    for (int frame = 1; frame <= 60; ++frame) Frame({kKeyUp});
+    const double ceilingBottom = (5 + 10 + 1) * 32;
+    if (t.through) {
+      EXPECT_NEAR(y0 - hero.m_rcHit.m_dTop, 120, 1e-9) << t.name;
+    } else if (!t.dies) {
+      EXPECT_GE(hero.m_rcHit.m_dTop, ceilingBottom) << t.name;
+      EXPECT_LT(hero.m_rcHit.m_dTop, ceilingBottom + 2) << t.name;
+    } else {
+      // It dies within the step that reaches the block.
+      EXPECT_GT(hero.m_rcHit.m_dTop, ceilingBottom - 1) << t.name;
+    }
+    EXPECT_EQ(hero.m_bDead != 0, t.dies) << t.name;
+  }
+}
+
+TEST_F(HeroStageTest, RunningSpeedsUpAndCoastsToAStop) {
+  // → held for 40 frames with an inertial move of 6 dots a frame capped at
+  // 3: the speed grows a tenth of a dot a frame each frame (6 / 60) and
+  // reaches 3 in frame 30.  The move started in frame 37 runs to frame 42;
+  // then the default ease of stopping (10) takes a tenth a frame off each
+  // frame, so the hero stands from frame 72.
+  cHero& hero = Start({MoveWhileHeld(kKeyRight, 3, 60, 30)});
+  std::vector<double> xs{hero.m_rcHit.m_dLeft};
+  for (int frame = 1; frame <= 80; ++frame) {
+    Frame(frame <= 40 ? std::vector<int>{kKeyRight} : std::vector<int>{});
+    xs.push_back(hero.m_rcHit.m_dLeft);
+  }
+  auto moved = [&](int frame) { return xs[static_cast<size_t>(frame)] - xs[static_cast<size_t>(frame) - 1]; };
+  EXPECT_NEAR(moved(10) - moved(9), 0.1, 1e-9);
+  EXPECT_LT(moved(30), 3);
+  for (int frame = 31; frame <= 42; ++frame) EXPECT_NEAR(moved(frame), 3, 1e-9) << frame;
+  EXPECT_NEAR(moved(50) - moved(51), 0.1, 1e-9);
+  EXPECT_GT(moved(72), 0);
+  for (int frame = 73; frame <= 80; ++frame) EXPECT_EQ(moved(frame), 0) << frame;
+  EXPECT_NEAR(xs[80] - xs[0], 126, 1e-9);
+}
+
+TEST_F(HeroStageTest, RunningJumpHeightFollowsTheSpeed) {
+  // A jump of type 2: 6 half blocks at 3 dots a frame or faster, 2 half
+  // blocks standing still, in between by the speed (truncated).  The hero
+  // stands for 4 frames, runs for `runFrames` frames, then Z is pressed and
+  // held while it keeps running.
+  const struct {
+    const char* name;
+    int runFrames;
+    int rise;
+  } cases[] = {
+      {"standing", 0, 32},
+      {"half speed", 15, 64},
+      {"full speed", 35, 96},
+  };
+  for (const auto& t : cases) {
+    Restart();
+    std::vector<cEdFlow> flows{MoveWhileHeld(kKeyRight, 3, 60, 30)};
+    cEdFlow jump;
+    jump.m_vKeyCond.push_back(Pressed(kKeyZ, 1, 1, false));
+    jump.m_vCmd.push_back(Command(10, 20, {2, 30, 6, 0, 2}));
+    flows.push_back(jump);
+    cHero& hero = Start(flows);
+    // Heights are measured from where the hero stood when Z was pressed:
+    // standing, its top wavers within the pixel above the floor.
+    double before = 0, apex = 1e9;
+    for (int frame = 1; frame <= 4 + t.runFrames + 60; ++frame) {
+      std::vector<int> held;
+      if (frame > 4 && t.runFrames > 0) held.push_back(kKeyRight);
+      if (frame > 4 + t.runFrames) held.push_back(kKeyZ);
+      if (frame == 4 + t.runFrames + 1) before = hero.m_rcHit.m_dTop;
+      Frame(held);
+      apex = std::min(apex, hero.m_rcHit.m_dTop);
+    }
+    EXPECT_NEAR(before - apex, t.rise, 0.1) << t.name;
+  }
+}
+
+TEST_F(HeroStageTest, StageCharactersActFromTheirFlows) {
+  // Two characters on the floor walk left a dot a frame by flows of the
+  // trigger "always": the first at once, the second only once the hero is
+  // within 4 half blocks of its graphic (a distance condition), which the
+  // hero, walking right 2 dots a frame, comes into.
+  auto walkLeft = [](bool waitForHero) {
+    cEdFlow f;
+    if (waitForHero) {
+      cCond near;
+      near.m_nKind = kCondDistance;
+      near.m_nSubject = 0;  // the hero
+      near.m_nAxis = 0;     // horizontal
+      near.m_nValue = 4;
+      f.m_vCond.push_back(near);
+    }
+    cEdCmd move = Command(2, 1);
+    move.m_Move.Create();
+    move.m_Move->m_nDirection = 2;
+    move.m_Move->m_nSpeed = 10;
+    f.m_vCmd.push_back(move);
+    return f;
+  };
+  cEdChara walker = PlacedChara(17, 12, 1);
+  walker.m_vFlow.push_back(walkLeft(false));
+  cEdChara waiter = PlacedChara(8, 12, 1);
+  waiter.m_vFlow.push_back(walkLeft(true));
+  g_Stage.m_vCharaMap.push_back(walker);
+  g_Stage.m_vCharaMap.push_back(waiter);
+  cHero& hero = Start(WalkAndJump(20, 4, 0));
+  ASSERT_EQ(g_lstStageChara.size(), 2u);
+  cStageChara& first = g_lstStageChara.front();
+  cStageChara& second = g_lstStageChara.back();
+  const double firstX = first.m_rcHit.m_dLeft, secondX = second.m_rcHit.m_dLeft;
+  // The range's left edge on screen: the graphic's left less 64 dots.
+  const int rangeLeft = (8 + 10) * 32 - 320 - 64;
+  int starts = -1;
+  for (int frame = 1; frame <= 90 && starts < 0; ++frame) {
+    hero.UpdateScreenRect();
+    const int heroRight = hero.m_rcScreen.m_nRight - hero.m_nOffsetX;
+    Frame({kKeyRight});
+    if (second.m_rcHit.m_dLeft != secondX) {
+      starts = frame;
+      hero.UpdateScreenRect();
+      EXPECT_LT(heroRight, rangeLeft) << "outside the range in the frame before";
+      EXPECT_GE(hero.m_rcScreen.m_nRight - hero.m_nOffsetX, rangeLeft - 2);
+    } else {
+      EXPECT_LT(heroRight, rangeLeft + 2) << frame;
+    }
+    EXPECT_NEAR(first.m_rcHit.m_dLeft, firstX - frame, 1e-9) << frame;
+  }
+  EXPECT_GT(starts, 1);
+  // The condition is tested every object step: the move began within that
+  // frame and runs a whole dot in the next.
+  const double begun = second.m_rcHit.m_dLeft;
+  EXPECT_LT(secondX - begun, 1 + 1e-9);
+  Frame({});
+  EXPECT_NEAR(second.m_rcHit.m_dLeft, begun - 1, 1e-9);
+}
 
 // ---- set-up from the stage's ranges, items and stage characters ---------------------------------
 
@@ -331,6 +553,39 @@ TEST_F(ActorTest, StageCharacterRangesActionAndFalling) {
     }
     EXPECT_EQ(code, flying ? 8 : 7) << flying;
   }
+}
+
+TEST_F(ActorTest, ItemsTakenRunTheirCommandsOnTheHero) {
+  auto code = [](const char* text) {
+    cEdCmd c;
+    c.m_nFamily = kCmdFamilyItem;
+    c.m_nKind = static_cast<std::uint8_t>(kCmdCode - kItemToCharaKind);
+    c.m_strText = text;
+    return c;
+  };
+  cEdChara def;
+  def.m_nHP = 100;
+  cHero& hero = g_vecHero.emplace_back();
+  hero.Init(1, def, 480, 480, 0);
+  cEdItem itemDef;
+  itemDef.m_vCmd.push_back(code("C1 = C1 + 1"));
+  itemDef.m_vCmd.push_back(code("C2 = 7"));
+  cItem item;
+  item.Init(1, itemDef, 1);
+  EXPECT_EQ(hero.ApplyItem(item), 0);
+  EXPECT_EQ(g_vecCommonVar[1], 1);
+  EXPECT_EQ(g_vecCommonVar[2], 7);
+  EXPECT_EQ(hero.ApplyItem(item), 0);
+  EXPECT_EQ(g_vecCommonVar[1], 2);
+  // An item whose first command kills the hero stops there and reports it.
+  cEdItem deadly;
+  deadly.m_vCmd.push_back(code("hp = 0"));
+  deadly.m_vCmd.push_back(code("C3 = 9"));
+  cItem poison;
+  poison.Init(2, deadly, 1);
+  EXPECT_EQ(hero.ApplyItem(poison), 2);
+  EXPECT_EQ(hero.m_nHP, 0);
+  EXPECT_EQ(g_vecCommonVar[3], 0);
 }
 
 }  // namespace

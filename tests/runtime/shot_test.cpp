@@ -122,6 +122,36 @@ TEST_F(ShotTest, FormationLayouts) {
   }
 }
 
+TEST(ShotDirection, ChoicesAndTheHeldDirection) {
+  const struct {
+    const char* name;
+    int direction, faceRight, keySide, playMode, version;
+    int expect;
+  } cases[] = {
+      {"front facing right", 0, 1, 0, 3, 0, 3},
+      {"front facing left", 0, 0, 0, 3, 0, 2},
+      {"back facing right", 1, 1, 0, 3, 0, 2},
+      {"front y facing right is down", 4, 1, 0, 3, 0, 7},
+      {"back y facing left is down", 5, 0, 0, 3, 0, 7},
+      {"up-right stands for itself", 10, 0, 0, 3, 0, 10},
+      {"outside the table: ahead", 13, 1, 0, 3, 0, 3},
+      {"held left", 12, 1, 1, 3, 0, 2},
+      {"held down-right", 12, 0, 8, 3, 0, 11},
+      {"nothing held: ahead", 12, 1, 0, 3, 0, 3},
+      {"any direction: ahead", 12, 0, 9, 3, 0, 2},
+      {"any direction, replay of 981", 12, 0, 9, 4, 981, 2},
+      {"any direction, replay of 778", 12, 0, 9, 4, 778, 2},
+      {"any direction, replay of 777", 12, 0, 9, 4, 777, 0},
+      {"held up, replay of 777", 12, 0, 3, 4, 777, 6},
+  };
+  for (const auto& t : cases) {
+    g_PlayEnv.m_nPlayMode = t.playMode;
+    g_PlayEnv.m_nReplayVersion = t.version;
+    EXPECT_EQ(ResolveDirection(t.direction, t.faceRight, t.keySide), t.expect) << t.name;
+  }
+  g_PlayEnv = cPlayEnv();
+}
+
 TEST_F(ShotTest, OldLightningIgnoresTheInterval) {
   g_System.m_bCompat554 = 1;
   user->m_bFaceRight = 1;
