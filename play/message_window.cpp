@@ -269,6 +269,27 @@ void cMessageWindow::Render(DDSURFACEDATA* surface) {
   }
 }
 
+void AnchorPosition(bool screenPlaced, int followScreen, double sx, double sy, std::int32_t& anchored,
+                    std::int32_t& anchorX, std::int32_t& anchorY, int& x, int& y) {
+  if (screenPlaced && !followScreen) {
+    if (!anchored) {
+      anchorX = rt::TruncToInt(sx + 0.5 + x);
+      anchorY = rt::TruncToInt(sy + 0.5 + y);
+      anchored = 1;
+    }
+    x = rt::TruncToInt(anchorX - (sx - 0.5));
+    y = rt::TruncToInt(anchorY - (sy - 0.5));
+  } else if (!screenPlaced && followScreen) {
+    if (!anchored) {
+      anchorX = x;
+      anchorY = y;
+      anchored = 1;
+    }
+    x = anchorX;
+    y = anchorY;
+  }
+}
+
 void PlaceOnScreen(int kind, int cells, int X, int Y, int offX, int offY, int w, int h, int* outX, int* outY) {
   const cPlayScene* s = g_lpPlayScene;
   const double sx = s ? s->m_AxisX.m_dPos : 0, sy = s ? s->m_AxisY.m_dPos : 0;
@@ -383,23 +404,7 @@ int cMessageWindow::Update(DDSURFACEDATA* target, int held) {
   // 4. Anchoring.
   const double sx = s ? s->m_AxisX.m_dPos : 0, sy = s ? s->m_AxisY.m_dPos : 0;
   const bool screenPlaced = m_nPosition == 0 || m_nPosition == 7 || m_nPosition == 8;
-  if (screenPlaced && !m_bFollowScreen) {
-    if (!m_bAnchored) {
-      m_nAnchorX = rt::TruncToInt(sx + 0.5 + x);
-      m_nAnchorY = rt::TruncToInt(sy + 0.5 + y);
-      m_bAnchored = 1;
-    }
-    x = rt::TruncToInt(m_nAnchorX - (sx - 0.5));
-    y = rt::TruncToInt(m_nAnchorY - (sy - 0.5));
-  } else if (!screenPlaced && m_bFollowScreen) {
-    if (!m_bAnchored) {
-      m_nAnchorX = x;
-      m_nAnchorY = y;
-      m_bAnchored = 1;
-    }
-    x = m_nAnchorX;
-    y = m_nAnchorY;
-  }
+  AnchorPosition(screenPlaced, m_bFollowScreen, sx, sy, m_bAnchored, m_nAnchorX, m_nAnchorY, x, y);
   // 5. Kept on screen.
   if (m_bKeepOnScreen) {
     if (x < 0) x = 0;

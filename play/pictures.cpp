@@ -84,23 +84,7 @@ int cPicture::Draw(DDSURFACEDATA* target, int held) {
     PlaceOnScreen(kind, m_nUnit == 0 ? 1 : 0, m_nX, m_nY, m_nOffsetX, m_nOffsetY, m_nWidth, m_nHeight, &x, &y);
   }
   const bool screenPlaced = m_nPosition == 0 || m_nPosition == 3 || m_nPosition == 4;
-  if (screenPlaced && !m_bFollowScreen) {
-    if (!m_bAnchored) {
-      m_nAnchorX = rt::TruncToInt(sx + 0.5 + x);
-      m_nAnchorY = rt::TruncToInt(sy + 0.5 + y);
-      m_bAnchored = 1;
-    }
-    x = rt::TruncToInt(m_nAnchorX - (sx - 0.5));
-    y = rt::TruncToInt(m_nAnchorY - (sy - 0.5));
-  } else if (!screenPlaced && m_bFollowScreen) {
-    if (!m_bAnchored) {
-      m_nAnchorX = x;
-      m_nAnchorY = y;
-      m_bAnchored = 1;
-    }
-    x = m_nAnchorX;
-    y = m_nAnchorY;
-  }
+  AnchorPosition(screenPlaced, m_bFollowScreen, sx, sy, m_bAnchored, m_nAnchorX, m_nAnchorY, x, y);
   m_nDrawX = x;
   m_nDrawY = y;
   if (!m_lpSD) return 0;

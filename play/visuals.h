@@ -120,6 +120,13 @@ class cMessageWindow {
 // centre); `cells`: coordinates in 32-pixel cells.  Other kinds give (0, 0).
 void PlaceOnScreen(int kind, int cells, int x, int y, int offX, int offY, int w, int h, int* outX, int* outY);
 
+// Holds a placed position against the camera (sx, sy): something placed on
+// the screen that does not follow it keeps its first stage position, and
+// something placed on the stage that follows the screen keeps its first
+// screen position.  The anchor is taken on the first call.
+void AnchorPosition(bool screenPlaced, int followScreen, double sx, double sy, std::int32_t& anchored,
+                    std::int32_t& anchorX, std::int32_t& anchorY, int& x, int& y);
+
 // One picture of the database shown by the picture command, with its own
 // surface.
 class cPicture {

@@ -53,6 +53,25 @@ class PlayFrameTest : public ddtest::DrawingLayerTest, public ::testing::WithPar
   DDSURFACEDATA blocks{}, word{};
 };
 
+// The back buffer as the screen would show it.
+GfxFrame ShownFrame(int useD3D) {
+  GfxFrame frame;
+  if (useD3D) {
+    EXPECT_EQ(DDFlip(0, 0, nullptr), 1);
+    return GetMemoryDisplay()->LastFrame();
+  }
+  DDPixelLock lock(&BackBuffer);
+  EXPECT_TRUE(lock.Locked());
+  frame.width = 640;
+  frame.height = 480;
+  frame.pixels.assign(640 * 480, 0);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      frame.pixels[static_cast<size_t>(y) * 640 + x] =
+          reinterpret_cast<const std::uint32_t*>(lock.bits)[static_cast<size_t>(y) * lock.PitchPixels() + x];
+  return frame;
+}
+
 TEST_P(PlayFrameTest, FirstFramesOfASmallStage) {
   const int useD3D = GetParam();
   // Block sheet: graphic 1 a green square in a keyed border, graphic 2 a
@@ -114,21 +133,7 @@ TEST_P(PlayFrameTest, FirstFramesOfASmallStage) {
   for (int f = 1; f <= 3; ++f) {
     g_vecHero.front().m_dInertiaX = 1;
     scene->Play();
-    if (useD3D) {
-      ASSERT_EQ(DDFlip(0, 0, nullptr), 1);
-      frame = GetMemoryDisplay()->LastFrame();
-    } else {
-      // DirectDraw: the back buffer's pixels as drawn.
-      DDPixelLock lock(&BackBuffer);
-      ASSERT_TRUE(lock.Locked());
-      frame.width = 640;
-      frame.height = 480;
-      frame.pixels.assign(640 * 480, 0);
-      for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-          frame.pixels[static_cast<size_t>(y) * 640 + x] =
-              reinterpret_cast<const std::uint32_t*>(lock.bits)[static_cast<size_t>(y) * lock.PitchPixels() + x];
-    }
+    frame = ShownFrame(useD3D);
     ASSERT_EQ(frame.width, 640);
     hashes.push_back(Fnv(frame.pixels));
   }
@@ -229,25 +234,6 @@ TEST_P(PlayFrameTest, SightMaskWithASquareHole) {
   EXPECT_EQ(Pixel(&mask, 640 + 2 * r, 480 + r), Pixel(&mask, 10, 10));
   DDReleaseSurface(&mask);
   DDReleaseSurface(&circle);
-}
-
-// The back buffer as the screen would show it.
-GfxFrame ShownFrame(int useD3D) {
-  GfxFrame frame;
-  if (useD3D) {
-    EXPECT_EQ(DDFlip(0, 0, nullptr), 1);
-    return GetMemoryDisplay()->LastFrame();
-  }
-  DDPixelLock lock(&BackBuffer);
-  EXPECT_TRUE(lock.Locked());
-  frame.width = 640;
-  frame.height = 480;
-  frame.pixels.assign(640 * 480, 0);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      frame.pixels[static_cast<size_t>(y) * 640 + x] =
-          reinterpret_cast<const std::uint32_t*>(lock.bits)[static_cast<size_t>(y) * lock.PitchPixels() + x];
-  return frame;
 }
 
 TEST_P(PlayFrameTest, EffectsPicturesAndScreenColour) {
