@@ -86,7 +86,7 @@ class cPlayScene : public cScene {
   // Clone count + 1 stage characters of a placement; copies outside the map
   // are dropped without taking an id.
   void CreateStageChara(std::list<cStageChara>& list, int column, int row, std::int32_t& idCounter,
-                        const cEdChara& placement, const cEdItem* dropItem);
+                        const cEdChara& placement, const cItem* dropItem);
   void CreateItem(std::list<cItem>& list, int column, int row, std::int32_t& idCounter, const cEdItem& placement);
   // A block summon at pixel (x, y) of the padded map: mode 0 places the
   // block, 1 erases the cell, 2 toggles a cell once per play.  A cell outside
@@ -315,7 +315,7 @@ class cPlayScene : public cScene {
   cVector<std::int32_t> m_vecStageVar;
   std::int32_t m_bCheckDefeat = 0;
   std::int32_t m_bDeathByCommand = 0;
-  cVector<char> m_vecFlag;
+  cVector<std::uint8_t> m_vecFlag;
   std::int32_t m_nNextCharaId = 0, m_nNextItemId = 0, m_nNextShotId = 0;
   // Removal by area of stage characters, block characters and items.
   std::int32_t m_bRemoveChara = 0, m_bRemoveBlockChara = 0, m_bRemoveItem = 0;
@@ -596,9 +596,6 @@ int CmdMenuCells(const cVector<cCmd>& list);
 
 // The first hero, or null when the stage has none.
 cHero* FirstHero();
-// Sets a character up from its definition on the cell (column, row) of the
-// stage (the centre of the cell in the padded map).
-void InitPlacedChara(cChara& c, const cEdChara& def, int id, int column, int row, int copy);
 // The sight radius in pixels, capped so that the sight mask stays within
 // the size of the work surfaces.
 constexpr int kMaxSightRadius = 640;

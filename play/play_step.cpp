@@ -15,6 +15,17 @@ constexpr int kStageEnd = 1;
 constexpr int kHeroDefeat = 2;
 constexpr int kFrameEnds = 3;
 
+// Judgement type of the action condition that runs a character while its
+// range test and its group are both false.
+constexpr int kActWhileOutside = 2;
+
+// The wake test of a present character: whether it runs its flows and moves
+// in this step.
+bool RunsThisStep(cStageChara& c, const cVector<std::uint8_t>& groupFlags) {
+  const bool acts = c.DecideActing(groupFlags) != 0;
+  return c.m_Def.m_nActCondMode == kActWhileOutside ? !acts : acts;
+}
+
 }  // namespace
 
 void cPlayScene::CountPlayTime() {
@@ -65,14 +76,15 @@ void cPlayScene::RefreshActiveFlags() {
       c.m_bCondLatched = latch;
       c.m_bPresent = 1;
       c.m_bOnScreen = c.IsOnScreen();
+      c.CheckActionRange(m_vecFlag);
     } else {
       c.m_bPresent = 0;
       c.m_bOnScreen = 0;
     }
   }
-  // The wake test of a character's range belongs to the stage character
-  // runtime; until then every present character runs.
-  for (cStageChara& c : g_lstStageChara) c.m_bAppeared = c.m_bPresent ? 1 : 0;
+  // The wake test runs after every range test, so a group flag raised by any
+  // member of the group wakes all of them in the same step.
+  for (cStageChara& c : g_lstStageChara) c.m_bAppeared = c.m_bPresent && RunsThisStep(c, m_vecFlag) ? 1 : 0;
   for (cItem& item : g_lstItem) {
     std::uint8_t latch = item.m_bCondLatched;
     if (CheckOwnerConditions(*this, item.m_Def, latch, FirstHero())) {

@@ -26,23 +26,6 @@ int BitCount(unsigned v) {
   return n;
 }
 
-// Hit size and offsets of a placed character: the stage's block-hit range of
-// heroes or enemies, walking or flying, centred in the 32-pixel cell, or
-// standing on its bottom.
-void RangeOf(const cEdChara& def, int& w, int& h, int& offX, int& offY) {
-  const bool hero = def.m_nControl == 0;
-  const bool fly = def.m_nFlying != 0;
-  const cEdStage& s = g_Stage;
-  w = hero ? (fly ? s.m_nHeroFlyBlockW : s.m_nHeroWalkBlockW) : (fly ? s.m_nEnemyFlyBlockW : s.m_nEnemyWalkBlockW);
-  h = hero ? (fly ? s.m_nHeroFlyBlockH : s.m_nHeroWalkBlockH) : (fly ? s.m_nEnemyFlyBlockH : s.m_nEnemyWalkBlockH);
-  const int pos = hero ? (fly ? s.m_nHeroFlyBlockPos : s.m_nHeroWalkBlockPos)
-                       : (fly ? s.m_nEnemyFlyBlockPos : s.m_nEnemyWalkBlockPos);
-  w = std::clamp(w, 1, 32);
-  h = std::clamp(h, 1, 32);
-  offX = 16 - w / 2;
-  offY = pos == 1 ? 32 - h : 16 - h / 2;
-}
-
 // The empty cell: no picture, met by nothing.
 cEdBlock EmptyBlock() {
   cEdBlock b;
@@ -52,20 +35,6 @@ cEdBlock EmptyBlock() {
 }
 
 }  // namespace
-
-// Sets a character up from its definition at the centre (x, y) of a cell of
-// the padded map and puts it on the cell (column, row of the stage).
-void InitPlacedChara(cChara& c, const cEdChara& def, int id, int column, int row, int copy) {
-  int w, h, offX, offY;
-  RangeOf(def, w, h, offX, offY);
-  const double x = ((column + kMarginCells) << 5) | 16;
-  const double y = ((row + kMarginCells) << 5) | 16;
-  c.Init(id, def.m_nControl, def.m_nPlayerNo, def.m_nFaction, def.m_nGraphicNo, nullptr, 0, offX, offY, w, h, 32, 32,
-         def.m_bFaceRight, def.m_nFlying, copy);
-  c.InitChara(&def, x, y, copy);
-  c.PlaceAtCell(column, row, 1);
-  c.SetFlows(nullptr, 0, 0);
-}
 
 void cPlayScene::BuildCheckSteps(cVector<std::int32_t>& steps, int n, int c) {
   if (n < 1) n = 1;
@@ -223,13 +192,16 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
     if (i == heroIndex) continue;
     const cEdChara& place = g_Stage.m_vCharaMap[static_cast<size_t>(i)];
     if (place.m_nControl == 0) continue;  // player-controlled placements are heroes
-    const cEdItem* drop = nullptr;
-    if (place.m_nHeldItem >= 0 && place.m_nHeldItem < carried.GetSize()) {
+    // A carried item placement becomes the character's drop item: an item
+    // of its own (taking an item id), not one lying on the stage.
+    cItem drop;
+    const bool carries = place.m_nHeldItem >= 0 && place.m_nHeldItem < carried.GetSize();
+    if (carries) {
       carried[static_cast<size_t>(place.m_nHeldItem)] = 1;
-      drop = &g_Stage.m_vItemMap[static_cast<size_t>(place.m_nHeldItem)];
-      ++m_nNextItemId;
+      cEdItem item = g_Stage.m_vItemMap[static_cast<size_t>(place.m_nHeldItem)];
+      drop.Init(m_nNextItemId++, item, 1);
     }
-    CreateStageChara(g_lstStageChara, place.m_nPosX, place.m_nPosY, m_nNextCharaId, place, drop);
+    CreateStageChara(g_lstStageChara, place.m_nPosX, place.m_nPosY, m_nNextCharaId, place, carries ? &drop : nullptr);
   }
   for (int i = 0; i < g_Stage.m_vItemMap.GetSize(); ++i) {
     if (carried[static_cast<size_t>(i)]) continue;
@@ -304,13 +276,16 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
 }
 
 void cPlayScene::CreateStageChara(std::list<cStageChara>& list, int column, int row, std::int32_t& idCounter,
-                                  const cEdChara& placement, const cEdItem* dropItem) {
-  (void)dropItem;  // the drop item is kept by the stage character runtime
-  const cEdChara def = placement;
+                                  const cEdChara& placement, const cItem* dropItem) {
+  cEdChara def = placement;
+  const double cx = ((column + kMarginCells) << 5) | 16;
+  const double cy = ((row + kMarginCells) << 5) | 16;
   for (int i = 0; i <= def.m_nCloneCount; ++i) {
     list.emplace_back();
     cStageChara& c = list.back();
-    InitPlacedChara(c, def, idCounter, column, row, i);
+    c.Init(idCounter, def, nullptr, cx, cy, i, nullptr);
+    if (dropItem) c.m_DropItem.CopyItemState(*dropItem);
+    c.PlaceAtCell(column, row);
     const double dx = CharaOffsetX(def, i, def.m_bFaceRight);
     const double dy = CharaOffsetY(def, i, def.m_bFaceRight);
     c.m_rcHit.m_dLeft += dx;
@@ -334,12 +309,13 @@ void cPlayScene::CreateStageChara(std::list<cStageChara>& list, int column, int 
 
 void cPlayScene::CreateItem(std::list<cItem>& list, int column, int row, std::int32_t& idCounter,
                             const cEdItem& placement) {
+  cEdItem def = placement;
   list.emplace_back();
   cItem& item = list.back();
-  item.m_Def = placement;
-  item.Init(idCounter, 1, 0, 0, placement.m_nGraphicNo, nullptr, 0, 0, 0, 32, 32, 32, 32, 0, 1, 0);
-  item.m_rcHit.m_dLeft = (column + kMarginCells) * 32.0 + placement.m_nOffsetX;
-  item.m_rcHit.m_dTop = (row + kMarginCells) * 32.0 + placement.m_nOffsetY;
+  item.Init(idCounter, def, 1);
+  item.PlaceAtCell(column, row, 1);
+  item.m_rcHit.m_dLeft += placement.m_nOffsetX;
+  item.m_rcHit.m_dTop += placement.m_nOffsetY;
   item.RefreshX();
   item.RefreshY();
   if (!item.IsInsideStage(1)) {

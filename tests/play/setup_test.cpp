@@ -79,9 +79,18 @@ TEST_F(PlaySceneTest, SetupCreatesHeroCharactersAndItems) {
   for (const cStageChara& c : g_lstStageChara) ids.push_back(c.m_nObjectNo);
   EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5}));
   EXPECT_DOUBLE_EQ(std::next(g_lstStageChara.begin())->m_rcHit.m_dLeft - g_lstStageChara.front().m_rcHit.m_dLeft, 40);
-  // The carried item is not created on its own.
+  // The carried item is not created on its own: the character holds it as
+  // its drop item.
   ASSERT_EQ(g_lstItem.size(), 1u);
-  EXPECT_DOUBLE_EQ(g_lstItem.front().m_rcHit.m_dLeft, (2 + 10) * 32);
+  const cStageChara& holder = *std::next(g_lstStageChara.begin(), 3);
+  EXPECT_EQ(holder.m_DropItem.m_bHeld, 1);
+  EXPECT_EQ(holder.m_DropItem.m_nObjectNo, 0);
+  // The item lying on the stage has the stage's 28 × 28 item range, centred
+  // on its cell.
+  EXPECT_DOUBLE_EQ(g_lstItem.front().m_rcHit.m_dLeft, (2 + 10) * 32 + 2 + 0.5);
+  EXPECT_DOUBLE_EQ(g_lstItem.front().m_rcHit.m_dTop, (12 + 10) * 32 + 2);
+  EXPECT_EQ(g_lstItem.front().m_nObjectNo, 1);
+  EXPECT_EQ(std::next(g_lstStageChara.begin(), 4)->m_DropItem.m_bHeld, 0);
   EXPECT_EQ(scene->m_nNextCharaId, 6);
   // Groups: the hero in group 0, the others in group 1.
   EXPECT_EQ(scene->m_vecGroupChara[0].size(), 1u);

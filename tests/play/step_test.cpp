@@ -16,7 +16,8 @@ class CollisionTest : public PlaySceneTest {
   cStageChara& At(double x, double y, int control = 1) {
     g_lstStageChara.emplace_back();
     cStageChara& c = g_lstStageChara.back();
-    InitPlacedChara(c, PlacedChara(0, 0, control), 99, 0, 0, 0);
+    cEdChara def = PlacedChara(0, 0, control);
+    c.Init(99, def, nullptr, 16, 16, 0, nullptr);
     c.m_rcHit.m_dLeft = x + 320;
     c.m_rcHit.m_dTop = y + 320;
     c.RefreshX();
@@ -206,6 +207,77 @@ TEST_F(PlaySceneTest, ASpringBlockThrowsTheHeroItsHeight) {
   // The discrete rise reaches the height, within a step's movement.
   EXPECT_GE(lowest - highest, 64.0 - 1.0);
   EXPECT_LE(lowest - highest, 64.0 + 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Which stage characters run in a step: the action condition's range, its
+// judgement type and the groups.  The map is two screens wide; the camera
+// shows columns 0-19, so column 30 is off screen.
+TEST_F(PlaySceneTest, ActionConditionsDecideWhichCharactersRun) {
+  struct Case {
+    const char* what;
+    int column, range, mode, group;  // group -1: none
+    int runs;
+  };
+  const Case cases[] = {
+      {"on screen", 5, 0, 0, -1, 1},
+      {"off screen", 30, 0, 0, -1, 0},
+      {"off screen, whole range", 30, 3, 0, -1, 1},
+      {"off screen, x only", 30, 1, 0, -1, 0},
+      {"off screen, y only", 30, 2, 0, -1, 1},
+      {"off screen, runs while outside", 30, 0, 2, -1, 1},
+      {"on screen, runs while outside", 6, 0, 2, -1, 0},
+      {"off screen, group woken by a member on screen", 31, 0, 0, 3, 1},
+      {"on screen, the member that wakes group 3", 7, 0, 0, 3, 1},
+      {"off screen, group 4 has no member on screen", 32, 0, 0, 4, 0},
+  };
+  g_Stage.m_nWidth = 40;
+  for (int x = 0; x < 40; ++x) g_Stage.m_vBlockMap.push_back(SolidBlock(x, 13));
+  g_Stage.m_vCharaMap.push_back(PlacedChara(3, 12, 0));
+  for (const Case& k : cases) {
+    cEdChara c = PlacedChara(k.column, 12, 1);
+    c.m_nActRange = static_cast<std::uint8_t>(k.range);
+    c.m_nActCondMode = static_cast<std::uint8_t>(k.mode);
+    c.m_bGroup = k.group >= 0;
+    c.m_nGroupNo = static_cast<std::int16_t>(k.group >= 0 ? k.group : 0);
+    g_Stage.m_vCharaMap.push_back(c);
+  }
+  ASSERT_EQ(scene->SetupStage(false, true), 1);
+  scene->m_nState = 2;
+  ASSERT_EQ(scene->Play(), 0);
+  ASSERT_EQ(g_lstStageChara.size(), std::size(cases));
+  auto it = g_lstStageChara.begin();
+  for (const Case& k : cases) {
+    EXPECT_EQ(it->m_bPresent, 1) << k.what;
+    EXPECT_EQ(it->m_bAppeared, k.runs) << k.what;
+    ++it;
+  }
+}
+
+// A character whose judgement type keeps it acting once woken still runs
+// after it leaves the screen; the plain type stops it.
+TEST_F(PlaySceneTest, OnceWokenCharactersKeepRunningOffScreen) {
+  g_Stage.m_nWidth = 40;
+  for (int x = 0; x < 40; ++x) g_Stage.m_vBlockMap.push_back(SolidBlock(x, 13));
+  g_Stage.m_vCharaMap.push_back(PlacedChara(3, 12, 0));
+  for (int mode : {0, 1}) {
+    cEdChara c = PlacedChara(5 + mode, 12, 1);
+    c.m_nActCondMode = static_cast<std::uint8_t>(mode);
+    g_Stage.m_vCharaMap.push_back(c);
+  }
+  ASSERT_EQ(scene->SetupStage(false, true), 1);
+  scene->m_nState = 2;
+  ASSERT_EQ(scene->Play(), 0);
+  for (cStageChara& c : g_lstStageChara) EXPECT_EQ(c.m_bAppeared, 1);
+  for (cStageChara& c : g_lstStageChara) c.PlaceAtCell(30 + c.m_Def.m_nActCondMode, 12);
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(scene->Play(), 0);
+  auto it = g_lstStageChara.begin();
+  EXPECT_EQ(it->m_bAppeared, 0) << "plain judgement";
+  ++it;
+  EXPECT_EQ(it->m_bAppeared, 1) << "once woken";
 }
 
 }  // namespace
