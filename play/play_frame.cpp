@@ -555,6 +555,7 @@ bool cPlayScene::DrawStageChara(cStageChara& c, bool bStill) {
   if (c.m_bDead) return c.DrawDefeated(&BackBuffer, bStill ? 1 : 0) != 0;
   if (c.m_bPresent) {
     c.Draw(&BackBuffer, bStill ? 1 : 0);
+    c.DrawHeldItem(&BackBuffer);
     c.DrawHpGauge(&BackBuffer);
     c.DrawSpGauge(&BackBuffer);
   }
