@@ -230,6 +230,20 @@ TEST_P(ScreenEffectFrameTest, EachKindOverAStageFrame) {
   }
 }
 
+// An effect whose definition has no kind draws the plain frame, never ends,
+// and leaves the scene drawing through the virtual back buffer.
+TEST_P(ScreenEffectFrameTest, AnEffectOfNoKind) {
+  StartStage();
+  if (HasFatalFailure()) return;
+  Define(0, {5});
+  scene->StartScreenEffect(1, 0, 0);
+  for (int f = 0; f < 10; ++f) {
+    EXPECT_EQ(Fnv(Frame().pixels), kPlain) << "frame " << f;
+    if (lpDTCon) EXPECT_EQ(lpDTCon->bVirBack, 0) << "frame " << f;
+  }
+  EXPECT_EQ(scene->m_ScrEffect.m_nEffect, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Personalities, ScreenEffectFrameTest, ::testing::Values(1, 0),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(info.param ? "Direct3D" : "DirectDraw");
