@@ -28,12 +28,7 @@ class PlayFrameTest : public ddtest::DrawingLayerTest, public ::testing::WithPar
   void TearDown() override {
     for (DDSURFACEDATA* s : {&blocks, &word}) DDReleaseSurface(s);
     g_Sheets = cSheetTable();
-    g_lstStageChara.clear();
-    g_vecHero.clear();
-    g_lstItem.clear();
-    delete scene;
-    g_lpPlayScene = nullptr;
-    g_vecBlockMap.clear();
+    EndPlayScene(scene);
     DrawingLayerTest::TearDown();
   }
   cPlayScene* scene = nullptr;
@@ -61,19 +56,9 @@ TEST_P(PlayFrameTest, FirstFramesOfASmallStage) {
   g_Sheets.m_lpSheet[2] = g_Sheets.m_lpSheet[3] = &blocks;
   SelectSheetSurfaces();
 
-  g_System = cEdSystem();
-  g_Database.m_vecAnimeSet.resize(1);
-  g_Stage = cEdStage();
-  g_Stage.SetDefault();
-  g_Stage.m_nWidth = 20;
-  g_Stage.m_nHeight = 15;
+  EmptySmallStage();
   g_Stage.m_dGravity = 0.5;
   g_Stage.m_nHitLevel = 1;
-  g_Stage.m_nFrameRate = 60;
-  g_Stage.m_vBlockMap.clear();
-  g_Stage.m_vCharaMap.clear();
-  g_Stage.m_vItemMap.clear();
-  g_Stage.m_vBack.clear();
   g_Stage.m_bTimeLimit = 1;
   g_Stage.m_nTimeLimit = 75;
   g_Stage.m_bStatusWindow = 0;
@@ -169,15 +154,7 @@ TEST_P(PlayFrameTest, DatabaseBitmapsPerEntry) {
 TEST_P(PlayFrameTest, SightMaskWithASquareHole) {
   ASSERT_TRUE(DDInit(GetParam(), nullptr, 640, 480, 32, 0, GetParam() ? 1 : 0, 1, 60, 0, table, desc, kTableSize));
   g_BasePalette[16] = PALETTEENTRY{200, 0, 0, 0};  // the hiding colour, told apart from colour 0
-  g_System = cEdSystem();
-  g_Database.m_vecAnimeSet.resize(1);
-  g_Stage = cEdStage();
-  g_Stage.SetDefault();
-  g_Stage.m_nWidth = 20;
-  g_Stage.m_nHeight = 15;
-  g_Stage.m_vBlockMap.clear();
-  g_Stage.m_vItemMap.clear();
-  g_Stage.m_vBack.clear();
+  EmptySmallStage();
   cEdChara hero = PlacedChara(3, 5, 0);
   hero.m_nSightShape = 3;
   hero.m_nSightRange = 5;  // half blocks: 80 pixels
@@ -223,14 +200,7 @@ TEST_P(PlayFrameTest, EffectsPicturesAndScreenColour) {
     g_Database.m_vecEffect[1].m_vecFrame[static_cast<size_t>(i)].m_nTime = 1;
   }
   PrepareEffectSteps(g_vecEffectDef);
-  g_Stage = cEdStage();
-  g_Stage.SetDefault();
-  g_Stage.m_nWidth = 20;
-  g_Stage.m_nHeight = 15;
-  g_Stage.m_vBlockMap.clear();
-  g_Stage.m_vItemMap.clear();
-  g_Stage.m_vBack.clear();
-  g_Stage.m_bTimeLimit = 0;
+  EmptySmallStage();
   g_Stage.m_vCharaMap.assign(1, PlacedChara(3, 5, 0));
   g_PlayEnv = cPlayEnv();
   scene = new cPlayScene();

@@ -24,13 +24,7 @@ class PictureFollowTest : public ddtest::DrawingLayerTest {
   }
   void EndStage() {
     if (scene) scene->m_lstPicture.clear();
-    g_lstStageChara.clear();
-    g_vecHero.clear();
-    g_lstItem.clear();
-    delete scene;
-    scene = nullptr;
-    g_lpPlayScene = nullptr;
-    g_vecBlockMap.clear();
+    EndPlayScene(scene);
     g_Sheets = cSheetTable();
     DDReleaseSurface(&sheet);
     DDEnd();
@@ -46,17 +40,8 @@ class PictureFollowTest : public ddtest::DrawingLayerTest {
     ASSERT_EQ(DDCreateSurfaceFromFile(&sheet, "sheet.bmp", 1, 32, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0), 0);
     g_Sheets.m_lpSheet[2] = g_Sheets.m_lpSheet[3] = &sheet;
     SelectSheetSurfaces();
-    g_System = cEdSystem();
+    EmptySmallStage();
     g_System.m_bCompat832 = static_cast<std::uint32_t>(compat);
-    g_Database.m_vecAnimeSet.resize(1);
-    g_Stage = cEdStage();
-    g_Stage.SetDefault();
-    g_Stage.m_nWidth = 20;
-    g_Stage.m_nHeight = 15;
-    g_Stage.m_vBlockMap.clear();
-    g_Stage.m_vItemMap.clear();
-    g_Stage.m_vBack.clear();
-    g_Stage.m_bTimeLimit = 0;
     g_Stage.m_bStatusWindow = 0;
     g_Stage.m_vCharaMap.assign(1, PlacedChara(3, 5, 0));
     g_Stage.m_vCharaMap.push_back(PlacedChara(10, 5, 1));

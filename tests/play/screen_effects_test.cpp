@@ -45,12 +45,7 @@ class ScreenEffectFrameTest : public ddtest::DrawingLayerTest, public ::testing:
     PrepareScrEffects(g_vecScrEffectDef, g_vecScrEffectDefRev);
     for (DDSURFACEDATA* s : {&blocks, &back, &work, &workSys, &zoom}) DDReleaseSurface(s);
     g_Sheets = cSheetTable();
-    g_lstStageChara.clear();
-    g_vecHero.clear();
-    g_lstItem.clear();
-    delete scene;
-    g_lpPlayScene = nullptr;
-    g_vecBlockMap.clear();
+    EndPlayScene(scene);
     DrawingLayerTest::TearDown();
   }
 
@@ -79,19 +74,9 @@ class ScreenEffectFrameTest : public ddtest::DrawingLayerTest, public ::testing:
     g_Sheets.m_lpSheet[2] = g_Sheets.m_lpSheet[3] = &blocks;
     SelectSheetSurfaces();
 
-    g_System = cEdSystem();
-    g_Database.m_vecAnimeSet.resize(1);
-    g_Stage = cEdStage();
-    g_Stage.SetDefault();
-    g_Stage.m_nWidth = 20;
-    g_Stage.m_nHeight = 15;
-    g_Stage.m_nFrameRate = 60;
-    g_Stage.m_vBlockMap.clear();
-    g_Stage.m_vCharaMap.clear();
-    g_Stage.m_vItemMap.clear();
+    EmptySmallStage();
     g_Stage.m_vBack.assign(1, cEdStageBack());
     g_Stage.m_vBack[0].m_bShowAtStart = 1;
-    g_Stage.m_bTimeLimit = 0;
     g_Stage.m_bStatusWindow = 0;
     for (int x = 0; x < 20; ++x) g_Stage.m_vBlockMap.push_back(SolidBlock(x, 13));
     for (int y = 10; y <= 12; ++y) g_Stage.m_vBlockMap.push_back(SolidBlock(12, y));
