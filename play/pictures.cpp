@@ -5,6 +5,7 @@
 
 #include "data/database.h"
 #include "data/log.h"
+#include "data/system.h"
 #include "media/blit.h"
 #include "media/dd_state.h"
 #include "play/play_scene.h"
@@ -76,8 +77,13 @@ int cPicture::Draw(DDSURFACEDATA* target, int held) {
   const double sx = s ? s->m_AxisX.m_dPos : 0, sy = s ? s->m_AxisY.m_dPos : 0;
   int x = 0, y = 0;
   if (m_nPosition == 1 || m_nPosition == 2) {
-    x = m_nX - rt::TruncToInt(sx);
-    y = m_nY - rt::TruncToInt(sy);
+    // A picture on a character stays where the character was when it was
+    // shown; the project's compatibility switch makes it follow the
+    // character every frame instead.
+    int px = m_nX, py = m_nY;
+    if (g_System.m_bCompat832) GetPosition(&px, &py);
+    x = px - rt::TruncToInt(sx);
+    y = py - rt::TruncToInt(sy);
   } else {
     // The screen and stage placements are those of the message windows.
     const int kind = m_nPosition == 0 ? 0 : m_nPosition + 4;
@@ -112,7 +118,8 @@ int cPlayScene::ShowPicture(const cPictureRequest& r) {
         sd->nHeight, r.m_bFollowScreen, r.m_bFront ? 1 : 0, r.m_nZoom, r.m_nDisplayKind, r.m_nFrames, r.m_bFreeze,
         r.m_nCharaId, r.m_bIdOn, r.m_nId);
   if (r.m_nPosition == 1 || r.m_nPosition == 2) {
-    // The picture stays where the character was when it was shown.
+    // The picture stays where the character was when it was shown; the
+    // character's centre is remembered for a picture that follows it.
     int x = 0, y = 0;
     p.GetPosition(&x, &y);
     p.m_nX = x;

@@ -52,9 +52,11 @@ int cPlayScene::RunScreenEffect(int held) {
     case 1:  // move
       Transform(work, true, [&](DDSURFACEDATA* w) { DDBlt(&BackBuffer, e.m_nWorkA, e.m_nWorkB, 640, 480, w, 0, 0, 0); });
       if (!held) {
-        const double t = p[0] != 0 ? e.m_dValue / p[0] : 0.0;
-        e.m_nWorkA = TruncToInt((p[3] - p[1]) * t + p[1]);
-        e.m_nWorkB = TruncToInt((p[4] - p[2]) * t + p[2]);
+        // The distance per tenth of a second times the tenths elapsed.
+        const double perX = p[0] != 0 ? static_cast<double>(p[3] - p[1]) / p[0] : 0.0;
+        const double perY = p[0] != 0 ? static_cast<double>(p[4] - p[2]) / p[0] : 0.0;
+        e.m_nWorkA = TruncToInt(perX * e.m_dValue + p[1]);
+        e.m_nWorkB = TruncToInt(perY * e.m_dValue + p[2]);
         ended = e.Advance(0, p[0]);
       }
       break;
@@ -186,7 +188,8 @@ int cPlayScene::RunScreenEffect(int held) {
       });
       if (!held) ended = e.Advance(p[1], p[2]);
       break;
-    default:  // no effect: never ends
+    default:  // no effect: never ends, and the scene draws through the virtual back buffer again
+      if (lpDTCon && lpDTCon->bVirBack) DDSetDirectBackBuffer(0);
       return 0;
   }
   if (ended) {

@@ -72,6 +72,84 @@ TEST_F(EffectsTest, AMoveSlidesAndEndsAfterItsFrames) {
   EXPECT_LT(back.back(), 0);
 }
 
+// What each frame draws, frame by frame until the end: the shake's
+// displacement, the split's shift and a move's position.
+TEST_F(EffectsTest, TheNumbersEachFrameDraws) {
+  enum Field { kOffset, kValue, kX, kY };
+  const struct {
+    const char* what;
+    int kind;
+    std::vector<int> params;
+    int runMode;
+    Field field;
+    std::vector<int> drawn;
+  } cases[] = {
+      // 4 pixels, 4 shakes a second: 16/15 pixels a frame, held at the ends.
+      {"shake across",
+       2,
+       {10, 4, 4},
+       0,
+       kOffset,
+       {0,  1,  2,  3,  4, 2, 1, 0, 0, -1, -2, -3, -4, -2, -1, 0, 0, 1, 2, 3, 4, 2, 1, 0, 0, -1, -2, -3, -4, -2, -1, 0, 0, 1,
+        2,  3,  4,  2,  1, 0, 0, -1, -2, -3, -4, -2, -1, 0, 0, 1, 2, 3, 4, 2, 1, 0, 0, -1, -2, -3, -4, -2, -1, 0, 0, 1, 2}},
+      // 12 pixels, 2 shakes in half a second.
+      {"shake up and down",
+       3,
+       {5, 12, 2},
+       0,
+       kOffset,
+       {0, 3, 6, 9, 12, 8, 5, 2, 0, -4, -7, -10, -12, -8, -5, -2, 0, 4, 7, 10, 12, 8, 5, 2, 0, -4, -7, -10, -12, -8, -5, -2,
+        0, 4, 7, 10}},
+      // 0 to 64 pixels in half a second.
+      {"split across",
+       4,
+       {5, 0, 64, 15},
+       0,
+       kValue,
+       {0, 2, 4, 6, 8, 10, 12, 14, 17, 19, 21, 23, 25, 27, 29, 31, 34, 36, 38, 40, 42, 44, 46, 49, 51, 53, 55, 57, 59, 61,
+        63}},
+      {"split up and down, reversed",
+       5,
+       {5, 0, 64, 15},
+       1,
+       kValue,
+       {64, 61, 59, 57, 55, 53, 51, 49, 46, 44, 42, 40, 38, 36, 34, 32, 29, 27, 25, 23, 21, 19, 17, 14, 12, 10, 8, 6, 4, 2,
+        0}},
+      // To (320, 120) in half a second: 64 and 24 pixels a tenth, drawn a
+      // frame late; the 32nd frame is exactly there.
+      {"move, x",
+       1,
+       {5, 0, 0, 320, 120},
+       0,
+       kX,
+       {0,   0,   10,  21,  32,  42,  53,  63,  74,  85,  96,  106, 117, 128, 138, 149, 159, 170,
+        181, 191, 202, 213, 223, 234, 245, 255, 266, 277, 287, 298, 309, 320, 330, 341, 352, 362}},
+      {"move, y",
+       1,
+       {5, 0, 0, 320, 120},
+       0,
+       kY,
+       {0,  0,  4,  8,  12, 16, 20, 23, 27, 32,  36,  40,  44,  48,  52,  55,  59,  63,
+        67, 71, 75, 79, 83, 87, 91, 95, 99, 103, 107, 111, 116, 120, 124, 128, 132, 136}},
+  };
+  for (const auto& c : cases) {
+    ScreenEffect(c.kind, c.params);
+    scene->StartScreenEffect(1, c.runMode, 0);
+    std::vector<int> drawn;
+    while (scene->m_ScrEffect.m_nEffect != 0 && drawn.size() < 1000) {
+      const cScrEffect& e = scene->m_ScrEffect;
+      switch (c.field) {
+        case kOffset: drawn.push_back(static_cast<int>(e.m_dOffset)); break;
+        case kValue: drawn.push_back(static_cast<int>(e.m_dValue)); break;
+        case kX: drawn.push_back(e.m_nWorkA); break;
+        case kY: drawn.push_back(e.m_nWorkB); break;
+      }
+      scene->RunScreenEffect(0);
+    }
+    EXPECT_EQ(drawn, c.drawn) << c.what;
+  }
+}
+
 TEST_F(EffectsTest, FramesOfTheKinds) {
   const struct {
     const char* what;

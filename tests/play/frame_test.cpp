@@ -4,15 +4,11 @@
 // are pinned by hashes; set MIRELUNE_KEEP_FRAMES to a folder to keep the
 // last frame of each personality as PNG.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "frame_capture.h"
 #include "play/db_prep.h"
 #include "play_fixture.h"
-#include "media/present.h"
-#include "platform/gfx/display.h"
-#include "platform/gfx/png.h"
 #include "runtime/frame_source.h"
 #include "runtime/shot.h"
 #include "tests/media/dd_fixture.h"
@@ -24,53 +20,20 @@ constexpr DWORD kGreen = 0x20C040;
 constexpr DWORD kYellow = 0xF0E020;
 constexpr DWORD kDigit = 0x3060F0;
 
-std::uint64_t Fnv(const std::vector<std::uint32_t>& pixels) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (std::uint32_t p : pixels) {
-    p &= 0xFFFFFFu;
-    for (int i = 0; i < 3; ++i) {
-      h ^= (p >> (8 * i)) & 0xFF;
-      h *= 1099511628211ull;
-    }
-  }
-  return h;
-}
+using playframe::Fnv;
+using playframe::ShownFrame;
 
 class PlayFrameTest : public ddtest::DrawingLayerTest, public ::testing::WithParamInterface<int> {
  protected:
   void TearDown() override {
     for (DDSURFACEDATA* s : {&blocks, &word}) DDReleaseSurface(s);
     g_Sheets = cSheetTable();
-    g_lstStageChara.clear();
-    g_vecHero.clear();
-    g_lstItem.clear();
-    delete scene;
-    g_lpPlayScene = nullptr;
-    g_vecBlockMap.clear();
+    EndPlayScene(scene);
     DrawingLayerTest::TearDown();
   }
   cPlayScene* scene = nullptr;
   DDSURFACEDATA blocks{}, word{};
 };
-
-// The back buffer as the screen would show it.
-GfxFrame ShownFrame(int useD3D) {
-  GfxFrame frame;
-  if (useD3D) {
-    EXPECT_EQ(DDFlip(0, 0, nullptr), 1);
-    return GetMemoryDisplay()->LastFrame();
-  }
-  DDPixelLock lock(&BackBuffer);
-  EXPECT_TRUE(lock.Locked());
-  frame.width = 640;
-  frame.height = 480;
-  frame.pixels.assign(640 * 480, 0);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      frame.pixels[static_cast<size_t>(y) * 640 + x] =
-          reinterpret_cast<const std::uint32_t*>(lock.bits)[static_cast<size_t>(y) * lock.PitchPixels() + x];
-  return frame;
-}
 
 TEST_P(PlayFrameTest, FirstFramesOfASmallStage) {
   const int useD3D = GetParam();
@@ -93,19 +56,9 @@ TEST_P(PlayFrameTest, FirstFramesOfASmallStage) {
   g_Sheets.m_lpSheet[2] = g_Sheets.m_lpSheet[3] = &blocks;
   SelectSheetSurfaces();
 
-  g_System = cEdSystem();
-  g_Database.m_vecAnimeSet.resize(1);
-  g_Stage = cEdStage();
-  g_Stage.SetDefault();
-  g_Stage.m_nWidth = 20;
-  g_Stage.m_nHeight = 15;
+  EmptySmallStage();
   g_Stage.m_dGravity = 0.5;
   g_Stage.m_nHitLevel = 1;
-  g_Stage.m_nFrameRate = 60;
-  g_Stage.m_vBlockMap.clear();
-  g_Stage.m_vCharaMap.clear();
-  g_Stage.m_vItemMap.clear();
-  g_Stage.m_vBack.clear();
   g_Stage.m_bTimeLimit = 1;
   g_Stage.m_nTimeLimit = 75;
   g_Stage.m_bStatusWindow = 0;
@@ -148,9 +101,7 @@ TEST_P(PlayFrameTest, FirstFramesOfASmallStage) {
   EXPECT_EQ(frame.At(h.m_rcScreen.m_nLeft + 16, h.m_rcScreen.m_nTop + 16) & 0xFFFFFF, kYellow);
   EXPECT_EQ(frame.At(288 + 2 + 7 * 0, 24 + 16) & 0xFFFFFF, kDigit);  // the 7 at x 288
   EXPECT_EQ(frame.At(272 + 2, 24 + 16) & 0xFFFFFF, 0u);             // the field's first place is empty
-  if (const char* keep = std::getenv("MIRELUNE_KEEP_FRAMES")) {
-    SavePng((std::string(keep) + (useD3D ? "/play_d3d.png" : "/play_dd.png")).c_str(), frame.pixels.data(), 640, 480, 640);
-  }
+  playframe::KeepFrame(frame, useD3D ? "play_d3d" : "play_dd");
   // The hero falls a little every frame: three different frames.
   EXPECT_NE(hashes[0], hashes[1]);
   EXPECT_NE(hashes[1], hashes[2]);
@@ -203,15 +154,7 @@ TEST_P(PlayFrameTest, DatabaseBitmapsPerEntry) {
 TEST_P(PlayFrameTest, SightMaskWithASquareHole) {
   ASSERT_TRUE(DDInit(GetParam(), nullptr, 640, 480, 32, 0, GetParam() ? 1 : 0, 1, 60, 0, table, desc, kTableSize));
   g_BasePalette[16] = PALETTEENTRY{200, 0, 0, 0};  // the hiding colour, told apart from colour 0
-  g_System = cEdSystem();
-  g_Database.m_vecAnimeSet.resize(1);
-  g_Stage = cEdStage();
-  g_Stage.SetDefault();
-  g_Stage.m_nWidth = 20;
-  g_Stage.m_nHeight = 15;
-  g_Stage.m_vBlockMap.clear();
-  g_Stage.m_vItemMap.clear();
-  g_Stage.m_vBack.clear();
+  EmptySmallStage();
   cEdChara hero = PlacedChara(3, 5, 0);
   hero.m_nSightShape = 3;
   hero.m_nSightRange = 5;  // half blocks: 80 pixels
@@ -257,14 +200,7 @@ TEST_P(PlayFrameTest, EffectsPicturesAndScreenColour) {
     g_Database.m_vecEffect[1].m_vecFrame[static_cast<size_t>(i)].m_nTime = 1;
   }
   PrepareEffectSteps(g_vecEffectDef);
-  g_Stage = cEdStage();
-  g_Stage.SetDefault();
-  g_Stage.m_nWidth = 20;
-  g_Stage.m_nHeight = 15;
-  g_Stage.m_vBlockMap.clear();
-  g_Stage.m_vItemMap.clear();
-  g_Stage.m_vBack.clear();
-  g_Stage.m_bTimeLimit = 0;
+  EmptySmallStage();
   g_Stage.m_vCharaMap.assign(1, PlacedChara(3, 5, 0));
   g_PlayEnv = cPlayEnv();
   scene = new cPlayScene();
@@ -311,10 +247,7 @@ TEST_P(PlayFrameTest, EffectsPicturesAndScreenColour) {
   EXPECT_EQ(effectColours[6], kBlue);
   EXPECT_EQ(effectColours[15], 0u);
   EXPECT_TRUE(scene->m_lstEffect.empty());
-  if (const char* keep = std::getenv("MIRELUNE_KEEP_FRAMES")) {
-    SavePng((std::string(keep) + (useD3D ? "/visuals_d3d.png" : "/visuals_dd.png")).c_str(), frame.pixels.data(),
-            640, 480, 640);
-  }
+  playframe::KeepFrame(frame, useD3D ? "visuals_d3d" : "visuals_dd");
   // The screen colour tints the finished frame under Direct3D; DirectDraw
   // at 32 bits leaves it.
   const int red[] = {255, 0, 0, 100, 0, 0, 0, 0};

@@ -333,19 +333,9 @@ TEST_F(InteractionTest, ShotsOutsideTheirRemovalAreaGoInTheFirstStep) {
 // whose command clears the stage lies; taking it ends the stage.
 TEST(PlayToClear, HeroFallsOntoAClearItem) {
   g_bErrorStop = false;
-  g_System = cEdSystem();
-  g_Database.m_vecAnimeSet.resize(1);
-  g_Stage = cEdStage();
-  g_Stage.SetDefault();
-  g_Stage.m_nWidth = 20;
-  g_Stage.m_nHeight = 15;
+  EmptySmallStage();
   g_Stage.m_dGravity = 0.5;
   g_Stage.m_nHitLevel = 1;
-  g_Stage.m_vBlockMap.clear();
-  g_Stage.m_vCharaMap.clear();
-  g_Stage.m_vItemMap.clear();
-  g_Stage.m_vBack.clear();
-  g_Stage.m_bTimeLimit = 0;
   for (int x = 0; x < 20; ++x) g_Stage.m_vBlockMap.push_back(SolidBlock(x, 13));
   g_Stage.m_vCharaMap.push_back(PlacedChara(3, 5, 0));
   cEdItem clear;
@@ -375,12 +365,7 @@ TEST(PlayToClear, HeroFallsOntoAClearItem) {
   EXPECT_TRUE(g_lstItem.empty());
   EXPECT_GT(frames, 10);  // it had to fall first
   EXPECT_LT(frames, 100);
-  g_lstStageChara.clear();
-  g_vecHero.clear();
-  g_lstItem.clear();
-  delete scene;
-  g_lpPlayScene = nullptr;
-  g_vecBlockMap.clear();
+  EndPlayScene(scene);
   EXPECT_FALSE(g_bErrorStop);
   g_bErrorStop = false;
 }

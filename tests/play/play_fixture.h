@@ -31,36 +31,48 @@ inline cEdChara PlacedChara(int x, int y, int control) {
   return c;
 }
 
+// The system record reset and g_Stage made an empty 20 × 15 stage: no
+// blocks, characters, items or backgrounds, no time limit.
+inline void EmptySmallStage() {
+  g_System = cEdSystem();
+  g_Database.m_vecAnimeSet.resize(1);
+  g_Stage = cEdStage();
+  g_Stage.SetDefault();
+  g_Stage.m_nWidth = 20;
+  g_Stage.m_nHeight = 15;
+  g_Stage.m_vBlockMap.clear();
+  g_Stage.m_vCharaMap.clear();
+  g_Stage.m_vItemMap.clear();
+  g_Stage.m_vBack.clear();
+  g_Stage.m_bTimeLimit = 0;
+}
+
+// The play scene deleted with the objects of its stage.
+inline void EndPlayScene(cPlayScene*& scene) {
+  g_lstStageChara.clear();
+  g_vecHero.clear();
+  g_lstItem.clear();
+  delete scene;
+  scene = nullptr;
+  g_lpPlayScene = nullptr;
+  g_vecBlockMap.clear();
+}
+
 class PlaySceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_bErrorStop = false;
-    g_System = cEdSystem();
-    g_Database.m_vecAnimeSet.resize(1);
-    g_Stage = cEdStage();
-    g_Stage.SetDefault();
-    g_Stage.m_nWidth = 20;
-    g_Stage.m_nHeight = 15;
+    EmptySmallStage();
     g_Stage.m_dGravity = 0.5;
     g_Stage.m_nHitLevel = 1;
     g_Stage.m_nFrameRate = 60;
-    g_Stage.m_vBlockMap.clear();
-    g_Stage.m_vCharaMap.clear();
-    g_Stage.m_vItemMap.clear();
-    g_Stage.m_vBack.clear();
-    g_Stage.m_bTimeLimit = 0;
     g_PlayEnv = cPlayEnv();
     scene = new cPlayScene();
     g_lpPlayScene = scene;
     g_vecCommonVar.assign(kCommonVarCount, 0);
   }
   void TearDown() override {
-    g_lstStageChara.clear();
-    g_vecHero.clear();
-    g_lstItem.clear();
-    delete scene;
-    g_lpPlayScene = nullptr;
-    g_vecBlockMap.clear();
+    EndPlayScene(scene);
     EXPECT_FALSE(g_bErrorStop) << "a checked access failed";
     g_bErrorStop = false;
   }

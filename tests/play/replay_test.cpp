@@ -168,20 +168,11 @@ class ReplayPlayTest : public ddtest::DrawingLayerTest {
     g_Sheets.m_lpSheet[2] = g_Sheets.m_lpSheet[3] = &blocks;
     SelectSheetSurfaces();
 
-    g_System = cEdSystem();
-    g_Database.m_vecAnimeSet.resize(1);
-    g_Stage = cEdStage();
-    g_Stage.SetDefault();
+    EmptySmallStage();
     g_Stage.m_nWidth = 40;
-    g_Stage.m_nHeight = 15;
     g_Stage.m_dGravity = 0.5;
     g_Stage.m_nHitLevel = 2;
     g_Stage.m_nFrameRate = 60;
-    g_Stage.m_vBlockMap.clear();
-    g_Stage.m_vCharaMap.clear();
-    g_Stage.m_vItemMap.clear();
-    g_Stage.m_vBack.clear();
-    g_Stage.m_bTimeLimit = 0;
     g_Stage.m_nScrollModeX = 1;  // the camera moves by itself at the speed the keys set
     g_Stage.m_nAutoSpeedX = 0;
     for (int x = 0; x < 40; ++x) g_Stage.m_vBlockMap.push_back(SolidBlock(x, 13));
@@ -209,13 +200,7 @@ class ReplayPlayTest : public ddtest::DrawingLayerTest {
     SetCodeErrorReporter(nullptr);
     DDReleaseSurface(&blocks);
     g_Sheets = cSheetTable();
-    g_lstStageChara.clear();
-    g_vecHero.clear();
-    g_lstItem.clear();
-    delete scene;
-    scene = nullptr;
-    g_lpPlayScene = nullptr;
-    g_vecBlockMap.clear();
+    EndPlayScene(scene);
     g_PlayEnv = cPlayEnv();
     g_lpShell = nullptr;
     DrawingLayerTest::TearDown();
