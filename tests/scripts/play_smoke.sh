@@ -55,11 +55,16 @@ checkout_before="$(checkout_state)"
 bash "$SOURCE/scripts/play.sh" >"$OUT/play.log" 2>&1 &
 game_pid=$!
 
+# The game's window: the last visible one of its process (a window that
+# shows for a moment at start-up, before the game's own, is passed over by
+# taking a new look before each picture).
+game_window() { xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | tail -n 1 || true; }
+
 # The first start builds the game; the window comes when that is done.
 wid=""
 for _ in $(seq 3000); do
   kill -0 "$game_pid" 2>/dev/null || { cat "$OUT/play.log" >&2; fail "play.sh ended before a window showed"; }
-  wid="$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1 || true)"
+  wid="$(game_window)"
   [ -n "$wid" ] && break
   sleep 0.5
 done
@@ -68,37 +73,44 @@ done
 
 shot() { xwd -silent -id "$wid" >"$scratch/$1.xwd"; }
 
-# The title is there when the picture has some variety (the pixel-art title
-# has about 15 colours, a black or plain screen 1 or 2) and holds still (the
-# start-up fades in from black).
+# The title is there when the picture of the same window has some variety
+# (the pixel-art title has about 15 colours, a black or plain screen 1 or 2)
+# and holds still (the start-up fades in from black).
 title_ok=0
+colours=0
 for _ in $(seq 60); do
   sleep 0.5
-  shot title
-  colours="$($XWIN colours "$scratch/title.xwd")"
+  wid="$(game_window)"
+  [ -n "$wid" ] && shot title 2>/dev/null || continue
+  colours="$($XWIN colours "$scratch/title.xwd" 2>/dev/null || echo 0)"
   if [ "$colours" -ge 8 ]; then
     sleep 0.5
-    shot title_again
+    shot title_again 2>/dev/null || continue
     if [ "$($XWIN diff "$scratch/title.xwd" "$scratch/title_again.xwd")" = none ]; then
       title_ok=1
       break
     fi
   fi
 done
+[ -f "$scratch/title.xwd" ] || fail "no picture of the game's window could be taken"
 $XWIN png "$scratch/title.xwd" "$OUT/title.png"
 [ "$title_ok" = 1 ] || fail "no steady title picture (last one: $OUT/title.png, $colours colours)"
 
 # Down moves the title menu's cursor; the key is held a few frames so the
-# game's poll sees it.
-# There is no window manager: the test gives the window the focus itself.
+# game's poll sees it.  There is no window manager: the test gives the window
+# the focus itself.
 xdotool windowfocus --sync "$wid"
 xdotool keydown Down
 sleep 0.2
 xdotool keyup Down
-sleep 0.5
-shot after_keys
+changed=none
+for _ in $(seq 20); do
+  sleep 0.25
+  shot after_keys
+  changed="$($XWIN diff "$scratch/title.xwd" "$scratch/after_keys.xwd")"
+  [ "$changed" = none ] || break
+done
 $XWIN png "$scratch/after_keys.xwd" "$OUT/after_keys.png"
-changed="$($XWIN diff "$scratch/title.xwd" "$scratch/after_keys.xwd")"
 [ "$changed" != none ] || fail "the key changed nothing on the screen (see $OUT/after_keys.png)"
 echo "title: $colours colours; after the key: $changed (pixels, box)"
 
