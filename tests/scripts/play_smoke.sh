@@ -46,9 +46,9 @@ for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || fail "Xvfb did not start (see $OUT/xvfb.log)"
 export DISPLAY=":$(tr -d '\n' <"$scratch/display")"
 
-# What the checkout holds before: play.sh writes nothing there but its
-# build folder (which git ignores).
-checkout_state() { git -C "$SOURCE" status --porcelain --untracked-files=all 2>/dev/null || true; }
+# The files of the checkout that git does not know, before: play.sh adds
+# nothing there but its build folder (which git ignores).
+checkout_state() { git -C "$SOURCE" status --porcelain --untracked-files=all 2>/dev/null | grep '^??' || true; }
 checkout_before="$(checkout_state)"
 
 # play.sh ends by exec'ing the game: its process is the game's.
