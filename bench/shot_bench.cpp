@@ -5,7 +5,7 @@
 // quarter aim at it; all are fired by explosions around a stage character.
 #include <benchmark/benchmark.h>
 
-#include "data/cmd.h"
+#include "bench/play_fixture.h"
 #include "data/database.h"
 #include "data/stage.h"
 #include "play/play_scene.h"
@@ -56,27 +56,7 @@ struct Stage {
     user.RefreshX();
     user.RefreshY();
     user.UpdateScreenRect();
-    cEdCmd record;
-    record.m_nFamily = kCmdFamilyChara;
-    record.m_nKind = kCmdShot;
-    cFlowCmd cmd;
-    cmd.m_lpDef = &record;
-    // Four kinds of movement, 2 passes of 125 shots each.
-    const int kinds[4][4] = {{0, 0, 0, 0}, {8, 2, 10, 0}, {4, 0, 40, 0}, {1, 4, 0, 0}};
-    for (const auto& k : kinds) {
-      cEdShot s;
-      s.m_nFormation = 4;
-      s.m_nCount = 125;
-      s.m_nCloneCount = 1;
-      s.m_nSpeed = 40;
-      s.m_nSpeedClone = 10;
-      s.m_nGiant = 1;
-      s.m_nTrajectory = static_cast<std::uint8_t>(k[0]);
-      s.m_nTrajParam[0] = static_cast<std::int16_t>(k[1]);
-      s.m_nTrajParam[1] = static_cast<std::int16_t>(k[2]);
-      s.m_nTrajParam[2] = static_cast<std::int16_t>(k[3]);
-      PrepareShotFire(scene.m_lstShot, user, cmd, s);
-    }
+    bench::FireFourFormations(scene.m_lstShot, user);
   }
   ~Stage() {
     scene.m_lstShot.clear();

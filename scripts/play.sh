@@ -27,7 +27,9 @@ bash scripts/deps.sh
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+# MIRELUNE_RELEASE_DIR, relative to the checkout or absolute, builds elsewhere.
 BUILD_DIR="${MIRELUNE_RELEASE_DIR:-build-release}"
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$SOURCE/$BUILD_DIR" ;; esac
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRELUNE_TESTS=OFF >/dev/null
 echo "Building the game (first time: a few minutes)..."
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target Mirelune_Game make_sample_game
@@ -62,4 +64,4 @@ EOF
 fi
 
 echo "Starting Mirelune_Game in $project"
-exec "$SOURCE/$BUILD_DIR/game/Mirelune_Game" "$project"
+exec "$BUILD_DIR/game/Mirelune_Game" "$project"

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Plays the README's run command on a private virtual display, as a person
+# would: `bash scripts/play.sh` builds the game and starts it on the sample
+# game copied into a scratch data folder; the test waits for the window,
+# takes a picture of the title, presses a key, takes another picture, then
+# asks the window to close the way a window manager does and expects the
+# game to end with status 0 and release the project's lock.
+#
+#   play_smoke.sh OUT_DIR     pictures (title.png, after_keys.png) and the
+#                             game's output are left in OUT_DIR
+set -euo pipefail
+HERE="$(cd "$(dirname "$0")" && pwd)"
+SOURCE="$(cd "$HERE/../.." && pwd)"
+OUT="${1:?usage: play_smoke.sh OUT_DIR}"
+mkdir -p "$OUT"
+OUT="$(cd "$OUT" && pwd)"
+XWIN="python3 $HERE/x_window.py"
+
+fail() { echo "play smoke: $*" >&2; exit 1; }
+for tool in Xvfb xdotool xwd python3; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
+done
+
+scratch="$(mktemp -d)"
+xvfb_pid="" game_pid=""
+cleanup() {
+  for pid in $game_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $game_pid $xvfb_pid; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# The compiler cache stays where it is although HOME moves.
+export CCACHE_DIR="${CCACHE_DIR:-$(ccache -k cache_dir 2>/dev/null || echo "$HOME/.cache/ccache")}"
+export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data"
+mkdir -p "$HOME" "$XDG_DATA_HOME"
+unset WAYLAND_DISPLAY MIRELUNE_HOST
+project="$XDG_DATA_HOME/Mirelune/Sample"
+
+# A display of its own: Xvfb picks a free number and tells it on fd 3.
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || fail "Xvfb did not start (see $OUT/xvfb.log)"
+export DISPLAY=":$(tr -d '\n' <"$scratch/display")"
+
+# The files of the checkout that git does not know, before: play.sh adds
+# nothing there but its build folder (which git ignores).
+checkout_state() { git -C "$SOURCE" status --porcelain --untracked-files=all 2>/dev/null | grep '^??' || true; }
+checkout_before="$(checkout_state)"
+
+# play.sh ends by exec'ing the game: its process is the game's.
+bash "$SOURCE/scripts/play.sh" >"$OUT/play.log" 2>&1 &
+game_pid=$!
+
+# The game's window: the last visible one of its process (a window that
+# shows for a moment at start-up, before the game's own, is passed over by
+# taking a new look before each picture).
+game_window() { xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | tail -n 1 || true; }
+
+# The first start builds the game; the window comes when that is done.
+wid=""
+for _ in $(seq 3000); do
+  kill -0 "$game_pid" 2>/dev/null || { cat "$OUT/play.log" >&2; fail "play.sh ended before a window showed"; }
+  wid="$(game_window)"
+  [ -n "$wid" ] && break
+  sleep 0.5
+done
+[ -n "$wid" ] || fail "no game window within 25 minutes"
+[ -f "$project/data/System.dat" ] || fail "the sample was not prepared in $project"
+
+shot() { xwd -silent -id "$wid" >"$scratch/$1.xwd"; }
+
+# The title is there when the picture of the same window has some variety
+# (the pixel-art title has about 15 colours, a black or plain screen 1 or 2)
+# and holds still (the start-up fades in from black).
+title_ok=0
+colours=0
+for _ in $(seq 60); do
+  sleep 0.5
+  wid="$(game_window)"
+  [ -n "$wid" ] && shot title 2>/dev/null || continue
+  colours="$($XWIN colours "$scratch/title.xwd" 2>/dev/null || echo 0)"
+  if [ "$colours" -ge 8 ]; then
+    sleep 0.5
+    shot title_again 2>/dev/null || continue
+    if [ "$($XWIN diff "$scratch/title.xwd" "$scratch/title_again.xwd")" = none ]; then
+      title_ok=1
+      break
+    fi
+  fi
+done
+[ -f "$scratch/title.xwd" ] || fail "no picture of the game's window could be taken"
+$XWIN png "$scratch/title.xwd" "$OUT/title.png"
+[ "$title_ok" = 1 ] || fail "no steady title picture (last one: $OUT/title.png, $colours colours)"
+
+# Down moves the title menu's cursor; the key is held a few frames so the
+# game's poll sees it.  There is no window manager: the test gives the window
+# the focus itself.
+xdotool windowfocus --sync "$wid"
+xdotool keydown Down
+sleep 0.2
+xdotool keyup Down
+changed=none
+for _ in $(seq 20); do
+  sleep 0.25
+  shot after_keys
+  changed="$($XWIN diff "$scratch/title.xwd" "$scratch/after_keys.xwd")"
+  [ "$changed" = none ] || break
+done
+$XWIN png "$scratch/after_keys.xwd" "$OUT/after_keys.png"
+[ "$changed" != none ] || fail "the key changed nothing on the screen (see $OUT/after_keys.png)"
+echo "title: $colours colours; after the key: $changed (pixels, box)"
+
+# Close as a window manager's close button does (WM_DELETE_WINDOW).
+$XWIN close "$wid"
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 10 s of the close request"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" = 0 ] || { cat "$OUT/play.log" >&2; fail "the game ended with status $status"; }
+[ -e "$project/Mirelune_Game.lock" ] && fail "the lock file was left behind"
+[ "$(checkout_state)" = "$checkout_before" ] || fail "the checkout was written to"
+echo "play smoke: the game started, showed its title, took a key and closed cleanly"

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""What the play smoke test does with a window on the X display beyond
+xdotool and xwd: reads window dumps made by xwd (TrueColor, 24 or 32 bits a
+pixel) and asks a window to close as a window manager's close button does.
+
+  x_window.py png DUMP OUT.png     writes the dump as a PNG picture
+  x_window.py colours DUMP         prints how many distinct colours it has
+  x_window.py diff DUMP_A DUMP_B   prints how many pixels differ and the box
+                                   around them (x0 y0 x1 y1), or "none"
+  x_window.py close WINDOW_ID      sends the window WM_DELETE_WINDOW
+"""
+import ctypes
+import struct
+import sys
+import zlib
+
+
+def read_xwd(path):
+    """Returns (width, height, rows) with rows as lists of (r, g, b)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = struct.unpack(">25I", data[:100])
+    header_size, _version, pixmap_format, _depth, width, height = fields[:6]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    visual_class, red_mask, green_mask, blue_mask = fields[13], fields[14], fields[15], fields[16]
+    ncolors = fields[19]
+    if pixmap_format != 2 or visual_class not in (4, 5) or bits_per_pixel not in (24, 32):
+        raise SystemExit(f"{path}: not a TrueColor ZPixmap dump this reader knows")
+    offset = header_size + 12 * ncolors
+    step = bits_per_pixel // 8
+    order = "little" if byte_order == 0 else "big"
+
+    def shift(mask):
+        return (mask & -mask).bit_length() - 1
+
+    rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
+    rows = []
+    for y in range(height):
+        line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * step]
+        row = []
+        for x in range(0, width * step, step):
+            v = int.from_bytes(line[x:x + step], order)
+            row.append(((v & red_mask) >> rs, (v & green_mask) >> gs, (v & blue_mask) >> bs))
+        rows.append(row)
+    return width, height, rows
+
+
+def write_png(path, width, height, rows):
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+        f.write(chunk(b"IEND", b""))
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def close_window(window):
+    """Sends `window` the WM_PROTOCOLS client message WM_DELETE_WINDOW on
+    $DISPLAY, the request a window manager makes for its close button."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise SystemExit("cannot open the display")
+    event = _Event()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.l[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.xclient.l[1] = 0  # CurrentTime
+    sent = x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XSync(display, 0)
+    x11.XCloseDisplay(display)
+    if not sent:
+        raise SystemExit("the close request could not be sent")
+
+
+def main(argv):
+    if len(argv) == 4 and argv[1] == "png":
+        write_png(argv[3], *read_xwd(argv[2]))
+    elif len(argv) == 3 and argv[1] == "colours":
+        _, _, rows = read_xwd(argv[2])
+        print(len({px for row in rows for px in row}))
+    elif len(argv) == 4 and argv[1] == "diff":
+        wa, ha, a = read_xwd(argv[2])
+        wb, hb, b = read_xwd(argv[3])
+        if (wa, ha) != (wb, hb):
+            print(f"{wa * ha} 0 0 {wa} {ha}")
+            return 0
+        xs, ys = [], []
+        for y in range(ha):
+            for x in range(wa):
+                if a[y][x] != b[y][x]:
+                    xs.append(x)
+                    ys.append(y)
+        print(f"{len(xs)} {min(xs)} {min(ys)} {max(xs) + 1} {max(ys) + 1}" if xs else "none")
+    elif len(argv) == 3 and argv[1] == "close":
+        close_window(int(argv[2], 0))
+    else:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
