@@ -73,20 +73,21 @@ TEST_F(StageDrawingTest, TheCarriedItemsIndicatorBlinks) {
   g_Stage.m_vCharaMap.assign(1, PlacedChara(3, 12, 0));
   cEdChara carrier = PlacedChara(10, 5, 1);
   carrier.m_nGraphicNo = 2;
+  carrier.m_nHeldItem = 0;  // the item placed on its cell
   g_Stage.m_vCharaMap.push_back(carrier);
+  g_Stage.m_vItemMap.assign(1, Item(10, 5));
   StartScene();
   if (HasFatalFailure()) return;
   ASSERT_EQ(g_lstStageChara.size(), 1u);
+  EXPECT_TRUE(g_lstItem.empty()) << "a carried item does not lie on the stage";
   cStageChara& c = g_lstStageChara.front();
-  c.m_DropItem.m_Def = Item(10, 5);
-  c.m_DropItem.m_bHeld = 1;
+  ASSERT_EQ(c.m_DropItem.m_bHeld, 1);
   c.UpdateScreenRect();
-  // The item at half size, centred above the character.
+  // The item at half size, centred above the character, in the play frame.
   const int ix = c.m_rcScreen.m_nLeft + 16 - 8, iy = c.m_rcScreen.m_nTop - 16;
   auto shown = [&]() {
     DDClearSurface(&BackBuffer, 0);
-    c.Draw(&BackBuffer, 1);
-    c.DrawHeldItem(&BackBuffer);
+    scene->DrawFrame(true, true, false, false);
     return At(ix + 8, iy + 8) == kGreen;
   };
   // Three cycles: hidden on frames 1 to 63 of each, shown from the 64th
