@@ -496,6 +496,8 @@ void FillDatabase() {
 
 void FillSystem() {
   cEdSystem& s = g_System;
+  s.m_strTitle = "Mirelune Sample Game";  // the game window's title
+  s.m_bSpacePause = 1;                     // Space opens the pause menu in play
   static const char* const kSystemSounds[kSystemSoundCount] = {
       "Cursor", "Decide", "Cancel", "Error", "Menu", "Save", "Page", "Damage", "HeroDeath",
       "EnemyDeath", "BlockJump", "MessageNotice", "MessageNext", "Warning", "StageClear", "OneUp", "Ranking"};
