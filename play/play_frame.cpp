@@ -595,7 +595,9 @@ void cPlayScene::DrawFrame(bool bNoPauseHide, bool bStill, bool bTimeWarning, bo
     for (auto it = g_lstStageChara.begin(); it != g_lstStageChara.end();) {
       cStageChara& c = *it++;
       if (!onLayer(c.m_Def.m_nZ)) continue;
-      if (DrawStageChara(c, bStill)) RemoveStageChara(c);
+      // A character whose defeat picture has ended goes at the start of the
+      // next step; the drawing never changes the lists it walks.
+      if (DrawStageChara(c, bStill)) RemoveStageCharaLater(c);
     }
     DDBeginBatch(0);
     for (cShot& shot : m_lstShot) {

@@ -265,6 +265,7 @@ int cPlayScene::StepChara(cStageChara& c) {
 }
 
 int cPlayScene::RunStep() {
+  RemoveDeferredCharas();  // those the last frame's drawing finished with
   const int r = StepObjects();
   RemoveDeferredCharas();
   return r;

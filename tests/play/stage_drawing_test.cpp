@@ -175,3 +175,34 @@ TEST_F(StageDrawingTest, TheCameraOfANarrowStageStaysAtItsMinimum) {
 }
 
 }  // namespace
+
+namespace {
+
+// A character whose defeat picture ends while the frame is drawn stays in
+// the list, gone from its group, until the next step takes it out: the
+// drawing never changes the lists it walks.
+TEST_F(StageDrawingTest, ADefeatedCharacterLeavesAtTheNextStep) {
+  StartLayer();
+  if (HasFatalFailure()) return;
+  g_Stage.m_vCharaMap.assign(1, PlacedChara(3, 12, 0));
+  g_Stage.m_vCharaMap.push_back(PlacedChara(8, 12, 1));
+  g_Stage.m_vCharaMap.push_back(PlacedChara(10, 12, 1));
+  StartScene();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(g_lstStageChara.size(), 2u);
+  cStageChara& gone = g_lstStageChara.front();
+  gone.m_bDead = 1;  // defeated, with no defeat effect left to show
+  gone.m_CharaEffect.m_nEffect = 0;
+  scene->DrawFrame(true, false, false, false);
+  EXPECT_EQ(g_lstStageChara.size(), 2u) << "still listed after the drawing";
+  size_t grouped = 0;
+  for (const auto& group : scene->m_vecGroupChara)
+    grouped += static_cast<size_t>(std::count(group.begin(), group.end(), &gone));
+  EXPECT_EQ(grouped, 0u) << "out of its group at once";
+  scene->DrawFrame(true, false, false, false);  // drawn again before a step: no harm
+  ASSERT_EQ(scene->Play(), 0);
+  ASSERT_EQ(g_lstStageChara.size(), 1u);
+  EXPECT_EQ(g_lstStageChara.front().m_nObjectNo, 2);
+}
+
+}  // namespace
