@@ -1,5 +1,7 @@
 // Lens and rotation: for every destination pixel the source pixel it shows.
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "media/pixel_effects.h"
 #include "media/pixel_rules.h"
@@ -15,6 +17,59 @@ bool Truncate(double v, long long* out) {
   return true;
 }
 
+// The source pixel that one quarter-disc position (a, b) = (|dx|, |dy|)
+// shows for each sign of its offsets, as source columns fx[sign of dx] and
+// rows fy[sign of dy]; -1 where nothing is shown (outside the disc, a
+// displacement beyond any surface position, or outside the source).  The
+// displacement is odd in dx and dy but rounds half up, so the two signs
+// truncate the same quotient differently.
+struct LensSource {
+  int fx[2], fy[2];
+};
+
+// Fills the sources of positions (aLo .. aLo + n - 1, b): one square root
+// and two divisions serve the four mirrored pixels.
+void LensQuarterRow(LensSource* out, long long aLo, size_t n, long long b, long long r2, double d2Big, double d,
+                    int scx, int scy, int srcW, int srcH) {
+  auto place = [](long long centre, long long offset, int size) {
+    const long long at = centre + offset;
+    return at >= 0 && at < size ? static_cast<int>(at) : -1;
+  };
+  const double bd = static_cast<double>(b) * d;
+  for (size_t i = 0; i < n; ++i) {
+    const long long a = aLo + static_cast<long long>(i);
+    LensSource& s = out[i];
+    const long long q = a * a + b * b;
+    if (q > r2) {
+      s = LensSource{{-1, -1}, {-1, -1}};
+      continue;
+    }
+    const double z = std::sqrt(d2Big - static_cast<double>(q));
+    if (z == 0) {
+      // On the rim of a lens as wide as its sphere: the source unmoved.
+      s = LensSource{{place(scx, a, srcW), place(scx, -a, srcW)}, {place(scy, b, srcH), place(scy, -b, srcH)}};
+      continue;
+    }
+    // -(a d) / z is exactly the negation of (a d) / z.
+    const double tx = static_cast<double>(a) * d / z, ty = bd / z;
+    long long o = 0;
+    s.fx[0] = Truncate(tx + 0.5, &o) ? place(scx, o, srcW) : -1;
+    s.fx[1] = Truncate(-tx + 0.5, &o) ? place(scx, o, srcW) : -1;
+    s.fy[0] = Truncate(ty + 0.5, &o) ? place(scy, o, srcH) : -1;
+    s.fy[1] = Truncate(-ty + 0.5, &o) ? place(scy, o, srcH) : -1;
+  }
+}
+
+// The smallest and largest |k| over k in [lo, hi] (lo <= hi).
+void AbsRange(long long lo, long long hi, long long* absLo, long long* absHi) {
+  *absLo = lo <= 0 && hi >= 0 ? 0 : std::min(std::llabs(lo), std::llabs(hi));
+  *absHi = std::max(std::llabs(lo), std::llabs(hi));
+}
+
+// The lens by quarters: the displacement of a pixel depends on its offsets
+// from the centre only through their sizes and signs, so each position of
+// one quarter of the disc is worked out once, for the up to four pixels that
+// mirror it and lie in the destination.
 template <typename P>
 void Lens(const DDPixelLock& dl, int cx, int cy, int radius, int distance, long long bigD, const DDPixelLock& sl,
           int scx, int scy, int colorKey, int clear, const DDPixelRules& rules, const DDTint& tint) {
@@ -30,41 +85,50 @@ void Lens(const DDPixelLock& dl, int cx, int cy, int radius, int distance, long 
   const long long yHi = std::min(r, static_cast<long long>(dst.nHeight) - 1 - cy);
   const long long xLo = std::max(-r, -static_cast<long long>(cx));
   const long long xHi = std::min(r, static_cast<long long>(dst.nWidth) - 1 - cx);
-  for (long long dy = yLo; dy <= yHi; ++dy) {
-    P* out = DDPixelRow<P>(dl, static_cast<int>(cy + dy));
-    for (long long dx = xLo; dx <= xHi; ++dx) {
-      P& target = out[cx + dx];
-      const long long q = dx * dx + dy * dy;
-      if (q > r2) {
-        if (clearing) target = 0;
-        continue;
-      }
-      const double z = std::sqrt(d2Big - static_cast<double>(q));
-      long long ox = dx, oy = dy;
-      if (z != 0 && (!Truncate(static_cast<double>(dx) * d / z + 0.5, &ox) ||
-                     !Truncate(static_cast<double>(dy) * d / z + 0.5, &oy))) {
-        if (clearing) target = 0;
-        continue;
-      }
-      const long long fx = scx + ox, fy = scy + oy;
-      if (fx < 0 || fy < 0 || fx >= src.nWidth || fy >= src.nHeight) {
-        if (clearing) target = 0;
-        continue;
-      }
-      DWORD p = DDPixelRow<P>(sl, static_cast<int>(fy))[fx];
-      if (!rules.d3d) {
-        // DirectDraw leaves the transparent colour out whatever the flag says.
-        if (rules.Opaque(p)) target = static_cast<P>(p);
-      } else if (rules.bpp == 16) {
-        if (keyed && !rules.Opaque(p)) continue;
-        p = tint.ApplyToPixel(p, rules);
-        target = static_cast<P>(rules.fullBack ? rules.ToBack16(p) : p);
-      } else if (!rules.Opaque(p)) {
-        if (clearing) target = 0;
-      } else {
-        target = static_cast<P>(tint.ApplyToPixel(p, rules));
-      }
+  if (yLo > yHi || xLo > xHi) return;
+  long long aLo = 0, aHi = 0, bLo = 0, bHi = 0;
+  AbsRange(xLo, xHi, &aLo, &aHi);
+  AbsRange(yLo, yHi, &bLo, &bHi);
+  // At most one destination row of positions.
+  std::vector<LensSource> quarter(static_cast<size_t>(aHi - aLo + 1));
+  auto draw = [&](P& target, int fx, int fy) {
+    if (fx < 0 || fy < 0) {
+      if (clearing) target = 0;
+      return;
     }
+    DWORD p = DDPixelRow<P>(sl, fy)[fx];
+    if (!rules.d3d) {
+      // DirectDraw leaves the transparent colour out whatever the flag says.
+      if (rules.Opaque(p)) target = static_cast<P>(p);
+    } else if (rules.bpp == 16) {
+      if (keyed && !rules.Opaque(p)) return;
+      p = tint.ApplyToPixel(p, rules);
+      target = static_cast<P>(rules.fullBack ? rules.ToBack16(p) : p);
+    } else if (!rules.Opaque(p)) {
+      if (clearing) target = 0;
+    } else {
+      target = static_cast<P>(tint.ApplyToPixel(p, rules));
+    }
+  };
+  // Row cy + dy: its left part (dx < 0) reads the quarter backwards.
+  auto drawRow = [&](long long dy) {
+    const int ySign = dy < 0 ? 1 : 0;
+    P* out = DDPixelRow<P>(dl, static_cast<int>(cy + dy));
+    for (long long dx = xLo; dx <= std::min(xHi, -1LL); ++dx) {
+      const LensSource& s = quarter[static_cast<size_t>(-dx - aLo)];
+      draw(out[cx + dx], s.fx[1], s.fy[ySign]);
+    }
+    for (long long dx = std::max(xLo, 0LL); dx <= xHi; ++dx) {
+      const LensSource& s = quarter[static_cast<size_t>(dx - aLo)];
+      draw(out[cx + dx], s.fx[0], s.fy[ySign]);
+    }
+  };
+  for (long long b = bLo; b <= bHi; ++b) {
+    const bool below = b >= yLo && b <= yHi, above = b != 0 && -b >= yLo && -b <= yHi;
+    if (!below && !above) continue;
+    LensQuarterRow(quarter.data(), aLo, quarter.size(), b, r2, d2Big, d, scx, scy, src.nWidth, src.nHeight);
+    if (above) drawRow(-b);
+    if (below) drawRow(b);
   }
 }
 

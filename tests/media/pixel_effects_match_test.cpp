@@ -330,6 +330,19 @@ TEST_F(PixelEffectsMatchTest, LensMatchesThePlainVersion) {
           dst, m, [&] { return DDBltLens(dst, cx, cy, radius, distance, src, scx, scy, key, clear, t); },
           [&] { return PlainBltLens(dst, cx, cy, radius, distance, src, scx, scy, key, clear, t); });
     }
+    // A lens drawn onto its own source would read what it has drawn, in the
+    // order it walks (today the second lock of the surface fails and neither
+    // version draws).
+    for (int i = 0; i < 60; ++i) {
+      const int radius = Between(1, 20), distance = Between(0, 25);
+      const int cx = Between(-radius, W + radius), cy = Between(-radius, H + radius);
+      const int scx = Between(-3, W + 3), scy = Between(-3, H + 3);
+      SCOPED_TRACE(::testing::Message() << m.name << " onto its source: centre " << cx << "," << cy << " radius "
+                                        << radius << " distance " << distance);
+      Compare(
+          dst, m, [&] { return DDBltLens(dst, cx, cy, radius, distance, dst, scx, scy, 0, 0, nullptr); },
+          [&] { return PlainBltLens(dst, cx, cy, radius, distance, dst, scx, scy, 0, 0, nullptr); });
+    }
     // Radii whose square roots lose their last digits, and centres far away.
     for (const auto& k : std::vector<std::array<int, 4>>{{5, 3, 1000000, 10},
                                                          {1000, 7, 1000000, 0},
@@ -370,6 +383,16 @@ TEST_F(PixelEffectsMatchTest, RotationMatchesThePlainVersionAtEveryAngle) {
       Compare(
           dst, m, [&] { return DDBltRotate(dst, cx, cy, w, h, px, py, a, src, sx, sy, key); },
           [&] { return PlainBltRotate(dst, cx, cy, w, h, px, py, a, src, sx, sy, key); });
+    }
+    // A rotation drawn onto its own source, as for the lens (in Direct3D
+    // that is a render target, drawn as a quad).
+    for (int angle = 0; angle < 360 && !m.d3d; angle += 11) {
+      const int w = Between(1, W), h = Between(1, H), px = Between(0, w), py = Between(0, h);
+      const int cx = Between(0, W), cy = Between(0, H);
+      SCOPED_TRACE(::testing::Message() << m.name << " onto its source: angle " << angle);
+      Compare(
+          dst, m, [&] { return DDBltRotate(dst, cx, cy, w, h, px, py, angle, dst, 0, 0, 1); },
+          [&] { return PlainBltRotate(dst, cx, cy, w, h, px, py, angle, dst, 0, 0, 1); });
     }
     // Rectangles and pivots far larger than the surfaces.
     for (const auto& k : std::vector<std::array<int, 9>>{{2, 2, 100000, 100000, 50000, 50000, 45, -50, -20},
