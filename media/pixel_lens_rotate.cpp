@@ -3,19 +3,16 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "media/pixel_effects.h"
 #include "media/pixel_rules.h"
 
 namespace {
 
 constexpr double kDegree = 0.017453292519943278;
-
-// The integer part of v, or false when it lies beyond any surface position.
-bool Truncate(double v, long long* out) {
-  if (!(v > -1e15 && v < 1e15)) return false;
-  *out = static_cast<long long>(v);
-  return true;
-}
 
 // The source pixel that one quarter-disc position (a, b) = (|dx|, |dy|)
 // shows for each sign of its offsets, as source columns fx[sign of dx] and
@@ -27,15 +24,48 @@ struct LensSource {
   int fx[2], fy[2];
 };
 
+// The quotients of one row of quarter positions (a, b) for a = aLo, aLo + 1
+// ...: z = sqrt(D^2 - a^2 - b^2), a d / z and b d / z, two positions at a
+// time where the processor has packed doubles (each result the correctly
+// rounded one, as one at a time).
+struct LensQuotients {
+  std::vector<double> z, tx, ty;
+  explicit LensQuotients(size_t n) : z(n + 1), tx(n + 1), ty(n + 1) {}
+};
+void LensDivide(LensQuotients& out, long long aLo, size_t n, long long b, double d2Big, double d) {
+  const double bd = static_cast<double>(b) * d;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128d big = _mm_set1_pd(d2Big), dd = _mm_set1_pd(d), bdd = _mm_set1_pd(bd);
+  for (; i + 1 < n; i += 2) {
+    const long long a0 = aLo + static_cast<long long>(i), a1 = a0 + 1;
+    const __m128d q = _mm_set_pd(static_cast<double>(a1 * a1 + b * b), static_cast<double>(a0 * a0 + b * b));
+    const __m128d a = _mm_set_pd(static_cast<double>(a1), static_cast<double>(a0));
+    const __m128d z = _mm_sqrt_pd(_mm_sub_pd(big, q));
+    _mm_storeu_pd(&out.z[i], z);
+    _mm_storeu_pd(&out.tx[i], _mm_div_pd(_mm_mul_pd(a, dd), z));
+    _mm_storeu_pd(&out.ty[i], _mm_div_pd(bdd, z));
+  }
+#endif
+  for (; i < n; ++i) {
+    const long long a = aLo + static_cast<long long>(i);
+    const double q = static_cast<double>(a * a + b * b);
+    const double z = std::sqrt(d2Big - q);
+    out.z[i] = z;
+    out.tx[i] = static_cast<double>(a) * d / z;
+    out.ty[i] = bd / z;
+  }
+}
+
 // Fills the sources of positions (aLo .. aLo + n - 1, b): one square root
 // and two divisions serve the four mirrored pixels.
-void LensQuarterRow(LensSource* out, long long aLo, size_t n, long long b, long long r2, double d2Big, double d,
-                    int scx, int scy, int srcW, int srcH) {
+void LensQuarterRow(LensSource* out, LensQuotients& work, long long aLo, size_t n, long long b, long long r2,
+                    double d2Big, double d, int scx, int scy, int srcW, int srcH) {
   auto place = [](long long centre, long long offset, int size) {
     const long long at = centre + offset;
-    return at >= 0 && at < size ? static_cast<int>(at) : -1;
+    return static_cast<unsigned long long>(at) < static_cast<unsigned long long>(size) ? static_cast<int>(at) : -1;
   };
-  const double bd = static_cast<double>(b) * d;
+  LensDivide(work, aLo, n, b, d2Big, d);
   for (size_t i = 0; i < n; ++i) {
     const long long a = aLo + static_cast<long long>(i);
     LensSource& s = out[i];
@@ -44,19 +74,27 @@ void LensQuarterRow(LensSource* out, long long aLo, size_t n, long long b, long 
       s = LensSource{{-1, -1}, {-1, -1}};
       continue;
     }
-    const double z = std::sqrt(d2Big - static_cast<double>(q));
-    if (z == 0) {
+    if (work.z[i] == 0) {
       // On the rim of a lens as wide as its sphere: the source unmoved.
       s = LensSource{{place(scx, a, srcW), place(scx, -a, srcW)}, {place(scy, b, srcH), place(scy, -b, srcH)}};
       continue;
     }
-    // -(a d) / z is exactly the negation of (a d) / z.
-    const double tx = static_cast<double>(a) * d / z, ty = bd / z;
-    long long o = 0;
-    s.fx[0] = Truncate(tx + 0.5, &o) ? place(scx, o, srcW) : -1;
-    s.fx[1] = Truncate(-tx + 0.5, &o) ? place(scx, o, srcW) : -1;
-    s.fy[0] = Truncate(ty + 0.5, &o) ? place(scy, o, srcH) : -1;
-    s.fy[1] = Truncate(-ty + 0.5, &o) ? place(scy, o, srcH) : -1;
+    // -(a d) / z is exactly the negation of (a d) / z.  Both quotients are
+    // at least 0 (or not a number), so t + 0.5 can only be too large and
+    // -t + 0.5 only too small to truncate.
+    const double tx = work.tx[i], ty = work.ty[i];
+    auto up = [&](double t, int centre, int size) {
+      const double v = t + 0.5;
+      return v < 1e15 ? place(centre, static_cast<long long>(v), size) : -1;
+    };
+    auto down = [&](double t, int centre, int size) {
+      const double v = -t + 0.5;
+      return v > -1e15 ? place(centre, static_cast<long long>(v), size) : -1;
+    };
+    s.fx[0] = up(tx, scx, srcW);
+    s.fx[1] = down(tx, scx, srcW);
+    s.fy[0] = up(ty, scy, srcH);
+    s.fy[1] = down(ty, scy, srcH);
   }
 }
 
@@ -91,42 +129,50 @@ void Lens(const DDPixelLock& dl, int cx, int cy, int radius, int distance, long 
   AbsRange(yLo, yHi, &bLo, &bHi);
   // At most one destination row of positions.
   std::vector<LensSource> quarter(static_cast<size_t>(aHi - aLo + 1));
-  auto draw = [&](P& target, int fx, int fy) {
-    if (fx < 0 || fy < 0) {
-      if (clearing) target = 0;
-      return;
-    }
-    DWORD p = DDPixelRow<P>(sl, fy)[fx];
-    if (!rules.d3d) {
-      // DirectDraw leaves the transparent colour out whatever the flag says.
-      if (rules.Opaque(p)) target = static_cast<P>(p);
-    } else if (rules.bpp == 16) {
-      if (keyed && !rules.Opaque(p)) return;
-      p = tint.ApplyToPixel(p, rules);
-      target = static_cast<P>(rules.fullBack ? rules.ToBack16(p) : p);
-    } else if (!rules.Opaque(p)) {
-      if (clearing) target = 0;
-    } else {
-      target = static_cast<P>(tint.ApplyToPixel(p, rules));
-    }
-  };
+  LensQuotients work(quarter.size());
   // Row cy + dy: its left part (dx < 0) reads the quarter backwards.
   auto drawRow = [&](long long dy) {
+    // What a pixel needs, in locals: the pixel stores cannot change them, so
+    // nothing is read again per pixel.
+    const bool d3d = rules.d3d, bits16 = rules.bpp == 16, fullBack = rules.fullBack, tinted = tint.on;
+    const DWORD transmit = rules.transmit;
+    const P* const srcBits = reinterpret_cast<const P*>(sl.bits);
+    const ptrdiff_t srcPitch = sl.PitchPixels();
+    auto put = [=, &rules, &tint](P& target, int fx, int fy) {
+      if (fx < 0 || fy < 0) {
+        if (clearing) target = 0;
+        return;
+      }
+      DWORD p = srcBits[fy * srcPitch + fx];
+      if (!d3d) {
+        // DirectDraw leaves the transparent colour out whatever the flag says.
+        if (p != transmit) target = static_cast<P>(p);
+      } else if (bits16) {
+        if (keyed && (p & 0xA000u) == 0) return;
+        if (tinted) p = tint.ApplyToPixel(p, rules);
+        target = static_cast<P>(fullBack ? rules.ToBack16(p) : p);
+      } else if ((p >> 24) == 0) {
+        if (clearing) target = 0;
+      } else {
+        target = static_cast<P>(tinted ? tint.ApplyToPixel(p, rules) : p);
+      }
+    };
     const int ySign = dy < 0 ? 1 : 0;
     P* out = DDPixelRow<P>(dl, static_cast<int>(cy + dy));
+    const LensSource* q = quarter.data();
     for (long long dx = xLo; dx <= std::min(xHi, -1LL); ++dx) {
-      const LensSource& s = quarter[static_cast<size_t>(-dx - aLo)];
-      draw(out[cx + dx], s.fx[1], s.fy[ySign]);
+      const LensSource& s = q[-dx - aLo];
+      put(out[cx + dx], s.fx[1], s.fy[ySign]);
     }
     for (long long dx = std::max(xLo, 0LL); dx <= xHi; ++dx) {
-      const LensSource& s = quarter[static_cast<size_t>(dx - aLo)];
-      draw(out[cx + dx], s.fx[0], s.fy[ySign]);
+      const LensSource& s = q[dx - aLo];
+      put(out[cx + dx], s.fx[0], s.fy[ySign]);
     }
   };
   for (long long b = bLo; b <= bHi; ++b) {
     const bool below = b >= yLo && b <= yHi, above = b != 0 && -b >= yLo && -b <= yHi;
     if (!below && !above) continue;
-    LensQuarterRow(quarter.data(), aLo, quarter.size(), b, r2, d2Big, d, scx, scy, src.nWidth, src.nHeight);
+    LensQuarterRow(quarter.data(), work, aLo, quarter.size(), b, r2, d2Big, d, scx, scy, src.nWidth, src.nHeight);
     if (above) drawRow(-b);
     if (below) drawRow(b);
   }
