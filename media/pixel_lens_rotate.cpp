@@ -178,6 +178,30 @@ void Lens(const DDPixelLock& dl, int cx, int cy, int radius, int distance, long 
   }
 }
 
+// floor(n / d) for d != 0.
+long long FloorDiv(long long n, long long d) {
+  const long long q = n / d;
+  return n % d != 0 && (n < 0) != (d < 0) ? q - 1 : q;
+}
+
+// Narrows [*lo, *hi) to the integers x with low <= x c + k < high.
+void NarrowSpan(long long c, long long k, long long low, long long high, long long* lo, long long* hi) {
+  if (c == 0) {
+    if (k < low || k >= high) *hi = *lo;
+    return;
+  }
+  // c > 0: ceil((low - k) / c) <= x < ceil((high - k) / c); c < 0 turns both round.
+  const long long first = c > 0 ? -FloorDiv(k - low, c) : FloorDiv(high - k, c) + 1;
+  const long long end = c > 0 ? -FloorDiv(k - high, c) : FloorDiv(low - k, c) + 1;
+  *lo = std::max(*lo, first);
+  *hi = std::min(*hi, end);
+}
+
+// The rotation by spans: a destination pixel at offset (rx, ry) from the
+// pivot shows rectangle position u = floor((rx ci - ry si) / 1024) + px,
+// v = floor((ry ci + rx si) / 1024) + py.  Along a row both move one way, so
+// the positions inside the rectangle (and whose source pixels exist) form
+// one span of rx, found by division; only that span is walked.
 template <typename P>
 void Rotate(const DDPixelLock& dl, int cx, int cy, int w, int h, int px, int py, int angle, const DDPixelLock& sl,
             int sx, int sy, int sw, int sh, int colorKey, const DDPixelRules& rules) {
@@ -206,19 +230,34 @@ void Rotate(const DDPixelLock& dl, int cx, int cy, int w, int h, int px, int py,
   const long long yHi = std::min(maxY + 2, static_cast<long long>(py) - cy + dst.nHeight);
   const long long xLo = std::max(minX - 2, static_cast<long long>(px) - cx);
   const long long xHi = std::min(maxX + 2, static_cast<long long>(px) - cx + dst.nWidth);
+  // Rectangle positions whose source pixel exists: sx + u (mirrored sx - 1 - u) in [0, width), and so for v.
+  const long long uLo = std::max(0LL, mirrorX ? static_cast<long long>(sx) - src.nWidth : -static_cast<long long>(sx));
+  const long long uHi = std::min(static_cast<long long>(w), mirrorX ? sx : static_cast<long long>(src.nWidth) - sx);
+  const long long vLo = std::max(0LL, mirrorY ? static_cast<long long>(sy) - src.nHeight : -static_cast<long long>(sy));
+  const long long vHi = std::min(static_cast<long long>(h), mirrorY ? sy : static_cast<long long>(src.nHeight) - sy);
+  if (uLo >= uHi || vLo >= vHi) return;
+  // The pixel test and conversion in locals: the stores cannot change them.
+  const bool fullBack = rules.fullBack;
+  const DDPixelRules rl = rules;
+  const P* const srcBits = reinterpret_cast<const P*>(sl.bits);
+  const ptrdiff_t srcPitch = sl.PitchPixels();
+  // Source column and row of rectangle position 0 and their steps.
+  const long long colBase = mirrorX ? sx - 1LL : sx, colStep = mirrorX ? -1 : 1;
+  const long long rowBase = mirrorY ? sy - 1LL : sy, rowStep = mirrorY ? -1 : 1;
   for (long long y = yLo; y < yHi; ++y) {
     const long long ry = y - py;
-    P* out = DDPixelRow<P>(dl, static_cast<int>(cy + ry));
-    for (long long x = xLo; x < xHi; ++x) {
-      const long long rx = x - px;
-      const long long u = ((rx * ci - ry * si) >> 10) + px, v = ((ry * ci + rx * si) >> 10) + py;
-      if (u < 0 || u >= w || v < 0 || v >= h) continue;
-      const long long fx = mirrorX ? sx - 1 - u : sx + u, fy = mirrorY ? sy - 1 - v : sy + v;
-      if (fx < 0 || fy < 0 || fx >= src.nWidth || fy >= src.nHeight) continue;
-      DWORD p = DDPixelRow<P>(sl, static_cast<int>(fy))[fx];
-      if (keyed && !rules.Opaque(p)) continue;
-      if (rules.fullBack) p = rules.ToBack16(p);
-      out[cx + rx] = static_cast<P>(p);
+    long long lo = xLo - px, hi = xHi - px;
+    NarrowSpan(ci, -ry * si, (uLo - px) * 1024, (uHi - px) * 1024, &lo, &hi);
+    NarrowSpan(si, ry * ci, (vLo - py) * 1024, (vHi - py) * 1024, &lo, &hi);
+    if (lo >= hi) continue;
+    P* out = DDPixelRow<P>(dl, static_cast<int>(cy + ry)) + (static_cast<long long>(cx) + lo);
+    long long uu = lo * ci - ry * si, vv = ry * ci + lo * si;
+    for (long long rx = lo; rx < hi; ++rx, ++out, uu += ci, vv += si) {
+      const long long u = (uu >> 10) + px, v = (vv >> 10) + py;
+      DWORD p = srcBits[(rowBase + rowStep * v) * srcPitch + colBase + colStep * u];
+      if (keyed && !rl.Opaque(p)) continue;
+      if (fullBack) p = rl.ToBack16(p);
+      *out = static_cast<P>(p);
     }
   }
 }
