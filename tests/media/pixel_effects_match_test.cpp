@@ -1,4 +1,4 @@
-// The pixel forms of the lens, the rotation and the Direct3D colour blend
+// The pixel forms of the lens, the rotation and the colour blend
 // against plain per-pixel versions kept here: random sources and
 // destinations, centres, pivots and rectangles on, beside and far off the
 // surfaces, every angle, odd sizes, colour key, clear and tint, in every back
@@ -211,6 +211,48 @@ bool PlainBltColorBlendDirect3D(DDSURFACEDATA* dst, int dx, int dy, int w, int h
   DDForPixelType(rules, [&](auto pixel) {
     PlainBlendDirect3D<decltype(pixel)>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, colorKey, palette[color & 0xFF], level,
                                         rules, add);
+  });
+  return true;
+}
+
+// The DirectDraw colour blend at 16 and 32 bits pixel by pixel: each
+// component on the 0-255 scale halved `level` times toward the target.
+bool PlainBltColorBlendDirectDraw(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFACEDATA* src, int sx,
+                                  int sy, int colorKey, const PALETTEENTRY* palette, int color, int level) {
+  if (level == 0) return true;
+  DDPixelLock dl(dst);
+  if (!dl.Locked()) return false;
+  DDPixelLock sl(src);
+  if (!sl.Locked()) return false;
+  const DDPixelRules rules(dst);
+  const PALETTEENTRY& target = palette[color & 0xFF];
+  const PIXELFORMATDATA& pf = rules.pf;
+  const bool bits16 = rules.bpp == 16;
+  auto toward = [&](int v, int t) {
+    for (int i = 0; i < std::min(std::max(level, 0), 64); ++i) v = (v + t) >> 1;
+    return v;
+  };
+  DDForPixelType(rules, [&](auto pixel) {
+    using P = decltype(pixel);
+    for (long long r = 0; r < h; ++r)
+      for (long long c = 0; c < w; ++c) {
+        const long long ox = dx + c, oy = dy + r, ix = sx + c, iy = sy + r;
+        if (ox < 0 || oy < 0 || ox >= dst->nWidth || oy >= dst->nHeight) continue;
+        if (ix < 0 || iy < 0 || ix >= src->nWidth || iy >= src->nHeight) continue;
+        P& d = DDPixelRow<P>(dl, static_cast<int>(oy))[ox];
+        const DWORD s = DDPixelRow<P>(sl, static_cast<int>(iy))[ix];
+        if (colorKey == 1 && !rules.Opaque(s)) continue;
+        const DDRgb k = rules.Unpack(s);
+        if (bits16) {
+          const DDRgb n{Down255(toward(Up255(k.r, pf.nRMax), Up255(target.peRed, pf.nRMax)), pf.nRMax),
+                        Down255(toward(Up255(k.g, pf.nGMax), Up255(target.peGreen, pf.nGMax)), pf.nGMax),
+                        Down255(toward(Up255(k.b, pf.nBMax), Up255(target.peBlue, pf.nBMax)), pf.nBMax)};
+          d = static_cast<P>(rules.PackSurface16(n, false));
+        } else {
+          const DDRgb n{toward(k.r, target.peRed), toward(k.g, target.peGreen), toward(k.b, target.peBlue)};
+          d = static_cast<P>(rules.Pack(n, d));
+        }
+      }
   });
   return true;
 }
@@ -441,8 +483,8 @@ TEST_F(PixelEffectsMatchTest, RotationOfAMirroredAliasMatchesThePlainVersion) {
   }
 }
 
-TEST_F(PixelEffectsMatchTest, Direct3DColourBlendMatchesThePlainVersion) {
-  for (const Mode& m : {kModes[0], kModes[1], kModes[2]}) {
+TEST_F(PixelEffectsMatchTest, ColourBlendMatchesThePlainVersion) {
+  for (const Mode& m : {kModes[0], kModes[1], kModes[2], kModes[4], kModes[5]}) {
     Init(m);
     DDSURFACEDATA* dst = Target(m, 29, 23);
     DDSURFACEDATA* src = Surface(21, 17);
@@ -451,7 +493,7 @@ TEST_F(PixelEffectsMatchTest, Direct3DColourBlendMatchesThePlainVersion) {
     for (auto& e : palette)
       e = PALETTEENTRY{static_cast<BYTE>(rng()), static_cast<BYTE>(rng()), static_cast<BYTE>(rng()), 0};
     for (int i = 0; i < 120; ++i) {
-      const int level = Between(-1, 6), colour = Between(0, 300), key = static_cast<int>(rng() % 2);
+      const int level = i % 9 == 0 ? Between(-3, 200) : Between(-1, 6), colour = Between(0, 300), key = static_cast<int>(rng() % 2);
       const int w = Between(0, 35), h = Between(0, 30);
       const int dx = Between(-10, 30), dy = Between(-10, 25), sx = Between(-10, 22), sy = Between(-10, 18);
       const DDBLTSTATE tint{static_cast<D3DCOLOR>(rng()), rng() % 2 ? D3DTOP_ADD : D3DTOP_MODULATE};
@@ -460,7 +502,10 @@ TEST_F(PixelEffectsMatchTest, Direct3DColourBlendMatchesThePlainVersion) {
       Compare(
           dst, m,
           [&] { return DDBltColorBlend(dst, dx, dy, w, h, src, sx, sy, key, palette, nullptr, colour, level, t); },
-          [&] { return PlainBltColorBlendDirect3D(dst, dx, dy, w, h, src, sx, sy, key, palette, colour, level, t); });
+          [&] {
+            return m.d3d ? PlainBltColorBlendDirect3D(dst, dx, dy, w, h, src, sx, sy, key, palette, colour, level, t)
+                         : PlainBltColorBlendDirectDraw(dst, dx, dy, w, h, src, sx, sy, key, palette, colour, level);
+          });
     }
     TearDown();
     SetUp();
