@@ -1,4 +1,4 @@
-// The pixel forms of the lens, the rotation and the colour blend
+// The pixel forms of the blur, the lens, the rotation and the colour blend
 // against plain per-pixel versions kept here: random sources and
 // destinations, centres, pivots and rectangles on, beside and far off the
 // surfaces, every angle, odd sizes, colour key, clear and tint, in every back
@@ -257,6 +257,50 @@ bool PlainBltColorBlendDirectDraw(DDSURFACEDATA* dst, int dx, int dy, int w, int
   return true;
 }
 
+// The box blur pixel by pixel: every window summed afresh.
+bool PlainBltBlur(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int rx, int ry, DDSURFACEDATA* src, int sx, int sy,
+                  int colorKey, const DDBLTSTATE* tint) {
+  if (rx == 0 || ry == 0) return true;
+  DDResolveEffectSurfaces(&dst, &src);
+  DDPixelLock dl(dst);
+  if (!dl.Locked()) return false;
+  DDPixelLock sl(src);
+  if (!sl.Locked()) return false;
+  const DDPixelRules rules(dst);
+  const DDTint add(tint, rules);
+  if (rules.bpp == 8 || rx < 0 || ry < 0) return true;
+  // Rectangle offsets whose source position exists.
+  auto inSource = [&](long long r, long long c) {
+    return r >= 0 && r < h && c >= 0 && c < w && sy + r >= 0 && sy + r < src->nHeight && sx + c >= 0 &&
+           sx + c < src->nWidth;
+  };
+  DDForPixelType(rules, [&](auto pixel) {
+    using P = decltype(pixel);
+    for (long long r = 0; r < h; ++r)
+      for (long long c = 0; c < w; ++c) {
+        if (!inSource(r, c) || dy + r < 0 || dy + r >= dst->nHeight || dx + c < 0 || dx + c >= dst->nWidth) continue;
+        if (colorKey == 1 && !rules.Opaque(DDPixelRow<P>(sl, static_cast<int>(sy + r))[sx + c])) continue;
+        long long sr = 0, sg = 0, sb = 0, n = 0;
+        for (long long y = r - ry; y < r + ry; ++y)
+          for (long long x = c - rx; x < c + rx; ++x) {
+            if (!inSource(y, x)) continue;
+            const DWORD p = DDPixelRow<P>(sl, static_cast<int>(sy + y))[sx + x];
+            if (colorKey == 1 && !rules.Opaque(p)) continue;
+            const DDRgb k = rules.Unpack(p);
+            sr += k.r;
+            sg += k.g;
+            sb += k.b;
+            ++n;
+          }
+        if (n == 0) continue;
+        P& d = DDPixelRow<P>(dl, static_cast<int>(dy + r))[dx + c];
+        const DDRgb avg = add.Apply(DDRgb{static_cast<int>(sr / n), static_cast<int>(sg / n), static_cast<int>(sb / n)});
+        d = static_cast<P>(rules.Pack(avg, d));
+      }
+  });
+  return true;
+}
+
 // ---- the comparisons -----------------------------------------------------------------------------------
 
 struct Mode {
@@ -506,6 +550,33 @@ TEST_F(PixelEffectsMatchTest, ColourBlendMatchesThePlainVersion) {
             return m.d3d ? PlainBltColorBlendDirect3D(dst, dx, dy, w, h, src, sx, sy, key, palette, colour, level, t)
                          : PlainBltColorBlendDirectDraw(dst, dx, dy, w, h, src, sx, sy, key, palette, colour, level);
           });
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PixelEffectsMatchTest, BlurMatchesThePlainVersion) {
+  for (const Mode& m : kModes) {
+    Init(m);
+    DDSURFACEDATA* dst = Target(m, 33, 27);
+    DDSURFACEDATA* src = Surface(29, 23);
+    Scatter(src, m);
+    const int W = dst->nWidth, H = dst->nHeight;
+    for (int i = 0; i < 150; ++i) {
+      // Radii from none to past the surfaces; rectangles partly off both.
+      const int rx = i % 10 == 0 ? Between(-2, 0) : Between(1, i % 3 == 0 ? 40 : 5);
+      const int ry = i % 10 == 1 ? Between(-2, 0) : Between(1, i % 4 == 0 ? 40 : 5);
+      const int w = Between(0, 40), h = Between(0, 35);
+      const int dx = Between(-10, W), dy = Between(-10, H), sx = Between(-10, 29), sy = Between(-10, 23);
+      const int key = static_cast<int>(rng() % 2);
+      const DDBLTSTATE tint{static_cast<D3DCOLOR>(rng()), rng() % 2 ? D3DTOP_ADD : D3DTOP_MODULATE};
+      const DDBLTSTATE* t = rng() % 3 == 0 ? nullptr : &tint;
+      SCOPED_TRACE(::testing::Message() << m.name << " radii " << rx << "," << ry << " rectangle " << w << "x" << h
+                                        << " at " << dx << "," << dy << " from " << sx << "," << sy << " key " << key);
+      Compare(
+          dst, m, [&] { return DDBltBlur(dst, dx, dy, w, h, rx, ry, src, sx, sy, key, t); },
+          [&] { return PlainBltBlur(dst, dx, dy, w, h, rx, ry, src, sx, sy, key, t); });
     }
     TearDown();
     SetUp();
