@@ -3,6 +3,10 @@
 
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "media/pixel_rules.h"
 
 namespace {
@@ -18,12 +22,6 @@ struct RectSpans {
         srcCols(DDClipSpan(w, sx, src->nWidth)),
         bothRows(DDIntersect(srcRows, DDClipSpan(h, dy, dst->nHeight))),
         bothCols(DDIntersect(srcCols, DDClipSpan(w, dx, dst->nWidth))) {}
-};
-
-// Sums of the counted pixels of a window and their number.
-template <typename T>
-struct WindowSum {
-  T r, g, b, n;
 };
 
 // x / n for 0 <= x <= 255 n by a multiply: with m = floor((2^64 - 1) / n) + 1,
@@ -46,93 +44,160 @@ class ChannelDivisor {
   unsigned long long m_n = 0, m_m = 0;
 };
 
-// The box blur with sliding windows: the horizontal window sums of each row
-// that a vertical window reaches are made once, kept while that window
-// holds the row, and added up column by column, so that a pixel costs the
-// same whatever the radii.  Windows are cut to the rectangle and the source.
-template <typename P>
-void Blur(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, int sx, int sy, const RectSpans& spans,
-          int rx, int ry, int colorKey, const DDPixelRules& rules, const DDTint& tint) {
-  // Negative radii give empty windows: nothing is counted anywhere.
-  if (rx <= 0 || ry <= 0) return;
+// Blue, green and red sums and the number of pixels counted, added and
+// taken off together.
+typedef int BlurSum32 __attribute__((vector_size(16)));
+typedef long long BlurSum64 __attribute__((vector_size(32)));
+
+#if defined(__SSE2__)
+// The three averages of blue, green and red sums x in 32-bit lanes 0, 1, 2
+// by the count n, as bytes 0, 1, 2 of the result: with m = floor((2^32 - 1)
+// / n) + 1, m n = 2^32 + e with 0 <= e <= n, so x m / 2^32 = x / n +
+// x e / (n 2^32), and x e <= 255 n^2 < 2^32 keeps the floor that of x / n
+// for n up to kQuickCountMax.  `m` holds m in every lane.
+constexpr unsigned long long kQuickCountMax = 4104;
+inline DWORD QuickAverages(__m128i sums, __m128i m) {
+  // Products of lanes 0 and 2, then of lanes 1 and 3; their high halves are the quotients.
+  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(sums, m), 32);
+  const __m128i odd = _mm_and_si128(_mm_mul_epu32(_mm_srli_epi64(sums, 32), m), _mm_set_epi32(-1, 0, -1, 0));
+  const __m128i q = _mm_or_si128(even, odd);
+  // Each quotient is at most 255: down to bytes.
+  const __m128i words = _mm_packs_epi32(q, q);
+  return static_cast<DWORD>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) & 0x00FFFFFFu;
+}
+#endif
+
+// The box blur with running sums: per source column the sum of the rows in
+// the vertical window (a row added as it enters the window and taken off as
+// it leaves), and along each output row a running sum of those column sums
+// over the horizontal window, so that a pixel costs the same whatever the
+// radii.  Windows are cut to the rectangle and the source.  Sums are exact,
+// so the order of the additions changes nothing; S holds any window's sum.
+template <typename P, typename S, typename Sum>
+void BlurWithSums(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, int sx, int sy, const RectSpans& spans,
+                  int rx, int ry, int colorKey, const DDPixelRules& rules, const DDTint& tint) {
   const DDSpan rows = spans.srcRows, cols = spans.srcCols, outRows = spans.bothRows, outCols = spans.bothCols;
-  if (outRows.Empty() || outCols.Empty()) return;
   const bool keyed = colorKey == 1;
-  const size_t width = static_cast<size_t>(outCols.hi - outCols.lo);
+  // Locals: the pixel stores cannot change them.
+  const DDPixelRules rl = rules;
+  const P* const srcBits = reinterpret_cast<const P*>(sl.bits);
+  const ptrdiff_t srcPitch = sl.PitchPixels();
   auto windowOf = [](int at, int radius, DDSpan within) {
     return DDSpan{static_cast<int>(std::max<long long>(static_cast<long long>(at) - radius, within.lo)),
                   static_cast<int>(std::min<long long>(static_cast<long long>(at) + radius, within.hi))};
   };
-  // A window holds at most 2 x ry rows: a ring of that many row sums.
-  const size_t ring = static_cast<size_t>(std::min<long long>(2LL * ry, rows.hi - rows.lo));
-  std::vector<WindowSum<int>> across(ring * width);
-  std::vector<WindowSum<int>> prefix(static_cast<size_t>(cols.hi - cols.lo) + 1);
-  auto slot = [&](int r) { return &across[(static_cast<size_t>(r - rows.lo) % ring) * width]; };
-  auto makeRow = [&](int r) {
-    const P* row = DDPixelRow<P>(sl, sy + r);
-    WindowSum<int> run{0, 0, 0, 0};
-    prefix[0] = run;
-    for (int c = cols.lo; c < cols.hi; ++c) {
-      const DWORD p = row[sx + c];
-      if (!keyed || rules.Opaque(p)) {
-        const DDRgb k = rules.Unpack(p);
-        run.r += k.r;
-        run.g += k.g;
-        run.b += k.b;
-        ++run.n;
-      }
-      prefix[static_cast<size_t>(c - cols.lo) + 1] = run;
+  // A pixel's blue, green and red and a count of 1, in the lanes of a sum.
+  auto counted = [&](DWORD p, Sum* v) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(P) == 4 && sizeof(S) == 4) {
+      // The bytes of a 32-bit pixel are blue, green, red and alpha: widened
+      // to four lanes, the alpha lane then set to 1.
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero), zero);
+      *v = reinterpret_cast<Sum>(
+          _mm_or_si128(_mm_and_si128(bytes, _mm_set_epi32(0, -1, -1, -1)), _mm_set_epi32(1, 0, 0, 0)));
+      return;
     }
-    WindowSum<int>* out = slot(r);
-    for (int c = outCols.lo; c < outCols.hi; ++c) {
-      const DDSpan w = windowOf(c, rx, cols);
-      const WindowSum<int>& a = prefix[static_cast<size_t>(w.hi - cols.lo)];
-      const WindowSum<int>& b = prefix[static_cast<size_t>(w.lo - cols.lo)];
-      out[c - outCols.lo] = WindowSum<int>{a.r - b.r, a.g - b.g, a.b - b.b, a.n - b.n};
+#endif
+    const DDRgb k = rl.Unpack(p);
+    *v = Sum{static_cast<S>(k.b), static_cast<S>(k.g), static_cast<S>(k.r), 1};
+  };
+  // Column sums, from column cols.lo.
+  const size_t n = static_cast<size_t>(cols.hi - cols.lo);
+  std::vector<Sum> columns(n, Sum{0, 0, 0, 0});
+  auto addRow = [&](int r, bool leaving) {
+    const P* row = srcBits + static_cast<ptrdiff_t>(sy + r) * srcPitch + sx + cols.lo;
+    Sum* const sums = columns.data();
+    for (size_t i = 0; i < n; ++i) {
+      const DWORD p = row[i];
+      Sum v{0, 0, 0, 0};
+      if (!keyed || rl.Opaque(p)) counted(p, &v);
+      if (leaving)
+        sums[i] -= v;
+      else
+        sums[i] += v;
     }
   };
-  std::vector<WindowSum<long long>> down(width, WindowSum<long long>{0, 0, 0, 0});
-  auto addRow = [&](int r, int sign) {
-    const WindowSum<int>* in = slot(r);
-    for (size_t i = 0; i < width; ++i) {
-      down[i].r += sign * in[i].r;
-      down[i].g += sign * in[i].g;
-      down[i].b += sign * in[i].b;
-      down[i].n += sign * in[i].n;
-    }
-  };
-  // Both ends of the vertical window only move down: rows leave before new
-  // ones take their places in the ring.
+  // Both ends of the vertical window only move down.
   int top = 0, bottom = 0;
   bool started = false;
   ChannelDivisor divisor;
+#if defined(__SSE2__)
+  unsigned long long quickCount = 0;
+  __m128i quick = _mm_setzero_si128();
+#endif
+  auto sums = [&](long long c) -> const Sum& { return columns[static_cast<size_t>(c - cols.lo)]; };
+  std::vector<Sum> rowWindows(static_cast<size_t>(outCols.hi - outCols.lo));
   for (int r = outRows.lo; r < outRows.hi; ++r) {
     const DDSpan w = windowOf(r, ry, rows);
     if (!started) {
       top = bottom = w.lo;
       started = true;
     }
-    for (; top < std::min(w.lo, bottom); ++top) addRow(top, -1);
+    for (; top < std::min(w.lo, bottom); ++top) addRow(top, true);
     if (top < w.lo) top = bottom = w.lo;
-    for (; bottom < w.hi; ++bottom) {
-      makeRow(bottom);
-      addRow(bottom, 1);
-    }
-    const P* centreRow = DDPixelRow<P>(sl, sy + r);
+    for (; bottom < w.hi; ++bottom) addRow(bottom, false);
+    const P* centreRow = srcBits + static_cast<ptrdiff_t>(sy + r) * srcPitch;
     P* out = DDPixelRow<P>(dl, dy + r);
+    // The horizontal window of the first column; each next column's window
+    // takes in column c + rx - 1 and gives up column c - rx - 1 where they
+    // lie inside the source.  The windows of the row first, then the pixels.
+    const DDSpan first = windowOf(outCols.lo, rx, cols);
+    Sum win{0, 0, 0, 0};
+    for (int c = first.lo; c < first.hi; ++c) win += sums(c);
+    Sum* const windows = rowWindows.data();  // from column outCols.lo
+    windows[0] = win;
+    for (int c = outCols.lo + 1; c < outCols.hi; ++c) {
+      const long long in = static_cast<long long>(c) + rx - 1, gone = static_cast<long long>(c) - rx - 1;
+      if (in < cols.hi) win += sums(in);
+      if (gone >= cols.lo) win -= sums(gone);
+      windows[c - outCols.lo] = win;
+    }
     for (int c = outCols.lo; c < outCols.hi; ++c) {
-      if (keyed && !rules.Opaque(centreRow[sx + c])) continue;
-      const WindowSum<long long>& sum = down[static_cast<size_t>(c - outCols.lo)];
-      if (sum.n == 0) continue;
+      if (keyed && !rl.Opaque(centreRow[sx + c])) continue;
+      const Sum& sum = windows[c - outCols.lo];
+      if (sum[3] == 0) continue;
       // The count changes only near the edges and at keyed pixels.
-      if (static_cast<unsigned long long>(sum.n) != divisor.n()) divisor.Set(static_cast<unsigned long long>(sum.n));
-      const DDRgb avg = tint.Apply(DDRgb{divisor.Of(static_cast<unsigned long long>(sum.r)),
-                                         divisor.Of(static_cast<unsigned long long>(sum.g)),
-                                         divisor.Of(static_cast<unsigned long long>(sum.b))});
+      const auto count = static_cast<unsigned long long>(sum[3]);
       P& d = out[dx + c];
-      d = static_cast<P>(rules.Pack(avg, d));
+#if defined(__SSE2__)
+      if constexpr (sizeof(S) == 4) {
+        if (count >= 2 && count <= kQuickCountMax) {
+          if (count != quickCount) {
+            quickCount = count;
+            quick = _mm_set1_epi32(static_cast<int>(0xFFFFFFFFu / count + 1));
+          }
+          const DWORD bgr = QuickAverages(reinterpret_cast<__m128i>(sum), quick);
+          const DDRgb avg = tint.Apply(DDRgb{static_cast<int>((bgr >> 16) & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                                             static_cast<int>(bgr & 0xFF)});
+          d = static_cast<P>(rl.Pack(avg, d));
+          continue;
+        }
+      }
+#endif
+      if (count != divisor.n()) divisor.Set(count);
+      const DDRgb avg = tint.Apply(DDRgb{divisor.Of(static_cast<unsigned long long>(sum[2])),
+                                         divisor.Of(static_cast<unsigned long long>(sum[1])),
+                                         divisor.Of(static_cast<unsigned long long>(sum[0]))});
+      d = static_cast<P>(rl.Pack(avg, d));
     }
   }
+}
+
+// The box blur: sums in 32 bits unless a window of the largest size could
+// pass them.
+template <typename P>
+void Blur(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, int sx, int sy, const RectSpans& spans,
+          int rx, int ry, int colorKey, const DDPixelRules& rules, const DDTint& tint) {
+  // Negative radii give empty windows: nothing is counted anywhere.
+  if (rx <= 0 || ry <= 0) return;
+  if (spans.bothRows.Empty() || spans.bothCols.Empty()) return;
+  const long long across = std::min<long long>(2LL * rx, spans.srcCols.hi - spans.srcCols.lo);
+  const long long down = std::min<long long>(2LL * ry, spans.srcRows.hi - spans.srcRows.lo);
+  if (255 * across * down < (1LL << 31))
+    BlurWithSums<P, int, BlurSum32>(dl, dx, dy, sl, sx, sy, spans, rx, ry, colorKey, rules, tint);
+  else
+    BlurWithSums<P, long long, BlurSum64>(dl, dx, dy, sl, sx, sy, spans, rx, ry, colorKey, rules, tint);
 }
 
 // The colour of one mosaic block (rows br, columns bc of the rectangle), or
