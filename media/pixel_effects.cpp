@@ -77,7 +77,7 @@ template <typename P, typename S, typename Sum>
 void BlurWithSums(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, int sx, int sy, const RectSpans& spans,
                   int rx, int ry, int colorKey, const DDPixelRules& rules, const DDTint& tint) {
   const DDSpan rows = spans.srcRows, cols = spans.srcCols, outRows = spans.bothRows, outCols = spans.bothCols;
-  const bool keyed = colorKey == 1;
+  const bool keyed = colorKey == 1, tinted = tint.on;
   // Locals: the pixel stores cannot change them.
   const DDPixelRules rl = rules;
   const P* const srcBits = reinterpret_cast<const P*>(sl.bits);
@@ -126,8 +126,8 @@ void BlurWithSums(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, 
   unsigned long long quickCount = 0;
   __m128i quick = _mm_setzero_si128();
 #endif
-  auto sums = [&](long long c) -> const Sum& { return columns[static_cast<size_t>(c - cols.lo)]; };
-  std::vector<Sum> rowWindows(static_cast<size_t>(outCols.hi - outCols.lo));
+  const size_t width = static_cast<size_t>(outCols.hi - outCols.lo);
+  std::vector<Sum> rowWindows(width);
   for (int r = outRows.lo; r < outRows.hi; ++r) {
     const DDSpan w = windowOf(r, ry, rows);
     if (!started) {
@@ -137,29 +137,32 @@ void BlurWithSums(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, 
     for (; top < std::min(w.lo, bottom); ++top) addRow(top, true);
     if (top < w.lo) top = bottom = w.lo;
     for (; bottom < w.hi; ++bottom) addRow(bottom, false);
-    const P* centreRow = srcBits + static_cast<ptrdiff_t>(sy + r) * srcPitch;
-    P* out = DDPixelRow<P>(dl, dy + r);
+    // Columns outCols.lo ... of the row, in the source and the destination.
+    const P* const centre = srcBits + static_cast<ptrdiff_t>(sy + r) * srcPitch + sx + outCols.lo;
+    P* const out = DDPixelRow<P>(dl, dy + r) + dx + outCols.lo;
     // The horizontal window of the first column; each next column's window
     // takes in column c + rx - 1 and gives up column c - rx - 1 where they
     // lie inside the source.  The windows of the row first, then the pixels.
     const DDSpan first = windowOf(outCols.lo, rx, cols);
     Sum win{0, 0, 0, 0};
-    for (int c = first.lo; c < first.hi; ++c) win += sums(c);
-    Sum* const windows = rowWindows.data();  // from column outCols.lo
+    for (int c = first.lo; c < first.hi; ++c) win += columns[static_cast<size_t>(c - cols.lo)];
+    Sum* const windows = rowWindows.data();
     windows[0] = win;
-    for (int c = outCols.lo + 1; c < outCols.hi; ++c) {
-      const long long in = static_cast<long long>(c) + rx - 1, gone = static_cast<long long>(c) - rx - 1;
-      if (in < cols.hi) win += sums(in);
-      if (gone >= cols.lo) win -= sums(gone);
-      windows[c - outCols.lo] = win;
+    // Indices into the column sums of the columns taken in and given up.
+    long long in = static_cast<long long>(outCols.lo) + rx - cols.lo;
+    long long gone = static_cast<long long>(outCols.lo) - rx - cols.lo;
+    for (size_t i = 1; i < width; ++i, ++in, ++gone) {
+      if (in < static_cast<long long>(n)) win += columns[static_cast<size_t>(in)];
+      if (gone >= 0) win -= columns[static_cast<size_t>(gone)];
+      windows[i] = win;
     }
-    for (int c = outCols.lo; c < outCols.hi; ++c) {
-      if (keyed && !rl.Opaque(centreRow[sx + c])) continue;
-      const Sum& sum = windows[c - outCols.lo];
+    for (size_t i = 0; i < width; ++i) {
+      if (keyed && !rl.Opaque(centre[i])) continue;
+      const Sum& sum = windows[i];
       if (sum[3] == 0) continue;
       // The count changes only near the edges and at keyed pixels.
       const auto count = static_cast<unsigned long long>(sum[3]);
-      P& d = out[dx + c];
+      P& d = out[i];
 #if defined(__SSE2__)
       if constexpr (sizeof(S) == 4) {
         if (count >= 2 && count <= kQuickCountMax) {
@@ -168,6 +171,12 @@ void BlurWithSums(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, 
             quick = _mm_set1_epi32(static_cast<int>(0xFFFFFFFFu / count + 1));
           }
           const DWORD bgr = QuickAverages(reinterpret_cast<__m128i>(sum), quick);
+          if (sizeof(P) == 4 && !tinted) {
+            // Bytes 0, 1, 2 of a 32-bit pixel: what the destination keeps
+            // comes from packing black.
+            d = static_cast<P>(bgr | rl.Pack(DDRgb{0, 0, 0}, d));
+            continue;
+          }
           const DDRgb avg = tint.Apply(DDRgb{static_cast<int>((bgr >> 16) & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                                              static_cast<int>(bgr & 0xFF)});
           d = static_cast<P>(rl.Pack(avg, d));

@@ -583,4 +583,33 @@ TEST_F(PixelEffectsMatchTest, BlurMatchesThePlainVersion) {
   }
 }
 
+TEST_F(PixelEffectsMatchTest, BlurOfWindowsOfThousandsOfPixelsMatchesThePlainVersion) {
+  // Windows of up to 72 x 66 pixels, all white or random: the averages of
+  // windows of thousands of pixels are worked out another way than those
+  // of small ones.
+  for (const Mode& m : {kModes[0], kModes[5]}) {
+    Init(m);
+    DDSURFACEDATA* src = Surface(72, 66);
+    DDSURFACEDATA* dst = Surface(72, 66, m.d3d);
+    for (const bool white : {true, false}) {
+      Scatter(src, m);
+      if (white) {
+        DDPixelLock lock(src);
+        ASSERT_TRUE(lock.Locked());
+        for (int y = 0; y < 66; ++y)
+          for (int x = 0; x < 72; ++x) reinterpret_cast<DWORD*>(lock.bits)[y * lock.PitchPixels() + x] = 0xFFFFFFFFu;
+      }
+      for (const auto& k : std::vector<std::array<int, 3>>{{40, 40, white ? 0 : 1}}) {
+        SCOPED_TRACE(::testing::Message() << m.name << (white ? " white" : " random") << " radii " << k[0] << ","
+                                          << k[1] << " key " << k[2]);
+        Compare(
+            dst, m, [&] { return DDBltBlur(dst, 0, 0, 72, 66, k[0], k[1], src, 0, 0, k[2], nullptr); },
+            [&] { return PlainBltBlur(dst, 0, 0, 72, 66, k[0], k[1], src, 0, 0, k[2], nullptr); });
+      }
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 }  // namespace
