@@ -126,6 +126,10 @@ void BlurWithSums(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, 
   unsigned long long quickCount = 0;
   __m128i quick = _mm_setzero_si128();
 #endif
+  // Black as the destination holds it: bits set whatever the old pixel,
+  // and bits kept from it.
+  const DWORD blackSet = rl.Pack(DDRgb{0, 0, 0}, 0);
+  const DWORD blackKept = rl.Pack(DDRgb{0, 0, 0}, 0xFFFFFFFFu) & ~blackSet;
   const size_t width = static_cast<size_t>(outCols.hi - outCols.lo);
   std::vector<Sum> rowWindows(width);
   for (int r = outRows.lo; r < outRows.hi; ++r) {
@@ -172,9 +176,8 @@ void BlurWithSums(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, 
           }
           const DWORD bgr = QuickAverages(reinterpret_cast<__m128i>(sum), quick);
           if (sizeof(P) == 4 && !tinted) {
-            // Bytes 0, 1, 2 of a 32-bit pixel: what the destination keeps
-            // comes from packing black.
-            d = static_cast<P>(bgr | rl.Pack(DDRgb{0, 0, 0}, d));
+            // Bytes 0, 1, 2 of a 32-bit pixel, with the bits of black.
+            d = static_cast<P>(bgr | blackSet | (d & blackKept));
             continue;
           }
           const DDRgb avg = tint.Apply(DDRgb{static_cast<int>((bgr >> 16) & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
