@@ -241,7 +241,7 @@ bool DDBltColorBlend(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFACE
     }
     DDPixelLock dl(dst);
     if (!dl.Locked()) return false;
-    DDPixelLock sl(src);
+    DDPixelLock sl(src, DDPixelLock::kReadOnly);
     if (!sl.Locked()) return false;
     const DDPixelRules rules(dst);
     const DDTint add(tint, rules);
@@ -253,7 +253,7 @@ bool DDBltColorBlend(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFACE
   if (level == 0) return true;
   DDPixelLock dl(dst);
   if (!dl.Locked()) return false;
-  DDPixelLock sl(src);
+  DDPixelLock sl(src, DDPixelLock::kReadOnly);
   if (!sl.Locked()) return false;
   const DDPixelRules rules(dst);
   // 8 bits mix through the table, 16 and 32 bits toward the palette colour.
@@ -289,7 +289,7 @@ bool DDBltTranslucent(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFAC
   }
   DDPixelLock dl(dst);
   if (!dl.Locked()) return false;
-  DDPixelLock sl(src);
+  DDPixelLock sl(src, DDPixelLock::kReadOnly);
   if (!sl.Locked()) return false;
   const DDPixelRules rules(dst);
   if (rules.bpp == 8 && (rules.d3d || !mixTable)) return false;

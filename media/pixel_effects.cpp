@@ -305,7 +305,7 @@ bool DDBltBlur(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int radiusX, in
   DDResolveEffectSurfaces(&dst, &src);
   DDPixelLock dl(dst);
   if (!dl.Locked()) return false;
-  DDPixelLock sl(src);
+  DDPixelLock sl(src, DDPixelLock::kReadOnly);
   if (!sl.Locked()) return false;
   const DDPixelRules rules(dst);
   const DDTint add(tint, rules);
@@ -324,7 +324,7 @@ bool DDBltMosaic(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int size, DDS
   DDResolveEffectSurfaces(&dst, &src);
   DDPixelLock dl(dst);
   if (!dl.Locked()) return false;
-  DDPixelLock sl(src);
+  DDPixelLock sl(src, DDPixelLock::kReadOnly);
   if (!sl.Locked()) return false;
   const DDPixelRules rules(dst);
   const DDTint add(tint, rules);

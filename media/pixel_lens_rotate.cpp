@@ -273,7 +273,7 @@ bool DDBltLens(DDSURFACEDATA* dst, int cx, int cy, int radius, int distance, DDS
   DDResolveEffectSurfaces(&dst, &src);
   DDPixelLock dl(dst);
   if (!dl.Locked()) return false;
-  DDPixelLock sl(src);
+  DDPixelLock sl(src, DDPixelLock::kReadOnly);
   if (!sl.Locked()) return false;
   const DDPixelRules rules(dst);
   const DDTint add(tint, rules);
@@ -316,7 +316,7 @@ bool DDBltRotate(DDSURFACEDATA* dst, int cx, int cy, int w, int h, int px, int p
   }
   DDPixelLock dl(dst);
   if (!dl.Locked()) return false;
-  DDPixelLock sl(src);
+  DDPixelLock sl(src, DDPixelLock::kReadOnly);
   if (!sl.Locked()) return false;
   const DDPixelRules rules(dst);
   DDForPixelType(rules, [&](auto pixel) {

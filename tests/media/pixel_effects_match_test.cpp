@@ -612,4 +612,30 @@ TEST_F(PixelEffectsMatchTest, BlurOfWindowsOfThousandsOfPixelsMatchesThePlainVer
   }
 }
 
+TEST_F(PixelEffectsMatchTest, RenderTargetSourcesAreReadAsTheyAre) {
+  // A render target read by the pixel forms: the same bytes drawn as from
+  // the plain versions, and the source left as it was.
+  for (const Mode& m : {kModes[0], kModes[1]}) {
+    Init(m);
+    DDSURFACEDATA* dst = Target(m, 31, 25);
+    DDSURFACEDATA* src = Surface(27, 21, true);
+    Scatter(src, m);
+    const std::vector<BYTE> source = Bytes(src);
+    for (int i = 0; i < 40; ++i) {
+      const int radius = Between(1, 30), distance = Between(0, 40), cx = Between(-5, 36), cy = Between(-5, 30);
+      const int rx = Between(1, 6), ry = Between(1, 6), key = static_cast<int>(rng() % 2);
+      SCOPED_TRACE(::testing::Message() << m.name << " case " << i);
+      Compare(
+          dst, m, [&] { return DDBltLens(dst, cx, cy, radius, distance, src, 13, 10, key, 0, nullptr); },
+          [&] { return PlainBltLens(dst, cx, cy, radius, distance, src, 13, 10, key, 0, nullptr); });
+      Compare(
+          dst, m, [&] { return DDBltBlur(dst, cx - 20, cy - 15, 30, 25, rx, ry, src, 0, 0, key, nullptr); },
+          [&] { return PlainBltBlur(dst, cx - 20, cy - 15, 30, 25, rx, ry, src, 0, 0, key, nullptr); });
+      EXPECT_TRUE(Bytes(src) == source);
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 }  // namespace
