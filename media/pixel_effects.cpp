@@ -102,20 +102,30 @@ void BlurWithSums(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, 
     const DDRgb k = rl.Unpack(p);
     *v = Sum{static_cast<S>(k.b), static_cast<S>(k.g), static_cast<S>(k.r), 1};
   };
-  // Column sums, from column cols.lo.
+  // Column sums, from column cols.lo, and the counted values of the rows in
+  // the vertical window (at most 2 ry of them), kept to be taken off again.
   const size_t n = static_cast<size_t>(cols.hi - cols.lo);
   std::vector<Sum> columns(n, Sum{0, 0, 0, 0});
-  auto addRow = [&](int r, bool leaving) {
+  const size_t ringRows = static_cast<size_t>(std::min<long long>(2LL * ry, rows.hi - rows.lo));
+  std::vector<Sum> ring(ringRows * n);
+  auto slot = [&](int r) { return &ring[(static_cast<size_t>(r - rows.lo) % ringRows) * n]; };
+  auto takeOff = [&](int r) {
+    const Sum* kept = slot(r);
+    Sum* const sums = columns.data();
+    for (size_t i = 0; i < n; ++i) sums[i] -= kept[i];
+  };
+  // Row `r` enters the window; row `leaving` (when not -1) leaves it in the
+  // same pass, from the slot that `r` takes over.
+  auto enter = [&](int r, int leaving) {
     const P* row = srcBits + static_cast<ptrdiff_t>(sy + r) * srcPitch + sx + cols.lo;
+    Sum* const kept = slot(r);
     Sum* const sums = columns.data();
     for (size_t i = 0; i < n; ++i) {
       const DWORD p = row[i];
       Sum v{0, 0, 0, 0};
       if (!keyed || rl.Opaque(p)) counted(p, &v);
-      if (leaving)
-        sums[i] -= v;
-      else
-        sums[i] += v;
+      sums[i] += leaving < 0 ? v : v - kept[i];
+      kept[i] = v;
     }
   };
   // Both ends of the vertical window only move down.
@@ -138,9 +148,14 @@ void BlurWithSums(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, 
       top = bottom = w.lo;
       started = true;
     }
-    for (; top < std::min(w.lo, bottom); ++top) addRow(top, true);
-    if (top < w.lo) top = bottom = w.lo;
-    for (; bottom < w.hi; ++bottom) addRow(bottom, false);
+    // A full window moving down by one: the row leaving gives its slot to the one entering.
+    if (top + 1 == w.lo && bottom + 1 == w.hi && static_cast<size_t>(bottom - top) == ringRows) {
+      enter(bottom++, top++);
+    } else {
+      for (; top < std::min(w.lo, bottom); ++top) takeOff(top);
+      if (top < w.lo) top = bottom = w.lo;
+      for (; bottom < w.hi; ++bottom) enter(bottom, -1);
+    }
     // Columns outCols.lo ... of the row, in the source and the destination.
     const P* const centre = srcBits + static_cast<ptrdiff_t>(sy + r) * srcPitch + sx + outCols.lo;
     P* const out = DDPixelRow<P>(dl, dy + r) + dx + outCols.lo;
