@@ -60,6 +60,43 @@ std::array<BYTE, 256> MixPower(const BYTE* mix, int colour, int level) {
   return result;
 }
 
+// A colour map that works on each component alone, as three tables of the
+// destination bits it gives for each component value: a pixel becomes
+// r[c.r] | g[c.g] | b[c.b] | (the destination's bits for black, which hold
+// what it keeps of the old pixel).  `one(channel, value)` packs the mapped
+// value of one channel (0 red, 1 green, 2 blue) with the other two at 0.
+struct ChannelTables {
+  std::array<DWORD, 256> r{}, g{}, b{};
+};
+template <typename F>
+ChannelTables MakeChannelTables(const DDPixelRules& rules, F&& one) {
+  ChannelTables t;
+  const bool bits16 = rules.bpp == 16;
+  const int maxR = bits16 ? rules.pf.nRMax : 255, maxG = bits16 ? rules.pf.nGMax : 255;
+  const int maxB = bits16 ? rules.pf.nBMax : 255;
+  for (int v = 0; v <= std::min(maxR, 255); ++v) t.r[v] = one(0, v);
+  for (int v = 0; v <= std::min(maxG, 255); ++v) t.g[v] = one(1, v);
+  for (int v = 0; v <= std::min(maxB, 255); ++v) t.b[v] = one(2, v);
+  return t;
+}
+// A component value in its channel of an otherwise black colour.
+DDRgb OnlyChannel(int channel, int v) { return DDRgb{channel == 0 ? v : 0, channel == 1 ? v : 0, channel == 2 ? v : 0}; }
+int ChannelOf(const DDRgb& c, int channel) { return channel == 0 ? c.r : channel == 1 ? c.g : c.b; }
+
+// Writes the tables' colour for every counted source pixel.
+template <typename P>
+void MapChannels(const DDPixelLock& dl, int dx, int dy, int w, int h, const DDPixelLock& sl, int sx, int sy, int sw,
+                 int sh, int colorKey, const DDPixelRules& rules, const ChannelTables& t) {
+  const bool keyed = colorKey == 1;
+  // A local copy: the pixel stores cannot change it, so it stays in registers.
+  const DDPixelRules rl = rules;
+  ForEachPixel<P>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, [&](P& d, P s) {
+    if (keyed && !rl.Opaque(s)) return;
+    const DDRgb c = rl.Unpack(s);
+    d = static_cast<P>(t.r[c.r] | t.g[c.g] | t.b[c.b] | rl.Pack(DDRgb{0, 0, 0}, d));
+  });
+}
+
 // DirectDraw pixel form of the colour blend.
 template <typename P>
 void BlendDirectDraw(const DDPixelLock& dl, int dx, int dy, int w, int h, const DDPixelLock& sl, int sx, int sy,
@@ -79,19 +116,15 @@ void BlendDirectDraw(const DDPixelLock& dl, int dx, int dy, int w, int h, const 
   const int tg = bits16 ? Up255(target.peGreen, pf.nGMax) : target.peGreen;
   const int tb = bits16 ? Up255(target.peBlue, pf.nBMax) : target.peBlue;
   const int steps = std::max(level, 0);
-  const std::array<int, 256> lr = HalvingTable(tr, steps), lg = HalvingTable(tg, steps), lb = HalvingTable(tb, steps);
-  ForEachPixel<P>(dl, dx, dy, w, h, sl, sx, sy, w, h, [&](P& d, P s) {
-    if (keyed && !rules.Opaque(s)) return;
-    const DDRgb c = rules.Unpack(s);
-    if (bits16) {
-      d = static_cast<P>(rules.PackSurface16(DDRgb{Down255(lr[Up255(c.r, pf.nRMax)], pf.nRMax),
-                                                   Down255(lg[Up255(c.g, pf.nGMax)], pf.nGMax),
-                                                   Down255(lb[Up255(c.b, pf.nBMax)], pf.nBMax)},
-                                             false));
-    } else {
-      d = static_cast<P>(rules.Pack(DDRgb{lr[c.r] & 0xFF, lg[c.g] & 0xFF, lb[c.b] & 0xFF}, d));
-    }
+  const std::array<int, 256> halved[3] = {HalvingTable(tr, steps), HalvingTable(tg, steps), HalvingTable(tb, steps)};
+  const int maxOf[3] = {pf.nRMax, pf.nGMax, pf.nBMax};
+  const ChannelTables tables = MakeChannelTables(rules, [&](int ch, int v) -> DWORD {
+    // 16 bits go through the 0-255 scale and back.
+    if (bits16)
+      return rules.PackSurface16(OnlyChannel(ch, Down255(halved[ch][Up255(v, maxOf[ch])], maxOf[ch])), false);
+    return rules.Pack(OnlyChannel(ch, halved[ch][v] & 0xFF), 0);
   });
+  MapChannels<P>(dl, dx, dy, w, h, sl, sx, sy, w, h, colorKey, rules, tables);
 }
 
 // Direct3D pixel form of the colour blend.
@@ -99,26 +132,24 @@ template <typename P>
 void BlendDirect3D(const DDPixelLock& dl, int dx, int dy, int w, int h, const DDPixelLock& sl, int sx, int sy, int sw,
                    int sh, int colorKey, const PALETTEENTRY& target, int level, const DDPixelRules& rules,
                    const DDTint& tint) {
-  const bool keyed = colorKey == 1;
   const int weight = level == 1 ? 128 : level == 2 ? 64 : level == 3 ? 32 : level == 4 ? 16 : 0;
   const float f = static_cast<float>(weight * 0.003921569);
   const PIXELFORMATDATA& pf = rules.pf;
   const DDRgb t{target.peRed * pf.nRMax / 255, target.peGreen * pf.nGMax / 255, target.peBlue * pf.nBMax / 255};
-  const float tfr = static_cast<float>(t.r) * (1.0f - f), tfg = static_cast<float>(t.g) * (1.0f - f),
-              tfb = static_cast<float>(t.b) * (1.0f - f);
-  ForEachPixel<P>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, [&](P& d, P s) {
-    if (keyed && !rules.Opaque(s)) return;
-    const DDRgb c = rules.Unpack(tint.ApplyToPixel(s, rules));
+  const float tf[3] = {static_cast<float>(t.r) * (1.0f - f), static_cast<float>(t.g) * (1.0f - f),
+                       static_cast<float>(t.b) * (1.0f - f)};
+  // The tint, then the mix, for each component value.
+  const ChannelTables tables = MakeChannelTables(rules, [&](int ch, int v) -> DWORD {
+    const int c = ChannelOf(tint.Apply(OnlyChannel(ch, v)), ch), tc = ChannelOf(t, ch);
     if (level == 1) {
-      const DDRgb n{(c.r + t.r) >> 1, (c.g + t.g) >> 1, (c.b + t.b) >> 1};
+      const DDRgb n = OnlyChannel(ch, (c + tc) >> 1);
       // The full-screen back buffer takes the sum of the two 5-bit greens as its 6-bit green.
-      d = static_cast<P>(rules.fullBack ? rules.PackBack16(n.r, c.g + t.g, n.b) : rules.Pack(n, d));
-      return;
+      if (rules.fullBack) return ch == 1 ? rules.PackBack16(0, c + tc, 0) : rules.PackBack16(n.r, 0, n.b);
+      return rules.Pack(n, 0);
     }
-    const DDRgb n{static_cast<int>(static_cast<float>(c.r) * f + tfr), static_cast<int>(static_cast<float>(c.g) * f + tfg),
-                  static_cast<int>(static_cast<float>(c.b) * f + tfb)};
-    d = static_cast<P>(rules.Pack(n, d));
+    return rules.Pack(OnlyChannel(ch, static_cast<int>(static_cast<float>(c) * f + tf[ch])), 0);
   });
+  MapChannels<P>(dl, dx, dy, w, h, sl, sx, sy, sw, sh, colorKey, rules, tables);
 }
 
 template <typename P>
@@ -210,7 +241,7 @@ bool DDBltColorBlend(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFACE
     }
     DDPixelLock dl(dst);
     if (!dl.Locked()) return false;
-    DDPixelLock sl(src);
+    DDPixelLock sl(src, DDPixelLock::kReadOnly);
     if (!sl.Locked()) return false;
     const DDPixelRules rules(dst);
     const DDTint add(tint, rules);
@@ -222,7 +253,7 @@ bool DDBltColorBlend(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFACE
   if (level == 0) return true;
   DDPixelLock dl(dst);
   if (!dl.Locked()) return false;
-  DDPixelLock sl(src);
+  DDPixelLock sl(src, DDPixelLock::kReadOnly);
   if (!sl.Locked()) return false;
   const DDPixelRules rules(dst);
   // 8 bits mix through the table, 16 and 32 bits toward the palette colour.
@@ -258,7 +289,7 @@ bool DDBltTranslucent(DDSURFACEDATA* dst, int dx, int dy, int w, int h, DDSURFAC
   }
   DDPixelLock dl(dst);
   if (!dl.Locked()) return false;
-  DDPixelLock sl(src);
+  DDPixelLock sl(src, DDPixelLock::kReadOnly);
   if (!sl.Locked()) return false;
   const DDPixelRules rules(dst);
   if (rules.bpp == 8 && (rules.d3d || !mixTable)) return false;

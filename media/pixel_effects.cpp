@@ -3,6 +3,10 @@
 
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "media/pixel_rules.h"
 
 namespace {
@@ -18,12 +22,6 @@ struct RectSpans {
         srcCols(DDClipSpan(w, sx, src->nWidth)),
         bothRows(DDIntersect(srcRows, DDClipSpan(h, dy, dst->nHeight))),
         bothCols(DDIntersect(srcCols, DDClipSpan(w, dx, dst->nWidth))) {}
-};
-
-// Sums of the counted pixels of a window and their number.
-template <typename T>
-struct WindowSum {
-  T r, g, b, n;
 };
 
 // x / n for 0 <= x <= 255 n by a multiply: with m = floor((2^64 - 1) / n) + 1,
@@ -46,93 +44,187 @@ class ChannelDivisor {
   unsigned long long m_n = 0, m_m = 0;
 };
 
-// The box blur with sliding windows: the horizontal window sums of each row
-// that a vertical window reaches are made once, kept while that window
-// holds the row, and added up column by column, so that a pixel costs the
-// same whatever the radii.  Windows are cut to the rectangle and the source.
-template <typename P>
-void Blur(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, int sx, int sy, const RectSpans& spans,
-          int rx, int ry, int colorKey, const DDPixelRules& rules, const DDTint& tint) {
-  // Negative radii give empty windows: nothing is counted anywhere.
-  if (rx <= 0 || ry <= 0) return;
+// Blue, green and red sums and the number of pixels counted, added and
+// taken off together.
+typedef int BlurSum32 __attribute__((vector_size(16)));
+typedef long long BlurSum64 __attribute__((vector_size(32)));
+
+#if defined(__SSE2__)
+// The three averages of blue, green and red sums x in 32-bit lanes 0, 1, 2
+// by the count n, as bytes 0, 1, 2 of the result: with m = floor((2^32 - 1)
+// / n) + 1, m n = 2^32 + e with 0 <= e <= n, so x m / 2^32 = x / n +
+// x e / (n 2^32), and x e <= 255 n^2 < 2^32 keeps the floor that of x / n
+// for n up to kQuickCountMax.  `m` holds m in every lane.
+constexpr unsigned long long kQuickCountMax = 4104;
+inline DWORD QuickAverages(__m128i sums, __m128i m) {
+  // Products of lanes 0 and 2, then of lanes 1 and 3; their high halves are the quotients.
+  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(sums, m), 32);
+  const __m128i odd = _mm_and_si128(_mm_mul_epu32(_mm_srli_epi64(sums, 32), m), _mm_set_epi32(-1, 0, -1, 0));
+  const __m128i q = _mm_or_si128(even, odd);
+  // Each quotient is at most 255: down to bytes.
+  const __m128i words = _mm_packs_epi32(q, q);
+  return static_cast<DWORD>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) & 0x00FFFFFFu;
+}
+#endif
+
+// The box blur with running sums: per source column the sum of the rows in
+// the vertical window (a row added as it enters the window and taken off as
+// it leaves), and along each output row a running sum of those column sums
+// over the horizontal window, so that a pixel costs the same whatever the
+// radii.  Windows are cut to the rectangle and the source.  Sums are exact,
+// so the order of the additions changes nothing; S holds any window's sum.
+template <typename P, typename S, typename Sum>
+void BlurWithSums(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, int sx, int sy, const RectSpans& spans,
+                  int rx, int ry, int colorKey, const DDPixelRules& rules, const DDTint& tint) {
   const DDSpan rows = spans.srcRows, cols = spans.srcCols, outRows = spans.bothRows, outCols = spans.bothCols;
-  if (outRows.Empty() || outCols.Empty()) return;
-  const bool keyed = colorKey == 1;
-  const size_t width = static_cast<size_t>(outCols.hi - outCols.lo);
+  const bool keyed = colorKey == 1, tinted = tint.on;
+  // Locals: the pixel stores cannot change them.
+  const DDPixelRules rl = rules;
+  const P* const srcBits = reinterpret_cast<const P*>(sl.bits);
+  const ptrdiff_t srcPitch = sl.PitchPixels();
   auto windowOf = [](int at, int radius, DDSpan within) {
     return DDSpan{static_cast<int>(std::max<long long>(static_cast<long long>(at) - radius, within.lo)),
                   static_cast<int>(std::min<long long>(static_cast<long long>(at) + radius, within.hi))};
   };
-  // A window holds at most 2 x ry rows: a ring of that many row sums.
-  const size_t ring = static_cast<size_t>(std::min<long long>(2LL * ry, rows.hi - rows.lo));
-  std::vector<WindowSum<int>> across(ring * width);
-  std::vector<WindowSum<int>> prefix(static_cast<size_t>(cols.hi - cols.lo) + 1);
-  auto slot = [&](int r) { return &across[(static_cast<size_t>(r - rows.lo) % ring) * width]; };
-  auto makeRow = [&](int r) {
-    const P* row = DDPixelRow<P>(sl, sy + r);
-    WindowSum<int> run{0, 0, 0, 0};
-    prefix[0] = run;
-    for (int c = cols.lo; c < cols.hi; ++c) {
-      const DWORD p = row[sx + c];
-      if (!keyed || rules.Opaque(p)) {
-        const DDRgb k = rules.Unpack(p);
-        run.r += k.r;
-        run.g += k.g;
-        run.b += k.b;
-        ++run.n;
-      }
-      prefix[static_cast<size_t>(c - cols.lo) + 1] = run;
+  // A pixel's blue, green and red and a count of 1, in the lanes of a sum.
+  auto counted = [&](DWORD p, Sum* v) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(P) == 4 && sizeof(S) == 4) {
+      // The bytes of a 32-bit pixel are blue, green, red and alpha: widened
+      // to four lanes, the alpha lane then set to 1.
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero), zero);
+      *v = reinterpret_cast<Sum>(
+          _mm_or_si128(_mm_and_si128(bytes, _mm_set_epi32(0, -1, -1, -1)), _mm_set_epi32(1, 0, 0, 0)));
+      return;
     }
-    WindowSum<int>* out = slot(r);
-    for (int c = outCols.lo; c < outCols.hi; ++c) {
-      const DDSpan w = windowOf(c, rx, cols);
-      const WindowSum<int>& a = prefix[static_cast<size_t>(w.hi - cols.lo)];
-      const WindowSum<int>& b = prefix[static_cast<size_t>(w.lo - cols.lo)];
-      out[c - outCols.lo] = WindowSum<int>{a.r - b.r, a.g - b.g, a.b - b.b, a.n - b.n};
+#endif
+    const DDRgb k = rl.Unpack(p);
+    *v = Sum{static_cast<S>(k.b), static_cast<S>(k.g), static_cast<S>(k.r), 1};
+  };
+  // Column sums, from column cols.lo, and the counted values of the rows in
+  // the vertical window (at most 2 ry of them), kept to be taken off again.
+  const size_t n = static_cast<size_t>(cols.hi - cols.lo);
+  std::vector<Sum> columns(n, Sum{0, 0, 0, 0});
+  const size_t ringRows = static_cast<size_t>(std::min<long long>(2LL * ry, rows.hi - rows.lo));
+  std::vector<Sum> ring(ringRows * n);
+  auto slot = [&](int r) { return &ring[(static_cast<size_t>(r - rows.lo) % ringRows) * n]; };
+  auto takeOff = [&](int r) {
+    const Sum* kept = slot(r);
+    Sum* const sums = columns.data();
+    for (size_t i = 0; i < n; ++i) sums[i] -= kept[i];
+  };
+  // Row `r` enters the window; row `leaving` (when not -1) leaves it in the
+  // same pass, from the slot that `r` takes over.
+  auto enter = [&](int r, int leaving) {
+    const P* row = srcBits + static_cast<ptrdiff_t>(sy + r) * srcPitch + sx + cols.lo;
+    Sum* const kept = slot(r);
+    Sum* const sums = columns.data();
+    for (size_t i = 0; i < n; ++i) {
+      const DWORD p = row[i];
+      Sum v{0, 0, 0, 0};
+      if (!keyed || rl.Opaque(p)) counted(p, &v);
+      sums[i] += leaving < 0 ? v : v - kept[i];
+      kept[i] = v;
     }
   };
-  std::vector<WindowSum<long long>> down(width, WindowSum<long long>{0, 0, 0, 0});
-  auto addRow = [&](int r, int sign) {
-    const WindowSum<int>* in = slot(r);
-    for (size_t i = 0; i < width; ++i) {
-      down[i].r += sign * in[i].r;
-      down[i].g += sign * in[i].g;
-      down[i].b += sign * in[i].b;
-      down[i].n += sign * in[i].n;
-    }
-  };
-  // Both ends of the vertical window only move down: rows leave before new
-  // ones take their places in the ring.
+  // Both ends of the vertical window only move down.
   int top = 0, bottom = 0;
   bool started = false;
   ChannelDivisor divisor;
+#if defined(__SSE2__)
+  unsigned long long quickCount = 0;
+  __m128i quick = _mm_setzero_si128();
+#endif
+  // Black as the destination holds it: bits set whatever the old pixel,
+  // and bits kept from it.
+  const DWORD blackSet = rl.Pack(DDRgb{0, 0, 0}, 0);
+  const DWORD blackKept = rl.Pack(DDRgb{0, 0, 0}, 0xFFFFFFFFu) & ~blackSet;
+  const size_t width = static_cast<size_t>(outCols.hi - outCols.lo);
+  std::vector<Sum> rowWindows(width);
   for (int r = outRows.lo; r < outRows.hi; ++r) {
     const DDSpan w = windowOf(r, ry, rows);
     if (!started) {
       top = bottom = w.lo;
       started = true;
     }
-    for (; top < std::min(w.lo, bottom); ++top) addRow(top, -1);
-    if (top < w.lo) top = bottom = w.lo;
-    for (; bottom < w.hi; ++bottom) {
-      makeRow(bottom);
-      addRow(bottom, 1);
+    // A full window moving down by one: the row leaving gives its slot to the one entering.
+    if (top + 1 == w.lo && bottom + 1 == w.hi && static_cast<size_t>(bottom - top) == ringRows) {
+      enter(bottom++, top++);
+    } else {
+      for (; top < std::min(w.lo, bottom); ++top) takeOff(top);
+      if (top < w.lo) top = bottom = w.lo;
+      for (; bottom < w.hi; ++bottom) enter(bottom, -1);
     }
-    const P* centreRow = DDPixelRow<P>(sl, sy + r);
-    P* out = DDPixelRow<P>(dl, dy + r);
-    for (int c = outCols.lo; c < outCols.hi; ++c) {
-      if (keyed && !rules.Opaque(centreRow[sx + c])) continue;
-      const WindowSum<long long>& sum = down[static_cast<size_t>(c - outCols.lo)];
-      if (sum.n == 0) continue;
+    // Columns outCols.lo ... of the row, in the source and the destination.
+    const P* const centre = srcBits + static_cast<ptrdiff_t>(sy + r) * srcPitch + sx + outCols.lo;
+    P* const out = DDPixelRow<P>(dl, dy + r) + dx + outCols.lo;
+    // The horizontal window of the first column; each next column's window
+    // takes in column c + rx - 1 and gives up column c - rx - 1 where they
+    // lie inside the source.  The windows of the row first, then the pixels.
+    const DDSpan first = windowOf(outCols.lo, rx, cols);
+    Sum win{0, 0, 0, 0};
+    for (int c = first.lo; c < first.hi; ++c) win += columns[static_cast<size_t>(c - cols.lo)];
+    Sum* const windows = rowWindows.data();
+    windows[0] = win;
+    // Indices into the column sums of the columns taken in and given up.
+    long long in = static_cast<long long>(outCols.lo) + rx - cols.lo;
+    long long gone = static_cast<long long>(outCols.lo) - rx - cols.lo;
+    for (size_t i = 1; i < width; ++i, ++in, ++gone) {
+      if (in < static_cast<long long>(n)) win += columns[static_cast<size_t>(in)];
+      if (gone >= 0) win -= columns[static_cast<size_t>(gone)];
+      windows[i] = win;
+    }
+    for (size_t i = 0; i < width; ++i) {
+      if (keyed && !rl.Opaque(centre[i])) continue;
+      const Sum& sum = windows[i];
+      if (sum[3] == 0) continue;
       // The count changes only near the edges and at keyed pixels.
-      if (static_cast<unsigned long long>(sum.n) != divisor.n()) divisor.Set(static_cast<unsigned long long>(sum.n));
-      const DDRgb avg = tint.Apply(DDRgb{divisor.Of(static_cast<unsigned long long>(sum.r)),
-                                         divisor.Of(static_cast<unsigned long long>(sum.g)),
-                                         divisor.Of(static_cast<unsigned long long>(sum.b))});
-      P& d = out[dx + c];
-      d = static_cast<P>(rules.Pack(avg, d));
+      const auto count = static_cast<unsigned long long>(sum[3]);
+      P& d = out[i];
+#if defined(__SSE2__)
+      if constexpr (sizeof(S) == 4) {
+        if (count >= 2 && count <= kQuickCountMax) {
+          if (count != quickCount) {
+            quickCount = count;
+            quick = _mm_set1_epi32(static_cast<int>(0xFFFFFFFFu / count + 1));
+          }
+          const DWORD bgr = QuickAverages(reinterpret_cast<__m128i>(sum), quick);
+          if (sizeof(P) == 4 && !tinted) {
+            // Bytes 0, 1, 2 of a 32-bit pixel, with the bits of black.
+            d = static_cast<P>(bgr | blackSet | (d & blackKept));
+            continue;
+          }
+          const DDRgb avg = tint.Apply(DDRgb{static_cast<int>((bgr >> 16) & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                                             static_cast<int>(bgr & 0xFF)});
+          d = static_cast<P>(rl.Pack(avg, d));
+          continue;
+        }
+      }
+#endif
+      if (count != divisor.n()) divisor.Set(count);
+      const DDRgb avg = tint.Apply(DDRgb{divisor.Of(static_cast<unsigned long long>(sum[2])),
+                                         divisor.Of(static_cast<unsigned long long>(sum[1])),
+                                         divisor.Of(static_cast<unsigned long long>(sum[0]))});
+      d = static_cast<P>(rl.Pack(avg, d));
     }
   }
+}
+
+// The box blur: sums in 32 bits unless a window of the largest size could
+// pass them.
+template <typename P>
+void Blur(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, int sx, int sy, const RectSpans& spans,
+          int rx, int ry, int colorKey, const DDPixelRules& rules, const DDTint& tint) {
+  // Negative radii give empty windows: nothing is counted anywhere.
+  if (rx <= 0 || ry <= 0) return;
+  if (spans.bothRows.Empty() || spans.bothCols.Empty()) return;
+  const long long across = std::min<long long>(2LL * rx, spans.srcCols.hi - spans.srcCols.lo);
+  const long long down = std::min<long long>(2LL * ry, spans.srcRows.hi - spans.srcRows.lo);
+  if (255 * across * down < (1LL << 31))
+    BlurWithSums<P, int, BlurSum32>(dl, dx, dy, sl, sx, sy, spans, rx, ry, colorKey, rules, tint);
+  else
+    BlurWithSums<P, long long, BlurSum64>(dl, dx, dy, sl, sx, sy, spans, rx, ry, colorKey, rules, tint);
 }
 
 // The colour of one mosaic block (rows br, columns bc of the rectangle), or
@@ -228,7 +320,7 @@ bool DDBltBlur(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int radiusX, in
   DDResolveEffectSurfaces(&dst, &src);
   DDPixelLock dl(dst);
   if (!dl.Locked()) return false;
-  DDPixelLock sl(src);
+  DDPixelLock sl(src, DDPixelLock::kReadOnly);
   if (!sl.Locked()) return false;
   const DDPixelRules rules(dst);
   const DDTint add(tint, rules);
@@ -247,7 +339,7 @@ bool DDBltMosaic(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int size, DDS
   DDResolveEffectSurfaces(&dst, &src);
   DDPixelLock dl(dst);
   if (!dl.Locked()) return false;
-  DDPixelLock sl(src);
+  DDPixelLock sl(src, DDPixelLock::kReadOnly);
   if (!sl.Locked()) return false;
   const DDPixelRules rules(dst);
   const DDTint add(tint, rules);

@@ -22,7 +22,7 @@ int DDIsFullScreenBackBuffer(const DDSURFACEDATA* sd) {
   return (sd == &BackBuffer && g_nWindowMode == 0) ? 1 : 0;
 }
 
-DDPixelLock::DDPixelLock(DDSURFACEDATA* sd) {
+DDPixelLock::DDPixelLock(DDSURFACEDATA* sd, Use use) : m_use(use) {
   if (lpDTCon) {
     DDResolveAlias(&sd);
     DDRedirectBackBuffer(&sd);
@@ -85,6 +85,7 @@ void DDPixelLock::Release() {
         ErrorLogF("D3D_OK != m_lpSD->lpDT->lpSystemSurface->UnlockRect();");
         return;
       }
+      if (m_use == kReadOnly) return;
       if (!lpDevice || FAILED(lpDevice->UpdateSurface(dt->lpSystemSurface, nullptr, dt->lpSurface, nullptr)))
         DebugErrorBoxF(
             "FAILED( lpDevice->UpdateSurface(m_lpSD->lpDT->lpSystemSurface, NULL, m_lpSD->lpDT->lpSurface, NULL)");

@@ -10,10 +10,13 @@
 bool DDLock(DDSURFACEDATA* sd, DDSURFACEDESC2* desc, BYTE** pixels, UINT bpp);
 
 // Locks a surface for one piece of pixel work and writes it back when it
-// ends.  Aliases and the virtual back buffer are resolved first.
+// ends.  Aliases and the virtual back buffer are resolved first.  A lock for
+// reading only does not write the pixels back (a Direct3D render target then
+// keeps the pixels it had, which are the ones read).
 class DDPixelLock {
  public:
-  explicit DDPixelLock(DDSURFACEDATA* sd);
+  enum Use { kReadWrite, kReadOnly };
+  explicit DDPixelLock(DDSURFACEDATA* sd, Use use = kReadWrite);
   ~DDPixelLock();
   DDPixelLock(const DDPixelLock&) = delete;
   DDPixelLock& operator=(const DDPixelLock&) = delete;
@@ -28,6 +31,7 @@ class DDPixelLock {
   int nBitsPerPixel = 32;
   int nBytesPerPixel = 4;
   int nPitch = 0;  // bytes per row
+  Use m_use = kReadWrite;
 };
 
 // 1 when the surface is BackBuffer and the layer runs full screen.
