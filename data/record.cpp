@@ -351,9 +351,8 @@ int CompareRecords(const cRecord& a, const cRecord& b) {
 cRecordFile* OpenRecordFile(const char* path) {
   const char* p = (path && *path) ? path : "err";
   if (std::strlen(p) >= MAX_PATH) return nullptr;
-  std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(p, bytes)) return nullptr;
-  cRecordFile* file = cRecordFile::ForReading(std::move(bytes), p);
+  cRecordFile* file = cRecordFile::OpenForReading(p);
+  if (!file) return nullptr;
   std::uint32_t version = 0;
   if (!file->ReadU32(version)) {  // too short to be a record file
     delete file;
