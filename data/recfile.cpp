@@ -54,14 +54,34 @@ cRecordFile* cRecordFile::ForWriting(std::string path) {
     // written meanwhile are dropped rather than kept.
     f->m_writer = std::make_unique<AtomicFileWriter>();
     f->m_writer->Open(f->m_strPath.c_str());
-    f->m_bytes.reserve(kStreamChunk + 4096);
+    f->m_buffer = std::make_unique<unsigned char[]>(kStreamChunk);
+    f->m_writeAt = f->m_buffer.get();
+    f->m_writeRoom = kStreamChunk;
   }
   return f;
 }
 
+void cRecordFile::WriteBeyondBuffer(const void* src, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(src);
+  if (!m_writer) {
+    m_bytes.insert(m_bytes.end(), p, p + n);
+    return;
+  }
+  Stream();
+  if (n >= kStreamChunk) {
+    if (!m_writer->Failed()) m_writer->Write(p, n);
+    return;
+  }
+  std::memcpy(m_writeAt, p, n);
+  m_writeAt += n;
+  m_writeRoom -= n;
+}
+
 void cRecordFile::Stream() {
-  if (!m_writer->Failed()) m_writer->Write(m_bytes.data(), m_bytes.size());
-  m_bytes.clear();
+  const size_t used = static_cast<size_t>(m_writeAt - m_buffer.get());
+  if (used && !m_writer->Failed()) m_writer->Write(m_buffer.get(), used);
+  m_writeAt = m_buffer.get();
+  m_writeRoom = kStreamChunk;
 }
 
 bool cRecordFile::ReadFromFile(void* dst, size_t n) {
@@ -130,14 +150,6 @@ bool cRecordFile::EnterNested() {
   }
   ++m_nNesting;
   return true;
-}
-
-void cRecordFile::WriteU32(std::uint32_t value) {
-  unsigned char b[4] = {static_cast<unsigned char>(value & 0xFF),
-                        static_cast<unsigned char>((value >> 8) & 0xFF),
-                        static_cast<unsigned char>((value >> 16) & 0xFF),
-                        static_cast<unsigned char>((value >> 24) & 0xFF)};
-  Write(b, 4);
 }
 
 bool cRecordFile::Commit() {

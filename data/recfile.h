@@ -74,11 +74,21 @@ class cRecordFile {
 
   // ---- writing ----
   void Write(const void* src, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(src);
-    m_bytes.insert(m_bytes.end(), p, p + n);
-    if (m_writer && m_bytes.size() >= kStreamChunk) Stream();
+    if (n < m_writeRoom) {
+      std::memcpy(m_writeAt, src, n);
+      m_writeAt += n;
+      m_writeRoom -= n;
+      return;
+    }
+    WriteBeyondBuffer(src, n);
   }
-  void WriteU32(std::uint32_t value);
+  void WriteU32(std::uint32_t value) {
+    const unsigned char b[4] = {static_cast<unsigned char>(value & 0xFF),
+                                static_cast<unsigned char>((value >> 8) & 0xFF),
+                                static_cast<unsigned char>((value >> 16) & 0xFF),
+                                static_cast<unsigned char>((value >> 24) & 0xFF)};
+    Write(b, 4);
+  }
   // Everything written, for a file without a path (kept in memory).
   const std::vector<unsigned char>& Bytes() const { return m_bytes; }
   // Writes the collected bytes to the path atomically; false on any failure.
@@ -89,7 +99,11 @@ class cRecordFile {
   // The reading window of a file opened by path.
   static constexpr size_t kReadWindow = 256 * 1024;
   cRecordFile();
-  void Stream();  // hands the collected bytes to the temporary file
+  // Write's path when the bytes do not fit the buffer: a file kept in memory
+  // collects them; a file written to a path hands the buffer to the temporary
+  // file and takes them, or hands them on at once when they are large.
+  void WriteBeyondBuffer(const void* src, size_t n);
+  void Stream();  // hands the buffered bytes to the temporary file
   // Read's path when the bytes are not all in the window: the bounds check,
   // then the window moved along the file.
   bool ReadBeyondWindow(void* dst, size_t n);
@@ -97,7 +111,7 @@ class cRecordFile {
   bool ReadFromFile(void* dst, size_t n);
 
   std::unique_ptr<AtomicFileWriter> m_writer;
-  // Reading from bytes: all of them.  Writing: the bytes not yet streamed.
+  // Reading from bytes: all of them.  Writing without a path: every byte.
   std::vector<unsigned char> m_bytes;
   // Reading: the bytes at hand (all of m_bytes, or the window of a file read
   // by path), the position in them, where in the file they start and the
@@ -107,8 +121,13 @@ class cRecordFile {
   size_t m_pos = 0;
   size_t m_windowStart = 0;
   size_t m_size = 0;
-  std::FILE* m_file = nullptr;  // a file read by path, and its window
+  std::FILE* m_file = nullptr;  // a file read by path
+  // The window of a file read by path, the buffer of a file written to one.
   std::unique_ptr<unsigned char[]> m_buffer;
+  // Writing to a path: where the next bytes go in the buffer, and the room
+  // left there (always 0 for a file kept in memory).
+  unsigned char* m_writeAt = nullptr;
+  size_t m_writeRoom = 0;
   bool m_bWriting = false;
   bool m_bDamaged = false;
   int m_nNesting = 0;

@@ -131,8 +131,42 @@ void cRecord::Extend(bool isString, void* p, int count, int size) {
   m_pLayout = it->second;
 }
 
+namespace {
+// Every record registers for a version whenever it is read, written, copied
+// or cleared, so the layouts found are also kept per thread in a small table
+// looked up by the address of the class's type information: no lock and no
+// hashing of the type's name.  Layouts never change once made, so a kept one
+// stays right; a type whose information lives at two addresses just fills
+// two slots.
+struct LayoutSlot {
+  const std::type_info* type = nullptr;
+  DWORD version = 0;
+  const Layout* layout = nullptr;
+};
+constexpr size_t kLayoutSlots = 64;
+thread_local LayoutSlot t_layoutSlots[kLayoutSlots];
+
+LayoutSlot& SlotFor(const std::type_info& type, DWORD version) {
+  const auto address = reinterpret_cast<std::uintptr_t>(&type);
+  return t_layoutSlots[((address >> 4) ^ (address >> 10) ^ (version * 7)) % kLayoutSlots];
+}
+}  // namespace
+
 void cRecord::RegisterFor(DWORD version) const {
-  record_detail::CacheKey key{std::type_index(typeid(*this)), version};
+  const std::type_info& type = typeid(*this);
+  LayoutSlot& slot = SlotFor(type, version);
+  if (slot.type == &type && slot.version == version) {
+    m_pLayout = slot.layout;
+    return;
+  }
+  FindLayout(type, version);
+  slot.type = &type;
+  slot.version = version;
+  slot.layout = m_pLayout;
+}
+
+void cRecord::FindLayout(const std::type_info& type, DWORD version) const {
+  record_detail::CacheKey key{std::type_index(type), version};
   {
     std::lock_guard<std::mutex> lock(record_detail::g_layoutMutex);
     auto it = record_detail::TheCache().find(key);
