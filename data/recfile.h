@@ -53,6 +53,14 @@ class cRecordFile {
             (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
     return true;
   }
+  // The next n bytes in place, consumed, when they are all at hand (in the
+  // window); nullptr otherwise, and nothing consumed or marked.
+  const unsigned char* TakeAtHand(size_t n) {
+    if (m_bDamaged || n > m_windowSize - m_pos) return nullptr;
+    const unsigned char* at = m_window + m_pos;
+    m_pos += n;
+    return at;
+  }
   size_t Remaining() const { return m_size - Position(); }
   size_t Position() const { return m_windowStart + m_pos; }
   size_t Size() const { return m_size; }
@@ -81,6 +89,15 @@ class cRecordFile {
       return;
     }
     WriteBeyondBuffer(src, n);
+  }
+  // Room for the next n bytes in the buffer, counted as written: the caller
+  // fills all n.  nullptr when the buffer lacks the room (nothing written).
+  unsigned char* ReserveAtHand(size_t n) {
+    if (n >= m_writeRoom) return nullptr;
+    unsigned char* at = m_writeAt;
+    m_writeAt += n;
+    m_writeRoom -= n;
+    return at;
   }
   void WriteU32(std::uint32_t value) {
     const unsigned char b[4] = {static_cast<unsigned char>(value & 0xFF),

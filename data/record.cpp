@@ -47,6 +47,7 @@ struct Entry {
 struct Layout {
   std::vector<Entry> raw;
   std::vector<Entry> str;
+  size_t rawBytes = 0;  // the stored bytes of all raw entries
   std::map<Entry, Layout*> next;  // guarded by g_layoutMutex
 };
 
@@ -126,6 +127,7 @@ void cRecord::Extend(bool isString, void* p, int count, int size) {
     n->raw = cur->raw;
     n->str = cur->str;
     (isString ? n->str : n->raw).push_back(e);
+    n->rawBytes = cur->rawBytes + (isString ? 0 : static_cast<size_t>(count) * static_cast<size_t>(size));
     it = cur->next.emplace(e, n).first;
   }
   m_pLayout = it->second;
@@ -188,6 +190,17 @@ namespace {
 void* EntryAddress(const Entry& e, unsigned char* base) {
   return e.absolute ? e.absolute : base + e.offset;
 }
+// Copies one raw entry's bytes.  Nearly every entry is a single integer or
+// double, whose copy becomes one load and one store.
+inline void CopyEntryBytes(void* dst, const void* src, size_t n) {
+  switch (n) {
+    case 1: std::memcpy(dst, src, 1); break;
+    case 2: std::memcpy(dst, src, 2); break;
+    case 4: std::memcpy(dst, src, 4); break;
+    case 8: std::memcpy(dst, src, 8); break;
+    default: std::memcpy(dst, src, n); break;
+  }
+}
 cString& StringAt(const Entry& e, unsigned char* base) {
   return *static_cast<cString*>(EntryAddress(e, base));
 }
@@ -212,9 +225,20 @@ void cRecord::Read(cRecordFile* file) {
     if (n > layout->raw.size()) {
       file->MarkDamaged();
     } else {
-      for (std::uint32_t i = 0; i < n; ++i) {
-        const Entry& e = layout->raw[i];
-        if (!file->Read(EntryAddress(e, Base()), static_cast<size_t>(e.count) * e.size)) break;
+      // All the members at once when the file holds them at hand; otherwise
+      // one by one, so that a file cut among them keeps those before the cut.
+      const unsigned char* all = n == layout->raw.size() ? file->TakeAtHand(layout->rawBytes) : nullptr;
+      if (all) {
+        for (const Entry& e : layout->raw) {
+          const size_t bytes = static_cast<size_t>(e.count) * e.size;
+          CopyEntryBytes(EntryAddress(e, Base()), all, bytes);
+          all += bytes;
+        }
+      } else {
+        for (std::uint32_t i = 0; i < n; ++i) {
+          const Entry& e = layout->raw[i];
+          if (!file->Read(EntryAddress(e, Base()), static_cast<size_t>(e.count) * e.size)) break;
+        }
       }
       if (!file->Damaged()) ReadStrings(file);
     }
@@ -251,8 +275,16 @@ void cRecord::Write(cRecordFile* file) {
   RegisterFor(g_nCurVersion);
   const Layout* layout = m_pLayout;
   file->WriteU32(static_cast<std::uint32_t>(layout->raw.size()));
-  for (const Entry& e : layout->raw)
-    file->Write(EntryAddress(e, Base()), static_cast<size_t>(e.count) * e.size);
+  if (unsigned char* all = file->ReserveAtHand(layout->rawBytes)) {
+    for (const Entry& e : layout->raw) {
+      const size_t bytes = static_cast<size_t>(e.count) * e.size;
+      CopyEntryBytes(all, EntryAddress(e, Base()), bytes);
+      all += bytes;
+    }
+  } else {
+    for (const Entry& e : layout->raw)
+      file->Write(EntryAddress(e, Base()), static_cast<size_t>(e.count) * e.size);
+  }
   WriteStrings(file);
 }
 
