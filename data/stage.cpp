@@ -613,17 +613,25 @@ void PrepareCell(cEdStage& stage, T& cell, std::uint32_t index) {
   cell.m_nPosY = static_cast<std::uint16_t>(index >> stage.m_nPitchShift);
 }
 
-// The count is the number of cells written: both come from one list.
-template <class T>
+// The count is the number of cells written: both come from one list.  Each
+// cell is handed to `prepare` just before it is written.
+template <class T, class Prepare>
 void WriteCells(cEdStage& stage, cVector<T>& grid, const std::vector<std::uint32_t>& cells,
-                cRecordFile* file) {
+                cRecordFile* file, Prepare&& prepare) {
   file->WriteU32(static_cast<std::uint32_t>(cells.size()));
   for (std::uint32_t index : cells) {
     T& cell = grid[index];
     PrepareCell(stage, cell, index);
+    prepare(cell, index);
     file->WriteU32(index);
     cell.Write(file);
   }
+}
+
+template <class T>
+void WriteCells(cEdStage& stage, cVector<T>& grid, const std::vector<std::uint32_t>& cells,
+                cRecordFile* file) {
+  WriteCells(stage, grid, cells, file, [](T&, std::uint32_t) {});
 }
 
 // True when the grid has one cell for every index of the stage; otherwise the
@@ -660,15 +668,16 @@ void cEdStage::Write(cRecordFile* file) {
     WriteCells(*this, m_vBlockMap, blocks, file);
 
     // A computer character that holds items takes the item of its own cell:
-    // its held-item index is that item's position in the item part.
-    for (std::uint32_t index : charas) {
-      cEdChara& c = m_vCharaMap[index];
+    // its held-item index is that item's position in the item part.  Both
+    // lists ascend, so the search for each character goes on from where the
+    // search for the one before ended.
+    auto item = items.begin();
+    WriteCells(*this, m_vCharaMap, charas, file, [&](cEdChara& c, std::uint32_t index) {
       c.m_nHeldItem = -1;
-      if (c.m_nControl != 1 || !c.m_bHoldItem) continue;
-      const auto it = std::lower_bound(items.begin(), items.end(), index);
-      if (it != items.end() && *it == index) c.m_nHeldItem = static_cast<std::int32_t>(it - items.begin());
-    }
-    WriteCells(*this, m_vCharaMap, charas, file);
+      if (c.m_nControl != 1 || !c.m_bHoldItem) return;
+      item = std::lower_bound(item, items.end(), index);
+      if (item != items.end() && *item == index) c.m_nHeldItem = static_cast<std::int32_t>(item - items.begin());
+    });
     WriteCells(*this, m_vItemMap, items, file);
   }
 

@@ -283,6 +283,14 @@ TEST_F(StageTest, ALargeFullStageRoundTripsThroughFilesByteForByte) {
     ASSERT_EQ(IsSameItem(back.m_vItemMap[i], s.m_vItemMap[i]), 1) << i;
   }
   EXPECT_EQ(back.FindHero(), back.CellIndex(5, 3));
+  // Every computer character holds the item of its cell, whose position in
+  // the item part is its row-major position; the player holds none.
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < kMaxStageSize; ++x) {
+      const bool hero = x == 5 && y == 3;
+      ASSERT_EQ(back.m_vCharaMap[back.CellIndex(x, y)].m_nHeldItem, hero ? -1 : y * kMaxStageSize + x) << x << "," << y;
+    }
+  }
   ASSERT_TRUE(back.Save("again.stg4_981"));
   EXPECT_EQ(testsupport::ReadHostFile(dir.path() + "/again.stg4_981"), inMemory);
 }
