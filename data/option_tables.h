@@ -16,8 +16,14 @@
 // Number of options of a table ended by an empty text.
 int OptionCount(const char* const* table);
 // True when `value` indexes one of the table's options.
+// The options up to `value` are looked at, not the whole table: the check runs
+// for every member of every cell of a stage.
 inline bool IsOption(const char* const* table, int value) {
-  return value >= 0 && value < OptionCount(table);
+  if (value < 0) return false;
+  for (int i = 0; i <= value; ++i) {
+    if (!table[i] || table[i][0] == '\0') return false;
+  }
+  return true;
 }
 
 // ---- flows ------------------------------------------------------------------------

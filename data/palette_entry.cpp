@@ -1,5 +1,7 @@
 #include "data/palette_entry.h"
 
+#include <cstring>
+
 const char* const InheritSourceNames[] = {"継承しない", "コモンパレット", "ステージパレット", ""};
 const char* const InheritSourceCommonNames[] = {"継承しない", "コモンパレット", ""};
 const char* const InheritSourceStageNames[] = {"継承しない", "ステージパレット", ""};
@@ -97,10 +99,73 @@ void cPaletteEntry::CopyConds(cPaletteEntry& entry, const cPaletteEntry& parent)
   entry.m_bCondLatch = parent.m_bCondLatch;
 }
 
-void InsertInheritFlag(cVector<std::uint8_t>& flags, int length, int at, std::uint8_t value) {
-  if (length <= 0) return;
-  flags.resize(static_cast<size_t>(length), 0);
-  if (at < 0 || at >= length) return;
-  for (int i = length - 1; i > at; --i) flags[static_cast<size_t>(i)] = flags[static_cast<size_t>(i - 1)];
-  flags[static_cast<size_t>(at)] = value;
+// ---- inherit flags ----------------------------------------------------------------
+
+void cInheritFlags::Release() {
+  if (OnHeap()) delete[] m_heap;
+  m_capacity = kInline;
+  m_size = 0;
+}
+
+void cInheritFlags::TakeFrom(cInheritFlags& other) {
+  m_size = other.m_size;
+  m_capacity = other.m_capacity;
+  if (other.OnHeap()) {
+    m_heap = other.m_heap;
+    other.m_capacity = kInline;  // the block is this list's now
+  } else {
+    std::memcpy(m_inline, other.m_inline, kInline);
+  }
+  other.m_size = 0;
+}
+
+void cInheritFlags::Reserve(size_t count) {
+  if (count <= m_capacity) return;
+  auto* block = new std::uint8_t[count];
+  if (m_size) std::memcpy(block, data(), m_size);
+  if (OnHeap()) delete[] m_heap;
+  m_heap = block;
+  m_capacity = static_cast<std::uint32_t>(count);
+}
+
+void cInheritFlags::CopyFrom(const std::uint8_t* flags, size_t count) {
+  Reserve(count);
+  if (count) std::memmove(data(), flags, count);
+  m_size = static_cast<std::uint32_t>(count);
+}
+
+void cInheritFlags::resize(size_t count, std::uint8_t value) {
+  Reserve(count);
+  if (count > m_size) std::memset(data() + m_size, value, count - m_size);
+  m_size = static_cast<std::uint32_t>(count);
+}
+
+void cInheritFlags::assign(size_t count, std::uint8_t value) {
+  Reserve(count);
+  if (count) std::memset(data(), value, count);
+  m_size = static_cast<std::uint32_t>(count);
+}
+
+int cInheritFlags::Fill(std::uint8_t value) {
+  if (m_size) std::memset(data(), value, m_size);
+  return GetSize();
+}
+
+void cInheritFlags::Read(cRecordFile* file) {
+  std::uint32_t stored = 0;
+  if (!file->ReadU32(stored)) return;
+  const auto count = static_cast<std::int32_t>(stored);
+  if (count <= 0) return;
+  if (!file->CanHold(static_cast<std::uint64_t>(count), 1)) return;
+  resize(static_cast<size_t>(count));
+  file->Read(data(), static_cast<size_t>(count));
+}
+
+void cInheritFlags::Write(cRecordFile* file) {
+  file->WriteU32(m_size);
+  if (m_size) file->Write(data(), m_size);
+}
+
+bool cInheritFlags::operator==(const cInheritFlags& other) const {
+  return m_size == other.m_size && (m_size == 0 || std::memcmp(data(), other.data(), m_size) == 0);
 }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "data/cond.h"
 #include "data/containers.h"
@@ -63,9 +64,84 @@ extern const char* const BlockActionNames[];
 extern const char* const ItemSourceNames[];
 extern const char* const ItemSourceCommonNames[];
 
+// The inherit flags of an entry: a byte list like cVector<std::uint8_t> (the
+// same members, the same file form: u32 count, one byte each, a stored count
+// of 0 keeping the list), whose bytes are kept inside the entry up to
+// kInline flags.  Every kind has fewer groups than that, so a stage's cells,
+// hundreds of thousands of them, need no memory block of their own for their
+// flags; a longer stored list is kept in a block of its own.
+class cInheritFlags {
+ public:
+  using value_type = std::uint8_t;
+  using iterator = std::uint8_t*;
+  using const_iterator = const std::uint8_t*;
+  static constexpr std::uint32_t kInline = 40;
+
+  cInheritFlags() = default;
+  cInheritFlags(const cInheritFlags& other) { CopyFrom(other.begin(), other.size()); }
+  cInheritFlags(cInheritFlags&& other) noexcept { TakeFrom(other); }
+  cInheritFlags& operator=(const cInheritFlags& other) {
+    if (this != &other) CopyFrom(other.begin(), other.size());
+    return *this;
+  }
+  cInheritFlags& operator=(cInheritFlags&& other) noexcept {
+    if (this != &other) {
+      Release();
+      TakeFrom(other);
+    }
+    return *this;
+  }
+  cInheritFlags& operator=(const std::vector<std::uint8_t>& flags) {
+    CopyFrom(flags.data(), flags.size());
+    return *this;
+  }
+  ~cInheritFlags() { Release(); }
+
+  size_t size() const { return m_size; }
+  int GetSize() const { return static_cast<int>(m_size); }
+  bool empty() const { return m_size == 0; }
+  std::uint8_t* data() { return OnHeap() ? m_heap : m_inline; }
+  const std::uint8_t* data() const { return OnHeap() ? m_heap : m_inline; }
+  iterator begin() { return data(); }
+  iterator end() { return data() + m_size; }
+  const_iterator begin() const { return data(); }
+  const_iterator end() const { return data() + m_size; }
+  std::uint8_t& operator[](size_t i) { return data()[i]; }
+  const std::uint8_t& operator[](size_t i) const { return data()[i]; }
+
+  // Flags added by a longer size take `value`.
+  void resize(size_t count, std::uint8_t value = 0);
+  void assign(size_t count, std::uint8_t value);
+  // Every flag set to `value`; returns the count.
+  int Fill(std::uint8_t value);
+
+  // The cVector::Read form: u32 count; 0 or below keeps the list; a count the
+  // file cannot hold marks it damaged.
+  void Read(cRecordFile* file);
+  void Write(cRecordFile* file);
+
+  bool operator==(const cInheritFlags& other) const;
+  bool operator!=(const cInheritFlags& other) const { return !(*this == other); }
+
+ private:
+  bool OnHeap() const { return m_capacity > kInline; }
+  void CopyFrom(const std::uint8_t* flags, size_t count);
+  void TakeFrom(cInheritFlags& other);
+  void Release();
+  // Room for `count` flags, the present ones kept.
+  void Reserve(size_t count);
+
+  std::uint32_t m_size = 0;
+  std::uint32_t m_capacity = kInline;
+  union {
+    std::uint8_t m_inline[kInline] = {};
+    std::uint8_t* m_heap;
+  };
+};
+
 class cPaletteEntry : public cRecord {
  public:
-  using InheritFlags = cVector<std::uint8_t>;
+  using InheritFlags = cInheritFlags;
 
   // Column and row of the stage cell holding the object; set by the stage
   // writer, no meaning in a palette entry.
@@ -158,4 +234,11 @@ void ApplyInheritFrom(T& entry, void (*const (&table)[N])(T&, const T&), const c
 // Inserting a new field group into a flag list: the list made `length` long
 // (new flags 0), every flag from `at` to the second-to-last moved up one
 // place (the last is lost) and flag `at` set to `value`.
-void InsertInheritFlag(cVector<std::uint8_t>& flags, int length, int at, std::uint8_t value);
+template <class Flags>
+void InsertInheritFlag(Flags& flags, int length, int at, std::uint8_t value) {
+  if (length <= 0) return;
+  flags.resize(static_cast<size_t>(length), 0);
+  if (at < 0 || at >= length) return;
+  for (int i = length - 1; i > at; --i) flags[static_cast<size_t>(i)] = flags[static_cast<size_t>(i - 1)];
+  flags[static_cast<size_t>(at)] = value;
+}

@@ -47,6 +47,7 @@ struct Entry {
 struct Layout {
   std::vector<Entry> raw;
   std::vector<Entry> str;
+  size_t rawBytes = 0;  // the stored bytes of all raw entries
   std::map<Entry, Layout*> next;  // guarded by g_layoutMutex
 };
 
@@ -126,13 +127,48 @@ void cRecord::Extend(bool isString, void* p, int count, int size) {
     n->raw = cur->raw;
     n->str = cur->str;
     (isString ? n->str : n->raw).push_back(e);
+    n->rawBytes = cur->rawBytes + (isString ? 0 : static_cast<size_t>(count) * static_cast<size_t>(size));
     it = cur->next.emplace(e, n).first;
   }
   m_pLayout = it->second;
 }
 
+namespace {
+// Every record registers for a version whenever it is read, written, copied
+// or cleared, so the layouts found are also kept per thread in a small table
+// looked up by the address of the class's type information: no lock and no
+// hashing of the type's name.  Layouts never change once made, so a kept one
+// stays right; a type whose information lives at two addresses just fills
+// two slots.
+struct LayoutSlot {
+  const std::type_info* type = nullptr;
+  DWORD version = 0;
+  const Layout* layout = nullptr;
+};
+constexpr size_t kLayoutSlots = 64;
+thread_local LayoutSlot t_layoutSlots[kLayoutSlots];
+
+LayoutSlot& SlotFor(const std::type_info& type, DWORD version) {
+  const auto address = reinterpret_cast<std::uintptr_t>(&type);
+  return t_layoutSlots[((address >> 4) ^ (address >> 10) ^ (version * 7)) % kLayoutSlots];
+}
+}  // namespace
+
 void cRecord::RegisterFor(DWORD version) const {
-  record_detail::CacheKey key{std::type_index(typeid(*this)), version};
+  const std::type_info& type = typeid(*this);
+  LayoutSlot& slot = SlotFor(type, version);
+  if (slot.type == &type && slot.version == version) {
+    m_pLayout = slot.layout;
+    return;
+  }
+  FindLayout(type, version);
+  slot.type = &type;
+  slot.version = version;
+  slot.layout = m_pLayout;
+}
+
+void cRecord::FindLayout(const std::type_info& type, DWORD version) const {
+  record_detail::CacheKey key{std::type_index(type), version};
   {
     std::lock_guard<std::mutex> lock(record_detail::g_layoutMutex);
     auto it = record_detail::TheCache().find(key);
@@ -153,6 +189,17 @@ size_t cRecord::StringMemberCount() const { return m_pLayout->str.size(); }
 namespace {
 void* EntryAddress(const Entry& e, unsigned char* base) {
   return e.absolute ? e.absolute : base + e.offset;
+}
+// Copies one raw entry's bytes.  Nearly every entry is a single integer or
+// double, whose copy becomes one load and one store.
+inline void CopyEntryBytes(void* dst, const void* src, size_t n) {
+  switch (n) {
+    case 1: std::memcpy(dst, src, 1); break;
+    case 2: std::memcpy(dst, src, 2); break;
+    case 4: std::memcpy(dst, src, 4); break;
+    case 8: std::memcpy(dst, src, 8); break;
+    default: std::memcpy(dst, src, n); break;
+  }
 }
 cString& StringAt(const Entry& e, unsigned char* base) {
   return *static_cast<cString*>(EntryAddress(e, base));
@@ -178,9 +225,20 @@ void cRecord::Read(cRecordFile* file) {
     if (n > layout->raw.size()) {
       file->MarkDamaged();
     } else {
-      for (std::uint32_t i = 0; i < n; ++i) {
-        const Entry& e = layout->raw[i];
-        if (!file->Read(EntryAddress(e, Base()), static_cast<size_t>(e.count) * e.size)) break;
+      // All the members at once when the file holds them at hand; otherwise
+      // one by one, so that a file cut among them keeps those before the cut.
+      const unsigned char* all = n == layout->raw.size() ? file->TakeAtHand(layout->rawBytes) : nullptr;
+      if (all) {
+        for (const Entry& e : layout->raw) {
+          const size_t bytes = static_cast<size_t>(e.count) * e.size;
+          CopyEntryBytes(EntryAddress(e, Base()), all, bytes);
+          all += bytes;
+        }
+      } else {
+        for (std::uint32_t i = 0; i < n; ++i) {
+          const Entry& e = layout->raw[i];
+          if (!file->Read(EntryAddress(e, Base()), static_cast<size_t>(e.count) * e.size)) break;
+        }
       }
       if (!file->Damaged()) ReadStrings(file);
     }
@@ -217,8 +275,16 @@ void cRecord::Write(cRecordFile* file) {
   RegisterFor(g_nCurVersion);
   const Layout* layout = m_pLayout;
   file->WriteU32(static_cast<std::uint32_t>(layout->raw.size()));
-  for (const Entry& e : layout->raw)
-    file->Write(EntryAddress(e, Base()), static_cast<size_t>(e.count) * e.size);
+  if (unsigned char* all = file->ReserveAtHand(layout->rawBytes)) {
+    for (const Entry& e : layout->raw) {
+      const size_t bytes = static_cast<size_t>(e.count) * e.size;
+      CopyEntryBytes(all, EntryAddress(e, Base()), bytes);
+      all += bytes;
+    }
+  } else {
+    for (const Entry& e : layout->raw)
+      file->Write(EntryAddress(e, Base()), static_cast<size_t>(e.count) * e.size);
+  }
   WriteStrings(file);
 }
 
@@ -351,9 +417,8 @@ int CompareRecords(const cRecord& a, const cRecord& b) {
 cRecordFile* OpenRecordFile(const char* path) {
   const char* p = (path && *path) ? path : "err";
   if (std::strlen(p) >= MAX_PATH) return nullptr;
-  std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(p, bytes)) return nullptr;
-  cRecordFile* file = cRecordFile::ForReading(std::move(bytes), p);
+  cRecordFile* file = cRecordFile::OpenForReading(p);
+  if (!file) return nullptr;
   std::uint32_t version = 0;
   if (!file->ReadU32(version)) {  // too short to be a record file
     delete file;

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <typeinfo>
 
 #include "data/cstring.h"
 #include "data/recfile.h"
@@ -102,6 +103,9 @@ class cRecord {
   void WriteStrings(cRecordFile* file);
 
  private:
+  // RegisterFor's lookup in the registries shared by all threads, registering
+  // through RegisterMembers when the class meets the version first.
+  void FindLayout(const std::type_info& type, DWORD version) const;
   void AddRaw(void* p, int count, int size);
   void Extend(bool isString, void* p, int count, int size);
   unsigned char* Base() { return reinterpret_cast<unsigned char*>(this); }

@@ -96,6 +96,18 @@ void BuildGrid(cVector<T>& grid, int count) {
   grid.assign(static_cast<size_t>(count), T());
 }
 
+// The size members of a width and height (the grids are left alone).
+void SetDimensions(cEdStage& s, int width, int height) {
+  s.m_nWidth = width;
+  s.m_nHeight = height;
+  s.m_nWidthDot = width * kCellDots;
+  s.m_nHeightDot = height * kCellDots;
+  s.m_nPitchShift = StagePitchShift(width);
+  s.m_nPitch = 1 << s.m_nPitchShift;
+}
+
+void LowerScrollLimits(cEdStage& s);
+
 // The game's placement list: u32 n, then n × (u32 cell index, record); the
 // index is not used.
 template <class T>
@@ -423,28 +435,51 @@ bool StoredSizeFits(const cEdStage& s) {
   return s.m_nPitch == (1 << s.m_nPitchShift) && s.m_nPitch >= s.m_nWidth;
 }
 
-// The editor's sparse cell list: u32 n, then n × (u32 cell index, record).
-// The index is taken apart with the pitch the file was written with, so a
-// cell lands in its column and row; an index outside the stage marks the
-// file damaged.
+// The editor's sparse cell list: u32 n, then n × (u32 cell index, record),
+// read into an empty grid that is left whole: pitch × height cells, the
+// cells the list does not hold empty, however the list ends.  The index is
+// taken apart with the pitch the file was written with, so a cell lands in
+// its column and row; an index outside the stage marks the file damaged.
+//
+// The grid is reserved once and each cell is built where it belongs as it is
+// read: the writer stores cells in index order, so every cell of the list
+// lies past those before it, and only the empty cells between are copies of
+// an empty one.  A cell that lies before the end of the grid built so far (a
+// list out of order, or a cell given twice) is read over the cell there, as
+// into a grid built whole beforehand.
 template <class T>
-void ReadCells(cEdStage& stage, cVector<T>& grid, cRecordFile* file, int storedShift) {
-  std::uint32_t n = 0;
-  if (!file->ReadU32(n)) return;
-  if (!file->CanHold(n, kMinCellBytes)) return;
-  const std::uint32_t columnMask = (1u << storedShift) - 1;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    std::uint32_t index = 0;
-    if (!file->ReadU32(index)) return;
-    const std::uint32_t x = index & columnMask;
-    const std::uint32_t y = index >> storedShift;
-    if (x >= static_cast<std::uint32_t>(stage.m_nWidth) || y >= static_cast<std::uint32_t>(stage.m_nHeight)) {
-      file->MarkDamaged();
-      return;
+void ReadGrid(cEdStage& stage, cVector<T>& grid, cRecordFile* file, int storedShift) {
+  const auto cellCount = static_cast<size_t>(stage.CellCount());
+  const T empty;
+  grid.clear();
+  grid.reserve(cellCount);
+  auto readCells = [&] {
+    std::uint32_t n = 0;
+    if (file->Damaged() || !file->ReadU32(n)) return;
+    if (!file->CanHold(n, kMinCellBytes)) return;
+    const std::uint32_t columnMask = (1u << storedShift) - 1;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      std::uint32_t index = 0;
+      if (!file->ReadU32(index)) return;
+      const std::uint32_t x = index & columnMask;
+      const std::uint32_t y = index >> storedShift;
+      if (x >= static_cast<std::uint32_t>(stage.m_nWidth) || y >= static_cast<std::uint32_t>(stage.m_nHeight)) {
+        file->MarkDamaged();
+        return;
+      }
+      const auto cell = static_cast<size_t>(stage.CellIndex(static_cast<int>(x), static_cast<int>(y)));
+      if (cell < grid.size()) {
+        grid[cell].Read(file);
+      } else {
+        while (grid.size() < cell) grid.push_back(empty);
+        grid.push_back(empty);
+        grid.back().Read(file);
+      }
+      if (file->Damaged()) return;
     }
-    grid[static_cast<size_t>(stage.CellIndex(static_cast<int>(x), static_cast<int>(y)))].Read(file);
-    if (file->Damaged()) return;
-  }
+  };
+  readCells();
+  while (grid.size() < cellCount) grid.push_back(empty);
 }
 
 }  // namespace
@@ -486,10 +521,11 @@ void cEdStage::Read(cRecordFile* file) {
     cVector<cEdBlock>().swap(m_vBlockMap);
     cVector<cEdChara>().swap(m_vCharaMap);
     cVector<cEdItem>().swap(m_vItemMap);
-    SetSize(m_nWidth, m_nHeight, 0, 0);
-    ReadCells(*this, m_vBlockMap, file, storedShift);
-    if (!file->Damaged()) ReadCells(*this, m_vCharaMap, file, storedShift);
-    if (!file->Damaged()) ReadCells(*this, m_vItemMap, file, storedShift);
+    SetDimensions(*this, m_nWidth, m_nHeight);
+    ReadGrid(*this, m_vBlockMap, file, storedShift);
+    ReadGrid(*this, m_vCharaMap, file, storedShift);
+    ReadGrid(*this, m_vItemMap, file, storedShift);
+    LowerScrollLimits(*this);
   }
   if (file->Damaged()) return;
 
@@ -577,17 +613,25 @@ void PrepareCell(cEdStage& stage, T& cell, std::uint32_t index) {
   cell.m_nPosY = static_cast<std::uint16_t>(index >> stage.m_nPitchShift);
 }
 
-// The count is the number of cells written: both come from one list.
-template <class T>
+// The count is the number of cells written: both come from one list.  Each
+// cell is handed to `prepare` just before it is written.
+template <class T, class Prepare>
 void WriteCells(cEdStage& stage, cVector<T>& grid, const std::vector<std::uint32_t>& cells,
-                cRecordFile* file) {
+                cRecordFile* file, Prepare&& prepare) {
   file->WriteU32(static_cast<std::uint32_t>(cells.size()));
   for (std::uint32_t index : cells) {
     T& cell = grid[index];
     PrepareCell(stage, cell, index);
+    prepare(cell, index);
     file->WriteU32(index);
     cell.Write(file);
   }
+}
+
+template <class T>
+void WriteCells(cEdStage& stage, cVector<T>& grid, const std::vector<std::uint32_t>& cells,
+                cRecordFile* file) {
+  WriteCells(stage, grid, cells, file, [](T&, std::uint32_t) {});
 }
 
 // True when the grid has one cell for every index of the stage; otherwise the
@@ -624,15 +668,16 @@ void cEdStage::Write(cRecordFile* file) {
     WriteCells(*this, m_vBlockMap, blocks, file);
 
     // A computer character that holds items takes the item of its own cell:
-    // its held-item index is that item's position in the item part.
-    for (std::uint32_t index : charas) {
-      cEdChara& c = m_vCharaMap[index];
+    // its held-item index is that item's position in the item part.  Both
+    // lists ascend, so the search for each character goes on from where the
+    // search for the one before ended.
+    auto item = items.begin();
+    WriteCells(*this, m_vCharaMap, charas, file, [&](cEdChara& c, std::uint32_t index) {
       c.m_nHeldItem = -1;
-      if (c.m_nControl != 1 || !c.m_bHoldItem) continue;
-      const auto it = std::lower_bound(items.begin(), items.end(), index);
-      if (it != items.end() && *it == index) c.m_nHeldItem = static_cast<std::int32_t>(it - items.begin());
-    }
-    WriteCells(*this, m_vCharaMap, charas, file);
+      if (c.m_nControl != 1 || !c.m_bHoldItem) return;
+      item = std::lower_bound(item, items.end(), index);
+      if (item != items.end() && *item == index) c.m_nHeldItem = static_cast<std::int32_t>(item - items.begin());
+    });
     WriteCells(*this, m_vItemMap, items, file);
   }
 
@@ -752,12 +797,7 @@ int cEdStage::SetSize(int width, int height, int modeX, int modeY) {
     oldItems.swap(m_vItemMap);
   }
 
-  m_nWidth = width;
-  m_nHeight = height;
-  m_nWidthDot = width * kCellDots;
-  m_nHeightDot = height * kCellDots;
-  m_nPitchShift = StagePitchShift(width);
-  m_nPitch = 1 << m_nPitchShift;
+  SetDimensions(*this, width, height);
   BuildGrid(m_vBlockMap, CellCount());
   BuildGrid(m_vCharaMap, CellCount());
   BuildGrid(m_vItemMap, CellCount());

@@ -39,14 +39,13 @@ StageFileState CheckTrailer(const char* path) {
     CloseRecordFile(file);
     return StageFileState::Loadable;
   }
-  // The version has been read, so the file holds at least four bytes.
-  const std::vector<unsigned char>& bytes = file->Bytes();
-  const unsigned char* last = bytes.data() + bytes.size() - 4;
-  const std::uint32_t value = static_cast<std::uint32_t>(last[0]) | static_cast<std::uint32_t>(last[1]) << 8 |
-                              static_cast<std::uint32_t>(last[2]) << 16 |
-                              static_cast<std::uint32_t>(last[3]) << 24;
+  // The version has been read, so the file holds at least four bytes; only
+  // those last four are read, not the whole file.  Bytes that cannot be read
+  // are left to the load to report.
+  std::uint32_t value = 0;
+  const bool read = file->LastU32(value);
   CloseRecordFile(file);
-  return value == kStageTrailer ? StageFileState::Loadable : StageFileState::Broken;
+  return !read || value == kStageTrailer ? StageFileState::Loadable : StageFileState::Broken;
 }
 
 StageFileMover& MoveHook() {

@@ -148,6 +148,74 @@ TEST_F(RecordTest, RoundTripGivesIdenticalBytes) {
   EXPECT_EQ(back.m_vecItems[0].m_nValue, 9);
 }
 
+// Files larger than the reading window and the save buffer (256 KB each):
+// records straddle their edges at many offsets.  The file saved holds the
+// bytes the same record gives in memory, and reads back to the same record.
+TEST_F(RecordTest, LargeFilesRoundTripThroughTheReadingWindowAndTheSaveBuffer) {
+  cTestRecord r;
+  r.m_strName = "大きな記録";
+  r.m_vecItems.resize(60000);
+  for (size_t i = 0; i < r.m_vecItems.size(); ++i) {
+    r.m_vecItems[i].m_nValue = static_cast<int>(i) * 7 - 3;
+    r.m_vecItems[i].m_strText = std::string(i % 23, static_cast<char>('a' + i % 26));
+  }
+  cRecordFile* memory = cRecordFile::ForWriting("");
+  memory->WriteU32(g_nCurVersion);
+  r.Write(memory);
+  const std::vector<uint8_t> expected(memory->Bytes().begin(), memory->Bytes().end());
+  delete memory;
+  ASSERT_GT(expected.size(), 4u * 256 * 1024);
+
+  ASSERT_TRUE(r.Save("big.dat"));
+  EXPECT_EQ(ReadHostFile(dir_.path() + "/big.dat"), expected);
+  cTestRecord back;
+  ASSERT_TRUE(back.Load("big.dat"));
+  EXPECT_EQ(back.m_strName, "大きな記録");
+  ASSERT_EQ(back.m_vecItems.size(), r.m_vecItems.size());
+  for (size_t i = 0; i < r.m_vecItems.size(); ++i) ASSERT_TRUE(back.m_vecItems[i] == r.m_vecItems[i]) << i;
+  ASSERT_TRUE(back.Save("again.dat"));
+  EXPECT_EQ(ReadHostFile(dir_.path() + "/again.dat"), expected);
+}
+
+// Reading by path is bounded by the file's size as reading from memory is: a
+// text longer than the window reads whole, and every cut of the file, at the
+// window's edge or inside the long text, fails the load.
+TEST_F(RecordTest, ReadingByPathIsBoundedByTheFileSize) {
+  const std::string longText(300 * 1024 + 5, 'x');
+  const std::vector<uint8_t> good = CurrentLayout(1, 2, 3, 4, 0.5, 1, 5, longText).data();
+  WriteHostFile(dir_.path() + "/long.dat", good);
+  cTestRecord r;
+  ASSERT_TRUE(r.Load("long.dat"));
+  EXPECT_EQ(r.m_strName.std(), longText);
+  EXPECT_EQ(r.m_nLate, 5u);
+
+  const size_t window = 256 * 1024;
+  for (size_t cut : {size_t{30}, size_t{60}, window - 1, window, window + 1, good.size() - 5, good.size() - 1}) {
+    SCOPED_TRACE(cut);
+    WriteHostFile(dir_.path() + "/cut.dat", std::vector<uint8_t>(good.begin(), good.begin() + cut));
+    cTestRecord c;
+    EXPECT_FALSE(c.Load("cut.dat"));
+    EXPECT_FALSE(g_bErrorStop);
+  }
+}
+
+// A file cut after it was opened ends the reading where its bytes end: the
+// file is damaged, nothing is read from beyond.
+TEST_F(RecordTest, AFileThatShrinksWhileReadIsDamaged) {
+  const std::vector<uint8_t> good = CurrentLayout(1, 2, 3, 4, 0.5, 1, 5, std::string(300 * 1024, 'y')).data();
+  WriteHostFile(dir_.path() + "/shrinks.dat", good);
+  cRecordFile* file = OpenRecordFile("shrinks.dat");
+  ASSERT_NE(file, nullptr);
+  std::uint32_t last = 0;
+  ASSERT_TRUE(file->LastU32(last));
+  EXPECT_EQ(last, 0u);  // the empty item list
+  WriteHostFile(dir_.path() + "/shrinks.dat", std::vector<uint8_t>(good.begin(), good.begin() + 1000));
+  cTestRecord r;
+  r.Read(file);
+  EXPECT_TRUE(file->Damaged());
+  CloseRecordFile(file);
+}
+
 TEST_F(RecordTest, OlderFileKeepsDefaultsOfLaterMembersAndSavesCurrentLayout) {
   // Version 450: a, obsolete text, arr[3], d, flag, obsolete u32; no late member, no list.
   Bytes old;

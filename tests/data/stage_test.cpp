@@ -3,12 +3,15 @@
 // the game's plain-list reading and writing forms.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "data/option_tables.h"
 #include "data/stage.h"
+#include "platform/fs/files.h"
+#include "tests/support/temp_dir.h"
 #include "tests/data/stage_test_util.h"
 
 using paltest::ReadRecordBytes;
@@ -232,6 +235,113 @@ TEST_F(StageTest, LargerRandomStageRoundTrips) {
   EXPECT_EQ(y, 32);
   EXPECT_EQ(back.m_vBack[2].m_strImage, "bmp\\back.bmp");
   EXPECT_EQ(back.m_vValInfo[999].m_strName, "最後");
+}
+
+// ---- large stages through files ---------------------------------------------------------
+
+// A stage of the largest width with every cell holding a block, a character
+// with a flow of one command and an item, their values varied by position.
+void FillFullStage(cEdStage& s, int height) {
+  ASSERT_EQ(s.SetSize(kMaxStageSize, height, 0, 0), 1);
+  s.m_strName = "満杯";
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < kMaxStageSize; ++x) {
+      const int i = s.CellIndex(x, y);
+      const std::string tag = std::to_string(x * 7 + y);
+      s.m_vBlockMap[i] = MakeBlock(1 + (x + y) % 90, ("b" + tag).c_str());
+      cEdChara chara = MakeChara(1 + x % 60, 1, (x % 3 == 0 ? "敵キャラ" : "c" + tag).c_str());
+      chara.m_nHP = x * 3 + y;
+      chara.m_vFlow.resize(1);
+      chara.m_vFlow[0].m_vCmd.resize(1);
+      s.m_vCharaMap[i] = chara;
+      s.m_vItemMap[i] = MakeItem(1 + y % 40, ("i" + tag).c_str());
+    }
+  }
+  s.m_vCharaMap[s.CellIndex(5, 3)] = MakeChara(2, 0, "主人公");
+}
+
+// Saved to a file, the full stage is exactly the bytes it gives in memory; read
+// back from the file (through many reading windows) and saved again, it gives
+// the same bytes once more.
+TEST_F(StageTest, ALargeFullStageRoundTripsThroughFilesByteForByte) {
+  testsupport::ScopedTempDir dir;
+  cEdStage s;
+  FillFullStage(s, 24);
+  const ByteVec inMemory = RecordBytes(s);
+  ASSERT_GT(inMemory.size(), 8u * 256 * 1024);
+  ASSERT_TRUE(s.Save("full.stg4_981"));
+  EXPECT_EQ(testsupport::ReadHostFile(dir.path() + "/full.stg4_981"), inMemory);
+
+  cEdStage back;
+  ASSERT_TRUE(back.Load("full.stg4_981"));
+  ASSERT_EQ(back.m_vBlockMap.GetSize(), back.CellCount());
+  ASSERT_EQ(back.m_vCharaMap.GetSize(), back.CellCount());
+  ASSERT_EQ(back.m_vItemMap.GetSize(), back.CellCount());
+  for (int i = 0; i < s.CellCount(); ++i) {
+    ASSERT_EQ(IsSameBlock(back.m_vBlockMap[i], s.m_vBlockMap[i]), 1) << i;
+    ASSERT_EQ(IsSameChara(back.m_vCharaMap[i], s.m_vCharaMap[i]), 1) << i;
+    ASSERT_EQ(IsSameItem(back.m_vItemMap[i], s.m_vItemMap[i]), 1) << i;
+  }
+  EXPECT_EQ(back.FindHero(), back.CellIndex(5, 3));
+  // Every computer character holds the item of its cell, whose position in
+  // the item part is its row-major position; the player holds none.
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < kMaxStageSize; ++x) {
+      const bool hero = x == 5 && y == 3;
+      ASSERT_EQ(back.m_vCharaMap[back.CellIndex(x, y)].m_nHeldItem, hero ? -1 : y * kMaxStageSize + x) << x << "," << y;
+    }
+  }
+  ASSERT_TRUE(back.Save("again.stg4_981"));
+  EXPECT_EQ(testsupport::ReadHostFile(dir.path() + "/again.stg4_981"), inMemory);
+}
+
+// A save that fails part way (the disk full after some buffers) returns 0 and
+// leaves the last good file as it was, with no temporary beside it.
+TEST_F(StageTest, AFailedSaveOfALargeStageLeavesTheLastGoodFile) {
+  testsupport::ScopedTempDir dir;
+  cEdStage s;
+  FillFullStage(s, 24);
+  ASSERT_TRUE(s.Save("full.stg4_981"));
+  const auto good = testsupport::ReadHostFile(dir.path() + "/full.stg4_981");
+  s.m_vBlockMap[0] = MakeBlock(3, "changed");
+  for (int failAfter : {0, 1, 5}) {
+    SCOPED_TRACE(failAfter);
+    int writes = 0;
+    SetWriteFaultHook([&](const std::string&) { return writes++ >= failAfter; });
+    EXPECT_EQ(s.Save("full.stg4_981"), 0);
+    SetWriteFaultHook(nullptr);
+    EXPECT_EQ(testsupport::ReadHostFile(dir.path() + "/full.stg4_981"), good);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      ++files;
+      EXPECT_EQ(entry.path().filename(), "full.stg4_981");
+    }
+    EXPECT_EQ(files, 1);
+  }
+}
+
+// Every cut of a large stage file fails the load; a cut among the cell lists
+// leaves every grid whole (pitch × height cells), the cells after the cut
+// empty.
+TEST_F(StageTest, CutCopiesOfALargeStageFailToLoadAndLeaveWholeGrids) {
+  testsupport::ScopedTempDir dir;
+  cEdStage s;
+  FillFullStage(s, 12);
+  const ByteVec bytes = RecordBytes(s);
+  const size_t window = 256 * 1024;
+  for (size_t cut : {bytes.size() / 5, window - 2, window + 3, bytes.size() / 2, bytes.size() * 4 / 5,
+                     bytes.size() - 4, bytes.size() - 1}) {
+    SCOPED_TRACE(cut);
+    testsupport::WriteHostFile(dir.path() + "/cut.stg4_981", ByteVec(bytes.begin(), bytes.begin() + cut));
+    cEdStage t;
+    EXPECT_FALSE(t.Load("cut.stg4_981"));
+    EXPECT_EQ(t.m_nWidth, kMaxStageSize);
+    EXPECT_EQ(t.m_vBlockMap.GetSize(), t.CellCount());
+    EXPECT_EQ(t.m_vCharaMap.GetSize(), t.CellCount());
+    EXPECT_EQ(t.m_vItemMap.GetSize(), t.CellCount());
+    if (cut < bytes.size() / 2) EXPECT_EQ(t.m_vItemMap[t.CellCount() - 1].m_nGraphicNo, 0);
+  }
+  EXPECT_FALSE(g_bErrorStop);
 }
 
 // ---- damaged and older files --------------------------------------------------------------
