@@ -337,23 +337,30 @@ TEST_F(SampleGameTest, StoryRunSavedToASlotRankedAndReplayedFromItsFile) {
   ASSERT_GT(run.m_nTotalScore, 0);
   EXPECT_EQ(run.m_vEventCleared.At(1), 1) << "the first world is not marked cleared";
 
-  // The world map's menu: "セーブ", the first slot, "セーブする".
+  // The new game was started in the first slot, which the world map saved
+  // into by itself on the way back from the world; the world map's menu
+  // saves into the second: "セーブ", the second slot, "セーブする".
   Steps(60);
   Keep("story_world_map.png");
+  cString autoSlot, chosenSlot;
+  MakeStoryFileName(autoSlot, 0);
+  MakeStoryFileName(chosenSlot, 1);
+  EXPECT_TRUE(FileExists(autoSlot.c_str())) << autoSlot.c_str();
+  EXPECT_FALSE(FileExists(chosenSlot.c_str())) << chosenSlot.c_str();
   Press(0, kCancel);
   ASSERT_TRUE(RunUntilScene(kSceneSaveSlots));
   Steps(30);
   Keep("save_menu.png");
   Press(0, kDecide);
+  Press(kInputDown);
   Keep("save_slots.png");
-  Press(0, kDecide);  // the first slot; the confirmation opens on "やっぱりやめる"
+  Press(0, kDecide);  // the confirmation opens on "やっぱりやめる"
   Press(kInputUp);
   Keep("save_confirm.png");
   Press(0, kDecide);
-  cString slotPath;
-  MakeStoryFileName(slotPath, 0);
-  EXPECT_TRUE(FileExists(slotPath.c_str())) << slotPath.c_str();
-  EXPECT_EQ(g_SaveData.m_nAutoSaveSlot, 0);
+  EXPECT_TRUE(FileExists(chosenSlot.c_str())) << chosenSlot.c_str();
+  EXPECT_EQ(g_SaveData.m_nAutoSaveSlot, 1);
+  Keep("saved.png");
   // Back to the menu, "タイトルへ" and its confirmation.
   Press(0, kCancel);
   ChooseRow([](int row) { return row == 3; });
@@ -361,19 +368,20 @@ TEST_F(SampleGameTest, StoryRunSavedToASlotRankedAndReplayedFromItsFile) {
   Press(0, kDecide);
   ASSERT_TRUE(RunUntilScene(kSceneTitle)) << Messages();
 
-  // The slot holds the run: the world played, where the hero stands, the
+  // Both slots hold the run: the world played, where the hero stands, the
   // score and the cleared world.
-  cSaveData slot;
-  slot.Reset(static_cast<int>(g_System.m_nChallengeWorlds));
-  ASSERT_TRUE(slot.Load(slotPath.c_str()));
-  EXPECT_STREQ(slot.m_strStagePath.c_str(), "data\\stg4\\W1.");
-  EXPECT_EQ(slot.m_nChallengeNo, 1);
-  EXPECT_EQ(slot.m_nMapX, 6);
-  EXPECT_EQ(slot.m_nMapY, 10);
-  EXPECT_EQ(slot.m_nTotalScore, run.m_nTotalScore);
-  EXPECT_EQ(slot.m_nBestSum, run.m_nTotalScore);
-  EXPECT_EQ(slot.m_vEventCleared.At(1), 1);
-  EXPECT_EQ(slot.m_bStoryPlay, 0);
+  for (const cString* path : {&autoSlot, &chosenSlot}) {
+    cSaveData slot;
+    ASSERT_TRUE(slot.Load(path->c_str())) << path->c_str();
+    EXPECT_STREQ(slot.m_strStagePath.c_str(), "data\\stg4\\W1.");
+    EXPECT_EQ(slot.m_nChallengeNo, 1);
+    EXPECT_EQ(slot.m_nMapX, 6);
+    EXPECT_EQ(slot.m_nMapY, 10);
+    EXPECT_EQ(slot.m_nTotalScore, run.m_nTotalScore);
+    EXPECT_EQ(slot.m_nBestSum, run.m_nTotalScore);
+    EXPECT_EQ(slot.m_vEventCleared.At(1), 1);
+    EXPECT_EQ(slot.m_bStoryPlay, 0);
+  }
 
   // The ranking of the world holds the run's totals under the entered name.
   cRankingSet ranking;
