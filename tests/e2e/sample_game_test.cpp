@@ -22,7 +22,10 @@
 #include "game/replay_scene.h"
 #include "game/title_scene.h"
 #include "game/user_records.h"
+#include "game/worldmap_scene.h"
 #include "media/fileinfo.h"
+#include "media/pixel_lock.h"
+#include "media/pixel_rules.h"
 #include "play/stage_play_load.h"
 #include "platform/fs/files.h"
 #include "platform/win/input.h"
@@ -51,6 +54,8 @@ class SampleGameTest : public frontend::FrontEndTest {
     RegisterFrontEndScenes();
     InstallPlayLink();
     g_SceneManager.m_nScene = kSceneTitle;
+    // The world map's hero steps with a counter of the whole run.
+    g_nHeroAnimCount = 0;
   }
   void TearDown() override {
     g_SceneManager.DestroyAll();
@@ -77,8 +82,26 @@ class SampleGameTest : public frontend::FrontEndTest {
     for (int i = 0; i < limit && g_SceneManager.m_nScene != scene && !g_bErrorStop; ++i) Step();
     return g_SceneManager.m_nScene == scene;
   }
-  // Presents the frame, keeps its picture (see Shown) and its hash by name.
-  void Keep(const char* name) { kept[name] = Shown(name); }
+  // What the screen shows: the frame the Direct3D-like layer presents, or
+  // the back buffer that the DirectDraw-like one copies onto the screen.
+  // Saved as a PNG under MIRELUNE_KEEP_FRAMES.
+  GfxFrame Screen(const char* name) {
+    if (g_bUseD3D) return Shown(name);
+    GfxFrame frame;
+    DDPixelLock lock(&BackBuffer);
+    EXPECT_TRUE(lock.Locked());
+    if (!lock.Locked()) return frame;
+    frame.width = 640;
+    frame.height = 480;
+    frame.pixels.resize(640 * 480);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) frame.pixels[static_cast<size_t>(y * 640 + x)] = DDPixelRow<std::uint32_t>(lock, y)[x];
+    if (const char* keep = std::getenv("MIRELUNE_KEEP_FRAMES"))
+      SavePng((std::string(keep) + "/" + name).c_str(), frame.pixels.data(), 640, 480, 640);
+    return frame;
+  }
+  // Keeps the frame on the screen by name (see Screen).
+  void Keep(const char* name) { kept[name] = Screen(name); }
   // Whether a stage cell holds a solid block (the map keeps a border of ten cells).
   static bool BlockAt(int column, int row) {
     const int index = column + 10 + ((row + 10) << g_lpPlayScene->m_AxisX.m_nPitchShift);
@@ -476,12 +499,16 @@ std::map<std::string, std::string> ReadGolden() {
 TEST_P(SampleGameFrames, TitleWorldMapAndStageMatchTheirGoldenFrames) {
   EnterFirstStage();
   if (HasFatalFailure()) return;
-  Steps(150);
-  Keep("stage_start.png");
+  // Into the play and a few steps to the right: the hero, blocks, coins, a
+  // slime and the status bar.
+  for (int i = 0; i < 400 && (!g_lpPlayScene || g_lpPlayScene->m_nState != 2); ++i) Step();
+  ASSERT_EQ(g_lpPlayScene ? g_lpPlayScene->m_nState : -1, 2);
+  Steps(90, kInputRight);
+  Keep("stage.png");
   const std::string personality = GetParam() ? "d3d" : "ddraw";
   const bool update = std::getenv("MIRELUNE_UPDATE_GOLDEN") != nullptr;
   std::map<std::string, std::string> golden = ReadGolden();
-  for (const char* screen : {"title", "world_map", "stage_start"}) {
+  for (const char* screen : {"title", "world_map", "stage"}) {
     const GfxFrame& frame = kept.at(std::string(screen) + ".png");
     char hash[32];
     std::snprintf(hash, sizeof(hash), "%016llx", static_cast<unsigned long long>(frontend::Fnv(frame.pixels)));
