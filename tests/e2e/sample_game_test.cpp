@@ -35,7 +35,8 @@
 namespace {
 
 constexpr WORD kDecide = 1;  // button 1
-constexpr WORD kShoot = 2;   // button 2
+constexpr WORD kShoot = 2;   // button 2 in play
+constexpr WORD kCancel = 2;  // and in the menus
 
 class SampleGameTest : public frontend::FrontEndTest {
  protected:
@@ -319,7 +320,6 @@ TEST_F(SampleGameTest, EveryReferencedFileIsThere) {
 
 namespace {
 
-constexpr WORD kCancel = 2;  // button 2 in the menus
 constexpr const char* kRankingName = "E2E";
 
 // The UI thread's side of the requests a play makes, as a player answers
