@@ -353,6 +353,8 @@ bool LoadNextStage() {
   cString name;
   if (!BuildStageFileName(name, s.m_nNextStageNo, 0)) return false;
   if (!LoadStageForPlay(name.c_str(), 0, &g_StageCopy, &g_CharaRecord)) return false;
+  // The stage now played: its replays are named after it.
+  g_StagePath = g_PlayStagePath;
   g_Replay.Reset();
   g_PrevReplay.Reset();
   g_PlayEnv.m_nStageNo = s.m_nStageNo;

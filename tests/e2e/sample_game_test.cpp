@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,15 +18,25 @@
 #include "game/menu_scene.h"
 #include "game/play_link.h"
 #include "game/ranking.h"
+#include "game/replay.h"
+#include "game/replay_scene.h"
+#include "game/title_scene.h"
+#include "game/user_records.h"
+#include "game/worldmap_scene.h"
+#include "media/fileinfo.h"
+#include "media/pixel_lock.h"
+#include "media/pixel_rules.h"
 #include "play/stage_play_load.h"
 #include "platform/fs/files.h"
+#include "platform/win/input.h"
 #include "tests/game/front_end_fixture.h"
 #include "tools/sample_game.h"
 
 namespace {
 
 constexpr WORD kDecide = 1;  // button 1
-constexpr WORD kShoot = 2;   // button 2
+constexpr WORD kShoot = 2;   // button 2 in play
+constexpr WORD kCancel = 2;  // and in the menus
 
 class SampleGameTest : public frontend::FrontEndTest {
  protected:
@@ -42,6 +55,8 @@ class SampleGameTest : public frontend::FrontEndTest {
     RegisterFrontEndScenes();
     InstallPlayLink();
     g_SceneManager.m_nScene = kSceneTitle;
+    // The world map's hero steps with a counter of the whole run.
+    g_nHeroAnimCount = 0;
   }
   void TearDown() override {
     g_SceneManager.DestroyAll();
@@ -68,7 +83,26 @@ class SampleGameTest : public frontend::FrontEndTest {
     for (int i = 0; i < limit && g_SceneManager.m_nScene != scene && !g_bErrorStop; ++i) Step();
     return g_SceneManager.m_nScene == scene;
   }
-  void Keep(const char* name) { Shown(name); }
+  // What the screen shows: the frame the Direct3D-like layer presents, or
+  // the back buffer that the DirectDraw-like one copies onto the screen.
+  // Saved as a PNG under MIRELUNE_KEEP_FRAMES.
+  GfxFrame Screen(const char* name) {
+    if (g_bUseD3D) return Shown(name);
+    GfxFrame frame;
+    DDPixelLock lock(&BackBuffer);
+    EXPECT_TRUE(lock.Locked());
+    if (!lock.Locked()) return frame;
+    frame.width = 640;
+    frame.height = 480;
+    frame.pixels.resize(640 * 480);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) frame.pixels[static_cast<size_t>(y * 640 + x)] = DDPixelRow<std::uint32_t>(lock, y)[x];
+    if (const char* keep = std::getenv("MIRELUNE_KEEP_FRAMES"))
+      SavePng((std::string(keep) + "/" + name).c_str(), frame.pixels.data(), 640, 480, 640);
+    return frame;
+  }
+  // Keeps the frame on the screen by name (see Screen).
+  void Keep(const char* name) { kept[name] = Screen(name); }
   // Whether a stage cell holds a solid block (the map keeps a border of ten cells).
   static bool BlockAt(int column, int row) {
     const int index = column + 10 + ((row + 10) << g_lpPlayScene->m_AxisX.m_nPitchShift);
@@ -123,12 +157,69 @@ class SampleGameTest : public frontend::FrontEndTest {
     }
     return h;
   }
+  struct Input {
+    WORD dirs, buttons;
+  };
+  // One stage played by the running player: the input and presented hash of
+  // every frame from the stage's first frame until its result screen was
+  // left, and the hash of each frame whose input the game recorded into its
+  // replay, in recording order.
+  struct StagePlay {
+    std::vector<Input> inputs;
+    std::vector<std::uint64_t> hashes;
+    std::vector<std::uint64_t> recorded;
+    int resultFrame = -1;
+  };
+  // Plays the current stage to its result screen, where the decide button
+  // goes on once the summary shows; with `rank`, F3 registers the result
+  // first.  Keeps a picture of the middle of the stage and of the result.
+  StagePlay PlayStage(const std::string& name, bool rank = false) {
+    StagePlay play;
+    for (int frame = 0; frame < 4000 && !g_bErrorStop; ++frame) {
+      const int state = g_lpPlayScene ? g_lpPlayScene->m_nState : -1;
+      const bool result = state == 4;  // the result screen
+      if (play.resultFrame >= 0 && !result) break;
+      if (result && play.resultFrame < 0) play.resultFrame = frame;
+      const int sinceResult = frame - play.resultFrame;
+      const Input in{result ? WORD{0} : kInputRight,
+                     result ? WORD(sinceResult >= 60 && frame % 8 == 0 ? kDecide : 0) : Controls(frame)};
+      play.inputs.push_back(in);
+      const bool f3 = rank && result && sinceResult == 52;
+      if (f3) wininput::SetKeyDown(VK_F3, true);
+      Step(in.dirs, in.buttons);
+      if (f3) {
+        wininput::SetKeyDown(VK_F3, false);
+        wininput::SetKeyDown('Z', false);
+      }
+      play.hashes.push_back(PresentedHash());
+      if (!result && g_Replay.RecordedFrames() == static_cast<long long>(play.recorded.size()) + 1)
+        play.recorded.push_back(play.hashes.back());
+      if (frame == 900) Keep((name + "_middle.png").c_str());
+      if (result && sinceResult == 56) Keep((name + "_result.png").c_str());
+    }
+    return play;
+  }
+  // Frames of a replay played back so far.
+  static long long PlayedFrames(const cReplay& replay) {
+    long long frames = replay.m_nDirRunPos;
+    for (int i = 0; i < replay.m_nDirIndex && i < replay.m_vDirRuns.GetSize(); ++i) frames += replay.m_vDirRuns.At(i);
+    return frames;
+  }
+  // Moves a menu's cursor down until `atRow` holds, then decides.
+  template <class AtRow>
+  void ChooseRow(AtRow atRow) {
+    for (int i = 0; i < 25 && !atRow(g_MenuCursor.m_lpCurrent->nRow); ++i) Press(kInputDown);
+    ASSERT_TRUE(atRow(g_MenuCursor.m_lpCurrent->nRow));
+    Press(0, kDecide);
+  }
   // The message boxes shown so far, for failure messages.
   static std::string Messages() {
     std::string all;
     for (const std::string& box : gametest::Boxes()) all += box + "\n";
     return all;
   }
+
+  std::map<std::string, GfxFrame> kept;
 };
 
 TEST_F(SampleGameTest, TitleToWorldMapToTheFirstStage) {
@@ -163,27 +254,12 @@ namespace {
 // the same inputs played again from a fresh start give the same frames, one
 // by one.
 TEST_F(SampleGameTest, FirstStagePlayedToItsClearTheSameEveryRun) {
-  struct Input {
-    WORD dirs, buttons;
-  };
-  std::vector<Input> inputs;
-  std::vector<std::uint64_t> hashes;
   EnterFirstStage();
   if (HasFatalFailure()) return;
-  int resultFrame = -1;
-  for (int frame = 0; frame < 4000 && !g_bErrorStop; ++frame) {
-    const int state = g_lpPlayScene ? g_lpPlayScene->m_nState : -1;
-    const bool result = state == 4;  // the result screen
-    if (resultFrame >= 0 && !result) break;
-    if (result && resultFrame < 0) resultFrame = frame;
-    // On the result screen, once its summary shows, the decide button goes on.
-    const Input in{result ? WORD{0} : kInputRight, result ? WORD(frame - resultFrame >= 60 && frame % 8 == 0 ? kDecide : 0) : Controls(frame)};
-    inputs.push_back(in);
-    Step(in.dirs, in.buttons);
-    hashes.push_back(PresentedHash());
-    if (frame == 900) Keep("stage_middle.png");
-    if (resultFrame >= 0 && frame == resultFrame + 56) Keep("result.png");
-  }
+  const StagePlay play = PlayStage("stage");
+  const std::vector<Input>& inputs = play.inputs;
+  const std::vector<std::uint64_t>& hashes = play.hashes;
+  const int resultFrame = play.resultFrame;
   ASSERT_GE(resultFrame, 0) << "the stage did not end in " << inputs.size() << " frames" << Messages();
   EXPECT_FALSE(g_bErrorStop) << Messages();
   EXPECT_GT(g_SaveData.m_nScore, 0) << "nothing was scored on the way";
@@ -239,5 +315,221 @@ TEST_F(SampleGameTest, EveryReferencedFileIsThere) {
     EXPECT_TRUE(exists(g_System.m_vSoundFiles.At(i))) << g_System.m_vSoundFiles.At(i).c_str();
   EXPECT_TRUE(gametest::Boxes().empty()) << Messages();
 }
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kRankingName = "E2E";
+
+// The UI thread's side of the requests a play makes, as a player answers
+// them: the name entry takes kRankingName, and the decide key is down when
+// the ranking display that follows reads its first frame, which ends it.
+void AnswerUiRequest(UINT message, WPARAM) {
+  if (message == kMsgRankingName) {
+    g_SaveData.m_strRankingName = kRankingName;
+    wininput::SetKeyDown('Z', true);
+  }
+  g_bUiRequestDone = true;
+}
+
+// The story of the sample's first world from the title: both stages played
+// to their clear (the second registering its result in the ranking with F3),
+// the progress saved into the first slot through the world map's menu, and
+// back to the title.  Then the slot file, the ranking file and the replay
+// file that the game wrote are read back, and the first stage's replay,
+// chosen in the replay list, plays the frames of the run again.
+TEST_F(SampleGameTest, StoryRunSavedToASlotRankedAndReplayedFromItsFile) {
+  // The sample's stages leave replay saving to the player's System.ini
+  // ("Replay_On=2"); the options save every play automatically.
+  SetShellSettingsForTest(false, 2, 2);
+  struct Restore {
+    ~Restore() { SetShellSettingsForTest(false, -1, 0); }
+  } restore;
+  SetUiRequestHandler(&AnswerUiRequest);
+  EnterFirstStage();
+  if (HasFatalFailure()) return;
+  const StagePlay first = PlayStage("story1");
+  ASSERT_GE(first.resultFrame, 0) << "the first stage did not end" << Messages();
+  ASSERT_EQ(g_SceneManager.m_nScene, kScenePlay);
+  ASSERT_EQ(g_PlayEnv.m_nStageNo, 2);
+  const StagePlay second = PlayStage("story2", true);
+  ASSERT_GE(second.resultFrame, 0) << "the second stage did not end" << Messages();
+  ASSERT_TRUE(RunUntilScene(kSceneWorldMap)) << Messages();
+  const cSaveData run = g_SaveData;
+  ASSERT_GT(run.m_nTotalScore, 0);
+  EXPECT_EQ(run.m_vEventCleared.At(1), 1) << "the first world is not marked cleared";
+
+  // The new game was started in the first slot, which the world map saved
+  // into by itself on the way back from the world; the world map's menu
+  // saves into the second: "セーブ", the second slot, "セーブする".
+  Steps(60);
+  Keep("story_world_map.png");
+  cString autoSlot, chosenSlot;
+  MakeStoryFileName(autoSlot, 0);
+  MakeStoryFileName(chosenSlot, 1);
+  EXPECT_TRUE(FileExists(autoSlot.c_str())) << autoSlot.c_str();
+  EXPECT_FALSE(FileExists(chosenSlot.c_str())) << chosenSlot.c_str();
+  Press(0, kCancel);
+  ASSERT_TRUE(RunUntilScene(kSceneSaveSlots));
+  Steps(30);
+  Keep("save_menu.png");
+  Press(0, kDecide);
+  Press(kInputDown);
+  Keep("save_slots.png");
+  Press(0, kDecide);  // the confirmation opens on "やっぱりやめる"
+  Press(kInputUp);
+  Keep("save_confirm.png");
+  Press(0, kDecide);
+  EXPECT_TRUE(FileExists(chosenSlot.c_str())) << chosenSlot.c_str();
+  EXPECT_EQ(g_SaveData.m_nAutoSaveSlot, 1);
+  Keep("saved.png");
+  // Back to the menu, "タイトルへ" and its confirmation.
+  Press(0, kCancel);
+  ChooseRow([](int row) { return row == 3; });
+  Press(kInputUp);
+  Press(0, kDecide);
+  ASSERT_TRUE(RunUntilScene(kSceneTitle)) << Messages();
+
+  // Both slots hold the run: the world played, where the hero stands, the
+  // score and the cleared world.
+  for (const cString* path : {&autoSlot, &chosenSlot}) {
+    cSaveData slot;
+    ASSERT_TRUE(slot.Load(path->c_str())) << path->c_str();
+    EXPECT_STREQ(slot.m_strStagePath.c_str(), "data\\stg4\\W1.");
+    EXPECT_EQ(slot.m_nChallengeNo, 1);
+    EXPECT_EQ(slot.m_nMapX, 6);
+    EXPECT_EQ(slot.m_nMapY, 10);
+    EXPECT_EQ(slot.m_nTotalScore, run.m_nTotalScore);
+    EXPECT_EQ(slot.m_nBestSum, run.m_nTotalScore);
+    EXPECT_EQ(slot.m_vEventCleared.At(1), 1);
+    EXPECT_EQ(slot.m_bStoryPlay, 0);
+  }
+
+  // The ranking of the world holds the run's totals under the entered name.
+  cRankingSet ranking;
+  ASSERT_TRUE(ranking.Load("user_data\\story\\W1.rkg")) << "no ranking file";
+  ASSERT_EQ(ranking.m_vecRanking.GetSize(), kRankingCategoryCount);
+  const int totals[kRankingCategoryCount] = {run.m_nTotalScore, run.m_nTotalRemainTime, run.m_nTotalClearTime,
+                                             run.m_nTotalRemainHp, run.m_nTotalRemainSp};
+  for (int i = 0; i < kRankingCategoryCount; ++i) {
+    const cRankingEntry& top = ranking.m_vecRanking.At(i).m_vecEntry.At(0);
+    EXPECT_EQ(top.m_bUsed, 1) << "category " << i;
+    EXPECT_STREQ(top.m_strName.c_str(), kRankingName) << "category " << i;
+    EXPECT_EQ(top.m_nValue, totals[i]) << "category " << i;
+    EXPECT_EQ(ranking.m_vecRanking.At(i).m_vecEntry.At(1).m_bUsed, 0) << "category " << i;
+  }
+
+  // The automatic save wrote a replay of each stage played, named after
+  // the stage it holds; the first stage's holds its recorded frames.
+  BuildReplayList();
+  ASSERT_EQ(g_vecReplayList.GetSize(), 2);
+  const struct {
+    const char* file;
+    const char* stageName;  // Shift-JIS
+    long long frames;
+  } kReplays[] = {
+      {"_W1-1.rpl4_981", "\x82\xcd\x82\xb6\x82\xdc\x82\xe8\x82\xcc\x91\x90\x8c\xb4",  // はじまりの草原
+       static_cast<long long>(first.recorded.size())},
+      {"_W1-2.rpl4_981", "\x8b\xf3\x82\xcc\x8f\xac\x93\xb9",  // 空の小道
+       static_cast<long long>(second.recorded.size())},
+  };
+  int firstReplay = -1;
+  for (const auto& expected : kReplays) {
+    int found = -1;
+    for (int i = 0; i < g_vecReplayList.GetSize(); ++i)
+      if (g_vecReplayList.At(i).m_strName.std().find(expected.file) != std::string::npos) found = i;
+    ASSERT_GE(found, 0) << expected.file << " missing; " << g_vecReplayList.At(0).m_strName.c_str() << ", "
+                        << g_vecReplayList.At(1).m_strName.c_str();
+    if (firstReplay < 0) firstReplay = found;
+    cReplay replay;
+    cEdStage stage, stageData;
+    cSaveData start;
+    ASSERT_TRUE(ReadReplayFile(replay, g_vecReplayList.At(found).m_strPath.c_str(), stage, stageData, start));
+    EXPECT_EQ(replay.RecordedFrames(), expected.frames) << expected.file;
+    EXPECT_EQ(replay.m_bCleared, 0) << expected.file;  // the sample's goals do not mark their replays
+    EXPECT_STREQ(stage.m_strName.c_str(), expected.stageName) << expected.file;
+  }
+
+  // The title's replay entry, the first stage's file in the list: its play
+  // shows the recorded run's frames, one by one.
+  Steps(60);
+  cScene* title = g_SceneManager.Scene(kSceneTitle);
+  ASSERT_NE(title, nullptr);
+  ChooseRow([title](int row) { return static_cast<cTitleScene*>(title)->m_anEntryKind[row] == 4; });
+  ASSERT_TRUE(RunUntilScene(kSceneReplayList)) << Messages();
+  Steps(30);
+  ChooseRow([firstReplay](int row) { return row == firstReplay; });
+  Keep("replay_list.png");
+  ASSERT_TRUE(RunUntilScene(kScenePlay)) << Messages();
+  long long played = 0;
+  for (int i = 0; i < 3000 && played < static_cast<long long>(first.recorded.size()) && !g_bErrorStop; ++i) {
+    Step();
+    const std::uint64_t hash = PresentedHash();
+    const long long now = PlayedFrames(g_Replay);
+    if (now == played) continue;
+    ASSERT_EQ(now, played + 1);
+    played = now;
+    ASSERT_EQ(hash, first.recorded[static_cast<size_t>(played - 1)])
+        << "replayed frame " << played << " of " << first.recorded.size() << " differs";
+    if (played == 600) Keep("replay_middle.png");
+  }
+  EXPECT_EQ(played, static_cast<long long>(first.recorded.size()));
+  EXPECT_FALSE(g_bErrorStop) << Messages();
+}
+
+// The title, the world map and a stage frame of the sample in both drawing
+// personalities, against golden hashes kept in tests/e2e/golden/frames.txt
+// with the pictures beside them.  MIRELUNE_UPDATE_GOLDEN=1 writes both anew.
+class SampleGameFrames : public SampleGameTest, public ::testing::WithParamInterface<int> {
+ protected:
+  SampleGameFrames() { m_nUseD3D = GetParam(); }
+};
+
+std::string GoldenFolder() { return std::string(MIRELUNE_SOURCE_DIR) + "/tests/e2e/golden/"; }
+
+std::map<std::string, std::string> ReadGolden() {
+  std::map<std::string, std::string> golden;
+  std::ifstream in(GoldenFolder() + "frames.txt");
+  std::string name, hash;
+  while (in >> name >> hash) golden[name] = hash;
+  return golden;
+}
+
+TEST_P(SampleGameFrames, TitleWorldMapAndStageMatchTheirGoldenFrames) {
+  EnterFirstStage();
+  if (HasFatalFailure()) return;
+  // Into the play and a few steps to the right: the hero, blocks, coins, a
+  // slime and the status bar.
+  for (int i = 0; i < 400 && (!g_lpPlayScene || g_lpPlayScene->m_nState != 2); ++i) Step();
+  ASSERT_EQ(g_lpPlayScene ? g_lpPlayScene->m_nState : -1, 2);
+  Steps(90, kInputRight);
+  Keep("stage.png");
+  const std::string personality = GetParam() ? "d3d" : "ddraw";
+  const bool update = std::getenv("MIRELUNE_UPDATE_GOLDEN") != nullptr;
+  std::map<std::string, std::string> golden = ReadGolden();
+  for (const char* screen : {"title", "world_map", "stage"}) {
+    const GfxFrame& frame = kept.at(std::string(screen) + ".png");
+    char hash[32];
+    std::snprintf(hash, sizeof(hash), "%016llx", static_cast<unsigned long long>(frontend::Fnv(frame.pixels)));
+    const std::string name = personality + "_" + screen;
+    if (update) {
+      golden[name] = hash;
+      SavePng((GoldenFolder() + name + ".png").c_str(), frame.pixels.data(), frame.width, frame.height, frame.width);
+    } else {
+      EXPECT_EQ(golden[name], hash) << name << " differs from its golden frame (see " << GoldenFolder() << name
+                                    << ".png; MIRELUNE_UPDATE_GOLDEN=1 renews it)";
+    }
+  }
+  if (update) {
+    std::ofstream out(GoldenFolder() + "frames.txt");
+    for (const auto& [name, hash] : golden) out << name << " " << hash << "\n";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPersonalities, SampleGameFrames, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param ? "Direct3D" : "DirectDraw");
+                         });
 
 }  // namespace

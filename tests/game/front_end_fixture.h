@@ -96,7 +96,8 @@ class FrontEndTest : public gametest::GameTest {
     ResetGfxD3DSettings();
     SetGfxDisplay(nullptr);
     DDResetFadeState();
-    ASSERT_TRUE(DDInit(1, nullptr, 640, 480, 32, 0, 1, 1, 60, 0, g_SD, g_SurfaceTable, kSurfaceTableCount));
+    ASSERT_TRUE(DDInit(m_nUseD3D, nullptr, 640, 480, 32, 0, 1, 1, 60, 0, g_SD, g_SurfaceTable,
+                       kSurfaceTableCount));
     ASSERT_TRUE(DDLoadPaletteFromFile(g_BasePalette, "bmp\\plt\\Palette.bmp"));
     std::memcpy(g_CurPalette, g_BasePalette, sizeof(g_CurPalette));
     ASSERT_TRUE(DDSetTransmit("bmp\\plt\\Palette.bmp"));
@@ -183,6 +184,8 @@ class FrontEndTest : public gametest::GameTest {
   static const CURSORDATA& Cursor() { return *g_MenuCursor.m_lpCurrent; }
 
   std::unique_ptr<cScene> scene;
+  // The drawing personality: 1 the Direct3D-like layer, 0 the DirectDraw-like one.
+  int m_nUseD3D = 1;
 };
 
 }  // namespace frontend
