@@ -248,9 +248,15 @@ void BlockPicture(Canvas& c, int x, int y, int design, int ramp) {
 // The colour table's picture: a swatch of 8 x 8 per colour, 16 to a row, right
 // of a column in the transparent colour, so that the pixels (0, 0) and (0, 8)
 // that mark the transparent colour hold it.
+// The colour table as the drawing layer reads it from the picture's pixels:
+// entry n at (n % 16, 8 + n / 16), one pixel each.  Beside it the same
+// entries as 8 x 8 swatches, for a person looking at the picture.
 Canvas Palette() {
-  Canvas c(8 + 16 * 8, 16 * 8, kClear);
-  for (int i = 0; i < 256; ++i) c.Fill(8 + (i % 16) * 8, (i / 16) * 8, 8, 8, static_cast<uint8_t>(i));
+  Canvas c(24 + 16 * 8, 16 * 8, kClear);
+  for (int i = 0; i < 256; ++i) {
+    c.Set(i % 16, 8 + i / 16, static_cast<uint8_t>(i));
+    c.Fill(24 + (i % 16) * 8, (i / 16) * 8, 8, 8, static_cast<uint8_t>(i));
+  }
   return c;
 }
 
