@@ -108,6 +108,14 @@ class CrowdLockstepTest : public PlaySceneTest {
       c.m_nBodyImpact = static_cast<std::int8_t>(i % 8 == 1 ? 2 : 0);
       g_Stage.m_vCharaMap.push_back(c);
     }
+    // Block characters two to a cell, so that riders and pushes meet two of
+    // them at once with the same edges.
+    for (int i = 0; i < 24; ++i) {
+      cEdChara c = PlacedChara(1 + (i / 2) * 3, 10 + i % 3, 1);
+      c.m_bBlock = 1;
+      g_Stage.m_vCharaMap.push_back(c);
+      g_Stage.m_vCharaMap.push_back(c);
+    }
     ASSERT_EQ(scene->SetupStage(false, true), 1);
     hero = FirstHero();
     ASSERT_NE(hero, nullptr);
@@ -115,7 +123,9 @@ class CrowdLockstepTest : public PlaySceneTest {
     int i = 0;
     for (cStageChara& c : g_lstStageChara) {
       c.m_dSpeedX = ((i % 7) - 3) * 0.7;
-      if (c.m_Def.m_bBlock) {
+      if (c.m_Def.m_bBlock && i > 240) {
+        c.m_dSpeedX = (i / 2) % 3 == 0 ? 0 : ((i / 2) % 3 == 1 ? 0.5 : -0.5) + (i % 2) * 0.25 * (i % 8 == 1);
+      } else if (c.m_Def.m_bBlock) {
         // Block characters move in both directions; some fly and carry.
         c.m_dSpeedX = (i % 12 == 0 ? 1.5 : -1.25);
         if (i % 18 == 0) {
@@ -135,6 +145,8 @@ class CrowdLockstepTest : public PlaySceneTest {
 
 TEST_F(CrowdLockstepTest, FrameHashesStayTheSame) {
   ASSERT_GT(g_lstStageChara.size(), 200u);
+  int startHP = 0;
+  for (const cStageChara& c : g_lstStageChara) startHP += c.m_nHP;
   FireVolley(scene->m_lstShot, g_lstStageChara.front());
   const int kFrames = 300;
   std::uint64_t all = 0;
@@ -159,8 +171,8 @@ TEST_F(CrowdLockstepTest, FrameHashesStayTheSame) {
     if (frame % 50 == 49) checkpoints.push_back(all);
   }
   // The running hash after frames 50, 100, ... 300.
-  const std::uint64_t expected[] = {0xe5442717be716547ull, 0xd5a451a9efde0841ull, 0x1f8b66f8c8360c25ull,
-                                    0x878c51fbd5cfb097ull, 0x877212c125d59bb9ull, 0x8d6a2fe90a554e38ull};
+  const std::uint64_t expected[] = {0x99442a9ba442a97aull, 0xa31f8d54b0da0f1bull, 0xe7004109a127c6c9ull,
+                                    0xb81519f065e0e7a1ull, 0x63054b61d07adad4ull, 0x1eb61247181036a9ull};
   ASSERT_EQ(checkpoints.size(), std::size(expected));
   for (size_t i = 0; i < checkpoints.size(); ++i)
     EXPECT_EQ(checkpoints[i], expected[i]) << "first differs by frame " << (i + 1) * 50;
@@ -168,7 +180,7 @@ TEST_F(CrowdLockstepTest, FrameHashesStayTheSame) {
   int riding = 0, hp = 0;
   for (const cStageChara& c : g_lstStageChara) riding += c.m_bRiding, hp += c.m_nHP;
   EXPECT_GT(riding, 20);
-  EXPECT_LT(hp, 700);
+  EXPECT_LT(hp, startHP - 200);
 }
 
 }  // namespace
