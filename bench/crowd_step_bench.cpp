@@ -4,6 +4,8 @@
 // the hero (/0) or by the hero into the crowd (/1), where they hit and
 // defeat.  The step moves everything, tests it against the blocks and
 // collides the groups.
+// CrowdOnScreenStep puts the same crowd on a stage of one screen, so that
+// every character acts in every step.
 // The first 120 steps are timed (two seconds of play: the shots are still
 // out), the same steps every run; min_ms is the fastest of them, and the
 // counters tell what was left at the end.
@@ -19,13 +21,15 @@ constexpr int kMapH = 30;
 constexpr int kCharas = 1000;
 constexpr int kSteps = 120;
 
-void CrowdPlayStep(benchmark::State& state) {
+// `width` × `height`: the crowd spread over a stage mostly off screen, or
+// all of it on one screen (where every character runs its step).
+void CrowdStep(benchmark::State& state, int width, int height) {
   bench::MinTimer timer;
   double shots = 0, charas = 0;
   for (auto _ : state) {
     state.PauseTiming();
     {
-      bench::PlayStage stage(kMapW, kMapH, kCharas);
+      bench::PlayStage stage(width, height, kCharas);
       cChara& from = state.range(0) == 0 ? static_cast<cChara&>(g_lstStageChara.front()) : g_vecHero.front();
       bench::FireFourFormations(stage.scene.m_lstShot, from);
       if (stage.scene.m_lstShot.size() != 1000) state.SkipWithError("the formations did not fire 1000 shots");
@@ -49,7 +53,11 @@ void CrowdPlayStep(benchmark::State& state) {
   state.counters["shots_left"] = shots;
   state.counters["charas_left"] = charas;
 }
+void CrowdPlayStep(benchmark::State& state) { CrowdStep(state, kMapW, kMapH); }
 BENCHMARK(CrowdPlayStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void CrowdOnScreenStep(benchmark::State& state) { CrowdStep(state, 20, 15); }
+BENCHMARK(CrowdOnScreenStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // down or squeezed, and being carried along by the one ridden.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "data/system.h"
 #include "play/play_scene.h"
@@ -28,6 +29,18 @@ bool IsOtherBlockChara(const cStageChara& k, const cChara& self) {
 }
 
 bool PassesBlockCharas(const cChara& c) { return c.m_bFlying && c.m_nBlockHitMode == 0; }
+
+// The block characters a character can meet, in list order.  Nothing a
+// contact test does while it runs adds, removes, hides or ends a stage
+// character (the triggers it fires only start flows), so one walk of the
+// whole list serves all the walks of one test.
+using BlockCharas = std::vector<cStageChara*>;
+
+void GatherBlockCharas(const cChara& self, BlockCharas& out) {
+  out.clear();
+  for (cStageChara& k : g_lstStageChara)
+    if (IsOtherBlockChara(k, self)) out.push_back(&k);
+}
 
 bool Contains(const cHitRect& r, double x, double y) {
   return x >= r.m_dLeft && x <= r.m_dRight && y >= r.m_dTop && y <= r.m_dBottom;
@@ -73,39 +86,37 @@ struct Candidate {
   }
 };
 
-}  // namespace
+// The walks over the block characters a character can meet (`ks`, see
+// GatherBlockCharas); the scene's members of the same names gather them.
 
-int cPlayScene::TouchesBlockChara(const cChara& chara, int excludeId) const {
-  return TouchesBlockCharaRect(chara, chara.m_rcHit, excludeId);
-}
-
-int cPlayScene::TouchesBlockCharaRect(const cChara& chara, const cHitRect& rect, int excludeId) const {
-  if (PassesBlockCharas(chara)) return 0;
-  for (const cStageChara& k : g_lstStageChara) {
-    if (!IsOtherBlockChara(k, chara) || k.m_nObjectNo == chara.m_nObjectNo || k.m_nObjectNo == excludeId) continue;
-    if (k.m_rcHit.Overlaps(rect)) return 1;
+bool TouchesAny(const BlockCharas& ks, const cChara& chara, const cHitRect& rect, int excludeId) {
+  for (const cStageChara* k : ks) {
+    if (k->m_nObjectNo == chara.m_nObjectNo || k->m_nObjectNo == excludeId) continue;
+    if (k->m_rcHit.Overlaps(rect)) return true;
   }
-  return 0;
+  return false;
 }
 
-int cPlayScene::StillOnRiddenChara(const cChara& chara) const {
-  const cHitRect strip{chara.m_rcHit.m_dLeft, chara.m_rcHit.m_dBottom, chara.m_rcHit.m_dRight,
-                       chara.m_rcHit.m_dBottom + 5};
-  for (const cStageChara& k : g_lstStageChara)
-    if (k.m_nObjectNo == chara.m_nRideCharaNo && IsOtherBlockChara(k, chara) && k.m_rcHit.Overlaps(strip)) return 1;
-  return 0;
+// The strip of 5 rows under the character's feet.
+cHitRect StripBelow(const cChara& chara) {
+  return cHitRect{chara.m_rcHit.m_dLeft, chara.m_rcHit.m_dBottom, chara.m_rcHit.m_dRight, chara.m_rcHit.m_dBottom + 5};
 }
 
-cStageChara* cPlayScene::FindBlockCharaBelow(const cChara& chara) const {
-  const cHitRect strip{chara.m_rcHit.m_dLeft, chara.m_rcHit.m_dBottom, chara.m_rcHit.m_dRight,
-                       chara.m_rcHit.m_dBottom + 5};
-  for (cStageChara& k : g_lstStageChara)
-    if (IsOtherBlockChara(k, chara) && k.m_rcHit.Overlaps(strip)) return &k;
+bool StillOnRidden(const BlockCharas& ks, const cChara& chara) {
+  const cHitRect strip = StripBelow(chara);
+  for (const cStageChara* k : ks)
+    if (k->m_nObjectNo == chara.m_nRideCharaNo && k->m_rcHit.Overlaps(strip)) return true;
+  return false;
+}
+
+cStageChara* FirstBelow(const BlockCharas& ks, const cChara& chara) {
+  const cHitRect strip = StripBelow(chara);
+  for (cStageChara* k : ks)
+    if (k->m_rcHit.Overlaps(strip)) return k;
   return nullptr;
 }
 
-int cPlayScene::CheckCrush(const cChara& chara, const cHitRect& start) const {
-  if (PassesBlockCharas(chara)) return 0;
+bool Crushed(const BlockCharas& ks, const cChara& chara, const cHitRect& start) {
   const double cut = g_System.m_bCompat911 ? 0 : 1;
   auto corners = [&](const cHitRect& r, double* xs, double* ys) {
     xs[0] = r.m_dLeft, ys[0] = r.m_dTop;
@@ -118,22 +129,22 @@ int cPlayScene::CheckCrush(const cChara& chara, const cHitRect& start) const {
   corners(start, sx, sy);
   for (int i = 0; i < 4; ++i) {
     bool held = false;
-    for (const cStageChara& k : g_lstStageChara) {
-      if (!IsOtherBlockChara(k, chara)) continue;
-      if (Contains(k.m_rcHit, nx[i], ny[i]) || Contains(k.m_rcHit, sx[i], sy[i])) {
+    for (const cStageChara* k : ks) {
+      if (Contains(k->m_rcHit, nx[i], ny[i]) || Contains(k->m_rcHit, sx[i], sy[i])) {
         held = true;
         break;
       }
     }
-    if (!held) return 0;
+    if (!held) return false;
   }
-  return 1;
+  return true;
 }
 
-void cPlayScene::PushOutOfBlockCharas(cChara& chara, int vertical) {
+void PushOut(const BlockCharas& ks, cChara& chara, int vertical) {
   Candidate first, second;  // left (top) and right (bottom)
-  for (cStageChara& k : g_lstStageChara) {
-    if (!IsOtherBlockChara(k, chara) || !k.m_rcHit.Overlaps(chara.m_rcHit)) continue;
+  for (cStageChara* kp : ks) {
+    cStageChara& k = *kp;
+    if (!k.m_rcHit.Overlaps(chara.m_rcHit)) continue;
     const cHitRect& r = chara.m_rcHit;
     if (!vertical) {
       if (k.HitTest(r.m_dLeft, r.m_dTop + 1, r.m_dLeft, r.m_dBottom - 1)) {
@@ -166,6 +177,44 @@ void cPlayScene::PushOutOfBlockCharas(cChara& chara, int vertical) {
   }
 }
 
+}  // namespace
+
+int cPlayScene::TouchesBlockChara(const cChara& chara, int excludeId) const {
+  return TouchesBlockCharaRect(chara, chara.m_rcHit, excludeId);
+}
+
+int cPlayScene::TouchesBlockCharaRect(const cChara& chara, const cHitRect& rect, int excludeId) const {
+  if (PassesBlockCharas(chara)) return 0;
+  BlockCharas ks;
+  GatherBlockCharas(chara, ks);
+  return TouchesAny(ks, chara, rect, excludeId) ? 1 : 0;
+}
+
+int cPlayScene::StillOnRiddenChara(const cChara& chara) const {
+  BlockCharas ks;
+  GatherBlockCharas(chara, ks);
+  return StillOnRidden(ks, chara) ? 1 : 0;
+}
+
+cStageChara* cPlayScene::FindBlockCharaBelow(const cChara& chara) const {
+  BlockCharas ks;
+  GatherBlockCharas(chara, ks);
+  return FirstBelow(ks, chara);
+}
+
+int cPlayScene::CheckCrush(const cChara& chara, const cHitRect& start) const {
+  if (PassesBlockCharas(chara)) return 0;
+  BlockCharas ks;
+  GatherBlockCharas(chara, ks);
+  return Crushed(ks, chara, start) ? 1 : 0;
+}
+
+void cPlayScene::PushOutOfBlockCharas(cChara& chara, int vertical) {
+  BlockCharas ks;
+  GatherBlockCharas(chara, ks);
+  PushOut(ks, chara, vertical);
+}
+
 int cPlayScene::FollowRiddenBlockChara(cChara& chara) {
   if (chara.m_bFlying) return 0;
   cStageChara* ridden = nullptr;
@@ -182,6 +231,8 @@ int cPlayScene::FollowRiddenBlockChara(cChara& chara) {
 
 int cPlayScene::InteractHero(cChara& chara) {
   if (PassesBlockCharas(chara)) return 0;
+  BlockCharas& ks = m_vecContactBlockCharas;
+  GatherBlockCharas(chara, ks);
   const double n = g_Stage.m_nHitSteps > 0 ? g_Stage.m_nHitSteps : 1;
   const cHitRect P = chara.m_rcHit;
   bool overlapped = false;
@@ -189,8 +240,9 @@ int cPlayScene::InteractHero(cChara& chara) {
   // ---- flying characters (block modes 1 and 2) ----
   if (chara.m_bFlying) {
     Candidate cl, cr, ct, cb;
-    for (cStageChara& k : g_lstStageChara) {
-      if (!IsOtherBlockChara(k, chara) || !k.m_rcHit.Overlaps(chara.m_rcHit)) continue;
+    for (cStageChara* kp : ks) {
+      cStageChara& k = *kp;
+      if (!k.m_rcHit.Overlaps(chara.m_rcHit)) continue;
       overlapped = true;
       const cHitRect& r = chara.m_rcHit;
       const Penetration p = Penetrate(r, k.m_rcHit);
@@ -239,7 +291,7 @@ int cPlayScene::InteractHero(cChara& chara) {
       } else {
         if (s.horizontal) (s.sign < 0 ? chara.m_bTouchLeft : chara.m_bTouchRight) = 0;
         else (s.sign < 0 ? chara.m_bTouchTop : chara.m_bTouchBottom) = 0;
-        PushOutOfBlockCharas(chara, s.horizontal ? 1 : 0);
+        PushOut(ks, chara, s.horizontal ? 1 : 0);
       }
     }
     return 0;
@@ -279,8 +331,9 @@ int cPlayScene::InteractHero(cChara& chara) {
     }
   };
   const bool compat837 = g_System.m_bCompat837 != 0;
-  for (cStageChara& k : g_lstStageChara) {
-    if (!IsOtherBlockChara(k, chara) || !k.m_rcHit.Overlaps(chara.m_rcHit)) continue;
+  for (cStageChara* kp : ks) {
+    cStageChara& k = *kp;
+    if (!k.m_rcHit.Overlaps(chara.m_rcHit)) continue;
     overlapped = true;
     const cHitRect& kb = k.m_BodyArea.m_rc;
     if (k.m_rcHit.Overlaps(U)) {
@@ -322,8 +375,9 @@ int cPlayScene::InteractHero(cChara& chara) {
   // ---- resolution ----
   bool landed = false;
   auto takeUnder = [&](bool touchTop) {
-    for (cStageChara& k : g_lstStageChara) {
-      if (!IsOtherBlockChara(k, chara) || !k.m_rcHit.Overlaps(U)) continue;
+    for (cStageChara* kp : ks) {
+      cStageChara& k = *kp;
+      if (!k.m_rcHit.Overlaps(U)) continue;
       if (touchTop && k.m_dSpeedY > 0) chara.TouchBlockCharaTop(k);
       chara.m_dImpactY = 0;
       EndJump(chara);
@@ -337,10 +391,9 @@ int cPlayScene::InteractHero(cChara& chara) {
   bool sides = true;
   if (ct.found && !cb.found) {
     // Pressed down by a block character above.
-    const bool blocked = ct.speed < 0 && (chara.IsInBlock() ||
-                                          TouchesBlockCharaRect(chara, cHitRect{P.m_dLeft, ct.value, P.m_dRight,
-                                                                                P.m_dBottom},
-                                                                ct.id));
+    const bool blocked =
+        ct.speed < 0 &&
+        (chara.IsInBlock() || TouchesAny(ks, chara, cHitRect{P.m_dLeft, ct.value, P.m_dRight, P.m_dBottom}, ct.id));
     if (!blocked) {
       EndJump(chara);
       chara.m_dImpactY = 0;
@@ -407,7 +460,7 @@ int cPlayScene::InteractHero(cChara& chara) {
 
   // ---- crushed ----
   if ((chara.m_bTouchLeft && chara.m_bTouchRight) || (chara.m_bTouchTop && chara.m_bTouchBottom) ||
-      CheckCrush(chara, P))
+      Crushed(ks, chara, P))
     return 2;
 
   // ---- out of map blocks ----
@@ -438,11 +491,11 @@ int cPlayScene::InteractHero(cChara& chara) {
       chara.LeaveBlockChara(1);
     } else {
       cStageChara* k = nullptr;
-      if (StillOnRiddenChara(chara)) {
+      if (StillOnRidden(ks, chara)) {
         for (cStageChara& c : g_lstStageChara)
           if (c.m_nObjectNo == chara.m_nRideCharaNo) k = &c;
       } else {
-        k = FindBlockCharaBelow(chara);
+        k = FirstBelow(ks, chara);
       }
       if (!k) {
         chara.LeaveBlockChara(1);

@@ -331,6 +331,9 @@ class cPlayScene : public cScene {
   cVector<cCmd> m_vecPauseMenu;
   // Stage characters removed during a walk, destroyed after the step.
   std::vector<cStageChara*> m_vecRemoveLater;
+  // The block characters one contact test of a character walks (reused
+  // storage; filled anew by each test).
+  std::vector<cStageChara*> m_vecContactBlockCharas;
   // The block effect under the hero (3 slowing, 4 and 5 conveyors), its
   // amount and remaining steps, and the pause of a block's item.
   std::int32_t m_nBlockEffect = 0;
