@@ -123,9 +123,11 @@ cEdCmd ItemCode(const char* code) {
 }
 
 // A stage clear: mode 0 the next stage of the world, 3 the world is cleared.
+// The replay saved automatically for the play is marked as cleared.
 cEdCmd StageClear(int family, int mode) {
   cEdCmd c = Command(family, family == kCmdFamilyChara ? kCmdStageClear : kCmdStageClear - kItemToCharaKind);
   SetParam(c, 0, mode);
+  SetParam(c, 10, 1);
   return c;
 }
 
@@ -284,6 +286,7 @@ class StageBuilder {
     m_Stage.m_bBgmLoop = 1;
     m_Stage.m_bStatusWindow = 1;
     m_Stage.m_bShowStageNo = 1;
+    m_Stage.m_bReplaySave = 1;  // every play of the stage can be kept as a replay
   }
   void Block(int x, int y, int graphic, int hit = 1) {
     cEdBlock b;
@@ -509,6 +512,7 @@ void FillSystem() {
   for (int i = 0; i < kBgmCount; ++i) s.m_vBgm.At(i) = music[i];
   s.m_nChallengeWorlds = 2;
   s.m_bAllowReplaySave = 1;
+  s.m_bAllowManualReplaySave = 1;  // F1/F2 keep the last play as a replay
 }
 
 // The world map: grass with a sand road from the start to four worlds, water

@@ -340,9 +340,9 @@ void AnswerUiRequest(UINT message, WPARAM) {
 // file that the game wrote are read back, and the first stage's replay,
 // chosen in the replay list, plays the frames of the run again.
 TEST_F(SampleGameTest, StoryRunSavedToASlotRankedAndReplayedFromItsFile) {
-  // The sample's stages leave replay saving to the player's System.ini
-  // ("Replay_On=2"); the options save every play automatically.
-  SetShellSettingsForTest(false, 2, 2);
+  // The sample's stages allow replays and their goals mark the play as
+  // cleared; the player's options save the cleared plays automatically.
+  SetShellSettingsForTest(false, -1, 1);
   struct Restore {
     ~Restore() { SetShellSettingsForTest(false, -1, 0); }
   } restore;
@@ -420,8 +420,9 @@ TEST_F(SampleGameTest, StoryRunSavedToASlotRankedAndReplayedFromItsFile) {
     EXPECT_EQ(ranking.m_vecRanking.At(i).m_vecEntry.At(1).m_bUsed, 0) << "category " << i;
   }
 
-  // The automatic save wrote a replay of each stage played, named after
-  // the stage it holds; the first stage's holds its recorded frames.
+  // The automatic save wrote a replay of each cleared stage, named after
+  // the stage it holds with the cleared mark; the first stage's holds its
+  // recorded frames.
   BuildReplayList();
   ASSERT_EQ(g_vecReplayList.GetSize(), 2);
   const struct {
@@ -429,9 +430,9 @@ TEST_F(SampleGameTest, StoryRunSavedToASlotRankedAndReplayedFromItsFile) {
     const char* stageName;  // Shift-JIS
     long long frames;
   } kReplays[] = {
-      {"_W1-1.rpl4_981", "\x82\xcd\x82\xb6\x82\xdc\x82\xe8\x82\xcc\x91\x90\x8c\xb4",  // はじまりの草原
+      {"_W1-1_CLEAR_.rpl4_981", "\x82\xcd\x82\xb6\x82\xdc\x82\xe8\x82\xcc\x91\x90\x8c\xb4",  // はじまりの草原
        static_cast<long long>(first.recorded.size())},
-      {"_W1-2.rpl4_981", "\x8b\xf3\x82\xcc\x8f\xac\x93\xb9",  // 空の小道
+      {"_W1-2_CLEAR_.rpl4_981", "\x8b\xf3\x82\xcc\x8f\xac\x93\xb9",  // 空の小道
        static_cast<long long>(second.recorded.size())},
   };
   int firstReplay = -1;
@@ -447,7 +448,7 @@ TEST_F(SampleGameTest, StoryRunSavedToASlotRankedAndReplayedFromItsFile) {
     cSaveData start;
     ASSERT_TRUE(ReadReplayFile(replay, g_vecReplayList.At(found).m_strPath.c_str(), stage, stageData, start));
     EXPECT_EQ(replay.RecordedFrames(), expected.frames) << expected.file;
-    EXPECT_EQ(replay.m_bCleared, 0) << expected.file;  // the sample's goals do not mark their replays
+    EXPECT_EQ(replay.m_bCleared, 1) << expected.file;
     EXPECT_STREQ(stage.m_strName.c_str(), expected.stageName) << expected.file;
   }
 
