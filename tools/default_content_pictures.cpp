@@ -316,6 +316,10 @@ Canvas Accessory() {
   // (64, 0) 16 x 16 cursor.
   for (int j = 0; j < 7; ++j) c.Fill(67 + j, 1 + j, 1, 14 - 2 * j, kYellow);
   c.Outline(64, 0, 16, 16, kInk);
+  // (80, 0) 16 x 16 marker of a chosen row (the slot being saved to, the
+  // option being changed): the small cursor in grey.
+  for (int j = 0; j < 7; ++j) c.Fill(83 + j, 1 + j, 1, 14 - 2 * j, kLight);
+  c.Outline(80, 0, 16, 16, kInk);
   // (96, 0) 32 x 32 clear mark: a star in a ring.
   c.Disc(112, 16, 13, kYellow);
   c.Disc(112, 16, 10, kClear);

@@ -113,6 +113,7 @@ TEST_F(DefaultContentTest, CellsTheScenesUseAreDrawn) {
   const Cell cells[] = {
       {"bmp/Accessory.bmp", 0, 0, 32, 32},    // menu cursor
       {"bmp/Accessory.bmp", 64, 0, 16, 16},   // small cursor
+      {"bmp/Accessory.bmp", 80, 0, 16, 16},   // chosen-row marker
       {"bmp/Accessory.bmp", 96, 0, 32, 32},   // clear mark
       {"bmp/Accessory.bmp", 64, 16, 16, 16},  // scroll thumb
       {"bmp/Accessory.bmp", 80, 16, 16, 16},  // scroll track
