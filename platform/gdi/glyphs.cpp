@@ -273,9 +273,20 @@ const Glyph& SizedFace::GlyphOf(std::uint32_t cp) {
     const FT_Int32 load = FT_LOAD_DEFAULT | (m_impl->smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
     if (FT_Load_Glyph(s.face, index, load) != 0) continue;
     FT_GlyphSlot slot = s.face->glyph;
+    const bool outline = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
         FT_Render_Glyph(slot, m_impl->smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
       continue;
+    // A stroke thinner than a pixel (the underscore at small sizes) can leave
+    // no pixel once hinted; it is rendered again unhinted in grey and, in a
+    // crisp face, every touched pixel kept, so the mark does not vanish.
+    bool keepTouched = false;
+    if (outline && (slot->bitmap.rows == 0 || slot->bitmap.width == 0) &&
+        FT_Load_Glyph(s.face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+        FT_Render_Glyph(s.face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+      slot = s.face->glyph;
+      keepTouched = true;
+    }
     const FT_Bitmap& bm = slot->bitmap;
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
@@ -293,10 +304,15 @@ const Glyph& SizedFace::GlyphOf(std::uint32_t cp) {
           v = bm.num_grays == 256 ? row[x] : static_cast<BYTE>(row[x] * 255 / std::max(1, bm.num_grays - 1));
         // A crisp font keeps only whole pixels even when the font brings
         // grey bitmaps of its own.
-        if (!m_impl->smooth) v = v >= 128 ? 255 : 0;
+        if (!m_impl->smooth) v = v >= (keepTouched ? 1 : 128) ? 255 : 0;
         g.coverage[static_cast<size_t>(y) * g.width + x] = v;
       }
     }
+    // A mark wholly below the baseline that would end under the cell (the
+    // underscore at small sizes) is lifted so that its last row is the
+    // cell's last: text is drawn cell by cell and would lose it.
+    const int overflow = m_ascent - g.top + g.height - m_cellHeight;
+    if (g.top <= 0 && overflow > 0) g.top += std::min(overflow, m_ascent + 1);
     break;
   }
   if (m_impl->bold) {

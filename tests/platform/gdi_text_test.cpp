@@ -10,6 +10,7 @@
 
 #include "platform/gdi/d3dx_font.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/glyphs.h"
 
 namespace {
 
@@ -33,6 +34,24 @@ TEST(GdiFaces, WindowsNamesMapToTheIpaFonts) {
   // A face that is not installed still gives a font.
   EXPECT_FALSE(GdiResolveFontFile("No Such Face").empty());
   EXPECT_FALSE(GdiResolveFontFile("").empty());
+}
+
+// Text is drawn cell by cell, so a mark below the baseline must end inside
+// the cell: the underscore of the small sizes sits on the cell's last row.
+TEST(GdiFaces, TheUnderscoreStaysInsideItsCell) {
+  for (int height : {10, 12, 16, 30}) {
+    for (bool smooth : {false, true}) {
+      const auto face = gdi_internal::SizedFace::Get("ＭＳ ゴシック", height, 0, smooth);
+      ASSERT_TRUE(face) << height;
+      const gdi_internal::Glyph& g = face->GlyphOf('_');
+      ASSERT_GT(g.height, 0) << height;
+      EXPECT_LE(face->Ascent() - g.top + g.height, face->CellHeight()) << height << (smooth ? " smooth" : " crisp");
+      EXPECT_GE(face->Ascent() - g.top, face->Ascent() - 1) << "near the baseline at " << height;
+      // Letters that reach above the baseline are left where the font puts them.
+      const gdi_internal::Glyph& a = face->GlyphOf('A');
+      EXPECT_GT(a.top, 0) << height;
+    }
+  }
 }
 
 // A 32-bit buffer with a DC over it.
