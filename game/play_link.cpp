@@ -368,8 +368,10 @@ int BuildStageFileName(cString& out, int number, int keepOnFail) {
   const cSaveData& s = g_SaveData;
   if (!s.m_bNumberedStage || number == 0) return 0;
   std::string base = s.m_strNextStage.IsEmpty() ? s.m_strStagePath.c_str() : s.m_strNextStage.c_str();
-  // The stored base ends with the "." its reduction left.
-  if (!base.empty()) base.pop_back();
+  // The stored base ends with the "." its reduction left; a base without it
+  // keeps every character, and an empty base names no stage.
+  if (!base.empty() && base.back() == '.') base.pop_back();
+  if (base.empty()) return 0;
   const std::string name = s.m_strNextStage.IsEmpty() ? base + "-" + std::to_string(number) + ".stg4" : base + ".stg4";
   cString found;
   if (FindLatestBackup(found, cString(name.c_str()), "stg4")) {

@@ -43,3 +43,37 @@ TEST(StageTotals, ExtraLivesByScoreFollowTheWholeDivisions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The next stage's file name from the stored base: the "." the base's
+// reduction left is taken off, never a real character, and an empty base
+// names nothing.
+TEST(StageTotals, NextStageFileNamesFromTheBase) {
+  struct Case {
+    const char* stagePath;
+    const char* nextStage;
+    int number;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"data\\stg4\\W1.", "", 2, "data\\stg4\\W1-2.stg4"},
+      {"data\\stg4\\W1", "", 3, "data\\stg4\\W1-3.stg4"},
+      {"data\\stg4\\W1.", "data\\stg4\\Bonus.", 2, "data\\stg4\\Bonus.stg4"},
+      {"", "", 2, ""},
+      {".", "", 2, ""},
+  };
+  for (const Case& c : cases) {
+    g_SaveData.Reset(0);
+    g_SaveData.m_bNumberedStage = 1;
+    g_SaveData.m_strStagePath = c.stagePath;
+    g_SaveData.m_strNextStage = c.nextStage;
+    cString name;
+    // No such file exists here: the name is kept when asked to.
+    EXPECT_EQ(BuildStageFileName(name, c.number, 1), 0) << c.stagePath;
+    EXPECT_STREQ(name.c_str(), c.expected) << c.stagePath;
+  }
+  g_SaveData.Reset(0);
+}
+
+}  // namespace
