@@ -15,11 +15,12 @@
 
 #include "media/pixel_effects.h"
 #include "media/pixel_rules.h"
-#include "tests/media/dd_fixture.h"
+#include "tests/media/pixel_mode_fixture.h"
 
 namespace {
 
-using ddtest::DrawingLayerTest;
+using ddtest::Mode;
+using ddtest::PixelModeTest;
 
 // ---- the plain versions ----------------------------------------------------------------------------
 
@@ -303,39 +304,12 @@ bool PlainBltBlur(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int rx, int 
 
 // ---- the comparisons -----------------------------------------------------------------------------------
 
-struct Mode {
-  const char* name;
-  bool d3d;
-  int bpp;
-  bool fullBack;  // Direct3D 16 bits: the destination is the full-screen back buffer
-};
 const Mode kModes[] = {{"Direct3D 32", true, 32, false},     {"Direct3D 16", true, 16, false},
                        {"Direct3D 16 full-screen", true, 16, true}, {"DirectDraw 8", false, 8, false},
                        {"DirectDraw 16", false, 16, false},  {"DirectDraw 32", false, 32, false}};
 
-class PixelEffectsMatchTest : public DrawingLayerTest {
+class PixelEffectsMatchTest : public PixelModeTest {
  protected:
-  void TearDown() override {
-    for (auto& s : made) DDReleaseSurface(s.get());
-    made.clear();
-    DrawingLayerTest::TearDown();
-  }
-  void Init(const Mode& m) {
-    if (m.d3d)
-      ASSERT_TRUE(InitD3D(m.bpp, m.fullBack ? 0 : 1));
-    else
-      ASSERT_TRUE(InitDD(m.bpp));
-    g_dwTransmit = m.d3d ? 0 : (m.bpp == 8 ? 7u : m.bpp == 16 ? 0xF81Fu : 0x00FF00FFu);
-  }
-  // A system-memory surface (the pixel forms), or a render target.
-  DDSURFACEDATA* Surface(int w, int h, bool renderTarget = false) {
-    made.push_back(std::make_unique<DDSURFACEDATA>());
-    DDSURFACEDATA* sd = made.back().get();
-    EXPECT_TRUE(DDCreateSurface(sd, w, h, 0, 1, renderTarget ? DTMEMORYTYPE_VIDEO_RT : DTMEMORYTYPE_SYSTEM, 0, 0));
-    return sd;
-  }
-  DDSURFACEDATA* Target(const Mode& m, int w, int h) { return m.fullBack ? &BackBuffer : Surface(w, h, m.d3d); }
-
   // Random pixels of the surface's depth, a quarter of them transparent in
   // the mode (alpha clear, or the transparent value).
   void Scatter(DDSURFACEDATA* sd, const Mode& m) {
@@ -345,13 +319,7 @@ class PixelEffectsMatchTest : public DrawingLayerTest {
       for (int x = 0; x < sd->nWidth; ++x) {
         DWORD v = static_cast<DWORD>(rng());
         if (rng() % 4 == 0) v = m.d3d ? (m.bpp == 32 ? v & 0x00FFFFFFu : v & 0x5FFFu) : g_dwTransmit;
-        const size_t at = static_cast<size_t>(y) * lock.PitchPixels() + x;
-        if (lock.nBytesPerPixel == 1)
-          lock.bits[at] = static_cast<BYTE>(v);
-        else if (lock.nBytesPerPixel == 2)
-          reinterpret_cast<WORD*>(lock.bits)[at] = static_cast<WORD>(v);
-        else
-          reinterpret_cast<DWORD*>(lock.bits)[at] = v;
+        Store(lock, static_cast<size_t>(y) * lock.PitchPixels() + x, v);
       }
   }
   static std::vector<BYTE> Bytes(DDSURFACEDATA* sd) {
@@ -388,7 +356,6 @@ class PixelEffectsMatchTest : public DrawingLayerTest {
   int Between(int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); }
 
   std::mt19937 rng{20261214};
-  std::vector<std::unique_ptr<DDSURFACEDATA>> made;
 };
 
 TEST_F(PixelEffectsMatchTest, LensMatchesThePlainVersion) {

@@ -9,21 +9,13 @@
 #include <vector>
 
 #include "media/pixel_effects.h"
-#include "tests/media/dd_fixture.h"
+#include "tests/media/pixel_mode_fixture.h"
 
 namespace {
 
-using ddtest::DrawingLayerTest;
+using ddtest::Mode;
+using ddtest::PixelModeTest;
 
-// A back end and depth, and where the destination of a test lies: a texture
-// (Direct3D), an off-screen surface (DirectDraw) or the full-screen back
-// buffer (Direct3D at 16 bits, R5G6B5).
-struct Mode {
-  const char* name;
-  bool d3d;
-  int bpp;
-  bool fullBack;
-};
 const Mode kD3D32{"Direct3D 32", true, 32, false};
 const Mode kD3D16{"Direct3D 16 window", true, 16, false};
 const Mode kD3D16Full{"Direct3D 16 full-screen back buffer", true, 16, true};
@@ -54,51 +46,13 @@ DWORD Hole(const Mode& m) {
   return m.bpp == 32 ? 0x00123456u : 0x1234u;  // alpha clear, bit 13 clear
 }
 
-class PixelEffectsTest : public DrawingLayerTest {
+class PixelEffectsTest : public PixelModeTest {
  protected:
-  void TearDown() override {
-    for (auto& s : made) DDReleaseSurface(s.get());
-    made.clear();
-    DrawingLayerTest::TearDown();
-  }
-  void Init(const Mode& m) {
-    if (m.d3d)
-      ASSERT_TRUE(InitD3D(m.bpp, m.fullBack ? 0 : 1));
-    else
-      ASSERT_TRUE(InitDD(m.bpp));
-    // DirectDraw's transparent value; Direct3D compares alpha instead.
-    g_dwTransmit = m.d3d ? 0 : (m.bpp == 8 ? 7u : m.bpp == 16 ? 0xF81Fu : 0x00FF00FFu);
-  }
-  // A surface of the screen depth: Direct3D a system-memory texture (the
-  // pixel forms) or a render target; DirectDraw system memory.
-  DDSURFACEDATA* Surface(int w, int h, bool renderTarget = false) {
-    made.push_back(std::make_unique<DDSURFACEDATA>());
-    DDSURFACEDATA* sd = made.back().get();
-    EXPECT_TRUE(DDCreateSurface(sd, w, h, 0, 1, renderTarget ? DTMEMORYTYPE_VIDEO_RT : DTMEMORYTYPE_SYSTEM, 0, 0));
-    return sd;
-  }
-  // The destination of a mode: the back buffer, or a render target.
-  DDSURFACEDATA* Target(const Mode& m, int w, int h) {
-    if (m.fullBack) return &BackBuffer;
-    return Surface(w, h, m.d3d);
-  }
   // Writes raw pixels, row by row, into the top-left w x (size / w) of a surface.
   static void Put(DDSURFACEDATA* sd, int w, const std::vector<DWORD>& pixels) {
     DDPixelLock lock(sd);
     ASSERT_TRUE(lock.Locked());
-    for (size_t i = 0; i < pixels.size(); ++i) {
-      const size_t at = (i / w) * lock.PitchPixels() + i % w;
-      switch (lock.nBytesPerPixel) {
-        case 1:
-          lock.bits[at] = static_cast<BYTE>(pixels[i]);
-          break;
-        case 2:
-          reinterpret_cast<WORD*>(lock.bits)[at] = static_cast<WORD>(pixels[i]);
-          break;
-        default:
-          reinterpret_cast<DWORD*>(lock.bits)[at] = pixels[i];
-      }
-    }
+    for (size_t i = 0; i < pixels.size(); ++i) Store(lock, (i / w) * lock.PitchPixels() + i % w, pixels[i]);
   }
   static void Fill(DDSURFACEDATA* sd, DWORD value) {
     Put(sd, sd->nWidth, std::vector<DWORD>(static_cast<size_t>(sd->nWidth) * sd->nHeight, value));
@@ -109,12 +63,7 @@ class PixelEffectsTest : public DrawingLayerTest {
     DDPixelLock lock(sd);
     if (!lock.Locked()) return out;
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const size_t at = static_cast<size_t>(y) * lock.PitchPixels() + x;
-        out.push_back(lock.nBytesPerPixel == 1   ? lock.bits[at]
-                      : lock.nBytesPerPixel == 2 ? reinterpret_cast<const WORD*>(lock.bits)[at]
-                                                 : reinterpret_cast<const DWORD*>(lock.bits)[at]);
-      }
+      for (int x = 0; x < w; ++x) out.push_back(Load(lock, static_cast<size_t>(y) * lock.PitchPixels() + x));
     return out;
   }
   static std::vector<DWORD> Map(const std::vector<int>& values, DWORD (*f)(const Mode&, int), const Mode& m) {
@@ -122,8 +71,6 @@ class PixelEffectsTest : public DrawingLayerTest {
     for (int v : values) out.push_back(f(m, v));
     return out;
   }
-
-  std::vector<std::unique_ptr<DDSURFACEDATA>> made;
 };
 
 // A destination colour that no effect computes in these tests.
