@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "block_sheet.h"
 #include "frame_capture.h"
 #include "play/db_prep.h"
 #include "play_fixture.h"
@@ -15,9 +16,9 @@
 
 namespace {
 
-constexpr DWORD kKey = 0xFF00FF;
-constexpr DWORD kGreen = 0x20C040;
-constexpr DWORD kYellow = 0xF0E020;
+using playsheet::kGreen;
+using playsheet::kKey;
+using playsheet::kYellow;
 constexpr DWORD kDigit = 0x3060F0;
 
 using playframe::Fnv;
@@ -39,11 +40,7 @@ TEST_P(PlayFrameTest, FirstFramesOfASmallStage) {
   const int useD3D = GetParam();
   // Block sheet: graphic 1 a green square in a keyed border, graphic 2 a
   // yellow one (the hero).
-  WriteBitmap("blocks.bmp", ddtest::MakeImage(32, 96, 24, [](int x, int y) {
-                if (y < 32) return 0xC00000u;
-                const bool border = x < 4 || x >= 28 || (y % 32) < 4 || (y % 32) >= 28;
-                return border ? kKey : (y < 64 ? kGreen : kYellow);
-              }));
+  WriteBitmap("blocks.bmp", playsheet::BlockSheetImage());
   // Word sheet: time digits at y 160, each a blue bar as wide as its value.
   WriteBitmap("word.bmp", ddtest::MakeImage(320, 192, 24, [](int x, int y) {
                 if (y < 160) return kKey;
@@ -51,10 +48,8 @@ TEST_P(PlayFrameTest, FirstFramesOfASmallStage) {
               }));
   ASSERT_TRUE(DDInit(useD3D, nullptr, 640, 480, 32, 0, useD3D ? 1 : 0, 1, 60, 0, table, desc, kTableSize));
   DDSetTransmit(255, 0, 255);
-  ASSERT_EQ(DDCreateSurfaceFromFile(&blocks, "blocks.bmp", 1, 32, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0), 0);
+  ASSERT_NO_FATAL_FAILURE(playsheet::LoadBlockSheet(blocks));
   ASSERT_EQ(DDCreateSurfaceFromFile(&word, "word.bmp", 1, 32, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0), 0);
-  g_Sheets.m_lpSheet[2] = g_Sheets.m_lpSheet[3] = &blocks;
-  SelectSheetSurfaces();
 
   EmptySmallStage();
   g_Stage.m_dGravity = 0.5;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "block_sheet.h"
 #include "data/cmd_kinds.h"
 #include "data/keycond.h"
 #include "media/present.h"
@@ -21,9 +22,9 @@
 
 namespace {
 
-constexpr DWORD kKey = 0xFF00FF;
-constexpr DWORD kGreen = 0x20C040;
-constexpr DWORD kYellow = 0xF0E020;
+using playsheet::kGreen;
+using playsheet::kKey;
+using playsheet::kYellow;
 
 // Key histories made from the words the play scene hands back to player 0:
 // the right direction pattern and button 1 (Z), as the game's input records
@@ -157,16 +158,10 @@ class ReplayPlayTest : public ddtest::DrawingLayerTest {
   void SetUp() override {
     DrawingLayerTest::SetUp();
     SetCodeErrorReporter([](const char*) {});
-    WriteBitmap("blocks.bmp", ddtest::MakeImage(32, 96, 24, [](int x, int y) {
-                  if (y < 32) return 0xC00000u;
-                  const bool border = x < 4 || x >= 28 || (y % 32) < 4 || (y % 32) >= 28;
-                  return border ? kKey : (y < 64 ? kGreen : kYellow);
-                }));
+    WriteBitmap("blocks.bmp", playsheet::BlockSheetImage());
     ASSERT_TRUE(DDInit(0, nullptr, 640, 480, 32, 0, 0, 1, 60, 0, table, desc, kTableSize));
     DDSetTransmit(255, 0, 255);
-    ASSERT_EQ(DDCreateSurfaceFromFile(&blocks, "blocks.bmp", 1, 32, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0), 0);
-    g_Sheets.m_lpSheet[2] = g_Sheets.m_lpSheet[3] = &blocks;
-    SelectSheetSurfaces();
+    ASSERT_NO_FATAL_FAILURE(playsheet::LoadBlockSheet(blocks));
 
     EmptySmallStage();
     g_Stage.m_nWidth = 40;

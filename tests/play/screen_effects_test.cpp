@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "block_sheet.h"
 #include "frame_capture.h"
 #include "play/chara_effect.h"
 #include "play_fixture.h"
@@ -22,9 +23,9 @@ namespace {
 using playframe::Fnv;
 using playframe::ShownFrame;
 
-constexpr DWORD kKey = 0xFF00FF;
-constexpr DWORD kGreen = 0x20C040;
-constexpr DWORD kYellow = 0xF0E020;
+using playsheet::kGreen;
+using playsheet::kKey;
+using playsheet::kYellow;
 constexpr int kHeroColumn = 6, kHeroRow = 12;
 constexpr std::uint64_t kPlain = 0x4ca4fe4809d65488ull;  // the frame without an effect
 
@@ -54,16 +55,12 @@ class ScreenEffectFrameTest : public ddtest::DrawingLayerTest, public ::testing:
   // the floor.
   void StartStage() {
     const int useD3D = GetParam();
-    WriteBitmap("blocks.bmp", ddtest::MakeImage(32, 96, 24, [](int x, int y) {
-                  if (y < 32) return 0xC00000u;
-                  const bool border = x < 4 || x >= 28 || (y % 32) < 4 || (y % 32) >= 28;
-                  return border ? kKey : (y < 64 ? kGreen : kYellow);
-                }));
+    WriteBitmap("blocks.bmp", playsheet::BlockSheetImage());
     WriteBitmap("back.bmp", ddtest::MakeImage(640, 480, 24, Pattern));
     ASSERT_TRUE(DDInit(useD3D, nullptr, 640, 480, 32, 0, useD3D ? 1 : 0, 1, 60, 0, table, desc, kTableSize));
     DDSetTransmit(255, 0, 255);
     g_BasePalette[16] = PALETTEENTRY{48, 40, 72, 0};  // the colour of the uncovered screen
-    ASSERT_EQ(DDCreateSurfaceFromFile(&blocks, "blocks.bmp", 1, 32, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(playsheet::LoadBlockSheet(blocks));
     ASSERT_EQ(DDCreateSurfaceFromFile(&back, "back.bmp", 1, 32, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0), 0);
     // The screen work surface, its system-memory twin (the same surface
     // under Direct3D) and the zoom work surface.
@@ -71,8 +68,6 @@ class ScreenEffectFrameTest : public ddtest::DrawingLayerTest, public ::testing:
     workSys.lpAlias = &work;
     ASSERT_TRUE(DDCreateSurface(&workSys, 640, 480, 1, 1, DTMEMORYTYPE_VIDEO_RT, 1, 0));
     ASSERT_TRUE(DDCreateSurface(&zoom, 1024, 1024, 1, 0, DTMEMORYTYPE_VIDEO_NORT, 0, 0));
-    g_Sheets.m_lpSheet[2] = g_Sheets.m_lpSheet[3] = &blocks;
-    SelectSheetSurfaces();
 
     EmptySmallStage();
     g_Stage.m_vBack.assign(1, cEdStageBack());
@@ -224,7 +219,9 @@ TEST_P(ScreenEffectFrameTest, AnEffectOfNoKind) {
   scene->StartScreenEffect(1, 0, 0);
   for (int f = 0; f < 10; ++f) {
     EXPECT_EQ(Fnv(Frame().pixels), kPlain) << "frame " << f;
-    if (lpDTCon) EXPECT_EQ(lpDTCon->bVirBack, 0) << "frame " << f;
+    if (lpDTCon) {
+      EXPECT_EQ(lpDTCon->bVirBack, 0) << "frame " << f;
+    }
   }
   EXPECT_EQ(scene->m_ScrEffect.m_nEffect, 1);
 }

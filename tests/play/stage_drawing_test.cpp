@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "block_sheet.h"
 #include "frame_capture.h"
 #include "play_fixture.h"
 #include "runtime/frame_source.h"
@@ -15,9 +16,9 @@
 
 namespace {
 
-constexpr DWORD kKey = 0xFF00FF;
-constexpr DWORD kGreen = 0x20C040;   // graphic 1: the items
-constexpr DWORD kYellow = 0xF0E020;  // graphic 2: the characters
+using playsheet::kGreen;
+using playsheet::kKey;
+using playsheet::kYellow;
 
 class StageDrawingTest : public ddtest::DrawingLayerTest {
  protected:
@@ -31,16 +32,10 @@ class StageDrawingTest : public ddtest::DrawingLayerTest {
   // The DirectDraw layer and a block sheet whose graphic 1 is a green and
   // graphic 2 a yellow square in a keyed border; an empty small stage.
   void StartLayer() {
-    WriteBitmap("blocks.bmp", ddtest::MakeImage(32, 96, 24, [](int x, int y) {
-                  if (y < 32) return 0xC00000u;
-                  const bool border = x < 4 || x >= 28 || (y % 32) < 4 || (y % 32) >= 28;
-                  return border ? kKey : (y < 64 ? kGreen : kYellow);
-                }));
+    WriteBitmap("blocks.bmp", playsheet::BlockSheetImage());
     ASSERT_TRUE(DDInit(0, nullptr, 640, 480, 32, 0, 0, 1, 60, 0, table, desc, kTableSize));
     DDSetTransmit(255, 0, 255);
-    ASSERT_EQ(DDCreateSurfaceFromFile(&blocks, "blocks.bmp", 1, 32, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0), 0);
-    g_Sheets.m_lpSheet[2] = g_Sheets.m_lpSheet[3] = &blocks;
-    SelectSheetSurfaces();
+    ASSERT_NO_FATAL_FAILURE(playsheet::LoadBlockSheet(blocks));
     EmptySmallStage();
     g_Stage.m_bStatusWindow = 0;
     g_Stage.m_dGravity = 0.5;
