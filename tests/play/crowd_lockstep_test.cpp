@@ -12,8 +12,7 @@
 
 #include "data/cmd.h"
 #include "play_fixture.h"
-#include "runtime/shot.h"
-#include "runtime/shot_fire.h"
+#include "tests/support/play_records.h"
 
 namespace {
 
@@ -63,30 +62,11 @@ std::uint64_t HashState(const cPlayScene& scene, int result) {
 // Fires 4 × 2 × 12 shots from `from`: straight, waves, homing and aimed, the
 // odd formations cancelled by the shots they meet.
 void FireVolley(std::list<cShot>& shots, cChara& from) {
-  cEdCmd record;
-  record.m_nFamily = kCmdFamilyChara;
-  record.m_nKind = kCmdShot;
-  cFlowCmd cmd;
-  cmd.m_lpDef = &record;
-  const int kinds[4][4] = {{0, 0, 0, 0}, {8, 2, 10, 0}, {4, 0, 40, 0}, {1, 4, 0, 0}};
-  int n = 0;
-  for (const auto& k : kinds) {
-    cEdShot s;
-    s.m_nFormation = 4;
-    s.m_nCount = 12;
-    s.m_nCloneCount = 1;
-    s.m_nSpeed = 30;
-    s.m_nSpeedClone = 10;
+  playrec::FireFourFormations(shots, from, 12, 30, [](cEdShot& s, int n) {
     s.m_nPower = 1;
     s.m_bVanishByShot = static_cast<std::uint8_t>(n % 2);
     s.m_nVanishValue = static_cast<std::uint8_t>(n);
-    s.m_nTrajectory = static_cast<std::uint8_t>(k[0]);
-    s.m_nTrajParam[0] = static_cast<std::int16_t>(k[1]);
-    s.m_nTrajParam[1] = static_cast<std::int16_t>(k[2]);
-    s.m_nTrajParam[2] = static_cast<std::int16_t>(k[3]);
-    PrepareShotFire(shots, from, cmd, s);
-    ++n;
-  }
+  });
 }
 
 class CrowdLockstepTest : public PlaySceneTest {

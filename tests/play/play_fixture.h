@@ -7,45 +7,11 @@
 #include "data/database.h"
 #include "data/system.h"
 #include "play/play_scene.h"
+#include "tests/support/play_records.h"
 
-inline cEdBlock SolidBlock(int x, int y, int kind = 1) {
-  cEdBlock b;
-  b.m_nGraphicNo = 1;
-  b.m_nGraphicKind = 0;
-  b.m_nHitType = static_cast<std::uint8_t>(kind);
-  b.m_nPosX = static_cast<std::uint16_t>(x);
-  b.m_nPosY = static_cast<std::uint16_t>(y);
-  return b;
-}
-
-inline cEdChara PlacedChara(int x, int y, int control) {
-  cEdChara c;
-  c.m_nGraphicNo = 1;
-  c.m_nGraphicKind = 0;
-  c.m_nControl = static_cast<std::uint8_t>(control);
-  c.m_nFaction = control == 0 ? 0 : 1;
-  c.m_nHeldItem = -1;
-  c.m_nAnimeSet = 0;
-  c.m_nPosX = static_cast<std::uint16_t>(x);
-  c.m_nPosY = static_cast<std::uint16_t>(y);
-  return c;
-}
-
-// The system record reset and g_Stage made an empty 20 × 15 stage: no
-// blocks, characters, items or backgrounds, no time limit.
-inline void EmptySmallStage() {
-  g_System = cEdSystem();
-  g_Database.m_vecAnimeSet.resize(1);
-  g_Stage = cEdStage();
-  g_Stage.SetDefault();
-  g_Stage.m_nWidth = 20;
-  g_Stage.m_nHeight = 15;
-  g_Stage.m_vBlockMap.clear();
-  g_Stage.m_vCharaMap.clear();
-  g_Stage.m_vItemMap.clear();
-  g_Stage.m_vBack.clear();
-  g_Stage.m_bTimeLimit = 0;
-}
+using playrec::EmptySmallStage;
+using playrec::PlacedChara;
+using playrec::SolidBlock;
 
 // The play scene deleted with the objects of its stage.
 inline void EndPlayScene(cPlayScene*& scene) {

@@ -99,7 +99,9 @@ TEST_F(StageEndTest, StageMusicByTheKeepRule) {
     scene->RequestStageMusic(c.keepArg);
     EXPECT_EQ(!calls.music.empty(), c.requested) << c.playMode << " " << c.keepArg << " " << c.stageKeep << " "
                                                  << c.current << " " << c.number;
-    if (!calls.music.empty()) EXPECT_EQ(calls.music[0], std::make_pair(c.number, 1));
+    if (!calls.music.empty()) {
+      EXPECT_EQ(calls.music[0], std::make_pair(c.number, 1));
+    }
   }
 }
 
