@@ -312,7 +312,7 @@ const Glyph& SizedFace::GlyphOf(std::uint32_t cp) {
     // underscore at small sizes) is lifted so that its last row is the
     // cell's last: text is drawn cell by cell and would lose it.
     const int overflow = m_ascent - g.top + g.height - m_cellHeight;
-    if (g.top <= 0 && overflow > 0) g.top += std::min(overflow, m_ascent + 1);
+    if (g.top <= 0 && overflow > 0) g.top += overflow;
     break;
   }
   if (m_impl->bold) {
