@@ -35,18 +35,22 @@ endif()
 find_package(Threads REQUIRED)
 target_link_libraries(mirelune_options INTERFACE Threads::Threads)
 
-# mirelune_library(name [DEPS libs...] [EXTRA_DIRS folders...])
+# mirelune_library(name [DEPS libs...] [EXTRA_DIRS folders...] [EXCLUDE regex])
 # One static library per source folder; every .cpp below the folder belongs to it.
 # EXTRA_DIRS names further source folders built into the same library (folders
-# whose code calls each other both ways, such as play/ and runtime/).
+# whose code calls each other both ways, such as play/ and runtime/); EXCLUDE
+# leaves out the sources whose paths match (a program's own entry).
 function(mirelune_library name)
-  cmake_parse_arguments(ML "" "" "DEPS;EXTRA_DIRS" ${ARGN})
+  cmake_parse_arguments(ML "" "EXCLUDE" "DEPS;EXTRA_DIRS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(_dir ${ML_EXTRA_DIRS})
     file(GLOB_RECURSE _extra CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.c)
     list(APPEND _src ${_extra})
   endforeach()
+  if(ML_EXCLUDE AND _src)
+    list(FILTER _src EXCLUDE REGEX "${ML_EXCLUDE}")
+  endif()
   if(_src)
     add_library(${name} STATIC ${_src})
     target_link_libraries(${name} PUBLIC mirelune_options ${ML_DEPS})
