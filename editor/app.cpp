@@ -150,9 +150,12 @@ bool LoadProject() {
   return true;
 }
 
-bool ReopenLastStage(const char* path) {
+bool ReopenLastStage(const char* lastStage) {
+  // The path may be the configuration's own text, which is forgotten below.
+  const cString name = lastStage ? lastStage : "";
+  const char* path = name.GetStr();
   bool opened = false;
-  if (path && path[0]) {
+  if (path[0]) {
     // A stage that cannot be opened is reported and forgotten: the editor
     // starts without a stage (and saves as usual).
     if (RecoverStageFile(path)) {
@@ -166,7 +169,7 @@ bool ReopenLastStage(const char* path) {
     g_StageEdit.m_bStageOpen = 1;
     g_StageEdit.m_strFileName = path;
   } else {
-    if (path && path[0]) {
+    if (path[0]) {
       g_Stage.SetDefault();
       g_Stage.SetSize(32, 32, 0, 0);
     }
@@ -174,7 +177,7 @@ bool ReopenLastStage(const char* path) {
     g_StageEdit.m_strFileName = "";
   }
   g_StageEdit.AllocHistory(g_Stage.m_nUndoLevels, g_Stage.m_nPitch, g_Stage.m_nHeight);
-  return opened || !(path && path[0]);
+  return opened || !path[0];
 }
 
 int RunTimedBackup(DWORD minutes) {
