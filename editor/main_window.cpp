@@ -173,15 +173,18 @@ void cMainWindow::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     SetWindowPos(m_Draw.m_Ctrl.m_hWnd, nullptr, m_rcView.left, m_rcView.top, m_rcView.right, m_rcView.bottom,
                  SWP_NOZORDER);
 
+  // The view starts around the player.
   const cEdStage& stage = g_Stage;
-  int px = -1, py = -1;
+  int px = -1, py = -1, firstX = 0, firstY = 0;
   if (!stage.m_vBlockMap.empty() && stage.FindHero(&px, &py) != -1) {
-    m_nScrollX = std::clamp(px - 10, 0, std::max(0, stage.m_nWidth - 20));
-    m_nScrollY = std::clamp(py - 7, 0, std::max(0, stage.m_nHeight - 15));
+    firstX = std::clamp(px - 10, 0, std::max(0, stage.m_nWidth - 20));
+    firstY = std::clamp(py - 7, 0, std::max(0, stage.m_nHeight - 15));
   }
   UpdateScrollRanges();
-  m_HScroll.m_Ctrl.SetPos(m_nScrollX);
-  m_VScroll.m_Ctrl.SetPos(m_nScrollY);
+  m_HScroll.m_Ctrl.SetPos(firstX);
+  m_VScroll.m_Ctrl.SetPos(firstY);
+  m_nScrollX = m_HScroll.m_Ctrl.GetPos();
+  m_nScrollY = m_VScroll.m_Ctrl.GetPos();
 
   AddAccelerators(m_hWnd, kMainAccelerators);
   DataToControls();

@@ -54,7 +54,10 @@ cString RelativeOrReported(const char* path) {
     ReportOtherDrive();
     return cString(path);
   }
-  return cString(buffer);
+  // "data\stg4\a.stg4_981", not ".\data\stg4\a.stg4_981".
+  const char* relative = buffer;
+  if (relative[0] == '.' && relative[1] == '\\') relative += 2;
+  return cString(relative);
 }
 
 bool SameText(const cString& a, const cString& b) { return std::strcmp(a.GetStr(), b.GetStr()) == 0; }
