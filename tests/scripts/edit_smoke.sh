@@ -68,10 +68,13 @@ done
 colours=0
 for _ in $(seq 40); do
   sleep 0.25
+  wid="$(main_window)"
+  [ -n "$wid" ] || continue
   xwd -silent -id "$wid" >"$scratch/main.xwd" 2>/dev/null || continue
   colours="$($XWIN colours "$scratch/main.xwd" 2>/dev/null || echo 0)"
   [ "$colours" -ge 8 ] && break
 done
+[ -s "$scratch/main.xwd" ] || fail "no picture of the main window could be taken"
 $XWIN png "$scratch/main.xwd" "$OUT/main.png"
 [ "$colours" -ge 8 ] || fail "the main window shows too little (see $OUT/main.png, $colours colours)"
 
