@@ -22,6 +22,7 @@
 #include "editor/app_window.h"
 #include "editor/editor_bitmaps.h"
 #include "editor/main_window.h"
+#include "editor/project_saves.h"
 #include "editor/stage_edit.h"
 #include "media/bgm.h"
 #include "media/sysreport.h"
@@ -186,7 +187,7 @@ int RunTimedBackup(DWORD minutes) {
   const std::uint64_t due = static_cast<std::uint64_t>(option.m_nBackupHours) * 60 + option.m_nLastBackupMinute;
   if (minutes < due && minutes >= option.m_nLastBackupMinute) return 0;
   option.m_nLastBackupMinute = minutes;
-  option.Save(ProjectPaths[kPathPrjOption].c_str());
+  SaveProjectOptionsFile();
   HWND owner = g_lpMainWindow ? g_lpMainWindow->m_hWnd : nullptr;
   if (!BackupData(owner)) ReportLogBothF("「data」フォルダのバックアップに失敗…");
   if (!BackupEditData(owner)) ReportLogBothF("「e_data」フォルダのバックアップに失敗…");

@@ -11,6 +11,7 @@
 #include "data/stage.h"
 #include "editor/app.h"
 #include "editor/app_window.h"
+#include "editor/project_saves.h"
 #include "editor/stage_edit.h"
 #include "editor/stage_options.h"
 #include "editor/test_play.h"
@@ -203,7 +204,7 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       GetWindowRect(hwnd, &frame);
       if (!IsIconic(hwnd))
         EditConfig.m_WindowPos[kWinMain].Set(frame.left, frame.top, m_rcView.right, m_rcView.bottom);
-      g_PrjOption.Save(ProjectPaths[kPathPrjOption].c_str());
+      SaveProjectOptionsFile();
       if (g_lpMainWindow == this) g_lpMainWindow = nullptr;
       return 1;
     }
