@@ -17,6 +17,7 @@
 #include "editor/editor_bitmaps.h"
 #include "editor/main_window.h"
 #include "editor/stage_edit.h"
+#include "editor/test_play.h"
 #include "platform/fs/files.h"
 #include "platform/win/geometry.h"
 #include "platform/win/messaging.h"
@@ -297,6 +298,63 @@ TEST_F(AppTest, TheProgramRunsItsLoopUntilTheExitQuestionIsAnsweredYes) {
   EXPECT_NE(text.find("Sheet Rate = ("), std::string::npos);
   EXPECT_TRUE(Exists("e_data/EditConfig.dat"));
   EXPECT_TRUE(Exists("e_data/SheetSize.dat"));
+}
+
+TEST_F(AppTest, TheGamesEndReportMakesTheHistoryAnewAndEndsTheTestPlay) {
+  WriteStage("data\\stg4\\A.stg4_981", 20, 15);
+  WriteConfigNamingStage("data\\stg4\\A.stg4_981");
+  ASSERT_TRUE(Start());
+  struct Case {
+    DWORD_PTR kind;
+    bool named;
+    int running, undoLevels;
+  };
+  // The end report (0) empties the history of a named stage and ends the
+  // test play; the start report (1) and other kinds change nothing.
+  const Case cases[] = {{0, true, 0, 0}, {0, false, 0, 1}, {1, true, 1, 1}, {7, true, 1, 1}};
+  for (const Case& c : cases) {
+    g_StageEdit.m_strFileName = c.named ? "data\\stg4\\A.stg4_981" : "";
+    g_bTestPlaying = 0;
+    g_Stage.m_nUndoLevels = 2;
+    g_StageEdit.AllocHistory(2, g_Stage.m_nPitch, g_Stage.m_nHeight);
+    g_lpMainWindow->PushUndo(kMaskBlock);
+    g_bTestPlaying = 1;
+    int result = 1;
+    COPYDATASTRUCT data{c.kind, sizeof result, &result};
+    SendMessageA(g_AppWindow.m_hWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    EXPECT_EQ(g_bTestPlaying, c.running) << c.kind << " " << c.named;
+    EXPECT_EQ(g_StageEdit.m_nUndoCount, c.undoLevels) << c.kind << " " << c.named;
+  }
+  g_bTestPlaying = 0;
+}
+
+TEST_F(AppTest, EscapeOnTheApplicationWindowAsksTheExitQuestion) {
+  ASSERT_TRUE(Start());
+  host_->ClearRecords();
+  host_->ScriptAnswer(IDNO);
+  SendMessageA(g_AppWindow.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  windriver::Pump();
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].caption, "終了確認");
+  EXPECT_TRUE(IsWindow(g_AppWindow.m_hWnd));
+}
+
+TEST_F(AppTest, IdleWorkStopsWhileTheDesktopIsTheGamesFullScreen) {
+  ASSERT_TRUE(Start());
+  struct Case {
+    int width, height;
+    int active;
+  };
+  const Case cases[] = {{1280, 1024, 1}, {640, 480, 0}, {800, 600, 1}};
+  for (const Case& c : cases) {
+    host_->SetScreenSize(c.width, c.height);
+    g_bAppActive = 1;
+    windriver::Script([] {});  // the pass's wait for a message
+    EXPECT_TRUE(IdleProc());
+    windriver::ClearScript();
+    EXPECT_EQ(g_bAppActive, c.active) << c.width << " x " << c.height;
+  }
+  host_->SetScreenSize(1280, 1024);
 }
 
 }  // namespace
