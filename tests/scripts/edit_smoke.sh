@@ -14,43 +14,15 @@ SOURCE="$(cd "$HERE/../.." && pwd)"
 OUT="${1:?usage: edit_smoke.sh OUT_DIR}"
 mkdir -p "$OUT"
 OUT="$(cd "$OUT" && pwd)"
-XWIN="python3 $HERE/x_window.py"
-
-fail() { echo "edit smoke: $*" >&2; exit 1; }
-for tool in Xvfb xdotool xwd python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
-done
-
-scratch="$(mktemp -d)"
-xvfb_pid="" editor_pid=""
-cleanup() {
-  for pid in $editor_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
-  for pid in $editor_pid $xvfb_pid; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# The compiler cache stays where it is although HOME moves.
-export CCACHE_DIR="${CCACHE_DIR:-$(ccache -k cache_dir 2>/dev/null || echo "$HOME/.cache/ccache")}"
-export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data"
-mkdir -p "$HOME" "$XDG_DATA_HOME"
-unset WAYLAND_DISPLAY MIRELUNE_HOST
-project="$XDG_DATA_HOME/Mirelune/Sample"
-
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || fail "Xvfb did not start (see $OUT/xvfb.log)"
-export DISPLAY=":$(tr -d '\n' <"$scratch/display")"
-
-checkout_state() { git -C "$SOURCE" status --porcelain --untracked-files=all 2>/dev/null | grep '^??' || true; }
+NAME="edit smoke"
+source "$HERE/x_session.sh"
+start_display 1280x1024x24
 checkout_before="$(checkout_state)"
 
 # edit.sh ends by exec'ing the editor: its process is the editor's.
 bash "$SOURCE/scripts/edit.sh" >"$OUT/edit.log" 2>&1 &
 editor_pid=$!
+PIDS="$editor_pid $PIDS"
 
 # The main window: the editor's only visible window titled "Mirelune".
 main_window() { xdotool search --onlyvisible --pid "$editor_pid" --name '^Mirelune' 2>/dev/null | tail -n 1 || true; }
@@ -83,7 +55,7 @@ for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; d
 kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not end within 10 s of the close request"
 status=0
 wait "$editor_pid" || status=$?
-editor_pid=""
+PIDS="${PIDS/$editor_pid/}"
 [ "$status" = 0 ] || { cat "$OUT/edit.log" >&2; fail "the editor ended with status $status"; }
 [ -f "$project/e_data/EditConfig.dat" ] || fail "the configuration was not written back"
 [ "$(checkout_state)" = "$checkout_before" ] || fail "the checkout was written to"
