@@ -357,4 +357,28 @@ TEST_F(AppTest, IdleWorkStopsWhileTheDesktopIsTheGamesFullScreen) {
   host_->SetScreenSize(1280, 1024);
 }
 
+TEST_F(AppTest, TheMainWindowOpensWhereAndAsLargeAsItWasLeft) {
+  ASSERT_TRUE(Start());
+  g_lpMainWindow->SetViewRect(123, 77, 500, 300);
+  windriver::Pump();
+  Stop();
+  ASSERT_TRUE(Start());
+  RECT frame{};
+  GetWindowRect(g_lpMainWindow->m_hWnd, &frame);
+  EXPECT_EQ(frame.left, 123);
+  EXPECT_EQ(frame.top, 77);
+  EXPECT_EQ(g_lpMainWindow->m_rcView.right, 500);
+  EXPECT_EQ(g_lpMainWindow->m_rcView.bottom, 300);
+  // A placement beyond the screen comes back onto it.
+  Stop();
+  cEditConfig config = ReadConfig();
+  config.m_WindowPos[kWinMain].m_nX = 5000;
+  config.m_WindowPos[kWinMain].m_nY = 4000;
+  ASSERT_TRUE(config.Save("e_data\\EditConfig.dat"));
+  ASSERT_TRUE(Start());
+  GetWindowRect(g_lpMainWindow->m_hWnd, &frame);
+  EXPECT_LE(frame.right, 1280);
+  EXPECT_LE(frame.bottom, 1024);
+}
+
 }  // namespace
