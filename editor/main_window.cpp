@@ -641,7 +641,21 @@ void cMainWindow::RunStageOptions() {
 
 // ---- close notifications ------------------------------------------------------------
 
-void cMainWindow::OnDataWindowClosed(int layer) {
+namespace {
+
+// Pen entry 0 taken again from the palette entry it was picked from, with
+// the project's default inheritance of placing from that palette.
+template <class T>
+void ReloadPen(cVector<T>& pen, const cVector<T>& palette, int index, int kind, int defCase) {
+  if (pen.empty() || index < 0 || index >= palette.GetSize()) return;
+  pen[0] = palette[static_cast<size_t>(index)];
+  SetDefaultInheritance(pen[0], kind, static_cast<int>(g_PrjOption.m_nDefInheritSource[defCase][kind]), index,
+                        g_PrjOption.m_vDefInheritCheck[defCase][kind]);
+}
+
+}  // namespace
+
+void cMainWindow::OnDataWindowClosed(int kind) {
   cStageEditState& edit = g_StageEdit;
   if (edit.m_nReturnLayer != edit.m_nLayer) edit.SetLayer(edit.m_nReturnLayer);
   m_lpWndManager->EnableAll(1);
@@ -649,10 +663,20 @@ void cMainWindow::OnDataWindowClosed(int layer) {
     ShowToolWindows();
     RedrawLayerPalettes();
   }
-  if (edit.m_nEditSource == kEditPlaced && m_hWnd) SetActiveWindow(m_hWnd);
-  // Sources 1 and 2 (a palette entry) go back to their palette window,
-  // which takes its pen entry again (the palette windows' area).
-  (void)layer;
+  const int source = edit.m_nEditSource;
+  if (source == kEditPlaced && m_hWnd) SetActiveWindow(m_hWnd);
+  if (source == kEditStagePalette || source == kEditCommonPalette) {
+    // The palette window of the kind is activated by the palette windows'
+    // area; the pen follows the edited entry here.
+    const bool stage = source == kEditStagePalette;
+    const int defCase = stage ? kDefInheritFromStage : kDefInheritFromCommon;
+    const cEdCommonPalette& common = g_CommonPalette;
+    const cEdStage& st = g_Stage;
+    const int index = edit.m_nPenIndex;
+    if (kind == kLayerBlock) ReloadPen(edit.m_vPenBlock, stage ? st.m_vBlock : common.m_vBlock, index, kind, defCase);
+    if (kind == kLayerChara) ReloadPen(edit.m_vPenChara, stage ? st.m_vChara : common.m_vChara, index, kind, defCase);
+    if (kind == kLayerItem) ReloadPen(edit.m_vPenItem, stage ? st.m_vItem : common.m_vItem, index, kind, defCase);
+  }
   if (edit.m_nReturnLayer != edit.m_nLayer) edit.SetLayer(edit.m_nReturnLayer);
 }
 

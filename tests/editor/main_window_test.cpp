@@ -334,6 +334,17 @@ TEST_F(MainWindowTest, ClosingWindowsNoticesBringTheToolWindowsBack) {
   g_StageEdit.m_nEditSource = kEditPlaced;
   m->OnCharaDataClosed();
   EXPECT_EQ(g_StageEdit.m_nLayer, kLayerItem);
+  // A stage palette entry's window: the pen takes the edited entry again,
+  // with the project's inheritance of placing from the stage palette.
+  g_Stage.m_vChara.resize(3);
+  g_Stage.m_vChara[2].m_nGraphicNo = 12;
+  g_StageEdit.m_nEditSource = kEditStagePalette;
+  g_StageEdit.m_nPenIndex = 2;
+  m->OnCharaDataClosed();
+  ASSERT_FALSE(g_StageEdit.m_vPenChara.empty());
+  EXPECT_EQ(g_StageEdit.m_vPenChara[0].m_nGraphicNo, 12);
+  EXPECT_EQ(g_StageEdit.m_vPenChara[0].m_nInheritSource, kInheritStage);
+  EXPECT_EQ(g_StageEdit.m_vPenChara[0].m_nInheritIndex, 2);
 }
 
 TEST_F(MainWindowTest, MinimisingHidesTheWindowsUntilTheEditorIsActiveAgain) {
