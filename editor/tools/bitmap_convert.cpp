@@ -224,16 +224,22 @@ bool AddConvertPath(cVector<cString>& list, const cString& path) {
   return true;
 }
 
+bool MakeProjectRelative(cString& path) {
+  cString relative = path;
+  if (!MakeRelativePath(relative)) return false;
+  path = WithoutDotPrefix(relative);
+  return true;
+}
+
 bool AddChosenPath(cVector<cString>& list, const cString& path) {
   cString relative = path;
-  if (!MakeRelativePath(relative)) relative = path;
-  return AddConvertPath(list, WithoutDotPrefix(relative));
+  MakeProjectRelative(relative);
+  return AddConvertPath(list, relative);
 }
 
 int AddDroppedPath(cVector<cString>& list, const cString& path) {
   cString relative = path;
-  if (!MakeRelativePath(relative)) return 0;
-  relative = WithoutDotPrefix(relative);
+  if (!MakeProjectRelative(relative)) return 0;
   int added = 0;
   if (PathIsDirectoryA(relative.c_str())) {
     cVector<cString> found;

@@ -70,6 +70,10 @@ std::string ConvertSummary(const std::vector<std::string>& failures, int total);
 
 // ---- the file list ----
 
+// Makes a path relative to the current folder (the project folder), without
+// a leading ".\"; false, with the path unchanged, when it cannot be made so.
+bool MakeProjectRelative(cString& path);
+
 // Appends a path unless the list holds the same text; true when appended.
 bool AddConvertPath(cVector<cString>& list, const cString& path);
 // A path chosen with the file chooser: relative to the current folder when
