@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr char kPalettePath[] = "bmp\\plt\\Palette.bmp";
-constexpr char kPalette2Path[] = "bmp\\plt\\Palette2.bmp";
 constexpr size_t kMaxListedFailures = 20;  // lines of the closing box
 constexpr DWORD kUncompressed = 0;  // the compression field of plain rows (BI_RGB)
 
@@ -24,13 +22,6 @@ std::string Formatted(const char* format, Args... args) {
 
 DWORD U32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
 WORD U16(const unsigned char* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
-
-bool LoadTable(RGBQUAD* table, const char* path) {
-  DibImage image;
-  if (!LoadBmpFile(path, image) || image.bitsPerPixel > 8) return false;
-  for (size_t k = 0; k < 256; ++k) table[k] = k < image.colors.size() ? image.colors[k] : RGBQUAD{0, 0, 0, 0};
-  return true;
-}
 
 // The entry of `table` nearest to `colour` (squared distance of the three
 // components; the first of equal distances).
@@ -96,15 +87,6 @@ std::string FileKey(const cString& path) {
 }
 
 }  // namespace
-
-bool LoadConvertPalettes(cConvertPalettes& palettes, std::string* error) {
-  for (const auto& [table, path] : {std::pair{palettes.m_First, kPalettePath}, std::pair{palettes.m_Second, kPalette2Path}}) {
-    if (LoadTable(table, path)) continue;
-    if (error) *error = Formatted("%s のロードに失敗！", path);
-    return false;
-  }
-  return true;
-}
 
 cConvertRules ConvertRulesFromConfig() {
   cConvertRules rules;

@@ -21,14 +21,12 @@
 #include "data/cstring.h"
 #include "platform/gfx/gfx_types.h"
 
-// The two palette tables, 256 entries each.
+// The two palette tables, 256 entries each (the editor reads them at
+// start-up).
 struct cConvertPalettes {
   RGBQUAD m_First[256];   // bmp\plt\Palette.bmp
   RGBQUAD m_Second[256];  // bmp\plt\Palette2.bmp
 };
-// Reads both tables from the project's files; false with the message of the
-// file that could not be read.
-bool LoadConvertPalettes(cConvertPalettes& palettes, std::string* error);
 
 // How pixels are mapped (taken from EditConfig).
 struct cConvertRules {

@@ -7,6 +7,7 @@
 
 #include "data/editconfig.h"
 #include "data/helpers.h"
+#include "editor/editor_bitmaps.h"
 #include "editor/tools/bitmap_convert.h"
 #include "platform/win/drop.h"
 #include "ui/files/choosers.h"
@@ -29,6 +30,17 @@ void ItemText(cString& text, int, const cString* path) { FormatToString(text, "%
 
 // The configuration's flags as the check boxes bind them (the same bytes).
 int* AsInt(std::uint32_t* flag) { return reinterpret_cast<int*>(flag); }
+
+// The two palettes the editor read at start-up.
+cConvertPalettes StartupPalettes() {
+  cConvertPalettes palettes;
+  auto copy = [](RGBQUAD* to, const EditorPaletteEntry* from) {
+    for (int k = 0; k < 256; ++k) to[k] = RGBQUAD{from[k].blue, from[k].green, from[k].red, 0};
+  };
+  copy(palettes.m_First, g_EditorPalette);
+  copy(palettes.m_Second, g_EditorPalette2);
+  return palettes;
+}
 
 // Serves the messages waiting, so the windows keep painting between two
 // files; false when the program is asked to end (the request stays posted).
@@ -169,13 +181,7 @@ void cBitmapConvertDialog::AddDroppedFiles(WPARAM wParam) {
 void cBitmapConvertDialog::ConvertList() {
   if (m_vecFiles.empty() || m_bRunning) return;
   m_bRunning = 1;
-  cConvertPalettes palettes;
-  std::string error;
-  if (!LoadConvertPalettes(palettes, &error)) {
-    ErrorBoxOwnedF(m_hWnd, "%s", error.c_str());
-    m_bRunning = 0;
-    return;
-  }
+  const cConvertPalettes palettes = StartupPalettes();
   // The dialog takes no input while its list converts; the notice says
   // which file is being converted, and the windows keep painting between
   // two files.
@@ -203,12 +209,16 @@ void cBitmapConvertDialog::ConvertList() {
   m_bRunning = 0;
 }
 
-void OpenBitmapConvertTool(WND_BASE_CLASS* parent, cWndManager* manager) {
+void OpenBitmapConvertTool(WND_BASE_CLASS* parent, cWndManager* manager, DLG_CLASS** slot) {
+  DLG_CLASS* local = nullptr;
+  DLG_CLASS*& held = slot ? *slot : local;
+  SafeDelete(held);
   cBitmapConvertDialog* dialog = new (std::nothrow) cBitmapConvertDialog(parent, 1, manager);
   if (!dialog) {
     ReportOutOfMemory();
     return;
   }
+  held = dialog;
   dialog->DoModal(4);
-  delete dialog;
+  SafeDelete(held);
 }

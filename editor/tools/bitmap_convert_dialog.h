@@ -2,10 +2,10 @@
 // dialog holding a list of bitmap files, filled with the file chooser or by
 // dropping files and folders onto it, and the converter's settings, which are
 // members of EditConfig and are written as soon as a control changes.
-// "変換！！" converts the list (editor/tools/bitmap_convert.*) on the UI
-// thread behind the busy notice, which shows the file being converted; the
-// run ends with one message: "変換完了" when every file converted, else the
-// files that failed and why.
+// "変換！！" converts the list (editor/tools/bitmap_convert.*) with the
+// palettes the editor read at start-up, on the UI thread behind the busy
+// notice, which shows how far the run is; the run ends with one message:
+// "変換完了" when every file converted, else the files that failed and why.
 #pragma once
 
 #include "data/containers.h"
@@ -50,5 +50,6 @@ class cBitmapConvertDialog : public DLG_CLASS {
 
 // The tool of the main window's command "ビットマップ変換ツール(&B)": made
 // over the parent and run modally with the other modeless windows disabled,
-// then deleted.
-void OpenBitmapConvertTool(WND_BASE_CLASS* parent, cWndManager* manager);
+// then deleted.  The slot (may be null) holds it while it runs; an earlier
+// dialog in it goes first.
+void OpenBitmapConvertTool(WND_BASE_CLASS* parent, cWndManager* manager, DLG_CLASS** slot = nullptr);

@@ -5,15 +5,16 @@
 // as PNG.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "data/editconfig.h"
+#include "editor/editor_bitmaps.h"
 #include "editor/tools/bitmap_convert_dialog.h"
 #include "platform/fs/files.h"
+#include "platform/gfx/bmp.h"
 #include "platform/host/headless/headless_backend.h"
 #include "platform/host/host.h"
 #include "platform/win/test_driver.h"
@@ -36,7 +37,12 @@ class ConvertDialogTest : public ::testing::Test {
     InstallHost(std::move(backend));
     InitCommonControls();
     EditConfig.SetDefault();
-    WritePaletteFiles(dir_.path());
+    // The palettes the editor reads at start-up.
+    const Palettes p = TestPalettes();
+    for (size_t k = 0; k < 256; ++k) {
+      g_EditorPalette[k] = EditorPaletteEntry{p.first[k].rgbBlue, p.first[k].rgbGreen, p.first[k].rgbRed, 0};
+      g_EditorPalette2[k] = EditorPaletteEntry{p.second[k].rgbBlue, p.second[k].rgbGreen, p.second[k].rgbRed, 0};
+    }
     const std::vector<RGBQUAD> colours = {Grey(0), Grey(10), Grey(100), Grey(255)};
     Put("bmp/chara/a.bmp", Picture8(colours, {{0, 1, 2, 3}, {3, 2, 1, 0}}));
     Put("bmp/chara/b.bmp", Picture8(colours, {{2, 2}}));
@@ -230,20 +236,12 @@ TEST_F(ConvertDialogTest, ARunShowsItsProgressAndEndsWithOneMessage) {
   EXPECT_EQ(boxes[1].text, "変換完了");
   for (const char* converted : {"bmp/convert/a.bmp", "bmp/convert/b.bmp", "bmp/convert/c.bmp"})
     EXPECT_TRUE(testsupport::HostFileExists(Host(converted))) << converted;
+  // Converted with the start-up palettes: grey 100 is entry 100 of the second.
+  DibImage b;
+  ASSERT_TRUE(LoadBmpFile("bmp\\convert\\b.bmp", b));
+  EXPECT_EQ(b.PixelIndex(0, 0), 100);
+  EXPECT_EQ(b.colors[12].rgbRed, 12) << "the line colours come from the first palette";
   EXPECT_FALSE(testsupport::HostFileExists(Host("bmp/convert/deep.bmp")));
-}
-
-TEST_F(ConvertDialogTest, WithoutTheProjectPaletteNothingIsConverted) {
-  std::remove(Host("bmp/plt/Palette2.bmp").c_str());
-  host_->ScriptChooser(ChooserAnswer{ChooserAnswer::Choose, {Full("bmp/chara/a.bmp")}});
-  Run({
-      [](HWND d) { Command(d, 1008); },
-      [](HWND d) { Command(d, 1007); },
-  });
-  const auto boxes = host_->Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "bmp\\plt\\Palette2.bmp のロードに失敗！");
-  EXPECT_FALSE(testsupport::HostFileExists(Host("bmp/convert/a.bmp")));
 }
 
 }  // namespace

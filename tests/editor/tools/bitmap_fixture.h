@@ -1,6 +1,6 @@
 // Small bitmap files for the converter's tests, written byte by byte so that
-// every header field is the test's choice, and the two palette tables of a
-// test project: the second a grey ramp (entry k is grey k, so the nearest
+// every header field is the test's choice, and two palette tables: the
+// second a grey ramp (entry k is grey k, so the nearest
 // entry of a colour is easy to tell), the first a red ramp.
 #pragma once
 
@@ -99,14 +99,6 @@ inline Palettes TestPalettes() {
   // Two equal entries: the first is the nearest.
   p.second[151] = Grey(150);
   return p;
-}
-
-// bmp\plt\Palette.bmp and Palette2.bmp below the host folder.
-inline void WritePaletteFiles(const std::string& root) {
-  const Palettes p = TestPalettes();
-  const std::vector<std::vector<std::uint8_t>> pixel = {{0}};
-  testsupport::WriteHostFile(root + "/bmp/plt/Palette.bmp", Picture8(p.first, pixel));
-  testsupport::WriteHostFile(root + "/bmp/plt/Palette2.bmp", Picture8(p.second, pixel));
 }
 
 }  // namespace convfix
