@@ -15,6 +15,7 @@
 #include "editor/stage_edit.h"
 #include "editor/stage_options.h"
 #include "editor/test_play.h"
+#include "editor/tools/bitmap_convert_dialog.h"
 #include "platform/win/commctrl/bars.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"
@@ -42,8 +43,7 @@ constexpr WPARAM kIconSmall = 0;
 
 // The commands of windows that are not built yet.
 constexpr WORD kNotYetAvailable[] = {
-    kCmdNew,          kCmdNewKey,           kCmdStageSettings, kCmdDatabase, kCmdWorldMap,
-    kCmdSystemSettings, kCmdProjectOptions, kCmdBitmapConvert,
+    kCmdNew, kCmdNewKey, kCmdStageSettings, kCmdDatabase, kCmdWorldMap, kCmdSystemSettings, kCmdProjectOptions,
 };
 
 // Menu items enabled in every state, and those that need an open stage.
@@ -545,6 +545,9 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case kCmdStageOptions:
       RunStageOptions();
+      break;
+    case kCmdBitmapConvert:
+      OpenBitmapConvertTool(this, m_lpWndManager, &m_lpBitmapConvertDialog);
       break;
     case kCmdTestPlay:
     case kCmdTestPlayKey:

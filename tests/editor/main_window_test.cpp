@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, MenuAndToolbarFollowTheOpenStage) {
       // The windows not built yet stay disabled.
       {kCmdNew, false, false},          {kCmdStageSettings, false, false},   {kCmdDatabase, false, false},
       {kCmdWorldMap, false, false},     {kCmdSystemSettings, false, false},  {kCmdProjectOptions, false, false},
-      {kCmdBitmapConvert, false, false},
+      {kCmdBitmapConvert, true, true},
   };
   const Item buttons[] = {
       {kCmdOpen, true, true},           {kCmdTestPlayGameButton, true, true}, {kCmdSave, false, true},
@@ -361,6 +361,23 @@ TEST_F(MainWindowTest, MinimisingHidesTheWindowsUntilTheEditorIsActiveAgain) {
   EXPECT_TRUE(IsWindowVisible(Main()));
   EXPECT_FALSE(IsWindowVisible(g_AppWindow.m_hWnd));
   EXPECT_EQ(g_bFocusRequest, 1);
+}
+
+TEST_F(MainWindowTest, TheBitmapConversionToolRunsModallyOverTheMainWindow) {
+  StartWith(nullptr);
+  bool shown = false, mainDisabled = false;
+  windriver::Script([&] {
+    DLG_CLASS* tool = g_lpMainWindow->m_lpBitmapConvertDialog;
+    shown = tool && tool->m_hWnd && IsWindowVisible(tool->m_hWnd);
+    mainDisabled = !IsWindowEnabled(Main());
+    if (tool && tool->m_hWnd) SendMessageA(tool->m_hWnd, WM_CLOSE, 0, 0);
+  });
+  Command(kCmdBitmapConvert);
+  windriver::ClearScript();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(mainDisabled);
+  EXPECT_EQ(g_lpMainWindow->m_lpBitmapConvertDialog, nullptr);
+  EXPECT_TRUE(IsWindowEnabled(Main()));
 }
 
 }  // namespace
