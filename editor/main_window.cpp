@@ -41,9 +41,20 @@ constexpr int kDefaultX = 50, kDefaultY = 50;
 
 constexpr WPARAM kIconSmall = 0;
 
-// The commands of windows that are not built yet.
+// The commands of windows that are not built yet, one window a line (each
+// window's area takes its line out when it wires its command below).
 constexpr WORD kNotYetAvailable[] = {
-    kCmdNew, kCmdNewKey, kCmdStageSettings, kCmdDatabase, kCmdWorldMap, kCmdSystemSettings, kCmdProjectOptions,
+    kCmdNew, kCmdNewKey,  // the new-stage dialog
+
+    kCmdStageSettings,  // the stage settings window
+
+    kCmdDatabase,  // the database window
+
+    kCmdWorldMap,  // the world map window
+
+    kCmdSystemSettings,  // the system settings window
+
+    kCmdProjectOptions,  // the project options window
 };
 
 // Menu items enabled in every state, and those that need an open stage.
@@ -543,11 +554,11 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       SaveStagePalette();
       m_lpWndManager->EnableAll(1);
       break;
-    case kCmdStageOptions:
-      RunStageOptions();
-      break;
     case kCmdBitmapConvert:
       OpenBitmapConvertTool(this, m_lpWndManager, &m_lpBitmapConvertDialog);
+      break;
+    case kCmdStageOptions:
+      RunStageOptions();
       break;
     case kCmdTestPlay:
     case kCmdTestPlayKey:
