@@ -18,6 +18,7 @@
 #include "data/stage.h"
 #include "data/stage_load.h"
 #include "data/system.h"
+#include "data/systemini.h"
 #include "data/valinfo.h"
 #include "editor/app_window.h"
 #include "editor/editor_bitmaps.h"
@@ -71,14 +72,6 @@ bool FullScreenSize(int* width, int* height) {
 
 void ShowBackupNotice(HWND, const char* message, const char* title) {
   ShowBusyNotice(g_lpMainWindow, &g_WndManager, message, title, g_lpMainWindow, 1, 1);
-}
-
-// The MIDI device of the music: System.ini's Midi_DirectMusic as the
-// project's key table gives its default.
-int MidiDeviceChoice() {
-  for (const cEdIniKey& key : g_System.m_vIniKeys)
-    if (std::strcmp(key.m_strKey.GetStr(), "Midi_DirectMusic") == 0) return static_cast<int>(key.m_nNumber);
-  return 1;
 }
 
 // The editor's configuration read through a copy: a missing or damaged file
@@ -218,9 +211,15 @@ bool AppInit() {
   }
   ReopenLastStage(EditConfig.m_strLastStage.GetStr());
 
+  // System.ini: the defaults of the project's key table, the file over
+  // them, the defaults again when the file is not whole.
+  SetSystemIniDefaults(g_SystemIni, g_System.m_vIniKeys);
+  if (!ReadSystemIni("System.ini", g_SystemIni, g_System.m_vIniKeys))
+    SetSystemIniDefaults(g_SystemIni, g_System.m_vIniKeys);
+
   std::snprintf(g_oggTrack[0].szPath, sizeof g_oggTrack[0].szPath, "%s", "bgm\\Free.ogg");
   std::snprintf(g_midiTrack[0].szPath, sizeof g_midiTrack[0].szPath, "%s", "bgm\\Free.mid");
-  g_Bgm.Init(1, g_oggTrack, g_midiTrack, 1, MidiDeviceChoice());
+  g_Bgm.Init(1, g_oggTrack, g_midiTrack, 1, g_SystemIni.Midi_DirectMusic);
 
   static const char* const kPreviewSlots[] = {"", nullptr};
   g_MciPlayer.Init();

@@ -12,6 +12,8 @@
 #include "data/prjoption.h"
 #include "data/record.h"
 #include "data/stage.h"
+#include "data/system.h"
+#include "data/systemini.h"
 #include "editor/app.h"
 #include "editor/app_window.h"
 #include "editor/editor_bitmaps.h"
@@ -153,6 +155,35 @@ TEST_F(AppTest, ALastStageThatCannotBeOpenedIsReportedAndForgotten) {
     Stop();
     EXPECT_EQ(ReadConfig().m_strLastStage, "") << c.name;
     fs::remove(Host("e_data/EditConfig.dat"));
+  }
+}
+
+TEST_F(AppTest, SystemIniGivesTheMusicItsMidiDeviceOrTheProjectsDefault) {
+  struct Case {
+    const char* name;
+    const char* text;  // nullptr: no file
+    bool fromFile;
+  };
+  const Case cases[] = {
+      {"whole file", "Midi_DirectMusic=7\t/ device\r\nExit\r\n", true},
+      {"file without its Exit line", "Midi_DirectMusic=7\r\n", false},
+      {"no file", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    fs::remove(Host("System.ini"));
+    if (c.text) {
+      const std::string text = c.text;
+      testsupport::WriteHostFile(Host("System.ini"), std::vector<unsigned char>(text.begin(), text.end()));
+    }
+    g_SystemIni.Midi_DirectMusic = -1;
+    host_->ClearRecords();
+    ASSERT_TRUE(Start()) << c.name;
+    const int projectDefault = static_cast<int>(g_System.m_vIniKeys[10].m_nNumber);
+    ASSERT_NE(projectDefault, 7);
+    EXPECT_EQ(g_SystemIni.Midi_DirectMusic, c.fromFile ? 7 : projectDefault) << c.name;
+    // Nothing is asked or reported either way.
+    EXPECT_TRUE(BoxTexts().empty()) << c.name;
+    Stop();
   }
 }
 
