@@ -55,6 +55,9 @@ constexpr WORD kNotYetAvailable[] = {
     kCmdSystemSettings,  // the system settings window
 
     kCmdProjectOptions,  // the project options window
+
+    kCmdTestPlay, kCmdTestPlayKey, kCmdTestPlayButton, kCmdTestPlayF5,  // test play
+    kCmdTestPlayGame, kCmdTestPlayGameKey, kCmdTestPlayGameButton,
 };
 
 // Menu items enabled in every state, and those that need an open stage.

@@ -82,25 +82,26 @@ TEST_F(MainWindowTest, MenuAndToolbarFollowTheOpenStage) {
     bool withoutStage, withStage;
   };
   const Item menu[] = {
-      {kCmdOpen, true, true},           {kCmdSaveCommonPalette, true, true}, {kCmdTestPlayGame, true, true},
+      {kCmdOpen, true, true},           {kCmdSaveCommonPalette, true, true},
       {kCmdCloseStage, false, true},    {kCmdSaveAs, false, true},           {kCmdSave, false, true},
       {kCmdLayerBlock, false, true},    {kCmdLayerChara, false, true},       {kCmdLayerItem, false, true},
       {kCmdClearBlocks, false, true},   {kCmdClearCharas, false, true},      {kCmdClearItems, false, true},
       {kCmdLoadStagePalette, false, true}, {kCmdSaveStagePalette, false, true}, {kCmdStageOptions, false, true},
-      {kCmdTestPlay, false, true},      {kCmdClearAll, true, true},          {kCmdViewCommonPalette, true, true},
+      {kCmdClearAll, true, true},          {kCmdViewCommonPalette, true, true},
       {kCmdViewStagePalette, true, true}, {kCmdViewGroupInfo, true, true},
       // Undo and redo follow their counts (none after the start).
       {kCmdUndo, false, false},         {kCmdRedo, false, false},
       // The windows not built yet stay disabled.
       {kCmdNew, false, false},          {kCmdStageSettings, false, false},   {kCmdDatabase, false, false},
       {kCmdWorldMap, false, false},     {kCmdSystemSettings, false, false},  {kCmdProjectOptions, false, false},
-      {kCmdBitmapConvert, true, true},
+      {kCmdTestPlay, false, false},     {kCmdTestPlayGame, false, false},    {kCmdBitmapConvert, true, true},
   };
   const Item buttons[] = {
-      {kCmdOpen, true, true},           {kCmdTestPlayGameButton, true, true}, {kCmdSave, false, true},
-      {kCmdTestPlayButton, false, true}, {kCmdLayerBlockButton, false, true}, {kCmdLayerCharaButton, false, true},
-      {kCmdLayerItemButton, false, true}, {kCmdUndo, false, false},          {kCmdRedo, false, false},
-      {kCmdNew, false, false},
+      {kCmdOpen, true, true},            {kCmdSave, false, true},             {kCmdLayerBlockButton, false, true},
+      {kCmdLayerCharaButton, false, true}, {kCmdLayerItemButton, false, true}, {kCmdUndo, false, false},
+      {kCmdRedo, false, false},
+      // Not built yet.
+      {kCmdNew, false, false}, {kCmdTestPlayButton, false, false}, {kCmdTestPlayGameButton, false, false},
   };
   for (int withStage = 0; withStage < 2; ++withStage) {
     StartWith(withStage ? "data\\stg4\\A.stg4_981" : nullptr);
