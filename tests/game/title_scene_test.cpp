@@ -246,4 +246,41 @@ TEST_F(TitleSceneTest, ContinueLoadsAUsedSlot) {
   EXPECT_EQ(g_SceneManager.m_nNextScene, kSceneWorldMap);
 }
 
+// A story file cut short (a save that stopped part way) is listed as
+// unreadable, cannot be continued and is never taken for a new game; the
+// progress in memory stays as it was.
+TEST_F(TitleSceneTest, AnUnreadableSlotCannotBeContinued) {
+  g_System.m_bNewGameAutoSave = 1;
+  g_SaveData.m_nMapX = 7;
+  g_SaveData.m_nScore = 4321;
+  ASSERT_TRUE(g_SaveData.SaveStory(0));
+  std::vector<uint8_t> bytes = testsupport::ReadHostFile(dir.path() + "/user_data/story/Story01.dat");
+  bytes.resize(bytes.size() / 2);
+  testsupport::WriteHostFile(dir.path() + "/user_data/story/Story01.dat", bytes);
+  g_SaveData = cSaveData();
+  g_SaveData.m_nScore = 5;
+  for (int kind : {kTitleContinue, kTitleNewStory}) {
+    SCOPED_TRACE(kind);
+    OpenTitle();
+    Choose(kind);
+    Frame();
+    EXPECT_EQ(g_vecSaveInfo.At(0).m_bUsed, 1);
+    EXPECT_EQ(g_vecSaveInfo.At(0).m_bDamaged, 1);
+    EXPECT_EQ(g_vecSaveInfo.At(0).m_Time.wYear, 0);
+    Sounds().clear();
+    Press(0, kButtonDecide);
+    EXPECT_EQ(Sounds(), std::vector<int>{kSoundError});
+    EXPECT_EQ(Title().m_nState, kind == kTitleContinue ? 3 : 2);
+    EXPECT_EQ(g_SaveData.m_nScore, 5);
+    EXPECT_EQ(testsupport::ReadHostFile(dir.path() + "/user_data/story/Story01.dat"), bytes);
+  }
+  // The row says so instead of a date of zeros.
+  DDFillRect(&BackBuffer, 0, 0, 640, 480, 16);
+  g_vecSaveInfo.At(0).DrawDate(&BackBuffer, 0, 0);
+  const GfxFrame unreadable = Shown("title_unreadable_slot.png");
+  DDFillRect(&BackBuffer, 0, 0, 640, 480, 16);
+  g_SystemFont.DrawText(&BackBuffer, 0, 0, "読み込めません", 0);
+  EXPECT_EQ(frontend::Fnv(Shown("title_unreadable_text.png").pixels), frontend::Fnv(unreadable.pixels));
+}
+
 }  // namespace
