@@ -19,6 +19,9 @@
 #include "game/game_threads.h"
 #include "game/game_window.h"
 #include "game/globals.h"
+#include "game/play_link.h"
+#include "game/ranking.h"
+#include "game/savedata.h"
 #include "game/replay.h"
 #include "game/scene_manager.h"
 #include "game/shell_state.h"
@@ -365,6 +368,59 @@ TEST_F(GameDialogTest, NameEntryKeepsThreeCharactersAndStoresOnOk) {
   EXPECT_EQ(RunNameEntryDialog(wnd), 0);
   EXPECT_STREQ(g_UserOption.m_strRankingName.c_str(), "あいう");
   g_nPlayMode = 0;
+}
+
+// The F3 ranking entry of a play: the name typed in the name box is the
+// name registered in the table and written to its file, and the save data
+// keeps it for the next entry.
+HWND g_nameEntryOwner = nullptr;
+void ServeNameEntryWithTheDialog(UINT message, WPARAM) {
+  if (message == kMsgRankingName) RunNameEntryDialog(g_nameEntryOwner);
+  g_bUiRequestDone = true;
+}
+
+TEST_F(GameDialogTest, TheRankingNameTypedInAPlayIsTheNameRegistered) {
+  SetProgramKind(ProgramKind::Game);
+  g_nameEntryOwner = CreateGameWindow();
+  ASSERT_NE(g_nameEntryOwner, nullptr);
+  CreateDirectoryA("user_data", nullptr);
+  CreateDirectoryA("user_data\\free", nullptr);
+  InstallPlayLink();
+  g_nPlayMode = 3;
+  g_nGameMode = 2;
+  g_UserOption.m_nRankingEntry = 0;  // by hand, the name typed
+  g_UserOption.m_strRankingName = "opt";
+  g_SaveData.Reset(0);
+  g_SaveData.m_strStagePath = "data\\stg4\\stage.";
+  cPlayScene play;
+  g_lpPlayScene = &play;
+  SetUiRequestHandler(&ServeNameEntryWithTheDialog);
+  std::string shown;
+  windriver::Script([&] {
+    HWND d = GetActiveWindow();
+    char text[32] = {};
+    GetDlgItemTextA(d, 1003, text, sizeof text);
+    shown = text;
+    SetDlgItemTextA(d, 1003, "ABC");
+    SendDlgItemMessageA(d, 1000, BM_CLICK, 0, 0);
+  });
+  g_RankingSet.SetDefault();
+  const std::int32_t places[5] = {0, -1, -1, -1, -1};
+  const std::int32_t values[5] = {1200, 0, 0, 0, 0};
+  EXPECT_TRUE(g_PlayEnv.m_pfRegisterRanking(places, values));
+  EXPECT_EQ(shown, "aaa");
+  EXPECT_STREQ(g_RankingSet.m_vecRanking.At(0).m_vecEntry.At(0).m_strName.c_str(), "ABC");
+  EXPECT_STREQ(g_SaveData.m_strRankingName.c_str(), "ABC");
+  EXPECT_STREQ(g_UserOption.m_strRankingName.c_str(), "opt");
+  cRankingSet stored;
+  ASSERT_TRUE(stored.LoadFile(2, "data\\stg4\\stage.", 0, 0, 0));
+  EXPECT_STREQ(stored.m_vecRanking.At(0).m_vecEntry.At(0).m_strName.c_str(), "ABC");
+  EXPECT_EQ(stored.m_vecRanking.At(0).m_vecEntry.At(0).m_nValue, 1200);
+  SetUiRequestHandler(nullptr);
+  g_lpPlayScene = nullptr;
+  g_PlayEnv = cPlayEnv();
+  g_nPlayMode = 0;
+  g_nGameMode = 0;
 }
 
 TEST_F(GameDialogTest, PlacementOnTheWindowOrTheFullScreenCentre) {
