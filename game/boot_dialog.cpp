@@ -5,6 +5,7 @@
 #include "data/program.h"
 #include "data/record.h"
 #include "game/boot_setting.h"
+#include "game/save_failure.h"
 #include "platform/win/dialog.h"
 #include "platform/win/geometry.h"
 #include "platform/win/input.h"
@@ -59,7 +60,8 @@ void Start(HWND dialog) {
     g_BootSetting.m_nFirst = 0;
   }
   g_BootSetting.m_nSecond = IsDlgButtonChecked(dialog, kBootNoAsk) == BST_CHECKED ? 1 : 0;
-  g_BootSetting.Save(ProjectPaths[kPathBoot].c_str());
+  // The game starts with the choice all the same; only remembering it failed.
+  if (!g_BootSetting.Save(ProjectPaths[kPathBoot].c_str())) TellSaveFailure(ProjectPaths[kPathBoot].c_str());
   EndDialog(dialog, 1);
 }
 

@@ -14,6 +14,8 @@
 #include <new>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "data/cmd_params.h"
@@ -51,6 +53,7 @@
 #include "game/globals.h"
 #include "game/menu_scene.h"
 #include "game/play_link.h"
+#include "game/save_failure.h"
 #include "game/scene_manager.h"
 #include "game/shell_state.h"
 #include "game/start_stage.h"
@@ -563,6 +566,12 @@ bool GameStartup(const char* commandLine, int showCommand) {
   return true;
 }
 
+void SavePlayerRecords() {
+  for (auto [record, path] : {std::pair<cRecord*, const char*>{&g_ReplaySetting, "user_data\\Replay.dat"},
+                              {&g_FreePlay, "user_data\\Free.dat"}})
+    if (!record->Save(path)) TellSaveFailure(path);
+}
+
 void GameShutdown() {
   // Threads still running (a quit that did not come through WM_CLOSE) end
   // first, in the close order.
@@ -571,10 +580,7 @@ void GameShutdown() {
   thRanking.Exit();
   thGame.Exit();
   WaitForGameLoopEnd();
-  if (g_bStarted.load() && !g_bErrorStop.load()) {
-    g_ReplaySetting.Save("user_data\\Replay.dat");
-    g_FreePlay.Save("user_data\\Free.dat");
-  }
+  if (g_bStarted.load() && !g_bErrorStop.load()) SavePlayerRecords();
   timeEndPeriod(1);
   if (g_soundStarted) DSRelease();
   g_soundStarted = false;

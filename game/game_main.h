@@ -15,6 +15,9 @@ int GameWinMain(const char* commandLine, int showCommand);
 bool GameStartup(const char* commandLine, int showCommand);
 // Releases what start-up made; safe after a failed or partial start-up.
 void GameShutdown();
+// Writes the player's replay settings and free-play record (shut-down of a
+// game that started); a record that cannot be written is told.
+void SavePlayerRecords();
 
 // Starts the music layer with the title music on its first track and room
 // for the stage music (start-up with music on, and the options when music is

@@ -17,6 +17,7 @@
 #include "data/msgbox.h"
 #include "ui/files/choosers.h"
 #include "game/globals.h"
+#include "game/save_failure.h"
 #include "game/savedata.h"
 #include "game/scene_manager.h"
 #include "game/window_placement.h"
@@ -173,7 +174,7 @@ void SaveWindowPlacement(HWND hwnd) {
   g_WindowPlacement.m_nClientWidth = client.right;
   g_WindowPlacement.m_nClientHeight = client.bottom;
   g_WindowPlacement.m_bMaximized = IsZoomed(hwnd) ? 1 : 0;
-  g_WindowPlacement.Save(kWindowPlacementFile);
+  if (!g_WindowPlacement.Save(kWindowPlacementFile)) TellSaveFailure(kWindowPlacementFile);
 }
 
 namespace {
