@@ -12,6 +12,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/messaging.h"
 #include "platform/win/resource.h"
+#include "platform/win/timers.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -20,7 +21,11 @@ struct BootDialogArgs {
   HWND owner;
   const char* title;
   bool english;
+  bool (*closeRequested)();
 };
+
+constexpr UINT_PTR kCloseTimer = 1;
+bool (*g_closeRequested)() = nullptr;
 
 struct EnglishText {
   int id;
@@ -67,8 +72,18 @@ void Start(HWND dialog) {
 
 INT_PTR BootDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG:
-      InitDialog(dialog, *reinterpret_cast<const BootDialogArgs*>(lParam));
+    case WM_INITDIALOG: {
+      const auto& args = *reinterpret_cast<const BootDialogArgs*>(lParam);
+      InitDialog(dialog, args);
+      g_closeRequested = args.closeRequested;
+      if (g_closeRequested) SetTimer(dialog, kCloseTimer, 100, nullptr);
+      return TRUE;
+    }
+    case WM_TIMER:
+      if (wParam == kCloseTimer && g_closeRequested && g_closeRequested()) {
+        KillTimer(dialog, kCloseTimer);
+        EndDialog(dialog, 0);
+      }
       return TRUE;
     case WM_COMMAND:
       // Escape (IDCANCEL) is not taken: the dialog stays.
@@ -110,8 +125,8 @@ INT_PTR GameDialogCommonMessage(HWND dialog, UINT message) {
   }
 }
 
-int RunBootDialog(HWND owner, const char* title, bool english) {
-  BootDialogArgs args{owner, title, english};
+int RunBootDialog(HWND owner, const char* title, bool english, bool (*closeRequested)()) {
+  BootDialogArgs args{owner, title, english, closeRequested};
   const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kBootDialogId), owner, &BootDialogProc,
                                          reinterpret_cast<LPARAM>(&args));
   return result == 1 ? 1 : 0;

@@ -130,6 +130,19 @@ TEST_F(BootDialogTest, CancelCloseAndEscape) {
   EXPECT_TRUE(BootFile().empty());
 }
 
+// A close asked of the game from outside while the question is open (a
+// second start whose player agreed to end this one) ends the dialog as
+// Cancel does, instead of waiting until the player answers.
+int g_closeAsks = 0;
+bool CloseAskedOnTheSecondLook() { return ++g_closeAsks >= 2; }
+
+TEST_F(BootDialogTest, ACloseAskedFromOutsideEndsTheDialog) {
+  g_closeAsks = 0;
+  EXPECT_EQ(RunBootDialog(nullptr, "t", false, &CloseAskedOnTheSecondLook), 0);
+  EXPECT_EQ(g_closeAsks, 2);
+  EXPECT_TRUE(BootFile().empty());
+}
+
 TEST_F(BootDialogTest, EnglishTextsAndPlacement) {
   HWND owner = CreateWindowExA(0, "Static", "game", WS_POPUP | WS_VISIBLE, 200, 100, 640, 480, nullptr, nullptr,
                                nullptr, nullptr);

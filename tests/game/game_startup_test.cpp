@@ -311,6 +311,31 @@ TEST_F(GameStartupTest, CloseAsksOutsideTheTitleOnly) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+// A second start whose player agreed to end the running game asks through
+// the control channel: the game in a stage closes as the question promised,
+// without a question of its own that nobody would answer.
+TEST_F(GameStartupTest, ASecondStartsCloseRequestEndsAPlayWithoutAQuestion) {
+  MakeProject();
+  ASSERT_TRUE(Start());
+  HWND wnd = g_hWnd.load();
+  g_bStarted = true;
+  g_SceneManager.m_nScene = kScenePlay;
+  g_SceneManager.Switch(kScenePlay);
+  ASSERT_NE(g_lpPlayScene, nullptr);
+  boxes.answerYes = false;
+  ASSERT_TRUE(OpenControlChannel());
+  ASSERT_TRUE(RequestRunningInstanceClose());
+  for (int i = 0; i < 1000 && IsWindow(wnd); ++i) {
+    PollControlChannel();
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (msg.message != WM_QUIT) DispatchMessageA(&msg);
+  }
+  CloseControlChannel();
+  EXPECT_FALSE(IsWindow(wnd));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(GameStartupTest, CloseWithYesEndsTheGameThreadInOrder) {
   MakeProject();
   ASSERT_TRUE(Start());
