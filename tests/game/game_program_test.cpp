@@ -318,4 +318,34 @@ TEST_F(GameProgramTest, TestPlayWithoutAnEditorRunsOn) {
   EXPECT_EQ(WaitExit(pid), 0);
 }
 
+// Project folders are named in UTF-8 on Linux: a Japanese name opens and
+// plays; a name Shift-JIS cannot hold is refused with a message.
+TEST_F(GameProgramTest, FolderNamesInJapaneseOpenAndNamesTheGameCannotHoldAreRefused) {
+  project = dir.path() + "/" + U8(u8"ゲーム 作品");
+  fs::create_directories(project);
+  MakeProject(true);
+  pid_t pid = Start();
+  // Asked to close as a second start asks: from inside the same folder.
+  ASSERT_TRUE(SetCurrentDirectoryA("ゲーム 作品"));
+  bool asked = false;
+  for (int i = 0; i < 60000 && !asked; ++i) {
+    asked = RequestRunningInstanceClose();
+    if (!asked) usleep(1000);
+  }
+  ASSERT_TRUE(SetCurrentDirectoryA(".."));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(WaitExit(pid), 0) << Errors();
+  EXPECT_NE(Report().find("App : ver 981"), std::string::npos);
+
+  // "é" has no Shift-JIS form.
+  const std::string cafe = U8(u8"café");
+  project = dir.path() + "/" + cafe;
+  fs::create_directories(project);
+  MakeProject(true);
+  EXPECT_EQ(WaitExit(Start()), 1);
+  EXPECT_NE(Errors().find(cafe), std::string::npos) << Errors();
+  EXPECT_NE(Errors().find("holds characters the game cannot use"), std::string::npos) << Errors();
+  EXPECT_FALSE(testsupport::HostFileExists(project + "/Report_Game.txt"));
+}
+
 }  // namespace
