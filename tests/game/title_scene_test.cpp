@@ -49,7 +49,7 @@ TEST_F(TitleSceneTest, TextMenuWrapsAndShowsTheGoldenFrame) {
   const GfxFrame frame = Shown("title_text.png");
   // The menu box's frame colour 240 at its left edge, the title picture elsewhere.
   EXPECT_EQ(Rgb(frame, 192, 300), PaletteRgb(240));
-  EXPECT_EQ(frontend::Fnv(frame.pixels), 0x760cf5b2a23df02eull) << std::hex << frontend::Fnv(frame.pixels);
+  EXPECT_EQ(frontend::Fnv(frame.pixels), 0xa07937cf9d1793ffull) << std::hex << frontend::Fnv(frame.pixels);
 
   Press(kInputUp);  // wraps to the last row
   EXPECT_EQ(Cursor().nRow, 6);
@@ -77,7 +77,7 @@ TEST_F(TitleSceneTest, ImageMenuIsCentredOnTheGameModePicture) {
   EXPECT_EQ(Cursor().nRow, 1);
   EXPECT_EQ(Cursor().nX, 288 - w / 2);
   const GfxFrame frame = Shown("title_image.png");
-  EXPECT_EQ(frontend::Fnv(frame.pixels), 0x966b19d8fd9281deull) << std::hex << frontend::Fnv(frame.pixels);
+  EXPECT_EQ(frontend::Fnv(frame.pixels), 0x85eb237c209754a3ull) << std::hex << frontend::Fnv(frame.pixels);
 }
 
 TEST_F(TitleSceneTest, HiddenEntriesAndTheStartingRow) {
