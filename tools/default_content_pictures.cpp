@@ -430,6 +430,23 @@ Canvas Character() {
   return c;
 }
 
+// Character sheets 2 to 8, which the game loads beside the first: the
+// characters of the first sheet in other colours (every colour ramp moved on
+// by `shift` ramps; greys, white and the transparent colour stay), so a
+// project has eight sheets to choose from.
+Canvas CharacterColours(int shift) {
+  Canvas c = Character();
+  constexpr int kRamps = 16;
+  for (int y = 0; y < c.height(); ++y)
+    for (int x = 0; x < c.width(); ++x) {
+      const int colour = c.At(x, y);
+      if (colour < kRampFirst || colour >= kRampFirst + kRamps * kRampSteps) continue;
+      const int ramp = (colour - kRampFirst) / kRampSteps, step = (colour - kRampFirst) % kRampSteps;
+      c.Set(x, y, RampColour((ramp + shift) % kRamps, step));
+    }
+  return c;
+}
+
 Canvas Shot() {
   // 16 x 16 chips in 4 columns of 30 rows; shot n has its two frames side by
   // side at (32 * (n / 30), 16 * (n % 30)).
@@ -654,7 +671,7 @@ Canvas WorldBack() {
 }  // namespace
 
 std::vector<std::pair<std::string, std::function<Canvas()>>> Pictures() {
-  return {
+  std::vector<std::pair<std::string, std::function<Canvas()>>> pictures = {
       {"bmp/plt/Palette.bmp", Palette},   {"bmp/Debug.bmp", Debug},
       {"bmp/Symbol.bmp", Symbol},         {"bmp/Loading.bmp", Loading},
       {"bmp/Window.bmp", Window},         {"bmp/StatusWindow.bmp", StatusWindow},
@@ -667,6 +684,9 @@ std::vector<std::pair<std::string, std::function<Canvas()>>> Pictures() {
       {"bmp/WorldBack.bmp", WorldBack},   {"bmp/back/Sky.bmp", SkyBack},
       {"bmp/back/Cave.bmp", CaveBack},
   };
+  for (int n = 2; n <= 8; ++n)
+    pictures.emplace_back("bmp/Character" + std::to_string(n) + ".bmp", [n] { return CharacterColours(n - 1); });
+  return pictures;
 }
 
 }  // namespace content

@@ -313,6 +313,14 @@ TEST_F(SampleGameTest, EveryReferencedFileIsThere) {
     EXPECT_TRUE(exists(g_Database.m_vecBgm.At(i).m_sPath)) << g_Database.m_vecBgm.At(i).m_sPath.c_str();
   for (int i = 0; i < g_System.m_vSoundFiles.GetSize(); ++i)
     EXPECT_TRUE(exists(g_System.m_vSoundFiles.At(i))) << g_System.m_vSoundFiles.At(i).c_str();
+  // Every picture of the game's surface table (not the working surfaces "E"
+  // nor the stage backgrounds a stage names itself), the optional ones too:
+  // a stage start loads them all and reports each one missing.
+  for (int n = 0; n < kSurfaceTableCount; ++n) {
+    const cString file = g_SurfaceTable[n].szFile;
+    if (file.IsEmpty() || file == cString("E") || (n >= 56 && n <= 63)) continue;
+    EXPECT_TRUE(exists(file)) << n << " " << file.c_str();
+  }
   EXPECT_TRUE(gametest::Boxes().empty()) << Messages();
 }
 
