@@ -431,18 +431,31 @@ Canvas Character() {
 }
 
 // Character sheets 2 to 8, which the game loads beside the first: the
-// characters of the first sheet in other colours (every colour ramp moved on
-// by `shift` ramps; greys, white and the transparent colour stay), so a
+// characters of the first sheet in other colours (the bright and the dark
+// basic colours and every colour ramp moved on by `shift` places in their
+// rounds; greys, white, skin, brown and the transparent colour stay), so a
 // project has eight sheets to choose from.
 Canvas CharacterColours(int shift) {
+  static const uint8_t kBright[] = {kRed, kOrange, kYellow, kGreen, kSky, kBlue, kPurple, kPink};
+  static const uint8_t kDark[] = {kDarkRed, kDarkGreen, kNavy, kDarkPurple};
+  auto moved = [shift](const uint8_t* round, int count, uint8_t colour) {
+    for (int i = 0; i < count; ++i)
+      if (round[i] == colour) return round[(i + shift) % count];
+    return colour;
+  };
   Canvas c = Character();
   constexpr int kRamps = 16;
   for (int y = 0; y < c.height(); ++y)
     for (int x = 0; x < c.width(); ++x) {
-      const int colour = c.At(x, y);
-      if (colour < kRampFirst || colour >= kRampFirst + kRamps * kRampSteps) continue;
-      const int ramp = (colour - kRampFirst) / kRampSteps, step = (colour - kRampFirst) % kRampSteps;
-      c.Set(x, y, RampColour((ramp + shift) % kRamps, step));
+      uint8_t colour = c.At(x, y);
+      if (colour >= kRampFirst && colour < kRampFirst + kRamps * kRampSteps) {
+        const int ramp = (colour - kRampFirst) / kRampSteps, step = (colour - kRampFirst) % kRampSteps;
+        colour = RampColour((ramp + shift) % kRamps, step);
+      } else {
+        colour = moved(kBright, 8, colour);
+        colour = moved(kDark, 4, colour);
+      }
+      c.Set(x, y, colour);
     }
   return c;
 }
