@@ -430,36 +430,6 @@ Canvas Character() {
   return c;
 }
 
-// Character sheets 2 to 8, which the game loads beside the first: the
-// characters of the first sheet in other colours (the bright and the dark
-// basic colours and every colour ramp moved on by `shift` places in their
-// rounds; greys, white, skin, brown and the transparent colour stay), so a
-// project has eight sheets to choose from.
-Canvas CharacterColours(int shift) {
-  static const uint8_t kBright[] = {kRed, kOrange, kYellow, kGreen, kSky, kBlue, kPurple, kPink};
-  static const uint8_t kDark[] = {kDarkRed, kDarkGreen, kNavy, kDarkPurple};
-  auto moved = [shift](const uint8_t* round, int count, uint8_t colour) {
-    for (int i = 0; i < count; ++i)
-      if (round[i] == colour) return round[(i + shift) % count];
-    return colour;
-  };
-  Canvas c = Character();
-  constexpr int kRamps = 16;
-  for (int y = 0; y < c.height(); ++y)
-    for (int x = 0; x < c.width(); ++x) {
-      uint8_t colour = c.At(x, y);
-      if (colour >= kRampFirst && colour < kRampFirst + kRamps * kRampSteps) {
-        const int ramp = (colour - kRampFirst) / kRampSteps, step = (colour - kRampFirst) % kRampSteps;
-        colour = RampColour((ramp + shift) % kRamps, step);
-      } else {
-        colour = moved(kBright, 8, colour);
-        colour = moved(kDark, 4, colour);
-      }
-      c.Set(x, y, colour);
-    }
-  return c;
-}
-
 Canvas Shot() {
   // 16 x 16 chips in 4 columns of 30 rows; shot n has its two frames side by
   // side at (32 * (n / 30), 16 * (n % 30)).
@@ -681,10 +651,51 @@ Canvas WorldBack() {
   return c;
 }
 
+// A character sheet without characters yet, for the project's own.
+Canvas EmptyCharacter() { return Canvas(256, 480); }
+
+// The editor's toolbar pictures: 16 x 15 images side by side; the top-left
+// pixel is the clear colour.
+Canvas ToolBarPalette() {
+  Canvas c(48, 15);
+  // Block: a brick.
+  c.Fill(1, 2, 14, 12, RampColour(kRampBrown, 6));
+  c.Fill(1, 7, 14, 1, kInk);
+  c.Fill(7, 2, 1, 5, kInk);
+  c.Fill(4, 8, 1, 6, kInk);
+  c.Fill(11, 8, 1, 6, kInk);
+  c.Frame(1, 2, 14, 12, kInk);
+  // Character: a small figure.
+  c.Disc(24, 4, 3, kSkin);
+  c.Fill(21, 8, 7, 4, kBlue);
+  c.Fill(22, 12, 2, 3, kNavy);
+  c.Fill(25, 12, 2, 3, kNavy);
+  c.Outline(16, 0, 16, 15, kInk);
+  // Item: a coin.
+  c.Disc(40, 7, 6, kYellow);
+  c.Fill(39, 3, 2, 9, kOrange);
+  c.Outline(32, 0, 16, 15, kInk);
+  return c;
+}
+
+Canvas ToolBarTestPlay() {
+  Canvas c(32, 15);
+  // The stage: a play triangle.
+  for (int i = 0; i < 11; ++i) c.Fill(4, 2 + i, 1 + (i < 6 ? i : 10 - i) * 2, 1, kGreen);
+  c.Outline(0, 0, 16, 15, kInk);
+  // The whole game: the triangle over a world.
+  c.Disc(24, 7, 6, kSky);
+  c.Fill(21, 5, 4, 3, kGreen);
+  c.Fill(25, 9, 3, 2, kGreen);
+  for (int i = 0; i < 7; ++i) c.Fill(21, 4 + i, 1 + (i < 4 ? i : 6 - i) * 2, 1, kYellow);
+  c.Outline(16, 0, 16, 15, kInk);
+  return c;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::function<Canvas()>>> Pictures() {
-  std::vector<std::pair<std::string, std::function<Canvas()>>> pictures = {
+  return {
       {"bmp/plt/Palette.bmp", Palette},   {"bmp/Debug.bmp", Debug},
       {"bmp/Symbol.bmp", Symbol},         {"bmp/Loading.bmp", Loading},
       {"bmp/Window.bmp", Window},         {"bmp/StatusWindow.bmp", StatusWindow},
@@ -696,10 +707,14 @@ std::vector<std::pair<std::string, std::function<Canvas()>>> Pictures() {
       {"bmp/WorldMapChip.bmp", WorldMapChip}, {"bmp/WorldEvent.bmp", WorldEvent},
       {"bmp/WorldBack.bmp", WorldBack},   {"bmp/back/Sky.bmp", SkyBack},
       {"bmp/back/Cave.bmp", CaveBack},
+      // What the editor draws with besides: the other character sheets,
+      // the second colour table and its toolbar pictures.
+      {"bmp/Character2.bmp", EmptyCharacter}, {"bmp/Character3.bmp", EmptyCharacter},
+      {"bmp/Character4.bmp", EmptyCharacter}, {"bmp/Character5.bmp", EmptyCharacter},
+      {"bmp/Character6.bmp", EmptyCharacter}, {"bmp/Character7.bmp", EmptyCharacter},
+      {"bmp/Character8.bmp", EmptyCharacter}, {"bmp/plt/Palette2.bmp", Palette},
+      {"e_bmp/ToolBar_Palette.bmp", ToolBarPalette}, {"e_bmp/ToolBar_TestPlay.bmp", ToolBarTestPlay},
   };
-  for (int n = 2; n <= 8; ++n)
-    pictures.emplace_back("bmp/Character" + std::to_string(n) + ".bmp", [n] { return CharacterColours(n - 1); });
-  return pictures;
 }
 
 }  // namespace content
