@@ -87,6 +87,27 @@ TEST_F(BootDialogTest, StartSavesTheChoice) {
   EXPECT_EQ(BootDrawMode(2, next), 0);
 }
 
+// Boot.dat that cannot be written: the player is told, and the game starts
+// with the choice all the same.
+std::vector<std::string> g_told;
+int RecordTold(const char* text, const char*, UINT) {
+  g_told.push_back(text ? text : "");
+  return IDOK;
+}
+
+TEST_F(BootDialogTest, AChoiceThatCannotBeSavedIsToldAndTheGameStarts) {
+  g_told.clear();
+  SetMessageBoxHandler(&RecordTold);
+  SetWriteFaultHook([](const std::string&) { return true; });
+  windriver::Script([&] { ClickItem(GetActiveWindow(), kBootStart); });
+  EXPECT_EQ(RunBootDialog(nullptr, "t", false), 1);
+  SetWriteFaultHook(nullptr);
+  SetMessageBoxHandler(nullptr);
+  ASSERT_EQ(g_told.size(), 1u);
+  EXPECT_NE(g_told[0].find("「user_data\\Boot.dat」の保存に失敗しました！"), std::string::npos) << g_told[0];
+  EXPECT_TRUE(BootFile().empty());
+}
+
 TEST_F(BootDialogTest, TheSavedChoiceIsShownAndEnterStarts) {
   g_BootSetting = cSettingPair(0, 1);
   bool directDrawShown = false, noAskShown = false;
