@@ -458,6 +458,61 @@ TEST_F(GameDialogTest, PlacementOnTheWindowOrTheFullScreenCentre) {
   EXPECT_EQ(save.y, 113);
 }
 
+// In a window, at either zoom, both dialogs open over the middle of the game
+// window and stay inside it.
+TEST_F(GameDialogTest, DialogsOpenCentredInsideTheGameWindow) {
+  SetProgramKind(ProgramKind::Game);
+  HWND wnd = CreateGameWindow();
+  ASSERT_NE(wnd, nullptr);
+  CreateDirectoryA("user_data", nullptr);
+  CreateDirectoryA("user_data\\rpl4", nullptr);
+  g_StagePath = "data\\stg4\\Sample.stg4_000";
+  const std::int32_t savedMode = g_nWindowMode;
+  g_nWindowMode = 1;
+  g_nPlayMode = 5;
+  struct Case {
+    POINT at;
+    SIZE client;
+    bool replaySave;
+  };
+  const Case cases[] = {
+      {{40, 30}, {640, 480}, false},   {{40, 30}, {640, 480}, true},
+      {{300, 20}, {1280, 960}, false}, {{300, 20}, {1280, 960}, true},
+  };
+  for (const Case& c : cases) {
+    RECT frame{0, 0, c.client.cx, c.client.cy};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(wnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrA(wnd, GWL_EXSTYLE)));
+    SetWindowPos(wnd, nullptr, c.at.x, c.at.y, frame.right - frame.left, frame.bottom - frame.top, SWP_NOZORDER);
+    RECT owner{}, dialog{};
+    GetWindowRect(wnd, &owner);
+    windriver::Script([&] {
+      HWND d = GetActiveWindow();
+      GetWindowRect(d, &dialog);
+      SendMessageA(d, WM_CLOSE, 0, 0);
+    });
+    cString path;
+    if (c.replaySave) {
+      RunReplaySaveDialog(wnd, 0, path);
+    } else {
+      RunNameEntryDialog(wnd);
+    }
+    const std::string where = "client " + std::to_string(c.client.cx) + (c.replaySave ? " replay save" : " name entry");
+    EXPECT_GE(dialog.left, owner.left) << where;
+    EXPECT_GE(dialog.top, owner.top) << where;
+    EXPECT_LE(dialog.right, owner.right) << where;
+    EXPECT_LE(dialog.bottom, owner.bottom) << where;
+    // The placement uses fixed sizes without the dialog's frame and caption
+    // (and 100 units for the 110 of the name entry's template): the centres
+    // differ by a few pixels, never by a caption's height.
+    EXPECT_LE(std::abs((dialog.left + dialog.right) / 2 - (owner.left + owner.right) / 2), 16) << where;
+    EXPECT_LE(std::abs((dialog.top + dialog.bottom) / 2 - (owner.top + owner.bottom) / 2), 24) << where;
+  }
+  g_nWindowMode = savedMode;
+  g_nPlayMode = 0;
+  g_StagePath = "";
+}
+
 TEST_F(GameDialogTest, ReplaySaveOffersBothNamesOrCancels) {
   SetProgramKind(ProgramKind::Game);
   HWND wnd = CreateGameWindow();
