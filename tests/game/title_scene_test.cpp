@@ -273,6 +273,12 @@ TEST_F(TitleSceneTest, AnUnreadableSlotCannotBeContinued) {
     EXPECT_EQ(Title().m_nState, kind == kTitleContinue ? 3 : 2);
     EXPECT_EQ(g_SaveData.m_nScore, 5);
     EXPECT_EQ(testsupport::ReadHostFile(dir.path() + "/user_data/story/Story01.dat"), bytes);
+    // The list goes on after the refusal: the cursor moves, and cancel
+    // returns to the title menu.
+    Press(kInputDown);
+    EXPECT_EQ(g_MenuCursor.m_lpCurrent->nRow, 1);
+    Press(0, kButtonCancel);
+    EXPECT_EQ(Title().m_nState, 1);
   }
   // The row says so instead of a date of zeros.
   DDFillRect(&BackBuffer, 0, 0, 640, 480, 16);
