@@ -1,4 +1,4 @@
-#include "game/systemini.h"
+#include "data/systemini.h"
 
 #include <algorithm>
 #include <climits>
