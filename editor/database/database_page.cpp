@@ -1,6 +1,7 @@
 #include "editor/database/database_page.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 #include "ui/files/choosers.h"
@@ -24,6 +25,20 @@ constexpr std::array<DLGPROC, sizeof...(N)> MakePageProcs(std::integer_sequence<
 constexpr auto kPageProcs = MakePageProcs(std::make_integer_sequence<int, kDatabaseTabCount>{});
 
 }  // namespace
+
+bool IsFocusNotice(WPARAM wParam, LPARAM lParam) {
+  HWND item = reinterpret_cast<HWND>(lParam);
+  if (!item) return false;
+  char name[32] = {};
+  GetClassNameA(item, name, sizeof name);
+  const WORD code = static_cast<WORD>((wParam >> 16) & 0xFFFF);
+  const std::string kind = name;
+  if (kind == "Edit") return code == EN_SETFOCUS || code == EN_KILLFOCUS;
+  if (kind == "ListBox") return code == LBN_SETFOCUS || code == LBN_KILLFOCUS;
+  if (kind == "ComboBox") return code == CBN_SETFOCUS || code == CBN_KILLFOCUS;
+  if (kind == "Button") return code == BN_SETFOCUS || code == BN_KILLFOCUS;
+  return false;
+}
 
 void MakeTableList(cVector<cString>& list, const char* const* table) {
   list.clear();

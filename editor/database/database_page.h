@@ -195,6 +195,10 @@ class cDatabasePageBase : public DLG_CLASS {
   bool SampleReady() const;
 };
 
+// A control's notice that it got or lost the keyboard focus: no change of
+// anything, so the sheet's Apply button is not enabled by it.
+bool IsFocusNotice(WPARAM wParam, LPARAM lParam);
+
 // The texts of an option table (ended by an empty text) as a combo box's
 // item list.
 void MakeTableList(cVector<cString>& list, const char* const* table);
@@ -245,10 +249,15 @@ class cDatabasePage : public cDatabasePageBase {
   }
 
   void OnCommand(WPARAM wParam, LPARAM lParam) override {
-    // Notices the page's own showing of data causes are no commands.
-    if (m_bUpdating) return;
+    // Notices the page's own showing of data causes, also while its window
+    // is being made, are no commands.
+    if (m_bUpdating || !m_bInit) return;
     if (!AcceptCommand(wParam)) return;
     DLG_CLASS::OnCommand(wParam, lParam);
+    if (IsFocusNotice(wParam, lParam)) {
+      RedrawList();
+      return;
+    }
     const WORD id = static_cast<WORD>(wParam & 0xFFFF);
     const WORD code = static_cast<WORD>((wParam >> 16) & 0xFFFF);
     const int handled = OnPageCommand(id, code);
@@ -256,11 +265,9 @@ class cDatabasePage : public cDatabasePageBase {
     if (handled == kCommandNotMine && !OnPatternCommand(id, code)) return;
     if (RunDatabaseListCommand(m_List.m_Ctrl, wParam)) ShowEntry();
     else OnSubListCommand(wParam);
-    if (m_bInit) {
-      UpdateEnables();
-      if (IsControlChange(wParam)) StoreControls();
-      AfterCommand(wParam);
-    }
+    UpdateEnables();
+    if (IsControlChange(wParam)) StoreControls();
+    AfterCommand(wParam);
     RedrawList();
     SendChanged();
   }
