@@ -30,7 +30,11 @@ cFileSetResult WriteFileSet(const std::vector<cSetFile>& files) {
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string& path = files[i].path;
     existed[i] = Exists(path);
-    if (!existed[i] || CopyFileA(path.c_str(), OldName(path).c_str(), FALSE)) continue;
+    // The copy of a read-only file is made writable, so that it can be
+    // removed again.
+    if (!existed[i] || (CopyFileA(path.c_str(), OldName(path).c_str(), FALSE) &&
+                        SetFileAttributesA(OldName(path).c_str(), FILE_ATTRIBUTE_NORMAL)))
+      continue;
     result.failedPath = path;
     RemoveAll(files, &NewName);
     RemoveAll(files, &OldName);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,21 @@ inline OwnerWindow* OwnerWindow::s_instance = nullptr;
 inline void KeepPicture(HWND hwnd, const std::string& name) {
   if (const char* folder = std::getenv("MIRELUNE_DATABASE_PNG"))
     EXPECT_TRUE(windriver::SaveWindowPng(hwnd, (std::string(folder) + "/" + name).c_str()));
+}
+
+// Sets the text of a dialog's edit as typed (the dialog is modal: the
+// driver's keys reach its focus).
+inline void TypeInto(HWND dialog, int id, const std::string& text) {
+  HWND item = GetDlgItem(dialog, id);
+  SetFocus(item);
+  SendMessageA(item, EM_SETSEL, 0, -1);
+  windriver::PressKey(VK_DELETE);
+  windriver::TypeText(text.c_str());
+  windriver::Pump();
+}
+inline void PressButton(HWND dialog, int id) {
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  windriver::Pump();
 }
 
 class DatabaseSheetTest : public ::testing::Test {
@@ -125,6 +141,14 @@ class DatabaseSheetTest : public ::testing::Test {
     SendMessageA(Page(tab)->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(item));
     windriver::Pump();
   }
+  // Moves a slider's thumb as a drag ends there.
+  void Slide(int tab, int id, int pos) {
+    HWND item = Item(tab, id);
+    ASSERT_NE(item, nullptr) << id;
+    SendMessageA(item, TBM_SETPOS, TRUE, pos);
+    SendMessageA(Page(tab)->m_hWnd, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, pos), reinterpret_cast<LPARAM>(item));
+    windriver::Pump();
+  }
   // Replaces the edit's text by typed text (UTF-8).
   void Type(int tab, int id, const char8_t* typed) {
     HWND item = Item(tab, id);
@@ -161,19 +185,25 @@ class DatabaseSheetTest : public ::testing::Test {
     }
     return rows;
   }
-  // A click on a row of a list box (rows of 12 pixels under a 2-pixel
-  // margin); with `shift` the rows from the anchor on are marked.
-  void ClickRow(int tab, int id, int row, bool shift = false) {
+  // A click on a row of a list box; with `shift` the rows from the anchor
+  // on are marked, with `ctrl` the row's mark is toggled.
+  void ClickRow(int tab, int id, int row, bool shift = false, bool ctrl = false) {
     HWND list = Item(tab, id);
     ASSERT_NE(list, nullptr) << id;
-    const int top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+    SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+    RECT r{};
+    ASSERT_NE(SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)), LB_ERR);
     if (shift) windriver::KeyDown(VK_SHIFT);
-    windriver::Click(list, 20, 2 + (row - top) * 12 + 6);
+    if (ctrl) windriver::KeyDown(VK_CONTROL);
+    windriver::Click(list, r.left + 20, (r.top + r.bottom) / 2);
+    if (ctrl) windriver::KeyUp(VK_CONTROL);
     if (shift) windriver::KeyUp(VK_SHIFT);
   }
   void DoubleClickRow(int tab, int id, int row) {
     HWND list = Item(tab, id);
-    windriver::DoubleClick(list, 20, 2 + row * 12 + 6);
+    RECT r{};
+    SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    windriver::DoubleClick(list, r.left + 20, (r.top + r.bottom) / 2);
   }
   // A command of a list's keys or pop-up menu, given while the list has the
   // focus, as the window manager's accelerators and the menu deliver them.
@@ -221,6 +251,26 @@ class DatabaseSheetTest : public ::testing::Test {
     EXPECT_TRUE(ran) << title;
   }
 
+  // "データ数" of a page answered with `count` (the value input dialog's OK);
+  // the count the dialog offered.  With `cancel` the dialog is cancelled.
+  int AnswerCount(int tab, int count, bool cancel = false) {
+    int offered = -1;
+    WithDialog(
+        "データ数", [&](HWND) { Click(tab, kIdCount); },
+        [&](HWND dialog) {
+          char text[32] = {};
+          GetWindowTextA(GetDlgItem(dialog, 1003), text, sizeof text);
+          offered = std::atoi(text);
+          if (cancel) {
+            PressButton(dialog, 1001);
+            return;
+          }
+          TypeInto(dialog, 1003, std::to_string(count));
+          PressButton(dialog, 1000);
+        });
+    return offered;
+  }
+
   std::vector<std::uint8_t> HostFile(const char* path) {
     std::string host = dir_.path() + "/" + path;
     for (char& c : host)
@@ -235,20 +285,5 @@ class DatabaseSheetTest : public ::testing::Test {
   // The owner's slot, as the main window's.
   cPropSheet* slot_ = nullptr;
 };
-
-// Sets the text of a dialog's edit as typed (the dialog is modal: the
-// driver's keys reach its focus).
-inline void TypeInto(HWND dialog, int id, const std::string& text) {
-  HWND item = GetDlgItem(dialog, id);
-  SetFocus(item);
-  SendMessageA(item, EM_SETSEL, 0, -1);
-  windriver::PressKey(VK_DELETE);
-  windriver::TypeText(text.c_str());
-  windriver::Pump();
-}
-inline void PressButton(HWND dialog, int id) {
-  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-  windriver::Pump();
-}
 
 }  // namespace dbtest
