@@ -188,3 +188,281 @@ TEST_F(DatabaseSheetTest, ApplyWritesTheChipsIntoTheWorldMapAsItsFileHoldsIt) {
 
 }  // namespace
 }  // namespace dbtest
+
+namespace dbtest {
+namespace {
+
+// ---- the list and its buttons --------------------------------------------------------
+
+std::vector<std::string> WorkNames(cDatabasePageBase* page) {
+  std::vector<std::string> names;
+  for (const cEdAnime& a : static_cast<cAnimePage*>(page)->m_vecWork) names.push_back(a.m_sName.std());
+  return names;
+}
+
+class DatabaseListTest : public DatabaseSheetTest {
+ public:
+  void OpenAnimeTab(std::vector<std::string> names) {
+    g_Database.m_vecAnime.resize(names.size());
+    for (size_t i = 0; i < names.size(); ++i) g_Database.m_vecAnime.At(static_cast<int>(i)).m_sName = names[i].c_str();
+    Open();
+    Show(kTabAnime);
+  }
+  cAnimePage* page() { return static_cast<cAnimePage*>(Page(kTabAnime)); }
+};
+
+// Cut, copy, paste and the other list commands, by keys and by the pop-up
+// menu: entries are reset or overwritten in place, never moved, so every
+// entry keeps the number stages and flows know it by.
+TEST_F(DatabaseListTest, ListCommandsNeverChangeAnEntrysNumber) {
+  OpenAnimeTab({"なし", "A", "B", "C", "D", "E"});
+  struct Step {
+    const char* what;
+    std::function<void(DatabaseListTest&)> act;
+    std::vector<std::string> names;
+    int current;  // the entry the controls show
+  };
+  const Step steps[] = {
+      {"Ctrl+X on B and C resets them",
+       [](DatabaseListTest& t) {
+         t.ClickRow(kTabAnime, 1160, 1);
+         t.ClickRow(kTabAnime, 1160, 2, true);
+         t.ListCommand(kTabAnime, 1160, 40009);
+       },
+       {"なし", "A", "", "", "D", "E"}, 3},
+      {"Ctrl+V on E overwrites E with B and appends C",
+       [](DatabaseListTest& t) {
+         t.ClickRow(kTabAnime, 1160, 4);
+         t.ListCommand(kTabAnime, 1160, 40007);
+       },
+       {"なし", "A", "", "", "D", "B", "C"}, 5},
+      {"the menu's copy of A and paste on the end marker appends A",
+       [](DatabaseListTest& t) {
+         t.ClickRow(kTabAnime, 1160, 0);
+         t.ListCommand(kTabAnime, 1160, 40039);
+         t.ClickRow(kTabAnime, 1160, 6);
+         t.ListCommand(kTabAnime, 1160, 40040);
+       },
+       {"なし", "A", "", "", "D", "B", "C", "A"}, 7},
+      {"the menu's cut of D", [](DatabaseListTest& t) {
+         t.ClickRow(kTabAnime, 1160, 3);
+         t.ListCommand(kTabAnime, 1160, 40038);
+       },
+       {"なし", "A", "", "", "", "B", "C", "A"}, 4},
+      {"Delete on three marked rows resets them",
+       [](DatabaseListTest& t) {
+         t.ClickRow(kTabAnime, 1160, 4);
+         t.ClickRow(kTabAnime, 1160, 6, true);
+         t.ListCommand(kTabAnime, 1160, 40008);
+       },
+       {"なし", "A", "", "", "", "", "", ""}, 7},
+      {"Ctrl+I appends a default entry", [](DatabaseListTest& t) { t.ListCommand(kTabAnime, 1160, 40002); },
+       {"なし", "A", "", "", "", "", "", "", ""}, 8},
+      {"the menu's clear on A", [](DatabaseListTest& t) {
+         t.ClickRow(kTabAnime, 1160, 0);
+         t.ListCommand(kTabAnime, 1160, 40041);
+       },
+       {"なし", "", "", "", "", "", "", "", ""}, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act(*this);
+    EXPECT_EQ(WorkNames(page()), step.names);
+    EXPECT_EQ(page()->m_List.m_Ctrl.GetCurIndex(), step.current);
+    EXPECT_EQ(page()->m_CurRecord.m_sName.std(), step.names[static_cast<size_t>(step.current)]);
+    EXPECT_EQ(Text(kTabAnime, 1002), step.names[static_cast<size_t>(step.current)]);
+  }
+  // A paste with nothing copied (the list's copy buffer emptied) beeps.
+  page()->m_List.m_Ctrl.m_vecCopy.clear();
+  host_->ClearRecords();
+  ListCommand(kTabAnime, 1160, 40007);
+  EXPECT_EQ(host_->Beeps().size(), 1u);
+  Close(PSBTN_CANCEL);
+}
+
+TEST_F(DatabaseListTest, NewAndClearButtons) {
+  OpenAnimeTab({"なし", "A", "B", "C"});
+  Click(kTabAnime, kIdNew);
+  EXPECT_EQ(WorkNames(page()), (std::vector<std::string>{"なし", "A", "B", "C", ""}));
+  EXPECT_EQ(page()->m_List.m_Ctrl.GetCurIndex(), 4);
+  EXPECT_EQ(Text(kTabAnime, 1036), "1");  // a default entry's sample
+  ClickRow(kTabAnime, 1160, 0);
+  ClickRow(kTabAnime, 1160, 1, false, true);
+  Click(kTabAnime, kIdClear);
+  EXPECT_EQ(WorkNames(page()), (std::vector<std::string>{"なし", "", "", "C", ""}));
+  // The end-marker row is never cleared.
+  ClickRow(kTabAnime, 1160, 4);
+  Click(kTabAnime, kIdClear);
+  EXPECT_EQ(WorkNames(page()).size(), 5u);
+  Close(PSBTN_CANCEL);
+}
+
+TEST_F(DatabaseListTest, NewBeepsAtTheMostEntriesAList) {
+  struct Case {
+    int tab;
+    int most;
+  };
+  for (const Case c : {Case{kTabPicture, 9999}, Case{kTabSound, 9999}, Case{kTabEffect, 999}, Case{kTabSwordType, 128}}) {
+    SCOPED_TRACE(c.tab);
+    g_Database = cEdDatabase();
+    const int first = c.tab == kTabSwordType ? 0 : 1;
+    if (c.tab == kTabPicture) g_Database.m_vecPicture.resize(c.most + first);
+    if (c.tab == kTabSound) g_Database.m_vecSound.resize(c.most + first - 1);
+    if (c.tab == kTabEffect) g_Database.m_vecEffect.resize(c.most + first);
+    if (c.tab == kTabSwordType) g_Database.m_vecSwordType.resize(c.most);
+    Open();
+    Show(c.tab);
+    host_->ClearRecords();
+    Click(c.tab, kIdNew);
+    // The sound list had one free place.
+    EXPECT_EQ(host_->Beeps().size(), c.tab == kTabSound ? 0u : 1u);
+    Click(c.tab, kIdNew);
+    EXPECT_EQ(host_->Beeps().size(), c.tab == kTabSound ? 1u : 2u);
+    Close(PSBTN_CANCEL);
+  }
+}
+
+// "データ数" offers the entries the user sees and sets their number at the
+// end of the list.
+TEST_F(DatabaseListTest, CountSetsTheNumberOfEntriesShown) {
+  struct Case {
+    const char* what;
+    int tab;
+    int answer;
+    int offered;
+    int entries;  // in the list afterwards
+  };
+  const Case cases[] = {
+      {"fewer animations", kTabAnime, 5, 8, 6},
+      {"more animations", kTabAnime, 12, 5, 13},
+      {"cancelled", kTabAnime, -1, 12, 13},
+      {"animation sets (entry 0 shown)", kTabAnimeSet, 3, 1, 3},
+      {"sword types beyond 128", kTabSwordType, 129, 1, 128},
+      {"world chips", kTabWorldChip, 4, 1, 4},
+      {"pictures", kTabPicture, 0, 1, 2},
+  };
+  g_Database.m_vecAnime.resize(9);
+  g_Database.m_vecAnime.At(3).m_sName = "三";
+  g_Database.m_vecAnime.At(6).m_sName = "六";
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Show(c.tab);
+    EXPECT_EQ(AnswerCount(c.tab, c.answer, c.answer < 0), c.offered);
+  }
+  auto* anime = static_cast<cAnimePage*>(Page(kTabAnime));
+  EXPECT_EQ(anime->m_vecWork.GetSize(), 13);
+  EXPECT_EQ(anime->m_vecWork.At(3).m_sName.std(), "三");
+  EXPECT_EQ(anime->m_vecWork.At(6).m_sName.std(), "");  // dropped at 5, default at 12
+  EXPECT_EQ(static_cast<cAnimeSetPage*>(Page(kTabAnimeSet))->m_vecWork.GetSize(), 3);
+  EXPECT_EQ(static_cast<cSwordTypePage*>(Page(kTabSwordType))->m_vecWork.GetSize(), 128);
+  EXPECT_EQ(static_cast<cWorldChipPage*>(Page(kTabWorldChip))->m_vecWork.GetSize(), 4);
+  // 0 is below the least count: one picture stays.
+  EXPECT_EQ(static_cast<cPicturePage*>(Page(kTabPicture))->m_vecWork.GetSize(), 2);
+  Close(PSBTN_OK);
+  EXPECT_EQ(g_Database.m_vecAnime.GetSize(), 13);
+  EXPECT_EQ(g_WorldMap.m_vChips.GetSize(), 4);
+}
+
+// Lists that hold only their none entry, or nothing, get the entries a
+// page edits when the page is made.
+TEST_F(DatabaseSheetTest, ShortListsGrowToTheirFirstEditableEntry) {
+  g_Database.m_vecAnime.resize(1);
+  g_Database.m_vecSound.clear();
+  g_Database.m_vecAnimeSet.clear();
+  g_WorldMap.m_vChips.clear();
+  Open();
+  EXPECT_EQ(g_Database.m_vecAnime.GetSize(), 2);
+  EXPECT_EQ(g_Database.m_vecSound.GetSize(), 2);
+  EXPECT_EQ(g_Database.m_vecAnimeSet.GetSize(), 1);
+  EXPECT_EQ(g_Database.m_vecAnimeSet.At(0).m_vecAnime.GetSize(), 4);
+  ASSERT_EQ(g_WorldMap.m_vChips.GetSize(), 1);
+  Show(kTabAnime);
+  EXPECT_EQ(Rows(kTabAnime, 1160).size(), 2u);  // one entry and the end marker
+  Show(kTabWorldChip);
+  EXPECT_EQ(Rows(kTabWorldChip, 1486)[0], "1 ");
+  EXPECT_EQ(Text(kTabWorldChip, 1488), "0");
+  EXPECT_FALSE(Ticked(kTabWorldChip, 1487));
+  Close(PSBTN_CANCEL);
+}
+
+// ---- file names and paths ------------------------------------------------------------
+
+TEST_F(DatabaseSheetTest, SameAsFileNameTakesTheChosenFilesName) {
+  testsupport::WriteHostFile(dir_.path() + "/bmp/picture/Boss.bmp", {0});
+  testsupport::WriteHostFile(dir_.path() + "/bmp/picture/README", {0});
+  g_Database.m_vecPicture.At(1).m_sName = "Old";
+  Open();
+  Show(kTabPicture);
+  Click(kTabPicture, kIdSameAsFile);
+  EXPECT_FALSE(Enabled(kTabPicture, kIdName));
+  host_->ScriptChooser(ChooserAnswer{ChooserAnswer::Choose, {dir_.path() + "/bmp/picture/Boss.bmp"}});
+  Click(kTabPicture, kIdBrowse);
+  const auto requests = host_->Choosers();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].title, "ビットマップの選択");
+  EXPECT_EQ(requests[0].defExt, "bmp");
+  EXPECT_NE(requests[0].folder.find("picture"), std::string::npos) << requests[0].folder;
+  EXPECT_EQ(Text(kTabPicture, kIdPath), ".\\bmp\\picture\\Boss.bmp");
+  EXPECT_EQ(Text(kTabPicture, kIdName), "Boss");
+  // A file without an extension leaves the name.
+  host_->ScriptChooser(ChooserAnswer{ChooserAnswer::Choose, {dir_.path() + "/bmp/picture/README"}});
+  Click(kTabPicture, kIdBrowse);
+  EXPECT_EQ(Text(kTabPicture, kIdPath), ".\\bmp\\picture\\README");
+  EXPECT_EQ(Text(kTabPicture, kIdName), "Boss");
+  // A cancelled chooser changes nothing.
+  host_->ScriptChooser(ChooserAnswer{ChooserAnswer::Cancel, {}});
+  Click(kTabPicture, kIdBrowse);
+  EXPECT_EQ(Text(kTabPicture, kIdPath), ".\\bmp\\picture\\README");
+  Click(kTabPicture, kIdSameAsFile);
+  EXPECT_TRUE(Enabled(kTabPicture, kIdName));
+  EXPECT_EQ(Text(kTabPicture, kIdName), "Boss");
+  Close(PSBTN_OK);
+  EXPECT_EQ(g_Database.m_vecPicture.At(1).m_sName.std(), "Boss");
+  EXPECT_EQ(g_Database.m_vecPicture.At(1).m_sPath.std(), ".\\bmp\\picture\\README");
+}
+
+TEST_F(DatabaseSheetTest, GiantCheckBoxEnablesTheSizeAndKeepsIt) {
+  g_Database.m_vecCharaExcBmp.At(1).m_bGiant = 1;
+  g_Database.m_vecCharaExcBmp.At(1).m_nGiantSize = 5;
+  Open();
+  Show(kTabCharaExcBmp);
+  EXPECT_TRUE(Enabled(kTabCharaExcBmp, 1266));
+  EXPECT_EQ(ComboChoice(kTabCharaExcBmp, 1266), 3);
+  Click(kTabCharaExcBmp, 14391);
+  EXPECT_FALSE(Enabled(kTabCharaExcBmp, 1266));
+  EXPECT_EQ(ComboChoice(kTabCharaExcBmp, 1266), 3);
+  Click(kTabCharaExcBmp, 14391);
+  EXPECT_TRUE(Enabled(kTabCharaExcBmp, 1266));
+  // A new entry: "×4", disabled.
+  Click(kTabCharaExcBmp, kIdNew);
+  EXPECT_FALSE(Enabled(kTabCharaExcBmp, 1266));
+  EXPECT_EQ(ComboChoice(kTabCharaExcBmp, 1266), 0);
+  Close(PSBTN_CANCEL);
+}
+
+// Applying rebuilds the editor's character bitmaps, also when their tab was
+// never shown; a bitmap that cannot be read is told twice and the files are
+// written all the same.
+TEST_F(DatabaseSheetTest, ApplyRebuildsTheCharacterBitmaps) {
+  g_Database.m_vecCharaExcBmp.resize(3);
+  g_Database.m_vecCharaExcBmp.At(2).m_sPath = "bmp\\chara_sp\\missing.bmp";
+  Open();
+  Close(PSBTN_OK);
+  // (The picture loader has told first that it cannot read the file.)
+  auto boxes = host_->Boxes();
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes[boxes.size() - 2].text, "bmp\\chara_sp\\missing.bmp の読み込みに失敗！");
+  EXPECT_EQ(boxes.back().text, "キャラの専用bmpの生成に失敗しました！");
+  EXPECT_FALSE(HostFile("data\\database\\Bmp_CharaExc.dat").empty());
+  // An entry without a path is skipped without a word.
+  g_Database.m_vecCharaExcBmp.At(2).m_sPath = "";
+  host_->ClearRecords();
+  Open();
+  Close(PSBTN_OK);
+  EXPECT_TRUE(host_->Boxes().empty());
+  EXPECT_EQ(g_vCharaExcSurfaces.size(), 6u);
+}
+
+}  // namespace
+}  // namespace dbtest
