@@ -57,8 +57,9 @@ inline OwnerWindow* OwnerWindow::s_instance = nullptr;
 
 // Saves a window as a picture into $MIRELUNE_DATABASE_PNG when it is set.
 inline void KeepPicture(HWND hwnd, const std::string& name) {
-  if (const char* folder = std::getenv("MIRELUNE_DATABASE_PNG"))
+  if (const char* folder = std::getenv("MIRELUNE_DATABASE_PNG")) {
     EXPECT_TRUE(windriver::SaveWindowPng(hwnd, (std::string(folder) + "/" + name).c_str()));
+  }
 }
 
 // Sets the text of a dialog's edit as typed (the dialog is modal: the
@@ -186,7 +187,9 @@ class DatabaseSheetTest : public ::testing::Test {
     return rows;
   }
   // A click on a row of a list box; with `shift` the rows from the anchor
-  // on are marked, with `ctrl` the row's mark is toggled.
+  // on are marked, with `ctrl` the row's mark is toggled.  Successive clicks
+  // land 24 pixels apart, so two of them in quick succession on one row are
+  // never taken for a double click.
   void ClickRow(int tab, int id, int row, bool shift = false, bool ctrl = false) {
     HWND list = Item(tab, id);
     ASSERT_NE(list, nullptr) << id;
@@ -195,7 +198,8 @@ class DatabaseSheetTest : public ::testing::Test {
     ASSERT_NE(SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)), LB_ERR);
     if (shift) windriver::KeyDown(VK_SHIFT);
     if (ctrl) windriver::KeyDown(VK_CONTROL);
-    windriver::Click(list, r.left + 20, (r.top + r.bottom) / 2);
+    click_x_ = click_x_ == 20 ? 44 : 20;
+    windriver::Click(list, r.left + click_x_, (r.top + r.bottom) / 2);
     if (ctrl) windriver::KeyUp(VK_CONTROL);
     if (shift) windriver::KeyUp(VK_SHIFT);
   }
@@ -203,7 +207,7 @@ class DatabaseSheetTest : public ::testing::Test {
     HWND list = Item(tab, id);
     RECT r{};
     SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
-    windriver::DoubleClick(list, r.left + 20, (r.top + r.bottom) / 2);
+    windriver::DoubleClick(list, r.left + 68, (r.top + r.bottom) / 2);
   }
   // A command of a list's keys or pop-up menu, given while the list has the
   // focus, as the window manager's accelerators and the menu deliver them.
@@ -284,6 +288,7 @@ class DatabaseSheetTest : public ::testing::Test {
   std::unique_ptr<OwnerWindow> owner_;
   // The owner's slot, as the main window's.
   cPropSheet* slot_ = nullptr;
+  int click_x_ = 20;  // where ClickRow clicked last, from a row's left edge
 };
 
 }  // namespace dbtest
