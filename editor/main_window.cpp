@@ -11,6 +11,7 @@
 #include "data/stage.h"
 #include "editor/app.h"
 #include "editor/app_window.h"
+#include "editor/database/database_window.h"
 #include "editor/stage_edit.h"
 #include "editor/stage_options.h"
 #include "editor/test_play.h"
@@ -41,7 +42,7 @@ constexpr WPARAM kIconSmall = 0;
 
 // The commands of windows that are not built yet.
 constexpr WORD kNotYetAvailable[] = {
-    kCmdNew,          kCmdNewKey,           kCmdStageSettings, kCmdDatabase, kCmdWorldMap,
+    kCmdNew,          kCmdNewKey,           kCmdStageSettings, kCmdWorldMap,
     kCmdSystemSettings, kCmdProjectOptions, kCmdBitmapConvert,
 };
 
@@ -541,6 +542,9 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case kCmdStageOptions:
       RunStageOptions();
+      break;
+    case kCmdDatabase:
+      OpenDatabaseWindow(this, m_lpWndManager, &m_lpDatabaseWnd);
       break;
     case kCmdTestPlay:
     case kCmdTestPlayKey:
