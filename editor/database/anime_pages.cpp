@@ -178,10 +178,15 @@ void cSampleAnimePage<T>::OnIdle() {
   if (index < 0) return;
   m_bSyncSample = 0;
   const cEdAnime& stored = StoredSample(index);
+  // Only shown: the edits' notices must not store the values they show
+  // (held at their ranges) over the entry.
+  const int updating = this->m_bUpdating;
+  this->m_bUpdating = 1;
   if (auto* number = FindControl(this->m_vShortValue, kIdNumber); number && stored.m_nSampleNo != ShownNumber())
     number->m_Ctrl.SetValue(stored.m_nSampleNo);
   if (auto* start = FindControl(this->m_vShortValue, kIdStartFrame); start && stored.m_nStartFrame != ShownStartFrame())
     start->m_Ctrl.SetValue(stored.m_nStartFrame);
+  this->m_bUpdating = updating;
 }
 
 template <class T>
