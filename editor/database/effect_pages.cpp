@@ -124,7 +124,7 @@ int cEffectPage::ChooseBrowsed(char* path, int size) {
 
 cEffectFrameDialog::cEffectFrameDialog(WND_BASE_CLASS* owner, cWndManager* manager, CTRL_CLASS* anchor, int centre,
                                        cEdEffectFrame* frame)
-    : DLG_CLASS(236, owner, 1, manager, anchor, centre), m_lpFrame(frame) {
+    : cRecordDialog(236, owner, manager, anchor, centre), m_lpFrame(frame) {
   g_lpFrameInstance = this;
   m_lpfnDlgProc = &FrameDlgProc;
   InitLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -142,33 +142,6 @@ void cEffectFrameDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
   RegisterControls(m_vValue);
   DataToControls();
   m_bInit = 1;
-}
-
-void cEffectFrameDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (!AcceptCommand(wParam)) return;
-  DLG_CLASS::OnCommand(wParam, lParam);
-  switch (wParam & 0xFFFF) {
-    case 1000:
-      ControlsToData();
-      Close(IDOK);
-      break;
-    case 1001:
-      Close(0);
-      break;
-    default:
-      break;
-  }
-}
-
-LRESULT cEffectFrameDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const int result = HandleMessage(hwnd, message, wParam, lParam);
-  Redraw();
-  if (message == WM_CLOSE) {
-    Close(0);
-    return 1;
-  }
-  if (message == WM_INITDIALOG) return 1;
-  return result;
 }
 
 // ---- tabs 5 and 6: character and screen effects -------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "data/effect.h"
 #include "editor/database/database_page.h"
+#include "editor/database/record_dialog.h"
 
 class cEffectFrameDialog;
 
@@ -41,15 +42,12 @@ class cEffectPage : public cDatabasePage<cEdEffect> {
 
 // One frame of the effect shown on tab 4 ("アニメ", dialog 236): its values
 // reach the frame only on OK.
-class cEffectFrameDialog : public DLG_CLASS {
+class cEffectFrameDialog : public cRecordDialog {
  public:
   cEffectFrameDialog(WND_BASE_CLASS* owner, cWndManager* manager, CTRL_CLASS* anchor, int centre,
                      cEdEffectFrame* frame);
   ~cEffectFrameDialog() override;
 
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  void Redraw() override {}
   void OnInitDialog(WPARAM wParam, LPARAM lParam) override;
 
   cEdEffectFrame* m_lpFrame;

@@ -108,7 +108,7 @@ void cSwordTypePage::ContextClickElsewhere(POINT at) {
 
 cSwordPosDialog::cSwordPosDialog(WND_BASE_CLASS* owner, cWndManager* manager, CTRL_CLASS* anchor, int centre,
                                  cEdSwordPos* position)
-    : DLG_CLASS(223, owner, 1, manager, anchor, centre), m_lpPosition(position) {
+    : cRecordDialog(223, owner, manager, anchor, centre), m_lpPosition(position) {
   g_lpPosInstance = this;
   m_lpfnDlgProc = &PosDlgProc;
   InitLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -147,31 +147,4 @@ void cSwordPosDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
   RegisterControls(m_vCombo);
   DataToControls();
   m_bInit = 1;
-}
-
-void cSwordPosDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (!AcceptCommand(wParam)) return;
-  DLG_CLASS::OnCommand(wParam, lParam);
-  switch (wParam & 0xFFFF) {
-    case 1000:
-      ControlsToData();
-      Close(1);
-      break;
-    case 1001:
-      Close(0);
-      break;
-    default:
-      break;
-  }
-}
-
-LRESULT cSwordPosDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const int result = HandleMessage(hwnd, message, wParam, lParam);
-  Redraw();
-  if (message == WM_CLOSE) {
-    Close(0);
-    return 1;
-  }
-  if (message == WM_INITDIALOG) return 1;
-  return result;
 }

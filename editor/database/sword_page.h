@@ -5,6 +5,7 @@
 
 #include "data/dbrecords.h"
 #include "editor/database/database_page.h"
+#include "editor/database/record_dialog.h"
 
 class cSwordPosDialog;
 
@@ -39,14 +40,11 @@ class cSwordTypePage : public cDatabasePage<cEdSwordType> {
 
 // One sword position ("ソードの位置", dialog 223), bound to the position
 // itself: its values reach the position only on OK.
-class cSwordPosDialog : public DLG_CLASS {
+class cSwordPosDialog : public cRecordDialog {
  public:
   cSwordPosDialog(WND_BASE_CLASS* owner, cWndManager* manager, CTRL_CLASS* anchor, int centre, cEdSwordPos* position);
   ~cSwordPosDialog() override;
 
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  void Redraw() override {}
   void OnInitDialog(WPARAM wParam, LPARAM lParam) override;
 
   cEdSwordPos* m_lpPosition;

@@ -264,3 +264,35 @@ TEST_F(ParamEffectsTest, ColourKindShowsItsPaletteColour) {
 
 }  // namespace
 }  // namespace dbtest
+
+namespace dbtest {
+namespace {
+
+// ---- world chips ---------------------------------------------------------------------
+
+// The sample shows the chip's cell of the chip sheet, five cells a row.
+TEST_F(DatabaseSheetTest, WorldChipSampleShowsItsCell) {
+  cGdiSurface& chips = g_aEditorBitmaps[kBmpWorldChip].surface;
+  ASSERT_TRUE(chips.Create(160, 480, 32, 0));
+  chips.Clear(RGB(0x10, 0x20, 0x30));
+  chips.FillRect(64, 0, 96, 64, RGB(0xA0, 0, 0));  // column 2, rows 0 and 1
+  chips.FillRect(64, 0, 96, 32, RGB(0, 0xB0, 0));  // column 2, row 0
+  Open();
+  Show(kTabWorldChip);
+  HWND sample = Item(kTabWorldChip, kIdSample);
+  struct Case {
+    int graphic;
+    std::uint32_t pixel;
+  };
+  for (const Case& c : {Case{0, 0x102030u}, Case{2, 0x00B000u}, Case{7, 0xA00000u}}) {
+    SCOPED_TRACE(c.graphic);
+    Type(kTabWorldChip, 1488, c.graphic);
+    sheet()->RedrawCurPage(1);
+    EXPECT_EQ(windriver::PixelAt(sample, 16, 16), c.pixel);
+  }
+  Close(PSBTN_CANCEL);
+  chips.Release();
+}
+
+}  // namespace
+}  // namespace dbtest
