@@ -1,5 +1,6 @@
 #include "editor/database/database_window.h"
 
+#include <algorithm>
 #include <new>
 
 #include "data/helpers.h"
@@ -62,7 +63,23 @@ void cDatabaseWindow::Create() {
     m_vecPages.push_back(page);
   }
   BuildPropertySheet();
-  if (m_hSheetWnd) SetWindowTextA(m_hSheetWnd, "データベース");
+  if (!m_hSheetWnd) return;
+  SetWindowTextA(m_hSheetWnd, "データベース");
+  KeepOnScreen();
+}
+
+void cDatabaseWindow::KeepOnScreen() {
+  // The sheet is wider than the main window it is placed over: it is moved
+  // into the work area, so that no part of it (its list, its buttons) lies
+  // off the screen.
+  RECT work{}, sheet{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  GetWindowRect(m_hSheetWnd, &sheet);
+  const int width = sheet.right - sheet.left, height = sheet.bottom - sheet.top;
+  const int x = std::max<int>(work.left, std::min<int>(sheet.left, work.right - width));
+  const int y = std::max<int>(work.top, std::min<int>(sheet.top, work.bottom - height));
+  if (x != sheet.left || y != sheet.top)
+    SetWindowPos(m_hSheetWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 cDatabasePageBase* cDatabaseWindow::Page(int tab) const {

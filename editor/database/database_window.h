@@ -48,6 +48,8 @@ class cDatabaseWindow : public cPropSheet {
   void RedrawCurPage(int advance);
   // The page of a tab (nullptr outside 0 .. 10).
   cDatabasePageBase* Page(int tab) const;
+  // Moves the sheet window inside the screen's work area.
+  void KeepOnScreen();
 
   cAnimeSetPage* m_lpAnimeSetPage = nullptr;
   cAnimePage* m_lpAnimePage = nullptr;

@@ -21,6 +21,15 @@ TEST_F(DatabaseSheetTest, EveryPageShowsItsControlsReadably) {
   char title[64] = {};
   GetWindowTextA(sheet()->m_hSheetWnd, title, sizeof title);
   EXPECT_STREQ(title, "データベース");
+  // Placed over its owner near the screen's corner, the wider sheet still
+  // lies wholly on the screen.
+  RECT work{}, placed{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  GetWindowRect(sheet()->m_hSheetWnd, &placed);
+  EXPECT_GE(placed.left, work.left);
+  EXPECT_GE(placed.top, work.top);
+  EXPECT_LE(placed.right, work.right);
+  EXPECT_LE(placed.bottom, work.bottom);
   HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet()->m_hSheetWnd, PSM_GETTABCONTROL, 0, 0));
   ASSERT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), kDatabaseTabCount);
   for (int i = 0; i < kDatabaseTabCount; ++i) {
