@@ -11,6 +11,7 @@
 #include "data/stage.h"
 #include "editor/app.h"
 #include "editor/app_window.h"
+#include "editor/database/database_window.h"
 #include "editor/project_saves.h"
 #include "editor/stage_edit.h"
 #include "editor/stage_options.h"
@@ -47,8 +48,6 @@ constexpr WORD kNotYetAvailable[] = {
     kCmdNew, kCmdNewKey,  // the new-stage dialog
 
     kCmdStageSettings,  // the stage settings window
-
-    kCmdDatabase,  // the database window
 
     kCmdWorldMap,  // the world map window
 
@@ -562,6 +561,9 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case kCmdStageOptions:
       RunStageOptions();
+      break;
+    case kCmdDatabase:
+      OpenDatabaseWindow(this, m_lpWndManager, &m_lpDatabaseWnd);
       break;
     case kCmdTestPlay:
     case kCmdTestPlayKey:
