@@ -169,8 +169,8 @@ void cWorldEventDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
   RegisterDraw(m_Draw);
   m_PageList.m_Ctrl.SelectOnly(0, 1);
   DataToControls();
-  UpdateEnables();
   m_bInit = 1;
+  UpdateEnables();
   DrawGraphicSample();
 }
 
@@ -180,7 +180,7 @@ CTRL_CLASS* cWorldEventDialog::Button(WORD id) {
 }
 
 void cWorldEventDialog::UpdateEnables() {
-  if (!m_hWnd) return;
+  if (!m_bInit || !m_hWnd) return;
   const int chosen = m_Page.m_nAppearVar != 0;
   EnableControl(m_vValue, kAppearValueEdit, chosen);
   EnableControl(m_vCombo, kCompareCombo, chosen);
@@ -269,7 +269,9 @@ LRESULT cWorldEventDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 void cWorldEventDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!AcceptCommand(wParam)) return;
   DLG_CLASS::OnCommand(wParam, lParam);
-  if (m_bUpdating) return;
+  // Notices of the items while the dialog is being made, or while the
+  // controls are being filled, change nothing.
+  if (!m_bInit || m_bUpdating) return;
   const WORD id = static_cast<WORD>(wParam & 0xFFFF);
   const UINT code = static_cast<UINT>((wParam >> 16) & 0xFFFF);
   CTRL_LIST_CLASS<cEdWorldEventPage>& list = m_PageList.m_Ctrl;

@@ -308,6 +308,7 @@ void cWorldEventPalette::SetTemplateCount() {
 void cWorldEventPalette::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!AcceptCommand(wParam)) return;
   DLG_CLASS::OnCommand(wParam, lParam);
+  if (!m_bInit) return;
   const WORD id = static_cast<WORD>(wParam & 0xFFFF);
   const UINT code = static_cast<UINT>((wParam >> 16) & 0xFFFF);
   CTRL_LIST_CLASS<cEdWorldEvent>& list = m_List.m_Ctrl;

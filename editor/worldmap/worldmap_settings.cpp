@@ -104,6 +104,7 @@ LRESULT cWorldMapSettingsDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam,
 void cWorldMapSettingsDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!AcceptCommand(wParam)) return;
   DLG_CLASS::OnCommand(wParam, lParam);
+  if (!m_bInit) return;
   const WORD id = static_cast<WORD>(wParam & 0xFFFF);
   const UINT code = static_cast<UINT>((wParam >> 16) & 0xFFFF);
   switch (id) {

@@ -371,7 +371,7 @@ void cWorldMapWindow::DrawCursor(cGdiSurface& s) {
 
 void cWorldMapWindow::OnMapMouse(UINT message, WPARAM wParam) {
   cWorldMapEditState& edit = g_WorldMapEdit;
-  // Only the position: the button edges are the idle step's.
+  // The position only: the buttons are the message's own.
   UpdateMouse(1, 0);
   UpdateCursorCell();
   const bool leftPress = message == WM_LBUTTONDOWN;
@@ -398,6 +398,10 @@ void cWorldMapWindow::OnMapMouse(UINT message, WPARAM wParam) {
     }
   }
   if ((leftPress || rightPress) && m_hWnd) SetFocus(m_hWnd);
+  // A context click: the right button released with the left one up.
+  if (message == WM_RBUTTONUP && !(wParam & MK_LBUTTON) && edit.m_nPaletteMode == kWorldEventMode &&
+      IsActiveWindow())
+    OpenPopupMenu();
 }
 
 void cWorldMapWindow::ApplyPen() {
@@ -445,13 +449,11 @@ bool cWorldMapWindow::EditEvent(cEdWorldEvent* event, int isNew) {
 void cWorldMapWindow::OnIdle() {
   if (!m_bInit || !m_hWnd) return;
   cWorldMapEditState& edit = g_WorldMapEdit;
-  const int inside = UpdateMouse(0, 7);
-  if (!inside) UpdateMouse(1, 7);
-  if (inside && IsContextClick() && edit.m_nPaletteMode == kWorldEventMode) {
-    UpdateCursorCell();
-    OpenPopupMenu();
-  }
-  if (!inside && edit.m_bSelecting) {
+  // Over the view the window's own mouse messages see the buttons (and the
+  // context click); beyond it the idle step follows a selection drag.
+  if (UpdateMouse(0, 0)) return;
+  UpdateMouse(1, 7);
+  if (edit.m_bSelecting) {
     UpdateCursorCell();
     if (m_Mouse.m_bRPress) {
       edit.DropSelection();

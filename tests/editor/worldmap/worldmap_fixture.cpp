@@ -64,8 +64,8 @@ void WorldMapTest::SetUp() {
   host_->SetScreenSize(1280, 1024);
   g_bErrorStop = false;
   const fs::path assets = fs::path(MIRELUNE_SOURCE_DIR) / "assets";
-  fs::copy(assets / "default", fs::path(dir_.path()) / "data", fs::copy_options::recursive);
-  fs::copy(assets / "content", fs::path(dir_.path()), fs::copy_options::recursive);
+  fs::copy(assets / "default", fs::path(dir_.path()) / "data", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::copy(assets / "content", fs::path(dir_.path()), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   fs::create_directories(fs::path(dir_.path()) / "e_data");
   SetScrollBarIds(1008, 1009);
   InitCommonControls();
