@@ -58,6 +58,9 @@ constexpr int kVarNameLength = 12;
 constexpr std::uint32_t kMaxWorldNumber = 999;
 constexpr int kMaxValue = 999999;
 constexpr int kCell = 32;
+// The sample's place in dialog units, as in the template: given here because
+// a drawing area that takes its size keeps its place only when told it.
+constexpr int kSampleX = 290, kSampleY = 16;
 
 // The list's slots: cut, copy, paste, (no append), insert, (no clear), delete.
 constexpr WORD kPageAccelIds[7] = {40009, 40001, 40007, 0, 40033, 0, 40032};
@@ -136,7 +139,7 @@ cWorldEventDialog::cWorldEventDialog(WND_BASE_CLASS* owner, cWndManager* manager
   m_vButton[0].m_Param.Set(kStageBrowse);
   m_vButton[1].m_Param.Set(kAppearVarRename);
   m_vButton[2].m_Param.Set(kVariationVarRename);
-  m_Draw.m_Param.Set(kSample, kCell, kCell, -1, -1);
+  m_Draw.m_Param.Set(kSample, kCell, kCell, kSampleX, kSampleY);
 }
 
 cWorldEventDialog::~cWorldEventDialog() {

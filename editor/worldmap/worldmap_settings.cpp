@@ -34,6 +34,9 @@ constexpr std::uint32_t kLastColour = 207;
 // The path field of the bitmap table holds 259 bytes and the end.
 constexpr int kImagePathLength = 259;
 constexpr int kSample = 32;
+// The sample's place in dialog units, as in the template: given here because
+// a drawing area that takes its size keeps its place only when told it.
+constexpr int kSampleX = 108, kSampleY = 86;
 
 }  // namespace
 
@@ -62,7 +65,7 @@ cWorldMapSettingsDialog::cWorldMapSettingsDialog(WND_BASE_CLASS* owner, cWndMana
   m_vCheck[0].m_Param.Set(kImageCheck, reinterpret_cast<int*>(&map.m_bUseBgImage));
   m_vText.resize(1);
   m_vText[0].m_Param.Set(kImageEdit, &map.m_strBgImage, kImagePathLength, 0);
-  m_Draw.m_Param.Set(kColourSample, kSample, kSample, -1, -1);
+  m_Draw.m_Param.Set(kColourSample, kSample, kSample, kSampleX, kSampleY);
 }
 
 cWorldMapSettingsDialog::~cWorldMapSettingsDialog() {

@@ -4,6 +4,7 @@
 // renamed from the dialog, and what OK and Cancel write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -259,9 +260,14 @@ TEST_F(WorldEventDialogTest, TheSampleShowsTheGraphicOfTheNumberedOrClearedColum
   Run(&event, 0, {[](HWND d) {
                     HWND sample = GetDlgItem(d, 1070);
                     // Graphic 1, number 0: the right column (a cleared world).
-                    const std::uint32_t cleared = windriver::PixelAt(sample, 16, 16);
+                    int w = 0, h = 0;
+                    const auto cleared = windriver::WindowPixels(sample, &w, &h);
+                    ASSERT_EQ(w, 32);
+                    ASSERT_EQ(h, 32);
+                    // Drawn from the first paint: not the dialog's face.
+                    EXPECT_NE(std::count(cleared.begin(), cleared.end(), windriver::PixelAt(d, 1, 1)), 32 * 32);
                     Type(d, 1245, u8"3");
-                    const std::uint32_t numbered = windriver::PixelAt(sample, 16, 16);
+                    const auto numbered = windriver::WindowPixels(sample, &w, &h);
                     EXPECT_NE(cleared, numbered);
                     EXPECT_EQ(Row(d, 0), "1 ワールド番号 3");
                     Cancel(d);

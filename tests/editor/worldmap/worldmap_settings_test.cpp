@@ -72,6 +72,10 @@ TEST_F(WorldMapSettingsTest, TheSizeStaysWithinTwentyByFifteenAndTwoHundredByOne
   // The start position's spin stops at 199 and 149.
   RunSettings({[](HWND d) {
     SavePicture(d, "worldmap_settings.png");
+    // The colour sample shows colour 16 from the first paint, inside its group box.
+    const EditorPaletteEntry& e = g_EditorPalette[16];
+    EXPECT_EQ(windriver::PixelAt(GetDlgItem(d, 1259), 16, 16),
+              (std::uint32_t{e.red} << 16) | (std::uint32_t{e.green} << 8) | e.blue);
     Type(d, 1213, "250");
     Type(d, 1215, "180");
     EXPECT_EQ(Text(d, 1213), "199");
