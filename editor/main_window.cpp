@@ -14,6 +14,7 @@
 #include "editor/stage_edit.h"
 #include "editor/stage_options.h"
 #include "editor/test_play.h"
+#include "editor/worldmap/worldmap_window.h"
 #include "platform/win/commctrl/bars.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"
@@ -41,7 +42,7 @@ constexpr WPARAM kIconSmall = 0;
 
 // The commands of windows that are not built yet.
 constexpr WORD kNotYetAvailable[] = {
-    kCmdNew,          kCmdNewKey,           kCmdStageSettings, kCmdDatabase, kCmdWorldMap,
+    kCmdNew,          kCmdNewKey,           kCmdStageSettings, kCmdDatabase,
     kCmdSystemSettings, kCmdProjectOptions, kCmdBitmapConvert,
 };
 
@@ -541,6 +542,9 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case kCmdStageOptions:
       RunStageOptions();
+      break;
+    case kCmdWorldMap:
+      OpenWorldMapWindow(m_lpWorldMapWnd, this, m_lpWndManager);
       break;
     case kCmdTestPlay:
     case kCmdTestPlayKey:
