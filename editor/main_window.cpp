@@ -17,6 +17,7 @@
 #include "editor/stage_options.h"
 #include "editor/test_play.h"
 #include "editor/tools/bitmap_convert_dialog.h"
+#include "editor/worldmap/worldmap_window.h"
 #include "platform/win/commctrl/bars.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"
@@ -48,8 +49,6 @@ constexpr WORD kNotYetAvailable[] = {
     kCmdNew, kCmdNewKey,  // the new-stage dialog
 
     kCmdStageSettings,  // the stage settings window
-
-    kCmdWorldMap,  // the world map window
 
     kCmdSystemSettings,  // the system settings window
 
@@ -564,6 +563,9 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case kCmdDatabase:
       OpenDatabaseWindow(this, m_lpWndManager, &m_lpDatabaseWnd);
+      break;
+    case kCmdWorldMap:
+      OpenWorldMapWindow(m_lpWorldMapWnd, this, m_lpWndManager);
       break;
     case kCmdTestPlay:
     case kCmdTestPlayKey:
