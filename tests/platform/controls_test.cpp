@@ -667,6 +667,73 @@ TEST_F(ControlsTest, EditLimitsNumbersReadOnlyAndNotifications) {
   EXPECT_STREQ(text, "pw");
 }
 
+// What the program and the keys do to an edit outside the dialog manager's
+// keys: loading a text, Ctrl+Z, Ctrl+X in a password, Tab and Enter typed,
+// the limit lifted, and the answer of WM_CHAR.
+TEST_F(ControlsTest, EditLoadsUndoPasswordsTabsAndLimits) {
+  HWND one = GetDlgItem(Make(EditTemplate(ES_AUTOHSCROLL)), 60);
+  HWND multi = GetDlgItem(Make(MultiLineTemplate(ES_AUTOVSCROLL)), 60);
+  HWND password = GetDlgItem(Make(EditTemplate(ES_PASSWORD | ES_AUTOHSCROLL)), 60);
+  ASSERT_TRUE(one && multi && password);
+  auto textOf = [](HWND edit) {
+    char text[64] = {};
+    GetWindowTextA(edit, text, sizeof text);
+    return std::string(text);
+  };
+
+  // A loaded text is no edit in a multi-line field: no notification.
+  struct Load {
+    HWND edit;
+    std::vector<WORD> codes;
+  };
+  for (const Load& l : {Load{one, {EN_UPDATE, EN_CHANGE}}, Load{multi, {}}}) {
+    g_commands.clear();
+    EXPECT_EQ(SetWindowTextA(l.edit, "loaded"), TRUE);
+    EXPECT_EQ(EditCodes(), l.codes);
+    EXPECT_FALSE(SendMessageA(l.edit, EM_GETMODIFY, 0, 0));
+  }
+
+  // Characters as WM_CHAR from the program: the edit answers 1 to each.
+  struct Typed {
+    const char* what;
+    HWND edit;
+    const char* before;
+    WPARAM ch;
+    const char* after;
+  };
+  const Typed typed[] = {
+      {"Enter in a multi-line edit", multi, "", '\r', "\r\n"},
+      {"Enter in a one-line edit", one, "", '\r', ""},
+      {"Tab in a multi-line edit", multi, "", '\t', "\t"},
+      {"Tab in a one-line edit", one, "", '\t', ""},
+      {"Ctrl+X", one, "abc", 0x18, ""},
+      {"Ctrl+Z takes the cut back", one, nullptr, 0x1A, "abc"},
+      {"Ctrl+Z again takes the undo back", one, nullptr, 0x1A, ""},
+      {"Ctrl+X in a password", password, "secret", 0x18, "secret"},
+      {"Ctrl+V of the cut text", one, "", 0x16, "abc"},
+  };
+  for (const Typed& t : typed) {
+    if (t.before) SetWindowTextA(t.edit, t.before);
+    SendMessageA(t.edit, EM_SETSEL, 0, -1);
+    EXPECT_EQ(SendMessageA(t.edit, WM_CHAR, t.ch, 1), 1) << t.what;
+    EXPECT_EQ(textOf(t.edit), t.after) << t.what;
+  }
+  // A password is not cut by WM_CUT either.
+  SendMessageA(password, EM_SETSEL, 0, -1);
+  SendMessageA(password, WM_CUT, 0, 0);
+  EXPECT_EQ(textOf(password), "secret");
+
+  // EM_SETLIMITTEXT(0) lifts the limit: the largest for one line, none for
+  // many lines.
+  SendMessageA(one, EM_SETLIMITTEXT, 0, 0);
+  EXPECT_EQ(SendMessageA(one, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+  SendMessageA(multi, EM_SETLIMITTEXT, 0, 0);
+  EXPECT_EQ(static_cast<UINT>(SendMessageA(multi, EM_GETLIMITTEXT, 0, 0)), 0xFFFFFFFFu);
+  SetWindowTextA(multi, "");
+  SendMessageA(multi, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("many"));
+  EXPECT_EQ(textOf(multi), "many");
+}
+
 TEST_F(ControlsTest, NameEntryDialog102TakesANameAndEnter) {
   HWND d = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(102), nullptr, RecordingProc, 0);
   ASSERT_NE(d, nullptr);
