@@ -33,9 +33,14 @@ struct Command {
   bool operator==(const Command&) const = default;
 };
 std::vector<Command> g_commands;
+std::vector<POINT> g_dialogPresses;  // left-button presses the dialog itself got
 
-INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_LBUTTONDOWN) {
+    g_dialogPresses.push_back(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    return TRUE;
+  }
   if (message == WM_COMMAND) {
     g_commands.push_back({LOWORD(wParam), HIWORD(wParam)});
     return TRUE;
@@ -162,6 +167,34 @@ TEST_F(ControlsTest, UserClicksNotifyProgramChangesDoNot) {
   EXPECT_EQ(IsDlgButtonChecked(d, 13), BST_CHECKED);
   EXPECT_EQ(IsDlgButtonChecked(d, 21), BST_UNCHECKED);
   EXPECT_EQ(IsDlgButtonChecked(d, 22), BST_CHECKED);
+}
+
+// A label without SS_NOTIFY is transparent to the mouse: a click on it is
+// its parent's, as a click on the dialog where the label is drawn.
+TEST_F(ControlsTest, ClicksOnQuietLabelsReachTheParent) {
+  HWND d = Make(ButtonsTemplate());
+  ASSERT_NE(d, nullptr);
+  struct Case {
+    int id;
+    size_t presses;
+    std::vector<Command> commands;
+  };
+  const Case cases[] = {{31, 1, {}}, {30, 0, {{30, STN_CLICKED}}}};
+  for (const Case& c : cases) {
+    g_dialogPresses.clear();
+    g_commands.clear();
+    ClickItem(d, c.id);
+    EXPECT_EQ(g_dialogPresses.size(), c.presses) << c.id;
+    EXPECT_EQ(g_commands, c.commands) << c.id;
+  }
+  // The press is where the label is, in the dialog's coordinates.
+  g_dialogPresses.clear();
+  ClickItem(d, 31);
+  ASSERT_EQ(g_dialogPresses.size(), 1u);
+  RECT label{};
+  GetWindowRect(GetDlgItem(d, 31), &label);
+  MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&label), 2);
+  EXPECT_TRUE(PtInRect(&label, g_dialogPresses[0]));
 }
 
 TEST_F(ControlsTest, ChecksRadiosAndThreeStates) {
