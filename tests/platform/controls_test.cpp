@@ -1062,6 +1062,47 @@ TEST_F(ControlsTest, ComboBoxDropDownListByKeysMouseAndProgram) {
   EXPECT_EQ(GetWindowTextA(combo, text, sizeof text), 0);
 }
 
+HBRUSH g_fieldBrush = nullptr;
+INT_PTR FieldColourProc(HWND, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_CTLCOLOREDIT) return reinterpret_cast<INT_PTR>(g_fieldBrush);
+  return FALSE;
+}
+
+// The field of a CBS_DROPDOWN takes the brush the dialog gives edits, and a
+// text the program puts there is selected only while the field has the
+// focus.
+TEST_F(ControlsTest, ComboBoxFieldTakesTheDialogsBrushAndSelectsOnlyWithFocus) {
+  const COLORREF red = RGB(200, 30, 40);
+  g_fieldBrush = CreateSolidBrush(red);
+  bytes_ = WriteDialogTemplate(ComboTemplate(84, CBS_DROPDOWN | CBS_AUTOHSCROLL));
+  HWND d = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes_.data()), nullptr,
+                                      FieldColourProc, 0);
+  ASSERT_NE(d, nullptr);
+  made_.push_back(d);
+  HWND combo = GetDlgItem(d, 84);
+  HWND edit = GetWindow(combo, GW_CHILD);
+  ASSERT_NE(edit, nullptr);
+  windriver::Pump();
+  RECT field{};
+  GetClientRect(edit, &field);
+  EXPECT_EQ(windriver::PixelAt(edit, field.right - 2, field.bottom / 2),
+            (static_cast<std::uint32_t>(GetRValue(red)) << 16) | (GetGValue(red) << 8) | GetBValue(red));
+
+  struct Case {
+    const char* what;
+    int focus;  // the item with the focus
+    DWORD selection;
+  };
+  const Case cases[] = {{"without the focus", 85, MAKELONG(0, 0)}, {"with the focus", 84, MAKELONG(0, 6)}};
+  for (const Case& c : cases) {
+    SetFocus(GetDlgItem(d, c.focus));
+    SetWindowTextA(combo, "banana");
+    EXPECT_EQ(static_cast<DWORD>(SendMessageA(combo, CB_GETEDITSEL, 0, 0)), c.selection) << c.what;
+  }
+  DeleteObject(g_fieldBrush);
+}
+
 struct Scroll {
   UINT message;
   WORD code;
