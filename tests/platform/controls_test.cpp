@@ -906,13 +906,30 @@ TEST_F(ControlsTest, ListBoxScrollsAndMapsPoints) {
   RECT r{};
   ASSERT_EQ(SendMessageA(list, LB_GETITEMRECT, 12, reinterpret_cast<LPARAM>(&r)), 1);
   EXPECT_EQ(r.top, 2 * h);
-  EXPECT_EQ(SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELONG(5, 2 * h + 1)), MAKELONG(12, 0));
-  EXPECT_EQ(HIWORD(static_cast<DWORD>(SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELONG(5, client.bottom + 5)))), 1);
+  // The item at a point, flagged outside when the point is on no item.
+  struct Point {
+    const char* what;
+    int x, y;
+    LRESULT answer;
+  };
+  const Point points[] = {
+      {"on item 12", 5, 2 * h + 1, MAKELONG(12, 0)},
+      {"right of the box", client.right + 20, 2 * h + 1, MAKELONG(12, 1)},
+      {"left of the box", -3, 2 * h + 1, MAKELONG(12, 1)},
+      {"above the box: the top item", 5, -4, MAKELONG(10, 1)},
+      {"below the box: the last row's item", 5, client.bottom + 5, MAKELONG(10 + rows - 1 + (client.bottom % h ? 1 : 0), 1)},
+  };
+  for (const Point& p : points)
+    EXPECT_EQ(SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y))),
+              p.answer)
+        << p.what;
   windriver::PressKey(VK_PRIOR);
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 29 - (rows - 1));
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
   EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+  // An empty list has no item anywhere.
+  EXPECT_EQ(SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELONG(5, 5)), MAKELONG(0xFFFF, 1));
 }
 
 TEST_F(ControlsTest, ListBoxMultipleAndExtendedSelection) {
