@@ -1311,6 +1311,30 @@ TEST_F(ControlsTest, ScrollBarsTellTheirParentAndKeepTheirValues) {
   EXPECT_EQ(GetScrollPos(d, SB_HORZ), 4);
   EXPECT_EQ(GetScrollPos(d, SB_VERT), 0);
   EXPECT_FALSE(GetScrollInfo(d, SB_CTL, &back));  // a dialog is no scroll-bar control
+  // A window without vertical bar has none to tell of; one with WS_VSCROLL
+  // starts at 0..100, a new scroll-bar control at 0..0.
+  EXPECT_FALSE(GetScrollInfo(d, SB_VERT, &back));
+  HWND styled = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VSCROLL, 0, 0, 50, 50, d, nullptr, nullptr, nullptr);
+  HWND fresh = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | SBS_VERT, 0, 0, 10, 50, d, nullptr, nullptr, nullptr);
+  struct Fresh {
+    HWND hwnd;
+    int bar;
+    int max;
+  };
+  for (const Fresh& f : {Fresh{styled, SB_VERT, 100}, Fresh{fresh, SB_CTL, 0}}) {
+    SCROLLINFO got{sizeof(SCROLLINFO), SIF_ALL, -1, -1, 0, -1, 0};
+    ASSERT_TRUE(GetScrollInfo(f.hwnd, f.bar, &got));
+    EXPECT_EQ(got.nMin, 0);
+    EXPECT_EQ(got.nMax, f.max);
+    EXPECT_EQ(got.nPos, 0);
+  }
+  // Both arrows disabled disable the control's window.
+  EXPECT_TRUE(EnableScrollBar(fresh, SB_CTL, ESB_DISABLE_BOTH));
+  EXPECT_FALSE(IsWindowEnabled(fresh));
+  EXPECT_TRUE(EnableScrollBar(fresh, SB_CTL, ESB_ENABLE_BOTH));
+  EXPECT_TRUE(IsWindowEnabled(fresh));
+  DestroyWindow(styled);
+  DestroyWindow(fresh);
 
   RECT rc{};
   GetClientRect(bar, &rc);
