@@ -154,7 +154,8 @@ void cChallengeScene::ListState() {
     } else {
       save.m_nRankingState = 0;
     }
-  } else if (buttons & kButton4) {
+  }
+  if (buttons & kButton4) {
     if (ChallengeRankingOn() && g_System.CountSetFlags(g_nGameMode) >= 2) {
       PlaySystemSound(kSoundPage);
       save.StepRankingGenre(g_nGameMode, 1);

@@ -631,6 +631,8 @@ HWND CreateGameWindow() {
   }
   SetProgramWindow(wnd);
   g_GameWindow.m_hWnd = wnd;
+  // The window object keeps the window's size (the game dialogs centre on it).
+  g_GameWindow.m_rcWindow = RECT{0, 0, rc.right - rc.left, rc.bottom - rc.top};
   CentreWindowOnDesktop(wnd);
   return wnd;
 }

@@ -79,6 +79,7 @@ void cGameWindow::SetZoom(int n) {
   if (top + height >= work.bottom) top = work.bottom - height;
   RECT frame{0, 0, width, height};
   AdjustWindowRect(&frame, static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_STYLE)), FALSE);
+  m_rcWindow = RECT{0, 0, frame.right - frame.left, frame.bottom - frame.top};
   SetWindowPos(m_hWnd, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }

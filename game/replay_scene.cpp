@@ -20,6 +20,7 @@
 #include "media/dd_state.h"
 #include "media/fileinfo.h"
 #include "media/sound.h"
+#include "platform/base/collate.h"
 #include "play/play_scene.h"
 
 cVector<cReplayListEntry> g_vecReplayList;
@@ -78,8 +79,9 @@ void BuildReplayList() {
     if (GetFileTimes(path.c_str(), nullptr, nullptr, &written)) FileTimeToDateAndTime(written, &entry.m_nDate, &entry.m_nTime);
     g_vecReplayList.push_back(entry);
   }
+  // Names sort as the system compares texts (case aside, symbols first).
   auto byName = [](const cReplayListEntry& a, const cReplayListEntry& b) {
-    return std::strcmp(a.m_strName.c_str(), b.m_strName.c_str()) < 0;
+    return lstrcmpA(a.m_strName.c_str(), b.m_strName.c_str()) < 0;
   };
   switch (g_ReplaySetting.m_nReplaySort) {
     case 1: std::sort(g_vecReplayList.begin(), g_vecReplayList.end(), [](auto& a, auto& b) { return Earlier(b, a); }); break;

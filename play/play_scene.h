@@ -92,8 +92,9 @@ class cPlayScene : public cScene {
   // block, 1 erases the cell, 2 toggles a cell once per play.  A cell outside
   // the block map is left alone.
   void SummonBlock(double x, double y, int mode, int failIfHero, int failIfEnemy, const cEdBlock& block);
-  // Gives every character the block of `index` would meet a crush grace; 1
-  // when a summon option asks the summon to fail on such a character.
+  // Starts the flying-change countdown (the crush grace) of every character
+  // the block of `index` would meet; 1 when a summon option asks the summon
+  // to fail on such a character.
   bool MarkCharasUnderBlock(int index, int column, int row, int failIfHero, int failIfEnemy);
   // The steps of a frame in which shots are tested against characters.
   static void BuildCheckSteps(cVector<std::int32_t>& steps, int stepsPerFrame, int checkCount);

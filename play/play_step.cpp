@@ -297,7 +297,6 @@ int cPlayScene::StepObjects() {
     hero->StepImmunity();
     hero->ClearContacts();
     hero->SavePosition();
-    if (hero->m_nCrushGrace > 0) --hero->m_nCrushGrace;
   }
   m_AxisX.Advance();
   m_AxisY.Advance();
@@ -328,22 +327,25 @@ int cPlayScene::StepObjects() {
     if (KeepInScreenY(*hero) == 2) return kHeroDefeat;
     if (CollideBlocksY(*hero) == 2) return kHeroDefeat;
     if (KeepInScreenY(*hero) == 2) return kHeroDefeat;
-    const bool escapes = hero->m_nCrushGrace > 0;
-    if (((hero->m_bTouchLeft && hero->m_bTouchRight) || (hero->m_bTouchTop && hero->m_bTouchBottom)) && !escapes) {
+    // The escape test: while the countdown of a flying change (or of a block
+    // summoned onto the hero) runs, a squeezed hero is spared, and put back
+    // where the change saved its position.
+    auto escapes = [&] { return hero->RestoreAfterFlyingChange() != 0; };
+    if (((hero->m_bTouchLeft && hero->m_bTouchRight) || (hero->m_bTouchTop && hero->m_bTouchBottom)) && !escapes()) {
       hero->RestorePosition();
       return kHeroDefeat;
     }
-    if (InteractHero(*hero) == 2 && !hero->m_bDead && !escapes) return kHeroDefeat;
+    if (InteractHero(*hero) == 2 && !hero->m_bDead && !escapes()) return kHeroDefeat;
     if (hero->m_bTouchLeft || hero->m_bTouchRight) {
-      if (RecheckBlocksX(*hero) == 2) return escapes ? kFrameEnds : kHeroDefeat;
+      if (RecheckBlocksX(*hero) == 2) return escapes() ? kFrameEnds : kHeroDefeat;
     }
     if (hero->m_bTouchTop || hero->m_bTouchBottom) {
-      if (RecheckBlocksY(*hero) == 2 && !escapes) return kHeroDefeat;
+      if (RecheckBlocksY(*hero) == 2 && !escapes()) return kHeroDefeat;
     }
     const bool squeezed = g_System.m_bCompat911
                               ? ((hero->m_bTouchLeft && hero->m_bTouchRight) || (hero->m_bTouchTop && hero->m_bTouchBottom))
                               : (hero->IsSqueezedX() || hero->IsSqueezedY());
-    if (squeezed && !escapes) {
+    if (squeezed && !escapes()) {
       hero->RestorePosition();
       return kHeroDefeat;
     }

@@ -338,12 +338,12 @@ bool cPlayScene::MarkCharasUnderBlock(int index, int column, int row, int failIf
   };
   for (cHero& h : g_vecHero) {
     if (!meets(h)) continue;
-    h.m_nCrushGrace = 2;
+    h.m_nFlyChangeDelay = 2;
     if (failIfHero) return true;
   }
   for (cStageChara& c : g_lstStageChara) {
     if (!c.m_bPresent || !meets(c)) continue;
-    c.m_nCrushGrace = 2;
+    c.m_nFlyChangeDelay = 2;
     if (failIfEnemy) return true;
   }
   return false;
@@ -362,15 +362,20 @@ void cPlayScene::SummonBlock(double x, double y, int mode, int failIfHero, int f
     if (g_System.m_bCompat616) return;
     if (cell.m_Block.m_nGraphicNo != 0 && CheckBlockConditions(*this, cell)) return;
   }
+  // Puts the block in; false when a character in the way undid it.
   auto place = [&]() {
     const cBlockCell old = cell;
     cell.m_Block = block;
     cell.m_bLatch = 0;
     if (failIfHero || failIfEnemy) {
-      if (MarkCharasUnderBlock(index, column, row, failIfHero, failIfEnemy)) cell = old;
+      if (MarkCharasUnderBlock(index, column, row, failIfHero, failIfEnemy)) {
+        cell = old;
+        return false;
+      }
     } else {
       MarkCharasUnderBlock(index, column, row, 0, 0);
     }
+    return true;
   };
   switch (mode) {
     case 0:
@@ -385,8 +390,8 @@ void cPlayScene::SummonBlock(double x, double y, int mode, int failIfHero, int f
       if (cell.m_Block.m_nGraphicNo != 0 && CheckBlockConditions(*this, cell)) {
         cell.m_Block = EmptyBlock();
         cell.m_bLatch = 0;
-      } else {
-        place();
+      } else if (!place()) {
+        return;  // undone: the cell may still change in this action
       }
       m_vToggledCells.push_back(index);
       break;

@@ -20,7 +20,7 @@ int PowerAfterDefence(int power, int defence) {
 }
 }  // namespace
 
-int cChara::ReceiveBodyAttack(cChara& attacker, int* damage, int* impact) {
+int cChara::TakeBodyDamage(cChara& attacker, int* damage) {
   const int power = PowerAfterDefence(attacker.m_Def.m_nBodyPower, m_Def.m_nDefence);
   int dealt = 0;
   if (!IsInvincible()) dealt = power;
@@ -31,9 +31,18 @@ int cChara::ReceiveBodyAttack(cChara& attacker, int* damage, int* impact) {
   if (attacker.m_Def.m_nBodyEffect != 0 && g_lpPlayScene)
     g_lpPlayScene->m_lstEffect.emplace_back(attacker.m_Def.m_nBodyEffect, m_BodyArea.m_rc, attacker.m_BodyArea.m_rc,
                                             attacker.m_Def.m_nGiant);
+  return died;
+}
+
+void cChara::TakeBodyImpact(cChara& attacker, int* impact) {
   int applied = 0;
   ApplyImpactFrom(attacker, &applied);
   if (impact) *impact = applied;
+}
+
+int cChara::ReceiveBodyAttack(cChara& attacker, int* damage, int* impact) {
+  const int died = TakeBodyDamage(attacker, damage);
+  TakeBodyImpact(attacker, impact);
   return died;
 }
 
@@ -52,24 +61,35 @@ int cChara::ReceiveShot(cShot& shot, int* damage, int* impact) {
   return died;
 }
 
-void cChara::FireBodyHitTriggers(cChara& attacker, int damage, int impact) {
+void cChara::FireBodyTriggers(cChara& attacker, bool damageKinds, bool effective) {
   cChara* parent = attacker.m_lpParent;
   const bool viaParent = parent != nullptr && attacker.m_bAttack != 0;
   const int selector = attacker.m_nValidFlow;
   // Kinds: hit, hit with effect, and the summoner's attack kinds.
-  auto fire = [&](int kind, int kindEffective, int attackKind, int attackKindEffective, bool effective) {
-    if (viaParent) {
-      TriggerFlows(kind, parent, 0);
-      if (effective) TriggerFlows(kindEffective, parent, 0);
-      parent->TriggerFlows(attackKind, this, selector);
-      if (effective) parent->TriggerFlows(attackKindEffective, this, selector);
-    } else {
-      TriggerFlows(kind, &attacker, 0);
-      if (effective) TriggerFlows(kindEffective, &attacker, 0);
-    }
-  };
-  if (attacker.m_Def.m_nBodyPower != 0) fire(1, 2, 20, 21, damage >= 1);
-  if (attacker.m_Def.m_nBodyImpact != 0) fire(3, 4, 22, 23, impact != 0);
+  const int kind = damageKinds ? 1 : 3, kindEffective = kind + 1;
+  const int attackKind = damageKinds ? 20 : 22, attackKindEffective = attackKind + 1;
+  if (viaParent) {
+    TriggerFlows(kind, parent, 0);
+    if (effective) TriggerFlows(kindEffective, parent, 0);
+    parent->TriggerFlows(attackKind, this, selector);
+    if (effective) parent->TriggerFlows(attackKindEffective, this, selector);
+  } else {
+    TriggerFlows(kind, &attacker, 0);
+    if (effective) TriggerFlows(kindEffective, &attacker, 0);
+  }
+}
+
+void cChara::FireBodyDamageTriggers(cChara& attacker, int damage) {
+  if (attacker.m_Def.m_nBodyPower != 0) FireBodyTriggers(attacker, true, damage >= 1);
+}
+
+void cChara::FireBodyImpactTriggers(cChara& attacker, int impact) {
+  if (attacker.m_Def.m_nBodyImpact != 0) FireBodyTriggers(attacker, false, impact != 0);
+}
+
+void cChara::FireBodyHitTriggers(cChara& attacker, int damage, int impact) {
+  FireBodyDamageTriggers(attacker, damage);
+  FireBodyImpactTriggers(attacker, impact);
 }
 
 void cChara::FireShotHitTriggers(cShot& shot, int damage, int impact) {

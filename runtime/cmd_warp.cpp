@@ -250,16 +250,19 @@ int ExecStatus2(cChara& c, const cEdCmd& cmd) {
           if (t->m_nControl != 0) {
             result = 2;
           } else if (cHero* hero = FirstHero()) {
-            // The hero runtime's flying change (with its options p[3], p[4])
-            // takes over here once it exists; until then the kind changes.
-            hero->m_Def.m_nFlying = static_cast<std::uint8_t>(value);
-            hero->SetFlyKind(value);
+            // The hero's flying change: its ranges for the new mode (kept at
+            // its giant size), p[3] saves the position, p[4] puts the hero
+            // back there if the change squeezes it between blocks.
+            hero->SetFlying(value, 1, CmdParam(cmd, 3), CmdParam(cmd, 4));
           }
           break;
         case 5: {
           const int old = t->m_Def.m_nGiant;
           t->SetScale(value, old, 0);
           t->m_Def.m_nGiant = static_cast<std::uint8_t>(value);
+          // The hero's displayed ranges take their new sizes and order.
+          if (t->m_nControl == 0)
+            if (cHero* hero = FirstHero()) hero->BuildRangeDisplay();
           break;
         }
         case 6:
@@ -384,7 +387,8 @@ int ExecGetItem(cChara&, const cEdCmd& cmd) {
   cEdItem item = (*items)[static_cast<size_t>(index)];
   const int cleared = GiveItemToHero(&item, hero);
   const int result = cleared ? 1 : (hero->m_nHP <= 0 ? 2 : 0);
-  // A stage end requested earlier in the step stands: "no end" does not undo it.
-  if (s && result != 0 && s->m_nStageEndRequest != 1) s->m_nStageEndRequest = result;
+  // The hero's result is the step's stage-end request, replacing one made
+  // earlier in the step.
+  if (s) s->m_nStageEndRequest = result;
   return result;
 }

@@ -451,12 +451,14 @@ INT_PTR PropertySheetA(LPCPROPSHEETHEADERA header) {
   SetWindowPos(w, nullptr, around.left + ((around.right - around.left) - ww) / 2,
                around.top + ((around.bottom - around.top) - wh) / 2, ww, wh, SWP_NOZORDER | SWP_NOACTIVATE);
 
+  // The sheet is made: the program hears of it before the first page is
+  // made and activated.
+  if (s->callback) s->callback(w, PSCB_INITIALIZED, 0);
   const int start = std::clamp<int>(static_cast<int>(header->nStartPage), 0, static_cast<int>(pages.size()) - 1);
   if (!ShowPage(*s, start) && !ShowPage(*s, 0)) {
     DestroyWindow(w);
     return Fail(modeless);
   }
-  if (s->callback) s->callback(w, PSCB_INITIALIZED, 0);
   ShowWindow(w, SW_SHOW);
   if (HPROPSHEETPAGE cur = s->pages[static_cast<size_t>(s->current)]; cur->window) {
     HWND focus = GetNextDlgTabItem(cur->window, nullptr, FALSE);
