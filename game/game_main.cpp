@@ -1,13 +1,5 @@
 #include "game/game_main.h"
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/types.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +19,6 @@
 #include "game/input.h"
 #include "game/savedata.h"
 #include "game/start_stage.h"
-#include "game/test_play.h"
 #include "game/user_records.h"
 #include "game/window_placement.h"
 #include "media/bgm.h"
@@ -40,6 +31,8 @@
 #include "play/chara_effect.h"
 #include "play/db_prep.h"
 #include "runtime/code.h"
+#include "ui/app/startup.h"
+#include "ui/app/test_play_channel.h"
 #include "ui/window/hook.h"
 #include "data/database.h"
 #include "data/log.h"
@@ -71,130 +64,14 @@
 #include "play/play_scene.h"
 
 std::atomic<bool> g_bStarted{false};
+cInstanceLock g_GameInstanceLock("Mirelune_Game.lock", "mirelune-game");
 
 namespace {
 
-constexpr const char* kLockFile = "Mirelune_Game.lock";
-bool g_lockHeld = false;
-int g_controlSocket = -1;
 bool g_ddStarted = false;
 bool g_soundStarted = false;
 
-// A process id of a live process other than this one, read from the lock.
-pid_t LockOwner() {
-  FILE* f = std::fopen(kLockFile, "rb");
-  if (!f) return 0;
-  long pid = 0;
-  int read = std::fscanf(f, "%ld", &pid);
-  std::fclose(f);
-  if (read != 1 || pid <= 0 || pid == static_cast<long>(getpid())) return 0;
-  // Signal 0 only asks whether the process exists; nothing is sent.
-  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return 0;
-  return static_cast<pid_t>(pid);
-}
-
-// The control channel of the running instance: a local socket whose name
-// comes from the project folder, so a second start in the same folder can ask
-// the running game to close (it closes as through its close button).
-sockaddr_un ControlAddress(socklen_t& length) {
-  char folder[MAX_PATH] = {};
-  GetCurrentDirectoryA(sizeof(folder), folder);
-  std::uint32_t hash = 2166136261u;
-  for (const char* c = folder; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  // Abstract name (leading NUL): nothing is left in the file system.
-  int n = std::snprintf(addr.sun_path + 1, sizeof(addr.sun_path) - 1, "mirelune-game-%08x", hash);
-  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
-  return addr;
-}
-
 }  // namespace
-
-bool OpenControlChannel() {
-  socklen_t length = 0;
-  sockaddr_un addr = ControlAddress(length);
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0 || listen(fd, 4) != 0) {
-    close(fd);
-    return false;
-  }
-  g_controlSocket = fd;
-  return true;
-}
-
-void CloseControlChannel() {
-  if (g_controlSocket >= 0) close(g_controlSocket);
-  g_controlSocket = -1;
-}
-
-void PollControlChannel() {
-  if (g_controlSocket < 0) return;
-  int peer = accept4(g_controlSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-  if (peer < 0) return;
-  char buffer[16] = {};
-  // The request is a short word sent at once; a peer that sends nothing in
-  // time is dropped.
-  for (int tries = 0; tries < 100; ++tries) {
-    ssize_t got = recv(peer, buffer, sizeof(buffer) - 1, 0);
-    if (got > 0) break;
-    if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;
-    Sleep(1);
-  }
-  close(peer);
-  if (std::strncmp(buffer, "close", 5) == 0)
-    if (HWND w = g_hWnd.load()) PostMessageA(w, WM_CLOSE, 0, 0);
-}
-
-bool RequestRunningInstanceClose() {
-  socklen_t length = 0;
-  sockaddr_un addr = ControlAddress(length);
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  bool sent = connect(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 && send(fd, "close", 5, MSG_NOSIGNAL) == 5;
-  close(fd);
-  return sent;
-}
-
-int TakeInstanceLock() {
-  if (LockOwner() != 0) return 1;
-  // The lock appears whole: the process id goes into a file of this process
-  // first, which then gets the lock's name.  A start that looks at the same
-  // moment never sees an empty lock; of two starts at once the one whose
-  // name came first keeps the lock.
-  char temp[64];
-  std::snprintf(temp, sizeof(temp), "%s.%ld", kLockFile, static_cast<long>(getpid()));
-  FILE* f = std::fopen(temp, "wb");
-  if (!f) return -1;
-  const bool written = std::fprintf(f, "%ld\n", static_cast<long>(getpid())) > 0;
-  if (std::fclose(f) != 0 || !written) {
-    std::remove(temp);
-    return -1;
-  }
-  int linked = link(temp, kLockFile);
-  int error = linked == 0 ? 0 : errno;
-  if (error == EEXIST && LockOwner() == 0) {
-    // A lock left by a process that has ended.
-    std::remove(kLockFile);
-    linked = link(temp, kLockFile);
-    error = linked == 0 ? 0 : errno;
-  }
-  if (linked != 0 && error != EEXIST) {
-    // A file system without links: the name is replaced in one step.
-    linked = std::rename(temp, kLockFile);
-    error = linked == 0 ? 0 : errno;
-  }
-  std::remove(temp);
-  if (linked != 0) return error == EEXIST ? 1 : -1;
-  g_lockHeld = true;
-  return 0;
-}
-
-void ReleaseInstanceLock() {
-  if (g_lockHeld) std::remove(kLockFile);
-  g_lockHeld = false;
-}
 
 namespace {
 
@@ -332,12 +209,7 @@ bool GameStartup(const char* commandLine, int showCommand) {
     return false;
   }
   Step(3);
-  for (const char* folder :
-       {"user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4", "data",
-        "data\\database", "data\\stg4", "data\\stg4\\old_ver", "data\\work", "data\\plt4", "bmp", "bmp\\back",
-        "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword", "bmp\\convert", "bmp\\plt", "bmp\\hbt",
-        "wave", "bgm"})
-    CreateDirectoryA(folder, nullptr);
+  CreateProjectFolders(kGameProjectFolders);
   Step(4);
   if (!g_Database.LoadFiles()) {
     ReportErrorF("データベースの読み込みに失敗…");
@@ -627,18 +499,26 @@ void DestroyGameWindow() {
   UnregisterClassA(kGameWindowClass, GetModuleHandleA(nullptr));
 }
 
+namespace {
+
+// A second start asked through the control channel: the game closes as
+// through its close button.
+void PollCloseRequest(cInstanceLock& instance) {
+  if (instance.PollCloseRequest())
+    if (HWND w = g_hWnd.load()) PostMessageA(w, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
 int GameWinMain(const char* commandLine, int showCommand) {
   SetProgramKind(ProgramKind::Game);
-  SetErrorLog(0, "EC_Game.txt");
-  char reportPath[MAX_PATH] = "Report_Game.txt";
-  if (!MakeFullPath(reportPath) || !CreateReportLog(reportPath)) return 0;
-  ReportLogF("App : ver %s", "981");
-  WriteSystemReport();
+  if (!OpenProgramLogs("EC_Game.txt", "Report_Game.txt")) return 0;
 
   g_bTestPlay = showCommand == SW_SHOW;
   g_strTestPlayStage = (g_bTestPlay && commandLine) ? commandLine : "";
 
-  int lock = TakeInstanceLock();
+  cInstanceLock& instance = g_GameInstanceLock;
+  int lock = instance.Take();
   if (lock == 1) {
     if (MessageBoxA(nullptr,
                     "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
@@ -646,22 +526,22 @@ int GameWinMain(const char* commandLine, int showCommand) {
       return 0;
     // The running game is asked to close as through its close button (it
     // saves as usual); it is given a few seconds for that.
-    bool asked = RequestRunningInstanceClose();
-    for (int waited = 0; asked && waited < 5000 && LockOwner() != 0; waited += 10) Sleep(10);
-    if (LockOwner() != 0 || TakeInstanceLock() != 0) {
+    bool asked = instance.RequestClose();
+    for (int waited = 0; asked && waited < 5000 && instance.Owner() != 0; waited += 10) Sleep(10);
+    if (instance.Owner() != 0 || instance.Take() != 0) {
       MessageBoxA(nullptr, "プログラムの終了に失敗しました。", "二重起動", MB_OK);
       return 0;
     }
   } else if (lock < 0) {
     return 0;
   }
-  OpenControlChannel();
+  instance.OpenControlChannel();
 
   HWND wnd = CreateGameWindow();
   if (!wnd) {
     ErrorBox("ウインドウが生成出来ません！");
-    CloseControlChannel();
-    ReleaseInstanceLock();
+    instance.CloseControlChannel();
+    instance.Release();
     return 0;
   }
   g_pfPlaySystemSound = &PlayGameSound;
@@ -669,12 +549,12 @@ int GameWinMain(const char* commandLine, int showCommand) {
 
   // A start that fails is reported as a failed test play, and everything
   // made so far is released.
-  auto failedStart = [] {
+  auto failedStart = [&instance] {
     GameShutdown();
     if (g_bTestPlay) SendTestPlayEnd(0);
     DestroyGameWindow();
-    CloseControlChannel();
-    ReleaseInstanceLock();
+    instance.CloseControlChannel();
+    instance.Release();
     return 0;
   };
   if (!GameStartup(commandLine, showCommand)) return failedStart();
@@ -700,11 +580,11 @@ int GameWinMain(const char* commandLine, int showCommand) {
       Sleep(1);
     } else if (g_bActive.load()) {
       g_GameWindow.PollRequests();
-      PollControlChannel();
+      PollCloseRequest(instance);
       Sleep(1);
     } else {
       // Inactive: the close channel still answers a second start.
-      PollControlChannel();
+      PollCloseRequest(instance);
       Sleep(5);
     }
   }
@@ -714,7 +594,7 @@ int GameWinMain(const char* commandLine, int showCommand) {
   if (g_bTestPlay) SendTestPlayEnd(g_bErrorStop.load() ? 0 : 1);
   DestroyGameWindow();
   CloseTestPlayChannel();
-  CloseControlChannel();
-  ReleaseInstanceLock();
+  instance.CloseControlChannel();
+  instance.Release();
   return exitCode;
 }

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "game/game_main.h"
-#include "game/test_play.h"
 #include "platform/fs/files.h"
 #include "platform/host/host.h"
 #include "platform/win/geometry.h"
+#include "ui/app/test_play_channel.h"
 
 int main(int argc, char** argv) {
   const char* folder = nullptr;
