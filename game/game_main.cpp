@@ -544,7 +544,6 @@ int GameWinMain(const char* commandLine, int showCommand) {
     instance.Release();
     return 0;
   }
-  g_pfPlaySystemSound = &PlayGameSound;
   if (g_bTestPlay) SendTestPlayStart();
 
   // A start that fails is reported as a failed test play, and everything

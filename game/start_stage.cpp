@@ -15,7 +15,6 @@ int StartStageByPath(const char* path, int findNewest) {
   cString stage(path ? path : "");
   g_SaveData.Reset(static_cast<int>(g_System.m_nChallengeWorlds));
   if (!LoadStageForPlay(stage.c_str(), findNewest, &g_StageCopy, &g_CharaRecord)) return 0;
-  g_StagePath = g_PlayStagePath;
   g_SaveData.m_nChallengeNo = 1;
   g_SaveData.m_nStageNo = 1;
   if (g_bDirectStage || g_System.m_vUnlimitedLives.At(2)) {
