@@ -97,6 +97,12 @@ void GetCpuInfo(CpuInfo* info) {
 
 int GetDDIVersion() { return 9; }
 
+ULONGLONG GetAvailablePhysicalMemory() {
+  MEMORYSTATUSEX memory{};
+  memory.dwLength = sizeof(memory);
+  return GlobalMemoryStatusEx(&memory) ? memory.ullAvailPhys : 0;
+}
+
 int WriteSystemReport() {
   if (!*GetReportLogPath()) return 0;
   char os[256];
