@@ -120,11 +120,12 @@ void PlaceWindow(HWND wnd, int windowMode, int& showCommand) {
 
 // The start stage of System.ini or of a test play; false ends start-up.
 bool StartStartStage() {
-  cString path = g_SystemIni.FreeStage;
+  const cString path = g_SystemIni.FreeStage;
   if (path.IsEmpty()) return true;
+  // The newest numbered file of the stage, looked up once.
   cString newest;
-  if (FindLatestBackup(newest, path, "stg4")) path = newest;
-  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+  if (!FindLatestBackup(newest, path, "stg4")) newest = "";
+  if (GetFileAttributesA(newest.IsEmpty() ? path.c_str() : newest.c_str()) == INVALID_FILE_ATTRIBUTES &&
       GetFileAttributesA(g_SystemIni.FreeStage) == INVALID_FILE_ATTRIBUTES) {
     ReportLogBothF("「%s」の読み込みに失敗しました！", g_SystemIni.FreeStage);
     g_SystemIni.FreeStage[0] = '\0';
@@ -137,7 +138,7 @@ bool StartStartStage() {
   } else {
     g_SceneManager.m_bRankingOn = 1;
   }
-  if (!StartStageByPath(g_SystemIni.FreeStage, 1)) {
+  if (!StartStageFile(g_SystemIni.FreeStage, newest.c_str())) {
     // The loader logged why; the player learns which stage failed.
     ReportErrorF(GameUsesEnglish() ? "Failed to load the stage %s!" : "「%s」の読み込みに失敗しました！",
                  g_SystemIni.FreeStage);
@@ -191,9 +192,13 @@ ScreenMode ResolveScreenMode(int useD3D, int windowModeIni, int vsyncIni, int bp
   return m;
 }
 
-bool GameStartup(const char* commandLine, int showCommand) {
-  g_startupTrace.clear();
-  HWND wnd = g_hWnd.load();
+namespace {
+
+// ---- the steps of GameStartup, in their order; each records its numbers ----
+
+// Steps 1-6: the data version, the default data and folders, the database
+// with its play tables, the system record.
+bool LoadProjectData(HWND wnd) {
   Step(1);
   timeBeginPeriod(1);
   std::srand(timeGetTime());
@@ -226,6 +231,12 @@ bool GameStartup(const char* commandLine, int showCommand) {
     ReportErrorF("%s の読み込みに失敗…", systemPath);
     return false;
   }
+  return true;
+}
+
+// Steps 7-8: System.ini (a stage on the command line of an ordinary start
+// becomes its start stage) and its replay keys.
+void ApplySystemIni(const char* commandLine) {
   Step(7);
   LoadSystemIni("System.ini", g_SystemIni, g_System.m_vIniKeys);
   if (commandLine && *commandLine && !g_bTestPlay)
@@ -240,16 +251,26 @@ bool GameStartup(const char* commandLine, int showCommand) {
       g_System.m_vTitleMenu[kTitleReplayEntry].m_bEnabled = on;
   }
   if (g_System.m_bAllowReplaySave) g_System.m_bOldFileDialog = 0;
+}
+
+// Step 9: Direct3D (1) or DirectDraw (0), asking with the start-up dialog
+// when System.ini says so; -1 when the player cancelled it.
+int ChooseDrawingMode(HWND wnd) {
   Step(9);
   int useD3D = g_SystemIni.Direct3D;
   if (useD3D >= 2) {
     LoadBootSetting(ProjectPaths[kPathBoot].c_str(), g_BootSetting);
     if (BootDialogNeeded(useD3D, g_BootSetting) &&
         !RunBootDialog(wnd, g_System.m_strTitle.c_str(), GameUsesEnglish()))
-      return false;
+      return -1;
     useD3D = BootDrawMode(useD3D, g_BootSetting);
   }
-  useD3D = useD3D != 0 ? 1 : 0;
+  return useD3D != 0 ? 1 : 0;
+}
+
+// Steps 10-11: a test play's stage becomes the start stage; frame rate, fade
+// and key repeat.
+void TakeTestPlayStage() {
   Step(10);
   if (g_bTestPlay) {
     if (!g_strTestPlayStage.IsEmpty()) {
@@ -265,15 +286,19 @@ bool GameStartup(const char* commandLine, int showCommand) {
     g_vecPlayerInput[static_cast<size_t>(i)].m_nRepeatDelay = 18;
     g_vecPlayerInput[static_cast<size_t>(i)].m_nRepeatInterval = 6;
   }
+}
+
+// Steps 12-14: the screen mode against the desktop; false (reported) when
+// it is refused.
+bool SettleScreenMode(HWND wnd, int useD3D, ScreenMode& mode) {
   Step(12);
   DEVMODEA desktop{};
   desktop.dmSize = sizeof(desktop);
   const int desktopBpp =
       EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &desktop) ? static_cast<int>(desktop.dmBitsPerPel) : 32;
-  const int transparentMode = static_cast<int>(g_System.m_nBitmapDepth);
-  ScreenMode mode = ResolveScreenMode(useD3D, g_SystemIni.WindowMode, g_SystemIni.VSync, g_SystemIni.Bpp, desktopBpp,
-                                      static_cast<int>(g_System.m_nD3DBpp0), static_cast<int>(g_System.m_nDDBpp0),
-                                      transparentMode);
+  mode = ResolveScreenMode(useD3D, g_SystemIni.WindowMode, g_SystemIni.VSync, g_SystemIni.Bpp, desktopBpp,
+                           static_cast<int>(g_System.m_nD3DBpp0), static_cast<int>(g_System.m_nDDBpp0),
+                           static_cast<int>(g_System.m_nBitmapDepth));
   g_SystemIni.Bpp = mode.bpp;
   Step(14);
   if (!mode.ok) {
@@ -282,6 +307,12 @@ bool GameStartup(const char* commandLine, int showCommand) {
   }
   if (useD3D && mode.windowed && g_SystemIni.WindowMode == 2)
     SetWindowLongPtrA(wnd, GWL_STYLE, GetWindowLongPtrA(wnd, GWL_STYLE) | WS_THICKFRAME);
+  return true;
+}
+
+// Steps 15-19: the window takes the game's title, the drawing layer starts
+// (DirectDraw when Direct3D fails), the window is placed and shown.
+bool StartDrawingLayer(HWND wnd, int& useD3D, const ScreenMode& mode, int showCommand) {
   Step(15);
   InitCommonControls();
   g_GameWindow.m_hWnd = wnd;
@@ -313,7 +344,14 @@ bool GameStartup(const char* commandLine, int showCommand) {
   ShowWindow(wnd, (!useD3D && g_SystemIni.WindowMode == 0 && showCommand == SW_SHOWMAXIMIZED) ? SW_SHOW : showCommand);
   WriteDisplayReport(1);
   ErrorLog("DDInit成功");
+  return true;
+}
+
+// Steps 20-22: the palette and the transparent colour, the frame pacing,
+// the loading picture and the first surfaces.
+bool LoadPaletteAndFirstSurfaces(int useD3D, const ScreenMode& mode) {
   Step(20);
+  const int transparentMode = static_cast<int>(g_System.m_nBitmapDepth);
   const char* paletteFile = g_SurfaceTable[kSurfacePalette].szFile;
   if (!DDLoadPaletteFromFile(g_BasePalette, paletteFile)) {
     ErrorLog("DDLoadPaletteFromFile失敗");
@@ -344,7 +382,11 @@ bool GameStartup(const char* commandLine, int showCommand) {
   DDLoadSurfaceTable(g_SD, kLoading, 1);
   ShowLoadingScreen();
   static const int kFirstSurfaces[] = {kSurfaceDebug, kSurfaceSymbol, kSurfaceLoading};
-  if (!DDLoadSurfaceTable(g_SD, kFirstSurfaces, 3)) return false;
+  return DDLoadSurfaceTable(g_SD, kFirstSurfaces, 3);
+}
+
+// Step 23: the three fonts and their digit sheets.
+bool CreateGameFonts(int useD3D) {
   Step(23);
   for (FONTDESC& desc : g_FontDesc) {
     const size_t choice = g_System.m_nFont < static_cast<std::uint32_t>(kFontNameCount) ? g_System.m_nFont : 0;
@@ -359,6 +401,12 @@ bool GameStartup(const char* commandLine, int showCommand) {
   g_SystemFont.m_bCentre = g_System.m_bEvenSpacing ? 1 : 0;
   if (!CreateDigitSheets(g_FontWorkSD, g_FontWorkDesc, kFontCount, g_Fonts, g_FontDesc)) return false;
   ErrorLog("3");
+  return true;
+}
+
+// Steps 24-26: the key configuration, the user records and the replay keys
+// of System.ini over the user's options.
+void LoadPlayerRecords() {
   Step(24);
   for (int i = 0; i < g_vecPlayerInput.GetSize(); ++i) g_vecPlayerInput[static_cast<size_t>(i)].SetDefaultButtons();
   if (!LoadKeyConfig("user_data\\KeyConfig.dat", g_KeyConfig)) DefaultKeyConfig(g_KeyConfig);
@@ -380,6 +428,11 @@ bool GameStartup(const char* commandLine, int showCommand) {
     k.option = k.key.nValue;
     if (g_System.m_vOptionMenu.GetSize() > static_cast<int>(k.entry)) g_System.m_vOptionMenu[k.entry].m_bEnabled = 1;
   }
+}
+
+// Steps 27-31: the 8-bit mixing palette, the title music, the sound table
+// and the sound output.
+bool StartSoundAndMusic(HWND wnd, int useD3D, const ScreenMode& mode) {
   Step(27);
   if (!useD3D && mode.bpp == 8 && !LoadHbtPalette(g_UserOption.m_nColor)) return false;
   Step(28);
@@ -414,6 +467,12 @@ bool GameStartup(const char* commandLine, int showCommand) {
   Step(31);
   if (g_soundStarted)
     DSLoadSoundTable(g_vecSound, g_vecSoundDesc, kVolumeOfStep[std::clamp(g_UserOption.m_nSoundVolume, 0, 10)]);
+  return true;
+}
+
+// Steps 32-33: the world map and the common palette, then a fresh progress
+// record, the front-end scenes and the link to the play.
+bool LoadWorldAndLinkPlay() {
   Step(32);
   if (!g_WorldMap.LoadFile()) {
     ReportErrorF("%s のロードに失敗！", ProjectPaths[kPathWorldMap].c_str());
@@ -429,6 +488,27 @@ bool GameStartup(const char* commandLine, int showCommand) {
   ResetBlinkColours();
   RegisterFrontEndScenes();
   InstallPlayLink();
+  return true;
+}
+
+}  // namespace
+
+bool GameStartup(const char* commandLine, int showCommand) {
+  g_startupTrace.clear();
+  HWND wnd = g_hWnd.load();
+  if (!LoadProjectData(wnd)) return false;
+  ApplySystemIni(commandLine);
+  int useD3D = ChooseDrawingMode(wnd);
+  if (useD3D < 0) return false;
+  TakeTestPlayStage();
+  ScreenMode mode;
+  if (!SettleScreenMode(wnd, useD3D, mode)) return false;
+  if (!StartDrawingLayer(wnd, useD3D, mode, showCommand)) return false;
+  if (!LoadPaletteAndFirstSurfaces(useD3D, mode)) return false;
+  if (!CreateGameFonts(useD3D)) return false;
+  LoadPlayerRecords();
+  if (!StartSoundAndMusic(wnd, useD3D, mode)) return false;
+  if (!LoadWorldAndLinkPlay()) return false;
   Step(34);
   if (!StartStartStage()) return false;
   Step(35);
