@@ -19,6 +19,7 @@
 #include "runtime/frame_source.h"
 #include "shell_hooks.h"
 #include "tests/media/dd_fixture.h"
+#include "tests/support/key_conds.h"
 
 namespace {
 
@@ -111,15 +112,7 @@ cEdCmd CodeCmd(const char* text) {
   return c;
 }
 
-cKeyCond Pressed(int key) {
-  cKeyCond k;
-  k.m_vKey.assign(kKeyCount, 0);
-  k.m_vKey[static_cast<size_t>(key)] = kKeyStatePressed;
-  k.m_nPressMin = 1;
-  k.m_nPressMax = 1;
-  k.m_bPressEndless = 1;
-  return k;
-}
+using keyconds::Pressed;
 
 class ReplayPlayTest : public ddtest::DrawingLayerTest {
  protected:

@@ -17,6 +17,7 @@
 #include "runtime/code.h"
 #include "runtime/stage_state.h"
 #include "runtime/trigger.h"
+#include "tests/support/key_conds.h"
 
 // The play scene is never made here; its pointer is only looked at.
 class cPlayScene;
@@ -192,16 +193,7 @@ TEST_F(StageStateTest, BlockSummonsChangeTheStatesMap) {
   EXPECT_EQ(c.m_nCrushGrace, 2);
 }
 
-// Key conditions as a key flow of the hero sees them.
-cKeyCond Pressed(int key) {
-  cKeyCond k;
-  k.m_vKey.assign(kKeyCount, 0);
-  k.m_vKey[static_cast<size_t>(key)] = kKeyStatePressed;
-  k.m_nPressMin = 1;
-  k.m_nPressMax = 1;
-  k.m_bPressEndless = 1;
-  return k;
-}
+using keyconds::Pressed;
 
 // Scripted histories in place of the records.
 class OnlyZ : public cKeyHistory {
