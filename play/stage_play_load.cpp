@@ -60,7 +60,8 @@ int LoadStageForPlay(const char* path, int bFindNewest, cEdStage* copy, cEdChara
     return 0;
   }
   if (stage->FindHero() < 0) {
-    QuitPlay("主人公が配置されていないのでプレイできません！");
+    // Reported like a file that cannot be read: the caller decides.
+    ErrorBox("主人公が配置されていないのでプレイできません！");
     return 0;
   }
   // The file played (and the replays named after it).

@@ -7,8 +7,7 @@
 #include "media/sysreport.h"
 #include "platform/fs/files.h"
 
-bool OpenProgramLogs(const char* errorLog, const char* reportLog) {
-  SetErrorLog(0, errorLog);
+bool OpenReportLog(const char* reportLog) {
   char reportPath[MAX_PATH];
   std::snprintf(reportPath, sizeof(reportPath), "%s", reportLog);
   if (!MakeFullPath(reportPath) || !CreateReportLog(reportPath)) return false;
