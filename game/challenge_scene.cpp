@@ -120,7 +120,6 @@ void cChallengeScene::ListState() {
       return;
     }
     PlaySystemSound(kSoundDecide);
-    g_StagePath = g_PlayStagePath;
     save.SetStage(g_StagePath.c_str(), 0, 0, 0);
     save.m_nChallengeNo = row + 1;
     save.m_nStageNo = 1;

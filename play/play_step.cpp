@@ -388,26 +388,22 @@ int cPlayScene::StepObjects() {
   return kGoOn;
 }
 
-bool cPlayScene::CheckReplaySaveKeys() {
-  return g_PlayEnv.m_pfReplaySaveKeys && g_PlayEnv.m_pfReplaySaveKeys();
-}
+bool cPlayScene::CheckReplaySaveKeys() { return PlayShell().ReplaySaveKeys(); }
 
-void cPlayScene::AutoSaveReplay() {
-  if (g_PlayEnv.m_pfAutoSaveReplay) g_PlayEnv.m_pfAutoSaveReplay();
-}
+void cPlayScene::AutoSaveReplay() { PlayShell().AutoSaveReplay(); }
 
-void cPlayScene::NextReplay(int bMenu, int direction) {
-  if (g_PlayEnv.m_pfNextReplay) g_PlayEnv.m_pfNextReplay(bMenu, direction);
-}
+void cPlayScene::NextReplay(int bMenu, int direction) { PlayShell().NextReplay(bMenu, direction); }
 
 bool cPlayScene::TakeFrameInput() {
-  WORD dirs = 0, buttons = 0;
-  if (g_PlayEnv.m_pfPlayInput) g_PlayEnv.m_pfPlayInput(&dirs, &buttons);
+  // Player 0's record holds the bits the shell polled for this frame.
+  cFrameInput* input = PlayerFrameInput(0);
+  WORD dirs = input ? input->m_wDirection : 0, buttons = input ? input->m_wButton : 0;
+  cPlayShell& shell = PlayShell();
   if (g_PlayEnv.m_nPlayMode == 4) {
     // Playback: the recorded words replace the keys; the hero's input locks
     // do not apply to them.  A replay that has run out starts the next one.
     dirs = buttons = 0;
-    if (!g_PlayEnv.m_pfReplayInput || g_PlayEnv.m_pfReplayInput(dirs, buttons)) {
+    if (shell.ReplayFrame(dirs, buttons)) {
       NextReplay(0, 0);
       SetupStage(true, true);
       m_nSubState = 0;
@@ -417,9 +413,11 @@ bool cPlayScene::TakeFrameInput() {
   } else {
     if (buttons == 0) m_bSwallowButtons = 0;
     else if (m_bSwallowButtons) buttons = 0;
-    if (g_PlayEnv.m_pfReplayInput) g_PlayEnv.m_pfReplayInput(dirs, buttons);
+    shell.ReplayFrame(dirs, buttons);
   }
-  if (g_PlayEnv.m_pfSetPlayInput) g_PlayEnv.m_pfSetPlayInput(dirs, buttons);
+  // The settled bits become player 0's for this frame; the key conditions
+  // read them from its record.
+  if (input) input->Settle(dirs, buttons);
   return false;
 }
 

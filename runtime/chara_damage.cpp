@@ -4,7 +4,7 @@
 
 #include "data/database.h"
 #include "data/system.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/chara.h"
 #include "runtime/shot.h"
 
@@ -28,9 +28,9 @@ int cChara::TakeBodyDamage(cChara& attacker, int* damage) {
   // ChangeHP takes the negated power; a power of INT_MIN heals as INT_MAX.
   const int delta = power == INT_MIN ? INT_MAX : -power;
   const int died = ChangeHP(delta, 0, 1);
-  if (attacker.m_Def.m_nBodyEffect != 0 && g_lpPlayScene)
-    g_lpPlayScene->m_lstEffect.emplace_back(attacker.m_Def.m_nBodyEffect, m_BodyArea.m_rc, attacker.m_BodyArea.m_rc,
-                                            attacker.m_Def.m_nGiant);
+  if (attacker.m_Def.m_nBodyEffect != 0 && g_lpStageState)
+    g_lpStageState->AddHitEffect(attacker.m_Def.m_nBodyEffect, m_BodyArea.m_rc, attacker.m_BodyArea.m_rc,
+                                 attacker.m_Def.m_nGiant);
   return died;
 }
 
@@ -53,8 +53,8 @@ int cChara::ReceiveShot(cShot& shot, int* damage, int* impact) {
   if (damage) *damage = dealt;
   const int delta = power == INT_MIN ? INT_MAX : -power;
   const int died = ChangeHP(delta, 0, 1);
-  if (shot.m_Def.m_nEffect != 0 && g_lpPlayScene)
-    g_lpPlayScene->m_lstEffect.emplace_back(shot.m_Def.m_nEffect, m_ShotArea.m_rc, shot.m_rcHit, shot.m_Def.m_nGiant);
+  if (shot.m_Def.m_nEffect != 0 && g_lpStageState)
+    g_lpStageState->AddHitEffect(shot.m_Def.m_nEffect, m_ShotArea.m_rc, shot.m_rcHit, shot.m_Def.m_nGiant);
   int applied = 0;
   ApplyShotImpact(shot, &applied);
   if (impact) *impact = applied;
@@ -148,8 +148,8 @@ int cChara::Defeat() {
   g_nScore = static_cast<std::int32_t>(
       std::clamp<long long>(static_cast<long long>(g_nScore) + m_Def.m_nScore, 0, 999999));
   int ended = 0;
-  if (cEdItem* item = GetDropItem()) ended = GiveItemToHero(item, FirstHero());
-  if ((g_lpPlayScene && g_lpPlayScene->m_nStageEndRequest == 1) || ended == 1) return 1;
+  if (cEdItem* item = GetDropItem()) ended = g_lpStageState ? g_lpStageState->GiveItem(item, FirstHero()) : 0;
+  if ((g_lpStageState && g_lpStageState->m_nStageEndRequest == 1) || ended == 1) return 1;
   UnlinkAll();
   m_bDead = 1;
   m_CharaEffect.Start(m_Def.m_nDeathEffect, m_Def.m_nDeathEffectRun, 0);

@@ -432,7 +432,7 @@ TEST_F(GameDialogTest, TheRankingNameTypedInAPlayIsTheNameRegistered) {
   g_RankingSet.SetDefault();
   const std::int32_t places[5] = {0, -1, -1, -1, -1};
   const std::int32_t values[5] = {1200, 0, 0, 0, 0};
-  EXPECT_TRUE(g_PlayEnv.m_pfRegisterRanking(places, values));
+  EXPECT_TRUE(PlayShell().RegisterRanking(places, values));
   EXPECT_EQ(shown, "aaa");
   EXPECT_STREQ(g_RankingSet.m_vecRanking.At(0).m_vecEntry.At(0).m_strName.c_str(), "ABC");
   EXPECT_STREQ(g_SaveData.m_strRankingName.c_str(), "ABC");

@@ -48,12 +48,12 @@ class InteractionTest : public PlaySceneTest {
     Place(*enemyA, 200);
     Place(*enemyB, 400);
     Sounds().clear();
-    g_pfPlaySystemSound = [](int n) { Sounds().push_back(n); };
+    g_HookShell.m_pfPlaySystemSound = [](int n) { Sounds().push_back(n); };
     SetCmdHost(&host);
   }
   void TearDown() override {
     SetCmdHost(nullptr);
-    g_pfPlaySystemSound = nullptr;
+    g_HookShell.m_pfPlaySystemSound = nullptr;
     scene->m_lstShot.clear();
     PlaySceneTest::TearDown();
   }

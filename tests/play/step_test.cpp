@@ -244,7 +244,7 @@ TEST_F(PlaySceneTest, ASpringBlockThrowsTheHeroItsHeight) {
   g_Stage.m_nHitLevel = 10;
   static std::vector<int> sounds;
   sounds.clear();
-  g_pfPlaySystemSound = [](int n) { sounds.push_back(n); };
+  g_HookShell.m_pfPlaySystemSound = [](int n) { sounds.push_back(n); };
   ASSERT_EQ(scene->SetupStage(false, true), 1);
   scene->m_nState = 2;
   cHero& hero = g_vecHero.front();
@@ -259,7 +259,7 @@ TEST_F(PlaySceneTest, ASpringBlockThrowsTheHeroItsHeight) {
     }
     if (bounced) highest = std::min(highest, top);
   }
-  g_pfPlaySystemSound = nullptr;
+  g_HookShell.m_pfPlaySystemSound = nullptr;
   ASSERT_TRUE(bounced);
   EXPECT_EQ(sounds.front(), 10);
   // The discrete rise reaches the height, within a step's movement.

@@ -716,7 +716,10 @@ TEST_F(CmdTest, MessagesHeldChoicesAndErase) {
   host.chosenIndex = 1;
   host.chosenValue = 42;
   int sounds = 0;
-  g_pfPlaySystemSound = [](int n) { g_vecCommonVar[9] += n; };
+  struct SoundShell : cPlayShell {
+    void PlaySystemSound(int n) override { g_vecCommonVar[9] += n; }
+  } shell;
+  SetPlayShell(&shell);
   cStageChara& c = Make({msg({{8, 1}}), msg({{8, 1}}), msg({{8, 1}, {19, 1}, {20, 1}, {0, 4}}),
                          msg({{12, 1}, {13, 5}, {15, 1}})});
   StepsUntilIdle(c);
@@ -733,7 +736,7 @@ TEST_F(CmdTest, MessagesHeldChoicesAndErase) {
   EXPECT_EQ(c.m_vFlows[0].m_Vars.m_nA, 42);
   EXPECT_EQ(host.messages[2].m_nCharaId, hero->m_nObjectNo);
   EXPECT_EQ(host.log, (std::vector<std::string>{"choice 1", "erase message 5"}));
-  g_pfPlaySystemSound = nullptr;
+  SetPlayShell(nullptr);
   (void)sounds;
   // Nothing while the program closes.
   host.messages.clear();
@@ -757,12 +760,15 @@ TEST_F(CmdTest, WaitsAndMessagesEndedByScriptedKeys) {
   SetInlineSends(true);
   ScriptedKeys keys;
   g_lpKeys = &keys;
-  g_PlayEnv.m_pfMenuInput = [](WORD* d, WORD* b) {
-    ScriptedKeys& k = *g_lpKeys;
-    *d = k.frame < k.frames.size() ? k.frames[k.frame].first : 0;
-    *b = k.frame < k.frames.size() ? k.frames[k.frame].second : 0;
-    ++k.frame;
-  };
+  struct KeyShell : cPlayShell {
+    void MenuInput(WORD* d, WORD* b) override {
+      ScriptedKeys& k = *g_lpKeys;
+      *d = k.frame < k.frames.size() ? k.frames[k.frame].first : 0;
+      *b = k.frame < k.frames.size() ? k.frames[k.frame].second : 0;
+      ++k.frame;
+    }
+  } shell;
+  SetPlayShell(&shell);
   // A game wait of half a second holds for its 30 frames (and the one that ends it).
   cStageChara& w = Make({WithParams(Cmd(18, 0), {{0, 5}}), Code("C1 = 1")});
   StepsUntilIdle(w);
@@ -790,7 +796,7 @@ TEST_F(CmdTest, WaitsAndMessagesEndedByScriptedKeys) {
   cStageChara& t = Make({timed});
   StepsUntilIdle(t);
   EXPECT_EQ(keys.frame, 7u);
-  g_PlayEnv.m_pfMenuInput = nullptr;
+  SetPlayShell(nullptr);
   g_lpKeys = nullptr;
   SetInlineSends(false);
 }

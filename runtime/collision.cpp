@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "data/system.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 
 namespace {
@@ -21,12 +21,12 @@ bool FlyDies(const cChara& c) { return c.m_bFlying && c.m_nBlockHitMode == 2; }
 
 }  // namespace
 
-int cPlayScene::HitKindAt(const cChara& obj, int x, int y) const {
+int cStageState::HitKindAt(const cChara& obj, int x, int y) const {
   const int index = (x >> 5) + ((y >> 5) << m_AxisX.m_nPitchShift);
   return SignedKind(g_vecBlockMap.At(index).GetHitKind(obj.m_nFaction));
 }
 
-int cPlayScene::ProbeEdge(const cChara& obj, int x1, int y1, int x2, int y2) const {
+int cStageState::ProbeEdge(const cChara& obj, int x1, int y1, int x2, int y2) const {
   const int W = m_AxisX.m_nPadded, H = m_AxisY.m_nPadded;
   auto clampX = [W](int x) { return x < 0 ? 0 : (x > W - 1 ? W - 1 : x); };
   auto clampY = [H](int y) { return y < 0 ? 0 : (y > H - 1 ? H - 1 : y); };
@@ -67,7 +67,7 @@ int cPlayScene::ProbeEdge(const cChara& obj, int x1, int y1, int x2, int y2) con
   return 0;
 }
 
-int cPlayScene::ProbeLandingCell(const cChara& obj) const {
+int cStageState::ProbeLandingCell(const cChara& obj) const {
   const int giant = obj.m_Def.m_nGiant;
   const int count = (giant % 2 != 0) ? giant + 2 : giant + 1;
   const int step = obj.m_nHitW / (count - 1);
@@ -90,7 +90,7 @@ int cPlayScene::ProbeLandingCell(const cChara& obj) const {
   return bestCell;
 }
 
-int cPlayScene::StrongestCornerCell(int c1, int r1, int c2, int r2, int faction) const {
+int cStageState::StrongestCornerCell(int c1, int r1, int c2, int r2, int faction) const {
   const int shift = m_AxisX.m_nPitchShift;
   const int cells[4] = {c1 + (r1 << shift), c2 + (r1 << shift), c1 + (r2 << shift), c2 + (r2 << shift)};
   int best = -1, bestCell = cells[0];
@@ -104,7 +104,7 @@ int cPlayScene::StrongestCornerCell(int c1, int r1, int c2, int r2, int faction)
   return bestCell;
 }
 
-int cPlayScene::HitBlockLeft(cChara& obj) {
+int cStageState::HitBlockLeft(cChara& obj) {
   if (FlyPasses(obj)) return 0;
   const cHitRect& r = obj.m_rcHit;
   const int cell = ProbeEdge(obj, Trunc(r.m_dLeft), Trunc(r.m_dTop), Trunc(r.m_dLeft), Trunc(r.m_dBottom));
@@ -139,7 +139,7 @@ int cPlayScene::HitBlockLeft(cChara& obj) {
   return 0;
 }
 
-int cPlayScene::HitBlockRight(cChara& obj) {
+int cStageState::HitBlockRight(cChara& obj) {
   if (FlyPasses(obj)) return 0;
   const cHitRect& r = obj.m_rcHit;
   const int cell = ProbeEdge(obj, Trunc(r.m_dRight), Trunc(r.m_dTop), Trunc(r.m_dRight), Trunc(r.m_dBottom));
@@ -176,7 +176,7 @@ int cPlayScene::HitBlockRight(cChara& obj) {
   return 0;
 }
 
-int cPlayScene::HitBlockTop(cChara& obj) {
+int cStageState::HitBlockTop(cChara& obj) {
   if (FlyPasses(obj)) return 0;
   const cHitRect& r = obj.m_rcHit;
   const int cell = ProbeEdge(obj, Trunc(r.m_dLeft), Trunc(r.m_dTop), Trunc(r.m_dRight), Trunc(r.m_dTop));
@@ -197,7 +197,7 @@ namespace {
 bool RisesThrough(const cChara& obj) { return !g_System.m_bCompat676 && !obj.m_bFlying && obj.m_dSpeedY < 0; }
 }  // namespace
 
-int cPlayScene::HitBlockBottom(cChara& obj) {
+int cStageState::HitBlockBottom(cChara& obj) {
   if (FlyPasses(obj)) return 0;
   const cHitRect& r = obj.m_rcHit;
   const int cell = ProbeEdge(obj, Trunc(r.m_dLeft), Trunc(r.m_dBottom), Trunc(r.m_dRight), Trunc(r.m_dBottom));
@@ -231,7 +231,7 @@ int cPlayScene::HitBlockBottom(cChara& obj) {
   return 0;
 }
 
-int cPlayScene::CollideBlocksX(cChara& obj) {
+int cStageState::CollideBlocksX(cChara& obj) {
   if (FlyPasses(obj)) return 0;
   const bool rightFirst = (obj.m_bFlying && obj.m_nBlockHitMode == 1) || obj.m_dSpeedX > 0;
   if (rightFirst) {
@@ -242,14 +242,14 @@ int cPlayScene::CollideBlocksX(cChara& obj) {
   return HitBlockRight(obj);
 }
 
-int cPlayScene::RecheckBlocksX(cChara& obj) {
+int cStageState::RecheckBlocksX(cChara& obj) {
   if (FlyPasses(obj)) return 0;
   const int a = HitBlockRight(obj);
   const int b = HitBlockLeft(obj);
   return (a == 2 || b == 2) ? 2 : 0;
 }
 
-int cPlayScene::CollideBlocksY(cChara& obj) {
+int cStageState::CollideBlocksY(cChara& obj) {
   if (FlyPasses(obj)) return 0;
   obj.m_lpStandBlock = nullptr;
   const bool bottomFirst = (obj.m_bFlying && obj.m_nBlockHitMode == 1) || obj.m_dSpeedY > 0;
@@ -261,7 +261,7 @@ int cPlayScene::CollideBlocksY(cChara& obj) {
   return HitBlockBottom(obj);
 }
 
-int cPlayScene::RecheckBlocksY(cChara& obj) {
+int cStageState::RecheckBlocksY(cChara& obj) {
   if (FlyPasses(obj)) return 0;
   const cHitRect& r = obj.m_rcHit;
   const int cell = ProbeEdge(obj, Trunc(r.m_dLeft), Trunc(r.m_dBottom), Trunc(r.m_dRight), Trunc(r.m_dBottom));
@@ -281,7 +281,7 @@ int cPlayScene::RecheckBlocksY(cChara& obj) {
   return HitBlockTop(obj);
 }
 
-void cPlayScene::KeepInScreenX(cChara& obj) {
+void cStageState::KeepInScreenX(cChara& obj) {
   if (!m_AxisX.m_bAutoScroll && !obj.m_bFlying) return;
   obj.UpdateScreenRect();
   if (obj.m_rcScreen.m_nLeft + obj.m_nOffsetX < 0) {
@@ -297,7 +297,7 @@ void cPlayScene::KeepInScreenX(cChara& obj) {
   }
 }
 
-int cPlayScene::KeepInScreenY(cChara& obj) {
+int cStageState::KeepInScreenY(cChara& obj) {
   if (!m_AxisY.m_bAutoScroll && !obj.m_bFlying) return 0;
   obj.UpdateScreenRect();
   if (obj.m_rcScreen.m_nTop + obj.m_nOffsetY < 0) {
@@ -315,7 +315,7 @@ int cPlayScene::KeepInScreenY(cChara& obj) {
   return 0;
 }
 
-void cPlayScene::SnapToGround(cChara& obj) {
+void cStageState::SnapToGround(cChara& obj) {
   const double n = g_Stage.m_dHitSteps > 0 ? g_Stage.m_dHitSteps : 1.0;
   if (!g_System.m_bCompat792) {
     if (obj.m_dSpeedY >= 0 && obj.m_dSpeedY <= 1.0 / n && !obj.m_bRiding && !obj.m_bInAir) {
@@ -329,7 +329,7 @@ void cPlayScene::SnapToGround(cChara& obj) {
   }
 }
 
-int cPlayScene::IsPlaceBlocked(const cChara& obj) const {
+int cStageState::IsPlaceBlocked(const cChara& obj) const {
   if (FlyPasses(obj)) return 0;
   const int cell = StrongestCornerCell(obj.m_nCellLeft, obj.m_nCellTop, obj.m_nCellRight, obj.m_nCellBottom,
                                        obj.m_nFaction);
@@ -337,7 +337,7 @@ int cPlayScene::IsPlaceBlocked(const cChara& obj) const {
   return OverlapsBlockChara(obj, g_lstStageChara);
 }
 
-int cPlayScene::OverlapsBlockChara(const cChara& obj, const std::list<cStageChara>& list) const {
+int cStageState::OverlapsBlockChara(const cChara& obj, const std::list<cStageChara>& list) const {
   if (FlyPasses(obj)) return 0;
   for (const cStageChara& o : list) {
     if (!o.m_Def.m_bBlock || !o.m_bPresent || o.m_bDead || o.m_nObjectNo == obj.m_nObjectNo) continue;

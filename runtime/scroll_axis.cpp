@@ -1,4 +1,4 @@
-#include "play/scroll_axis.h"
+#include "runtime/scroll_axis.h"
 
 #include "data/stage.h"
 
