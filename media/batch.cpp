@@ -14,6 +14,8 @@
 namespace {
 
 std::vector<std::unique_ptr<DDBatch>> g_batches;
+// Batches that have ended, kept with their storage for the next ones.
+std::vector<std::unique_ptr<DDBatch>> g_spareBatches;
 
 struct FillRecord {
   DDSURFACEDATA* target;
@@ -87,7 +89,9 @@ size_t DrawRun(DDBatch& batch, size_t first, size_t n) {
   DDSURFACEDATA* src = head.lpSrc;
   DDSURFACEDATA* dst = head.lpDst;
   if (!src->lpDT || !dst->lpDT || !src->lpDT->lpTexture) return n;
-  batch.vertexData.assign(112 * n, 0);
+  // Every byte of the run's vertices is written below; the storage stays
+  // from one run to the next.
+  if (batch.vertexData.size() < 112 * n) batch.vertexData.resize(112 * n);
   auto* q = reinterpret_cast<QuadVertex*>(batch.vertexData.data());
   for (size_t k = 0; k < n; ++k) {
     const DDBatchEntry& e = batch.entries[first + k];
@@ -95,10 +99,8 @@ size_t DrawRun(DDBatch& batch, size_t first, size_t n) {
                 e.dwColor);
   }
   bool lockFailed = false;
-  if (!MakeRunBuffers(batch.vertexData, static_cast<int>(n), &batch.lpVB, &batch.lpIB, &lockFailed)) {
-    batch.vertexData.clear();
+  if (!MakeRunBuffers(batch.vertexData, static_cast<int>(n), &batch.lpVB, &batch.lpIB, &lockFailed))
     return lockFailed ? n : 1;
-  }
   size_t done = 1;
   if (DDBeginScene() && DDSetRenderTarget(0, dst)) {
     done = n;
@@ -123,16 +125,19 @@ size_t DrawRun(DDBatch& batch, size_t first, size_t n) {
   lpDevice->SetIndices(nullptr);
   ReleaseAndNull(batch.lpIB);
   ReleaseAndNull(batch.lpVB);
-  batch.vertexData.clear();
   return done;
 }
 
 void DrawBatch(DDBatch& batch) {
   if (batch.entries.empty()) return;
-  if (batch.bSorted)
-    std::stable_sort(batch.entries.begin(), batch.entries.end(), [](const DDBatchEntry& a, const DDBatchEntry& b) {
+  if (batch.bSorted) {
+    auto before = [](const DDBatchEntry& a, const DDBatchEntry& b) {
       return a.nKey != b.nKey ? a.nKey < b.nKey : a.nIndex < b.nIndex;
-    });
+    };
+    // Blits of one texture drawn one after another are in order already.
+    if (!std::is_sorted(batch.entries.begin(), batch.entries.end(), before))
+      std::stable_sort(batch.entries.begin(), batch.entries.end(), before);
+  }
   size_t i = 0;
   while (i < batch.entries.size()) {
     size_t n = 1;
@@ -154,7 +159,17 @@ int DDBatchDepth() { return static_cast<int>(g_batches.size()); }
 void DDBeginBatch(int sorted) {
   if (!lpDTCon) return;
   if (static_cast<int>(g_batches.size()) >= kMaxBatchDepth) return;
-  auto b = std::make_unique<DDBatch>();
+  std::unique_ptr<DDBatch> b;
+  if (g_spareBatches.empty()) {
+    b = std::make_unique<DDBatch>();
+  } else {
+    b = std::move(g_spareBatches.back());
+    g_spareBatches.pop_back();
+    b->bEnabled = 1;
+    b->entries.clear();
+    b->nSequence = 0;
+    b->orders.clear();
+  }
   b->bSorted = sorted;
   g_batches.push_back(std::move(b));
 }
@@ -163,6 +178,7 @@ void DDEndBatch() {
   if (g_bErrorStop || !lpDTCon) return;
   if (g_batches.empty()) return;
   DrawBatch(*g_batches.back());
+  g_spareBatches.push_back(std::move(g_batches.back()));
   g_batches.pop_back();
 }
 
@@ -299,6 +315,7 @@ void DDDropBatches() {
     ReleaseAndNull(b->lpVB);
   }
   g_batches.clear();
+  g_spareBatches.clear();
   g_fillBatchOn = false;
   g_fills.clear();
 }

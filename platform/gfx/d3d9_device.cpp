@@ -177,6 +177,7 @@ HRESULT IDirect3DDevice9::MakeBackBuffer() {
   m_target.Reset(bb);
 
   // The states a new or reset device starts with.
+  ++m_stateSerial;
   std::memset(m_rs, 0, sizeof(m_rs));
   m_rs[D3DRS_ZENABLE] = pp.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
   m_rs[D3DRS_CULLMODE] = D3DCULL_CCW;
@@ -254,10 +255,11 @@ void IDirect3DDevice9::SetDeviceRecoverable() {
 HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND overrideWindow, const void*) {
   if (m_state != State::Ok) return D3DERR_DEVICELOST;
   if (m_inScene) return D3DERR_INVALIDCALL;
-  // The frame's storage is kept from one present to the next.
+  // The back buffer is converted once, into storage the display hands back
+  // from one present to the next, and the display keeps those pixels.
   GfxSurfaceFrameInto(m_backBuffer, &m_presentFrame);
   m_presentFrame.window = overrideWindow ? overrideWindow : (m_pp.hDeviceWindow ? m_pp.hDeviceWindow : m_focus);
-  GetGfxDisplay().Present(m_presentFrame);
+  GetGfxDisplay().PresentTaken(&m_presentFrame);
   return D3D_OK;
 }
 
@@ -452,6 +454,7 @@ HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surfac
   if (index != 0 || !surface) return D3DERR_INVALIDCALL;
   if (!(surface->m_desc.Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
   m_target.Reset(surface);
+  ++m_stateSerial;
   return D3D_OK;
 }
 
@@ -466,6 +469,7 @@ HRESULT IDirect3DDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** surfa
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   if (state >= kD3DRenderStateCount) return D3DERR_INVALIDCALL;
   m_rs[state] = value;
+  ++m_stateSerial;
   return D3D_OK;
 }
 HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
@@ -476,6 +480,7 @@ HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
   if (sampler >= 2 || type >= 16) return D3DERR_INVALIDCALL;
   m_samp[sampler][type] = value;
+  ++m_stateSerial;
   return D3D_OK;
 }
 HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
@@ -486,6 +491,7 @@ HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE typ
 HRESULT IDirect3DDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
   if (stage >= 8 || type >= 33) return D3DERR_INVALIDCALL;
   m_tss[stage][type] = value;
+  ++m_stateSerial;
   return D3D_OK;
 }
 HRESULT IDirect3DDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
@@ -500,6 +506,7 @@ HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture) {
   // The device cannot sample textures kept in system memory.
   if (texture && texture->Pool() == D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
   m_texture.Reset(texture);
+  ++m_stateSerial;
   return D3D_OK;
 }
 
@@ -557,12 +564,13 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
   if (!m_inScene || !m_stream || m_fvf == 0) return D3DERR_INVALIDCALL;
   const UINT n = VerticesFor(type, primitiveCount);
   if (n == 0) return D3DERR_INVALIDCALL;
-  std::vector<UINT> idx(n);
+  std::vector<UINT>& idx = m_indexScratch;
+  idx.resize(n);
   for (UINT i = 0; i < n; ++i) idx[i] = startVertex + i;
   const auto& data = m_stream->Data();
   if (m_streamOffset > data.size()) return D3DERR_INVALIDCALL;
-  return DrawVertices(type, data.data() + m_streamOffset, data.size() - m_streamOffset, m_streamStride, idx,
-                      primitiveCount);
+  return DrawVertices(type, data.data() + m_streamOffset, data.size() - m_streamOffset, m_streamStride, idx.data(),
+                      n, primitiveCount);
 }
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT, UINT, UINT startIndex,
@@ -572,7 +580,8 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVe
   if (n == 0) return D3DERR_INVALIDCALL;
   const auto& ib = m_indices->Data();
   if (static_cast<std::uint64_t>(startIndex + n) * 2 > ib.size()) return D3DERR_INVALIDCALL;
-  std::vector<UINT> idx(n);
+  std::vector<UINT>& idx = m_indexScratch;
+  idx.resize(n);
   for (UINT i = 0; i < n; ++i) {
     WORD v;
     std::memcpy(&v, ib.data() + (static_cast<size_t>(startIndex) + i) * 2, 2);
@@ -582,8 +591,8 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVe
   }
   const auto& data = m_stream->Data();
   if (m_streamOffset > data.size()) return D3DERR_INVALIDCALL;
-  return DrawVertices(type, data.data() + m_streamOffset, data.size() - m_streamOffset, m_streamStride, idx,
-                      primitiveCount);
+  return DrawVertices(type, data.data() + m_streamOffset, data.size() - m_streamOffset, m_streamStride, idx.data(),
+                      n, primitiveCount);
 }
 
 HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
@@ -591,18 +600,20 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
   if (!m_inScene || !vertices || m_fvf == 0) return D3DERR_INVALIDCALL;
   const UINT n = VerticesFor(type, primitiveCount);
   if (n == 0) return D3DERR_INVALIDCALL;
-  std::vector<UINT> idx(n);
+  std::vector<UINT>& idx = m_indexScratch;
+  idx.resize(n);
   for (UINT i = 0; i < n; ++i) idx[i] = i;
   m_stream.Reset(nullptr);
-  return DrawVertices(type, static_cast<const BYTE*>(vertices), static_cast<size_t>(n) * stride, stride, idx,
-                      primitiveCount);
+  return DrawVertices(type, static_cast<const BYTE*>(vertices), static_cast<size_t>(n) * stride, stride, idx.data(),
+                      n, primitiveCount);
 }
 
 HRESULT IDirect3DDevice9::DrawVertices(D3DPRIMITIVETYPE type, const BYTE* base, size_t available, UINT stride,
-                                       const std::vector<UINT>& indices, UINT primitiveCount) {
-  if (stride < VertexSize(m_fvf)) return D3DERR_INVALIDCALL;
-  for (UINT i : indices)
-    if (static_cast<std::uint64_t>(i) * stride + VertexSize(m_fvf) > available) return D3DERR_INVALIDCALL;
+                                       const UINT* indices, size_t count, UINT primitiveCount) {
+  const size_t vertexSize = VertexSize(m_fvf);
+  if (stride < vertexSize) return D3DERR_INVALIDCALL;
+  for (size_t k = 0; k < count; ++k)
+    if (static_cast<std::uint64_t>(indices[k]) * stride + vertexSize > available) return D3DERR_INVALIDCALL;
   ++m_drawCalls;
   if (m_state != State::Ok || !m_target) return D3D_OK;
   auto v = [&](UINT k) { return base + static_cast<size_t>(indices[k]) * stride; };

@@ -116,11 +116,16 @@ void GfxSurfaceFrameInto(IDirect3DSurface9* surface, GfxFrame* f) {
     for (UINT y = 0; y < px.height; ++y) {
       const BYTE* row = px.bytes.data() + static_cast<size_t>(y) * px.pitch;
       std::uint32_t* o = out + static_cast<size_t>(y) * px.width;
+      if constexpr (bpp == 4) {
+        // The 32-bit formats keep the channels in place: each pixel less its
+        // top byte.
+        gfxpx::RgbRow32(row, static_cast<int>(px.width), o);
+        continue;
+      }
 #if defined(__SSE2__)
       if constexpr (gfxpx::HasLanes16(F)) {
-        // 16-bit rows widened eight pixels at a time, then the alpha dropped.
-        gfxpx::UnpackRow16<F>(row, static_cast<int>(px.width), o);
-        for (UINT x = 0; x < px.width; ++x) o[x] &= 0xFFFFFF;
+        // 16-bit rows widened eight pixels at a time, the alpha dropped.
+        gfxpx::UnpackRow16<F, true>(row, static_cast<int>(px.width), o);
         continue;
       }
 #endif

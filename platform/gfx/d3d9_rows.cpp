@@ -51,12 +51,12 @@ template <DWORD Op>
 // `TexelFirst`: the usual stage, the plain texel as first argument of both
 // operations and a constant as second, known when the loop is compiled.
 template <DWORD COp, DWORD AOp, bool TexelFirst>
-MIRELUNE_SCALAR_LOOP void ShadeRowFixed(const QuadShader& q, D3DCOLOR* row, int n) {
+MIRELUNE_SCALAR_LOOP void ShadeRowFixed(const QuadShader& q, const D3DCOLOR* in, D3DCOLOR* out, int n) {
   const QuadShader s = q;  // a local copy: stores to the row cannot change it
   const ProductTables& p = Products();
   const int alphaD = A(s.diffuse), alphaF = A(s.tfactor);
   for (int i = 0; i < n; ++i) {
-    const D3DCOLOR tex = row[i];
+    const D3DCOLOR tex = in[i];
     D3DCOLOR c1, c2, a1, a2;
     if constexpr (TexelFirst) {
       c1 = a1 = tex;
@@ -73,21 +73,20 @@ MIRELUNE_SCALAR_LOOP void ShadeRowFixed(const QuadShader& q, D3DCOLOR* row, int 
     const int g = FixedStageOp<COp>(p, G(c1), G(c2), alphaD, alphaT, alphaF, G(s.diffuse));
     const int b = FixedStageOp<COp>(p, B(c1), B(c2), alphaD, alphaT, alphaF, B(s.diffuse));
     const int a = FixedStageOp<AOp>(p, A(a1), A(a2), alphaD, alphaT, alphaF, alphaD);
-    row[i] = Argb(Clamp255(a), Clamp255(r), Clamp255(g), Clamp255(b));
+    out[i] = Argb(Clamp255(a), Clamp255(r), Clamp255(g), Clamp255(b));
   }
 }
 
 #if defined(__SSE2__)
 // One operation on texel channels t and constant channels k in 16-bit lanes
 // (values up to 255), giving StageOp's values.
-// For D3DTOP_BLENDFACTORALPHA k holds k * (255 - f) + 127 and f the
-// factor's alpha: (t f + k (255 - f) + 127) / 255, whose dividend stays
-// below 65535.
+// For D3DTOP_BLENDFACTORALPHA k holds k * (255 - f) and f the factor's
+// alpha: (t f + k (255 - f) + 127) / 255, whose dividend stays within
+// DivLanes255's range.
 template <DWORD Op>
 [[gnu::always_inline]] inline __m128i StageOpLanes(__m128i t, __m128i k, __m128i f) {
   if constexpr (Op == D3DTOP_BLENDFACTORALPHA) {
-    const __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, f), k);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+    return gfxpx::DivLanes255(_mm_add_epi16(_mm_mullo_epi16(t, f), k));
   } else if constexpr (Op == D3DTOP_SELECTARG1) {
     return t;
   } else if constexpr (Op == D3DTOP_SELECTARG2) {
@@ -95,12 +94,11 @@ template <DWORD Op>
   } else if constexpr (Op == D3DTOP_MODULATE) {
     return gfxpx::ScaleLanes16(t, k);
   } else if constexpr (Op == D3DTOP_MODULATE2X) {
-    // (2p + 127) / 255 reaches 255 from p = 32449 on; below, 2p + 127 stays
-    // under 65025 and the division is ScaleLanes16's.
+    // (2p + 127) / 255 reaches 255 from p = 32449 on; below, 2p stays
+    // within DivLanes255's range.
     __m128i p = _mm_mullo_epi16(t, k);
     p = _mm_sub_epi16(p, _mm_subs_epu16(p, _mm_set1_epi16(32449)));
-    const __m128i v = _mm_add_epi16(_mm_slli_epi16(p, 1), _mm_set1_epi16(127));
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+    return gfxpx::DivLanes255(_mm_slli_epi16(p, 1));
   } else {
     static_assert(Op == D3DTOP_ADD);
     return _mm_min_epi16(_mm_add_epi16(t, k), _mm_set1_epi16(255));
@@ -110,7 +108,7 @@ template <DWORD Op>
 // ShadeRowFixed<COp, AOp, true> four texels at a time: the colour operation
 // on every channel, the alpha operation on alpha, chosen by a mask.
 template <DWORD COp, DWORD AOp>
-void ShadeRowTexelFirstLanes(const QuadShader& q, D3DCOLOR* row, int n) {
+void ShadeRowTexelFirstLanes(const QuadShader& q, const D3DCOLOR* in, D3DCOLOR* out, int n) {
   // Without an alpha operation the diffuse alpha is taken, like a constant
   // second argument.
   constexpr DWORD AlphaOp = AOp == D3DTOP_DISABLE ? D3DTOP_SELECTARG2 : AOp;
@@ -120,7 +118,7 @@ void ShadeRowTexelFirstLanes(const QuadShader& q, D3DCOLOR* row, int n) {
   const __m128i alphaKs = _mm_set1_epi16(alphaK);
   const __m128i factor = _mm_set1_epi16(static_cast<short>(A(q.tfactor)));
   if constexpr (COp == D3DTOP_BLENDFACTORALPHA)
-    colourK = _mm_add_epi16(_mm_mullo_epi16(colourK, _mm_sub_epi16(_mm_set1_epi16(255), factor)), _mm_set1_epi16(127));
+    colourK = _mm_mullo_epi16(colourK, _mm_sub_epi16(_mm_set1_epi16(255), factor));
   const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
   const __m128i zero = _mm_setzero_si128();
   auto shade = [&](__m128i t) {
@@ -129,16 +127,34 @@ void ShadeRowTexelFirstLanes(const QuadShader& q, D3DCOLOR* row, int n) {
   };
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    __m128i* p = reinterpret_cast<__m128i*>(row + i);
-    const __m128i v = _mm_loadu_si128(p);
-    _mm_storeu_si128(p, _mm_packus_epi16(shade(_mm_unpacklo_epi8(v, zero)), shade(_mm_unpackhi_epi8(v, zero))));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_packus_epi16(shade(_mm_unpacklo_epi8(v, zero)), shade(_mm_unpackhi_epi8(v, zero))));
   }
-  if (i < n) ShadeRowFixed<COp, AOp, true>(q, row + i, n - i);
+  if (i < n) ShadeRowFixed<COp, AOp, true>(q, in + i, out + i, n - i);
+}
+
+// The usual stage when the colour comes through as it is (selected, or
+// modulated by white) and only alpha is modulated by the constant: the
+// translucent blits.  Four texels at a time, alpha alone in 32-bit lanes.
+void ShadeRowAlphaModulated(const QuadShader& q, const D3DCOLOR* in, D3DCOLOR* out, int n) {
+  const __m128i k = _mm_set1_epi32(A(q.a2));
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    // Each alpha in the low half of its lane, the high half zero: the 16-bit
+    // product and division leave the high halves zero.
+    const __m128i alpha = gfxpx::DivLanes255(_mm_mullo_epi16(_mm_srli_epi32(v, 24), k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_or_si128(_mm_and_si128(v, colour), _mm_slli_epi32(alpha, 24)));
+  }
+  if (i < n) ShadeRowFixed<D3DTOP_SELECTARG1, D3DTOP_MODULATE, true>(q, in + i, out + i, n - i);
 }
 #endif
 
-void ShadeRowAny(const QuadShader& q, D3DCOLOR* row, int n) {
-  for (int i = 0; i < n; ++i) row[i] = ShadeTexel(q.ts, row[i], q.diffuse, q.tfactor);
+void ShadeRowAny(const QuadShader& q, const D3DCOLOR* in, D3DCOLOR* out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = ShadeTexel(q.ts, in[i], q.diffuse, q.tfactor);
 }
 
 constexpr DWORD kFixedColorOps[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, D3DTOP_MODULATE2X,
@@ -236,6 +252,9 @@ ShadeFn PickShader(const DWORD* ts, D3DCOLOR diffuse, D3DCOLOR tfactor, QuadShad
     const bool colorKept = cop == D3DTOP_SELECTARG1 || (cop == D3DTOP_MODULATE && (q->c2 & 0xFFFFFF) == 0xFFFFFF);
     const bool alphaKept = aop == D3DTOP_SELECTARG1 || (aop == D3DTOP_MODULATE && (q->a2 >> 24) == 0xFF);
     if (colorKept && alphaKept) return nullptr;
+#if defined(__SSE2__)
+    if (colorKept && aop == D3DTOP_MODULATE) return &ShadeRowAlphaModulated;
+#endif
   }
   return texelFirst ? kShadeTableTexelFirst[at] : kShadeTable[at];
 }

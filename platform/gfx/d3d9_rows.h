@@ -25,7 +25,8 @@ struct QuadShader {
   bool c1Tex, c2Tex, a1Tex, a2Tex;
   D3DCOLOR c1, c2, a1, a2;
 };
-using ShadeFn = void (*)(const QuadShader&, D3DCOLOR*, int);
+// Shades n texels from `in` into `out` (which may be the same row).
+using ShadeFn = void (*)(const QuadShader&, const D3DCOLOR* in, D3DCOLOR* out, int n);
 
 inline bool UsesArg1(DWORD op) { return op != D3DTOP_DISABLE && op != D3DTOP_SELECTARG2; }
 inline bool UsesArg2(DWORD op) { return op != D3DTOP_DISABLE && op != D3DTOP_SELECTARG1; }

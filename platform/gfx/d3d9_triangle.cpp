@@ -317,7 +317,7 @@ void IDirect3DDevice9::DrawTriangle(const BYTE* pa, const BYTE* pb, const BYTE* 
     if (!oneColour) {
       for (int i = 0; i < n; ++i) row[i] = ShadeTexel(ts, row[i], diffuses[i], tfactor);
     } else if (shade) {
-      shade(shader, row, n);
+      shade(shader, row, row, n);
     }
     write(px.bytes.data() + static_cast<size_t>(y) * px.pitch + static_cast<size_t>(lo) * bpp, row, n, pass.data(),
           m_rs);
