@@ -71,6 +71,25 @@ bool MakeRunBuffers(const std::vector<BYTE>& vertices, int count, IDirect3DVerte
   return true;
 }
 
+// The batch's run buffers made to hold at least `count` quads: kept from one
+// run (and, through the spare batches, one frame) to the next and made anew,
+// with room to grow, only when a run needs more.  The vertices are written by
+// the caller; the index buffer holds the identity indices.  False when they
+// could not be had (as MakeRunBuffers).
+bool EnsureRunBuffers(DDBatch& batch, size_t count, bool* lockFailed) {
+  *lockFailed = false;
+  if (batch.lpVB && batch.lpIB && static_cast<size_t>(batch.nBufferQuads) >= count) return true;
+  ReleaseAndNull(batch.lpIB);
+  ReleaseAndNull(batch.lpVB);
+  batch.nBufferQuads = 0;
+  // Four indices per quad address at most 65536 vertices.
+  const size_t quads = std::min<size_t>(std::max<size_t>(count, 64), 16384);
+  std::vector<BYTE> zeros(112 * quads, 0);
+  if (!MakeRunBuffers(zeros, static_cast<int>(quads), &batch.lpVB, &batch.lpIB, lockFailed)) return false;
+  batch.nBufferQuads = static_cast<std::int32_t>(quads);
+  return true;
+}
+
 bool SameRun(const DDBatchEntry& a, const DDBatchEntry& b) {
   return a.lpSrc == b.lpSrc && a.lpDst == b.lpDst && a.dwColor == b.dwColor && a.bColorKey == b.bColorKey &&
          a.dwColorOp == b.dwColorOp && a.dwAlphaOp == b.dwAlphaOp;
@@ -89,18 +108,19 @@ size_t DrawRun(DDBatch& batch, size_t first, size_t n) {
   DDSURFACEDATA* src = head.lpSrc;
   DDSURFACEDATA* dst = head.lpDst;
   if (!src->lpDT || !dst->lpDT || !src->lpDT->lpTexture) return n;
-  // Every byte of the run's vertices is written below; the storage stays
-  // from one run to the next.
-  if (batch.vertexData.size() < 112 * n) batch.vertexData.resize(112 * n);
-  auto* q = reinterpret_cast<QuadVertex*>(batch.vertexData.data());
+  // A run longer than one index buffer can address is drawn in parts.
+  n = std::min<size_t>(n, 16384);
+  bool lockFailed = false;
+  if (!EnsureRunBuffers(batch, n, &lockFailed)) return lockFailed ? n : 1;
+  void* locked = nullptr;
+  if (FAILED(batch.lpVB->Lock(0, static_cast<UINT>(112 * n), &locked, 0))) return n;
+  auto* q = static_cast<QuadVertex*>(locked);
   for (size_t k = 0; k < n; ++k) {
     const DDBatchEntry& e = batch.entries[first + k];
     MakeBltQuad(q + 4 * k, e.dx, e.dy, e.dw, e.dh, e.sx, e.sy, e.sw, e.sh, src->nTexWidth, src->nTexHeight,
                 e.dwColor);
   }
-  bool lockFailed = false;
-  if (!MakeRunBuffers(batch.vertexData, static_cast<int>(n), &batch.lpVB, &batch.lpIB, &lockFailed))
-    return lockFailed ? n : 1;
+  batch.lpVB->Unlock();
   size_t done = 1;
   if (DDBeginScene() && DDSetRenderTarget(0, dst)) {
     done = n;
@@ -123,8 +143,6 @@ size_t DrawRun(DDBatch& batch, size_t first, size_t n) {
   }
   lpDevice->SetStreamSource(0, nullptr, 0, 0);
   lpDevice->SetIndices(nullptr);
-  ReleaseAndNull(batch.lpIB);
-  ReleaseAndNull(batch.lpVB);
   return done;
 }
 
@@ -310,10 +328,11 @@ void DDEndFillBatch() {
 }
 
 void DDDropBatches() {
-  for (auto& b : g_batches) {
-    ReleaseAndNull(b->lpIB);
-    ReleaseAndNull(b->lpVB);
-  }
+  for (auto* list : {&g_batches, &g_spareBatches})
+    for (auto& b : *list) {
+      ReleaseAndNull(b->lpIB);
+      ReleaseAndNull(b->lpVB);
+    }
   g_batches.clear();
   g_spareBatches.clear();
   g_fillBatchOn = false;

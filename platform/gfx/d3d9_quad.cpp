@@ -158,7 +158,16 @@ bool MapSide(double pa, double pb, double ta, double tb, long long p0, long long
 struct RowCopy {
   void (*straight)(BYTE* dst, const BYTE* src, int n) = nullptr;
   void (*indexed)(BYTE* dst, const BYTE* row, const int* cols, int n) = nullptr;
+  // `rows` straight rows of n texels, the texture's rows `srcStep` bytes
+  // apart (a run of texel rows, up or down).
+  void (*rect)(BYTE* dst, std::ptrdiff_t dstPitch, const BYTE* src, std::ptrdiff_t srcStep, int n,
+               long long rows) = nullptr;
 };
+
+template <D3DFORMAT From, D3DFORMAT To, bool Blend>
+void CopyRect(BYTE* dst, std::ptrdiff_t dstPitch, const BYTE* src, std::ptrdiff_t srcStep, int n, long long rows) {
+  for (long long j = 0; j < rows; ++j, dst += dstPitch, src += srcStep) gfxpx::CopyRowStraight<From, To, Blend>(dst, src, n);
+}
 
 RowCopy PickRowCopy(D3DFORMAT from, D3DFORMAT to, bool blend) {
   RowCopy copy;
@@ -167,9 +176,11 @@ RowCopy PickRowCopy(D3DFORMAT from, D3DFORMAT to, bool blend) {
       constexpr D3DFORMAT From = decltype(f)::value, To = decltype(t)::value;
       if constexpr (gfxpx::MapsDirectly<From, To>()) {
         if (blend)
-          copy = {&gfxpx::CopyRowStraight<From, To, true>, &gfxpx::CopyRowIndexed<From, To, true>};
+          copy = {&gfxpx::CopyRowStraight<From, To, true>, &gfxpx::CopyRowIndexed<From, To, true>,
+                  &CopyRect<From, To, true>};
         else
-          copy = {&gfxpx::CopyRowStraight<From, To, false>, &gfxpx::CopyRowIndexed<From, To, false>};
+          copy = {&gfxpx::CopyRowStraight<From, To, false>, &gfxpx::CopyRowIndexed<From, To, false>,
+                  &CopyRect<From, To, false>};
       }
     });
   });
@@ -334,7 +345,10 @@ bool IDirect3DDevice9::DrawQuadFast(const BYTE* p0, const BYTE* p1, const BYTE* 
   const long long height = Y1 - Y0;
   if (!shade && states.copy.straight) {
     const size_t first = static_cast<size_t>(firstCol) * texBpp;
-    if (straight) {
+    if (straight && rows.run) {
+      states.copy.rect(dst, px.pitch, texels + static_cast<size_t>(rows.first) * texPitch + first,
+                       static_cast<std::ptrdiff_t>(rows.step) * static_cast<std::ptrdiff_t>(texPitch), n, height);
+    } else if (straight) {
       const auto copy = states.copy.straight;
       for (long long j = 0; j < height; ++j, dst += px.pitch) copy(dst, texRows.Next(j) + first, n);
     } else {

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/d3d9_pixel.h"
 #include "platform/gfx/d3d9_rows.h"
@@ -255,6 +259,18 @@ void IDirect3DDevice9::DrawTriangle(const BYTE* pa, const BYTE* pb, const BYTE* 
     planes = MakeTexelPlane(a, b, c, a.u, b.u, c.u, area, reach, tex->width, &planeU) &&
              MakeTexelPlane(a, b, c, a.v, b.v, c.v, area, reach, tex->height, &planeV);
   }
+  // The planes' values within 2^30 over every pixel the triangle may cover:
+  // pairs of pixels then take their texel indices in double lanes, with the
+  // same operations in the same order as one by one.
+  bool planesInLanes = false;
+  if (planes) {
+    auto bound = [&](const TexelPlane& p) {
+      const double across = std::max(std::fabs(static_cast<double>(x0) - p.ax), std::fabs(static_cast<double>(x1) - p.ax));
+      const double down = std::max(std::fabs(static_cast<double>(y0) - p.ay), std::fabs(static_cast<double>(y1) - p.ay));
+      return std::fabs(p.at) + std::fabs(p.perX) * across + std::fabs(p.perY) * down;
+    };
+    planesInLanes = bound(planeU) < 0x1p30 && bound(planeV) < 0x1p30;
+  }
   ShadeFn shade = nullptr;
   QuadShader shader{};
   if (oneColour && texUsed) shade = PickShader(ts, a.diffuse, tfactor, &shader);
@@ -283,7 +299,7 @@ void IDirect3DDevice9::DrawTriangle(const BYTE* pa, const BYTE* pb, const BYTE* 
       const double fy = static_cast<double>(y);
       const double rowU = planeU.at + planeU.perY * (fy - planeU.ay);
       const double rowV = planeV.at + planeV.perY * (fy - planeV.ay);
-      for (int i = 0; i < n; ++i) {
+      auto onePixel = [&](int i) {
         const long long x = lo + i;
         const double fx = static_cast<double>(x) - a.x;
         const double pu = rowU + planeU.perX * fx, pv = rowV + planeV.perX * fx;
@@ -299,7 +315,53 @@ void IDirect3DDevice9::DrawTriangle(const BYTE* pa, const BYTE* pb, const BYTE* 
         }
         cols[i] = static_cast<int>(AddressTexel(tu, tex->width, addressU));
         rows[i] = static_cast<int>(AddressTexel(tv, tex->height, addressV));
+      };
+      int i = 0;
+#if defined(__SSE2__)
+      if (planesInLanes) {
+        const __m128d ax = _mm_set1_pd(a.x), rowUs = _mm_set1_pd(rowU), rowVs = _mm_set1_pd(rowV);
+        const __m128d perXU = _mm_set1_pd(planeU.perX), perXV = _mm_set1_pd(planeV.perX);
+        const __m128d marginU = _mm_set1_pd(planeU.margin), marginV = _mm_set1_pd(planeV.margin);
+        const __m128d one = _mm_set1_pd(1.0), two = _mm_set1_pd(2.0);
+        // floor(v) as FloorSmall takes it: truncated, less one where that
+        // lies above the value.
+        auto floorOf = [&](__m128d v) {
+          const __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+          return _mm_sub_pd(t, _mm_and_pd(_mm_cmpgt_pd(t, v), one));
+        };
+        const int texW = static_cast<int>(tex->width), texH = static_cast<int>(tex->height);
+        __m128d xs = _mm_set_pd(static_cast<double>(lo + 1), static_cast<double>(lo));  // whole numbers, exact
+        for (; i + 2 <= n; i += 2, xs = _mm_add_pd(xs, two)) {
+          const __m128d fx = _mm_sub_pd(xs, ax);
+          const __m128d pu = _mm_add_pd(rowUs, _mm_mul_pd(perXU, fx));
+          const __m128d pv = _mm_add_pd(rowVs, _mm_mul_pd(perXV, fx));
+          const __m128d tu = floorOf(pu), tv = floorOf(pv);
+          auto inside = [&](__m128d p, __m128d t, __m128d margin) {
+            return _mm_and_pd(_mm_cmpgt_pd(_mm_sub_pd(p, t), margin),
+                              _mm_cmpgt_pd(_mm_sub_pd(_mm_add_pd(t, one), p), margin));
+          };
+          const __m128d far = _mm_and_pd(inside(pu, tu, marginU), inside(pv, tv, marginV));
+          const __m128i us = _mm_cvttpd_epi32(tu), vs = _mm_cvttpd_epi32(tv);
+          const int u0 = _mm_cvtsi128_si32(us), u1 = _mm_cvtsi128_si32(_mm_srli_si128(us, 4));
+          const int v0 = _mm_cvtsi128_si32(vs), v1 = _mm_cvtsi128_si32(_mm_srli_si128(vs, 4));
+          // Far from texel edges and inside the texture, which every
+          // addressing mode leaves as it is; otherwise one by one.
+          if (_mm_movemask_pd(far) != 3 || static_cast<unsigned>(u0) >= static_cast<unsigned>(texW) ||
+              static_cast<unsigned>(u1) >= static_cast<unsigned>(texW) ||
+              static_cast<unsigned>(v0) >= static_cast<unsigned>(texH) ||
+              static_cast<unsigned>(v1) >= static_cast<unsigned>(texH)) {
+            onePixel(i);
+            onePixel(i + 1);
+            continue;
+          }
+          cols[i] = u0;
+          cols[i + 1] = u1;
+          rows[i] = v0;
+          rows[i + 1] = v1;
+        }
       }
+#endif
+      for (; i < n; ++i) onePixel(i);
     } else if (texUsed || !oneColour) {
       for (int i = 0; i < n; ++i) {
         const Weights l = weights(rowTerms, lo + i);

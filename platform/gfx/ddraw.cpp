@@ -414,20 +414,25 @@ void CopyRows(GfxDDStore& d, const GfxDDStore& s, const BltMap& m, bool keyed, c
   constexpr DWORD most = std::numeric_limits<P>::max();
   if (lo > most) keyed = false;
   const P keyLow = static_cast<P>(std::min(lo, most)), keyHigh = static_cast<P>(std::min(hi, most));
-  for (LONG y = m.cy0; y < m.cy1; ++y) {
-    const BYTE* srow = s.bytes.data() + static_cast<size_t>(m.SourceY(y)) * s.pitch;
-    BYTE* drow = d.bytes.data() + static_cast<size_t>(y) * d.pitch + static_cast<size_t>(m.cx0) * sizeof(P);
+  // One source row per destination row: the rows follow without a division.
+  const bool rowsStraight = m.sh == m.dh;
+  const size_t firstColumn = static_cast<size_t>(m.SourceX(m.cx0)) * sizeof(P);
+  BYTE* drow = d.bytes.data() + static_cast<size_t>(m.cy0) * d.pitch + static_cast<size_t>(m.cx0) * sizeof(P);
+  for (LONG y = m.cy0; y < m.cy1; ++y, drow += d.pitch) {
+    const LONG sy = rowsStraight ? m.sr.top + (y - m.dr.top) : m.SourceY(y);
+    const BYTE* srow = s.bytes.data() + static_cast<size_t>(sy) * s.pitch;
     if (straight) {
-      const BYTE* sp = srow + static_cast<size_t>(m.SourceX(m.cx0)) * sizeof(P);
+      const BYTE* sp = srow + firstColumn;
       if (!keyed) {
         std::memcpy(drow, sp, static_cast<size_t>(n) * sizeof(P));
         continue;
       }
       gfxpx::CopyRowKeyed<P>(drow, sp, n, keyLow, keyHigh);
     } else {
-      for (LONG i = 0; i < n; ++i, drow += sizeof(P)) {
+      BYTE* dp = drow;
+      for (LONG i = 0; i < n; ++i, dp += sizeof(P)) {
         const P v = LoadPx<P>(srow + static_cast<size_t>(cols[static_cast<size_t>(i)]) * sizeof(P));
-        if (!keyed || v < lo || v > hi) StorePx<P>(drow, v);
+        if (!keyed || v < lo || v > hi) StorePx<P>(dp, v);
       }
     }
   }

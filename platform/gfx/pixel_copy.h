@@ -93,7 +93,7 @@ inline __m128i BlendSrcAlpha4(__m128i s, __m128i d) {
 
 // n pixels from src (one to one, left to right) to dst.
 template <D3DFORMAT From, D3DFORMAT To, bool Blend>
-void CopyRowStraight(BYTE* dst, const BYTE* src, int n) {
+[[gnu::always_inline]] inline void CopyRowStraight(BYTE* dst, const BYTE* src, int n) {
   constexpr int sb = Bytes<From>(), db = Bytes<To>();
   constexpr DWORD forced = RepackForcedBits<To>();
   constexpr bool opaque = From != D3DFMT_A8R8G8B8 && From != D3DFMT_A1R5G5B5 && From != D3DFMT_A4R4G4B4;
@@ -137,15 +137,28 @@ void CopyRowStraight(BYTE* dst, const BYTE* src, int n) {
       };
       for (; i + 16 <= n; i += 16) {
         const __m128i* s16 = reinterpret_cast<const __m128i*>(src + i * 4);
-        const __m128i v0 = _mm_loadu_si128(s16), v1 = _mm_loadu_si128(s16 + 1), v2 = _mm_loadu_si128(s16 + 2),
-                      v3 = _mm_loadu_si128(s16 + 3);
-        const __m128i both = _mm_and_si128(_mm_and_si128(v0, v1), _mm_and_si128(v2, v3));
+        const __m128i v[4] = {_mm_loadu_si128(s16), _mm_loadu_si128(s16 + 1), _mm_loadu_si128(s16 + 2),
+                              _mm_loadu_si128(s16 + 3)};
         __m128i* d16 = reinterpret_cast<__m128i*>(dst + i * 4);
+        const __m128i both = _mm_and_si128(_mm_and_si128(v[0], v[1]), _mm_and_si128(v[2], v[3]));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srai_epi32(both, 24), all)) == 0xFFFF) {
-          _mm_storeu_si128(d16, _mm_or_si128(v0, setBits));
-          _mm_storeu_si128(d16 + 1, _mm_or_si128(v1, setBits));
-          _mm_storeu_si128(d16 + 2, _mm_or_si128(v2, setBits));
-          _mm_storeu_si128(d16 + 3, _mm_or_si128(v3, setBits));
+          for (int k = 0; k < 4; ++k) _mm_storeu_si128(d16 + k, _mm_or_si128(v[k], setBits));
+          continue;
+        }
+        // Sixteen texels each opaque or clear (a keyed sprite's rows): each
+        // chosen against the target by its mask.
+        __m128i opaqueMask[4], keyed = all;
+        for (int k = 0; k < 4; ++k) {
+          const __m128i alpha = _mm_srai_epi32(v[k], 24);
+          opaqueMask[k] = _mm_cmpeq_epi32(alpha, all);
+          keyed = _mm_and_si128(keyed, _mm_or_si128(opaqueMask[k], _mm_cmpeq_epi32(alpha, zero)));
+        }
+        if (_mm_movemask_epi8(keyed) == 0xFFFF) {
+          for (int k = 0; k < 4; ++k) {
+            const __m128i target = _mm_or_si128(_mm_loadu_si128(d16 + k), padding);
+            _mm_storeu_si128(d16 + k, _mm_or_si128(_mm_and_si128(opaqueMask[k], _mm_or_si128(v[k], setBits)),
+                                                   _mm_andnot_si128(opaqueMask[k], target)));
+          }
           continue;
         }
         for (int k = 0; k < 16; k += 4) group(src + (i + k) * 4, dst + (i + k) * 4);
@@ -381,7 +394,7 @@ void CopyRowIndexed(BYTE* dst, const BYTE* row, const int* cols, int n) {
 // A DirectDraw colour-keyed copy of n pixels of type P: a pixel whose value
 // lies within lo .. hi is not written.
 template <class P>
-void CopyRowKeyed(BYTE* dst, const BYTE* src, int n, P lo, P hi) {
+[[gnu::always_inline]] inline void CopyRowKeyed(BYTE* dst, const BYTE* src, int n, P lo, P hi) {
   int i = 0;
 #if defined(__SSE2__)
   // SSE2 compares signed lanes: flipping the top bit orders unsigned values
@@ -394,6 +407,21 @@ void CopyRowKeyed(BYTE* dst, const BYTE* src, int n, P lo, P hi) {
     const __m128i high = wide ? _mm_set1_epi32(static_cast<int>(hi ^ 0x80000000u))
                               : _mm_set1_epi16(static_cast<short>(hi ^ 0x8000u));
     constexpr int step = 16 / static_cast<int>(sizeof(P));
+    if (lo == hi) {
+      // One key value (the usual key): a pixel equal to it keeps the target.
+      const __m128i key = wide ? _mm_set1_epi32(static_cast<int>(lo)) : _mm_set1_epi16(static_cast<short>(lo));
+      auto keyed = [&](int at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at * sizeof(P)));
+        __m128i* d = reinterpret_cast<__m128i*>(dst + at * sizeof(P));
+        const __m128i clear = wide ? _mm_cmpeq_epi32(v, key) : _mm_cmpeq_epi16(v, key);
+        _mm_storeu_si128(d, _mm_or_si128(_mm_andnot_si128(clear, v), _mm_and_si128(clear, _mm_loadu_si128(d))));
+      };
+      for (; i + 2 * step <= n; i += 2 * step) {
+        keyed(i);
+        keyed(i + step);
+      }
+      for (; i + step <= n; i += step) keyed(i);
+    }
     for (; i + step <= n; i += step) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * sizeof(P)));
       BYTE* d = dst + i * sizeof(P);
