@@ -101,7 +101,8 @@ TEST_F(FlowTest, NewFlowsAndCommandsAreWhatSetDefaultMakes) {
   flow.m_vCond.clear();
   flow.m_vKeyCond.clear();
   flow.m_vCmd.clear();
-  EXPECT_EQ(RecordBytes(cEdFlow()), RecordBytes(flow));
+  cEdFlow fresh;
+  EXPECT_EQ(RecordBytes(fresh), RecordBytes(flow));
   for (cEdCmd cmd : FullFlow().m_vCmd) {
     cmd.m_nFamily = 1;
     cmd.m_nSound = 4;
@@ -113,7 +114,8 @@ TEST_F(FlowTest, NewFlowsAndCommandsAreWhatSetDefaultMakes) {
     cmd.m_Shot.Create();
     cmd.SetDefault();
     cmd.m_vParam.clear();
-    EXPECT_EQ(RecordBytes(cEdCmd()), RecordBytes(cmd));
+    cEdCmd freshCmd;
+    EXPECT_EQ(RecordBytes(freshCmd), RecordBytes(cmd));
   }
 }
 

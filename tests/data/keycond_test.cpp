@@ -49,7 +49,7 @@ std::vector<std::uint8_t> Keys(std::initializer_list<std::pair<int, std::uint8_t
 
 TEST_F(KeyCondTest, NewKeyConditionTestsNoKey) {
   cKeyCond k;
-  EXPECT_EQ(k.m_vKey, std::vector<std::uint8_t>(19, 0));
+  EXPECT_EQ(k.m_vKey, cVector<std::uint8_t>(19, 0));
   EXPECT_EQ(k.m_bFrontBack, 0);
   EXPECT_EQ(k.m_nPressMin, 0);
   EXPECT_EQ(k.m_nPressMax, 0);
