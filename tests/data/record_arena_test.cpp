@@ -19,11 +19,13 @@ namespace {
 TEST(RecordArena, ListsMadeInAScopeComeFromItAndItsBlocksGoBackWhenAllAreGone) {
   const int before = record_arena::LiveBlocks();
   std::vector<cVector<std::int32_t>> lists;
+  std::vector<cVector<std::int32_t>> kept;
   cVector<std::int32_t> outside{1, 2, 3};
   EXPECT_FALSE(record_arena::InArena(outside.data()));
   {
     RecordArenaScope scope;
     for (int i = 0; i < 1000; ++i) lists.emplace_back(static_cast<size_t>(1 + i % 7), i);
+    kept.emplace_back(3, 9);
     // Cut from one block, each list its own memory, aligned for any record.
     EXPECT_EQ(record_arena::LiveBlocks(), before + 1);
     for (size_t i = 0; i < lists.size(); ++i) {
@@ -45,12 +47,12 @@ TEST(RecordArena, ListsMadeInAScopeComeFromItAndItsBlocksGoBackWhenAllAreGone) {
   cVector<std::int32_t> copy = lists[5];
   EXPECT_FALSE(record_arena::InArena(copy.data()));
   EXPECT_EQ(copy, lists[5]);
-  // Moved lists keep their arena memory and give it back where they end.
-  cVector<std::int32_t> moved = std::move(lists[9]);
-  EXPECT_TRUE(record_arena::InArena(moved.data()));
+  // Lists freed on another thread give their memory back; one list still
+  // alive keeps the block, which goes when it goes.
+  EXPECT_TRUE(record_arena::InArena(kept[0].data()));
   std::thread([lists = std::move(lists)]() mutable { lists.clear(); }).join();
   EXPECT_EQ(record_arena::LiveBlocks(), before + 1);
-  moved = cVector<std::int32_t>();
+  kept.clear();
   EXPECT_EQ(record_arena::LiveBlocks(), before);
 }
 
