@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ class OwnerWindow : public DLG_CLASS {
 inline OwnerWindow* OwnerWindow::s_instance = nullptr;
 
 class SystemSheetTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     auto backend = std::make_unique<HeadlessBackend>();
     host_ = backend.get();
@@ -114,8 +115,9 @@ class SystemSheetTest : public ::testing::Test {
     SendMessageA(Page(page)->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(item));
     windriver::Pump();
   }
-  // Replaces the edit's text by typed Shift-JIS text (UTF-8 given).
-  void Type(int page, int id, const char* utf8) {
+  // Replaces the edit's text by typed text.
+  void Type(int page, int id, const char8_t* typed) {
+    const char* utf8 = reinterpret_cast<const char*>(typed);
     HWND item = Item(page, id);
     ASSERT_NE(item, nullptr) << id;
     SetFocus(item);
@@ -159,6 +161,23 @@ class SystemSheetTest : public ::testing::Test {
   std::vector<std::uint8_t> FileOf(cEdSystem record) {
     EXPECT_TRUE(record.Save("expected.dat"));
     return testsupport::ReadHostFile(dir_.path() + "/expected.dat");
+  }
+  // Two record files alike, or where they first differ.
+  static void ExpectSameFile(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& wanted) {
+    if (got == wanted) return;
+    size_t at = 0;
+    while (at < got.size() && at < wanted.size() && got[at] == wanted[at]) ++at;
+    auto around = [at](const std::vector<std::uint8_t>& bytes) {
+      std::string hex;
+      char byte[4];
+      for (size_t i = at; i < bytes.size() && i < at + 24; ++i) {
+        std::snprintf(byte, sizeof byte, "%02x ", bytes[i]);
+        hex += byte;
+      }
+      return hex;
+    };
+    ADD_FAILURE() << "files differ at byte " << at << " of " << got.size() << " and " << wanted.size()
+                  << "\n got:    " << around(got) << "\n wanted: " << around(wanted);
   }
   std::vector<std::uint8_t> SavedFile() { return testsupport::ReadHostFile(dir_.path() + "/data/System.dat"); }
 
