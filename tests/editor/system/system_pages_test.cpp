@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/program.h"
 #include "tests/editor/system/system_sheet_fixture.h"
 
 namespace systemtest {
@@ -440,6 +441,37 @@ TEST_F(SystemPagesTest, EveryCompatibilityBoxSetsItsOwnSwitch) {
   }
   Close(PSBTN_OK);
   EXPECT_EQ(SavedFile(), FileOf(expected));
+}
+
+}  // namespace
+}  // namespace systemtest
+
+namespace systemtest {
+namespace {
+
+// What the sheet saves is what the game reads: data\System.dat read by the
+// game program's loader of the project's system settings.
+TEST_F(SystemPagesTest, TheGameReadsWhatTheSheetSaved) {
+  Open();
+  Show(4);
+  Type(4, 1394, u8"やめる");  // the pause menu's quit entry
+  Show(3);
+  Type(3, 1008, u8"さいかい");  // the title menu's continue entry
+  Click(3, 1378);              // no replay entry on the title menu
+  Show(9);
+  Click(9, 1502);  // the last compatibility switch
+  Close(PSBTN_OK);
+
+  SetProgramKind(ProgramKind::Game);
+  cEdSystem game;
+  const BOOL loaded = game.LoadFile();
+  SetProgramKind(ProgramKind::Editor);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(game.m_vTerms.At(19), "やめる");
+  EXPECT_EQ(game.m_vTitleMenu.At(1).m_strText, "さいかい");
+  EXPECT_EQ(game.m_vTitleMenu.At(4).m_bEnabled, 0u);
+  EXPECT_EQ(game.m_bCompat980, 1u);
+  EXPECT_EQ(game.m_bCompat912, 0u);
 }
 
 }  // namespace
