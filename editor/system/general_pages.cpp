@@ -71,7 +71,7 @@ void cSystemGeneralPage::UpdateEnables() {
 }
 
 void cSystemGeneralPage::Redraw() {
-  if (!m_bInit || !m_Draw.m_Ctrl.m_hWnd) return;
+  if (!m_bInit || !IsWindow(m_Draw.m_Ctrl.m_hWnd)) return;
   cGdiSurface& surface = m_Draw.m_Ctrl.m_sfBack;
   surface.Clear(RGB(0, 0, 0));
   const int font = ComboChoice(kFontCombo);

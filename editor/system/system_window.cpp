@@ -124,7 +124,9 @@ LRESULT cSystemPage::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   switch (message) {
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (!header || header->hwndFrom != m_hSheet) break;
+      // Only the sheet's notices (the sheet is the page's parent; the first
+      // page is shown before the sheet object knows its window).
+      if (!header || header->hwndFrom != GetParent(hwnd)) break;
       if (header->code == PSN_SETACTIVE) {
         UpdateEnables();
         result = 1;
