@@ -133,6 +133,15 @@ void GetCpuInfo(CpuInfo* info) {
 
 int GetDDIVersion() { return 9; }
 
+ULONGLONG GetAvailablePhysicalMemory() {
+  const std::string kb = ReadKey("/proc/meminfo", "MemAvailable", ':');
+  if (!kb.empty()) return static_cast<ULONGLONG>(std::strtoull(kb.c_str(), nullptr, 10)) * 1024;
+  struct sysinfo si {};
+  if (sysinfo(&si) != 0) return 0;
+  const ULONGLONG unit = si.mem_unit ? si.mem_unit : 1;
+  return (static_cast<ULONGLONG>(si.freeram) + si.bufferram) * unit;
+}
+
 int WriteSystemReport() {
   if (!*GetReportLogPath()) return 0;
   char os[256];
@@ -147,9 +156,7 @@ int WriteSystemReport() {
   struct sysinfo si {};
   if (sysinfo(&si) == 0) {
     const double unit = si.mem_unit ? si.mem_unit : 1;
-    double available = static_cast<double>(si.freeram + si.bufferram) * unit;
-    const std::string kb = ReadKey("/proc/meminfo", "MemAvailable", ':');
-    if (!kb.empty()) available = std::strtod(kb.c_str(), nullptr) * 1024.0;
+    const double available = static_cast<double>(GetAvailablePhysicalMemory());
     ReportLogF("Mem Total : %.3fMB", static_cast<double>(si.totalram) * unit / 1048576.0);
     ReportLogF("Mem Free : %3.fMB", available / 1048576.0);
   } else {

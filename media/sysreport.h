@@ -36,6 +36,10 @@ void GetOsName(char* text, int* major, int* minor);
 inline void GetOsVersion(char* text, int* major, int* minor) { GetOsName(text, major, minor); }
 BOOL IsOsVersion(int major, int minor);
 BOOL IsOsVersionAtLeast(int major, int minor);
+// The physical memory available to programs, in bytes (what the kernel
+// reckons can be taken without swapping; the free memory when it does not
+// tell); 0 when unknown.
+ULONGLONG GetAvailablePhysicalMemory();
 // Bytes free for the caller on the file system of the path (null: of the
 // current folder), at most 2147483647; 0 when unknown.
 DWORD GetDiskFree(const char* path);

@@ -649,6 +649,47 @@ Canvas WorldBack() {
   return c;
 }
 
+// A character sheet without characters yet, for the project's own.
+Canvas EmptyCharacter() { return Canvas(256, 480); }
+
+// The editor's toolbar pictures: 16 x 15 images side by side; the top-left
+// pixel is the clear colour.
+Canvas ToolBarPalette() {
+  Canvas c(48, 15);
+  // Block: a brick.
+  c.Fill(1, 2, 14, 12, RampColour(kRampBrown, 6));
+  c.Fill(1, 7, 14, 1, kInk);
+  c.Fill(7, 2, 1, 5, kInk);
+  c.Fill(4, 8, 1, 6, kInk);
+  c.Fill(11, 8, 1, 6, kInk);
+  c.Frame(1, 2, 14, 12, kInk);
+  // Character: a small figure.
+  c.Disc(24, 4, 3, kSkin);
+  c.Fill(21, 8, 7, 4, kBlue);
+  c.Fill(22, 12, 2, 3, kNavy);
+  c.Fill(25, 12, 2, 3, kNavy);
+  c.Outline(16, 0, 16, 15, kInk);
+  // Item: a coin.
+  c.Disc(40, 7, 6, kYellow);
+  c.Fill(39, 3, 2, 9, kOrange);
+  c.Outline(32, 0, 16, 15, kInk);
+  return c;
+}
+
+Canvas ToolBarTestPlay() {
+  Canvas c(32, 15);
+  // The stage: a play triangle.
+  for (int i = 0; i < 11; ++i) c.Fill(4, 2 + i, 1 + (i < 6 ? i : 10 - i) * 2, 1, kGreen);
+  c.Outline(0, 0, 16, 15, kInk);
+  // The whole game: the triangle over a world.
+  c.Disc(24, 7, 6, kSky);
+  c.Fill(21, 5, 4, 3, kGreen);
+  c.Fill(25, 9, 3, 2, kGreen);
+  for (int i = 0; i < 7; ++i) c.Fill(21, 4 + i, 1 + (i < 4 ? i : 6 - i) * 2, 1, kYellow);
+  c.Outline(16, 0, 16, 15, kInk);
+  return c;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::function<Canvas()>>> Pictures() {
@@ -664,6 +705,13 @@ std::vector<std::pair<std::string, std::function<Canvas()>>> Pictures() {
       {"bmp/WorldMapChip.bmp", WorldMapChip}, {"bmp/WorldEvent.bmp", WorldEvent},
       {"bmp/WorldBack.bmp", WorldBack},   {"bmp/back/Sky.bmp", SkyBack},
       {"bmp/back/Cave.bmp", CaveBack},
+      // What the editor draws with besides: the other character sheets,
+      // the second colour table and its toolbar pictures.
+      {"bmp/Character2.bmp", EmptyCharacter}, {"bmp/Character3.bmp", EmptyCharacter},
+      {"bmp/Character4.bmp", EmptyCharacter}, {"bmp/Character5.bmp", EmptyCharacter},
+      {"bmp/Character6.bmp", EmptyCharacter}, {"bmp/Character7.bmp", EmptyCharacter},
+      {"bmp/Character8.bmp", EmptyCharacter}, {"bmp/plt/Palette2.bmp", Palette},
+      {"e_bmp/ToolBar_Palette.bmp", ToolBarPalette}, {"e_bmp/ToolBar_TestPlay.bmp", ToolBarTestPlay},
   };
 }
 

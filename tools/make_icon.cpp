@@ -1,7 +1,8 @@
 // Writes the programs' icons as .ico files (32 x 32 and 16 x 16 pictures,
 // 32 bits with alpha and the 1-bit mask), drawn here from simple shapes so
 // that no picture has to be kept in the tree:
-//   make_icon game <out.ico>   a pale crescent moon on a night-blue disc
+//   make_icon game <out.ico>     a pale crescent moon on a night-blue disc
+//   make_icon editor <out.ico>   the moon over a tile of map cells, with a pencil
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +40,31 @@ Rgba GameIcon(double x, double y) {
   if (InCircle(x, y, 0.74, 0.70, 0.035) || InCircle(x, y, 0.80, 0.52, 0.025) ||
       InCircle(x, y, 0.62, 0.80, 0.02))
     c = Over({1, 1, 1, 1}, c);
+  return c;
+}
+
+bool InRect(double x, double y, double left, double top, double right, double bottom) {
+  return x >= left && x < right && y >= top && y < bottom;
+}
+
+Rgba EditorIcon(double x, double y) {
+  Rgba c{0, 0, 0, 0};
+  // Four map cells: two blocks and two of sky, with a grid between them.
+  if (InRect(x, y, 0.06, 0.30, 0.94, 0.94)) {
+    const bool lower = y >= 0.62, right = x >= 0.50;
+    c = lower ? Rgba{0.55, 0.36, 0.18, 1} : Rgba{0.10, 0.16, 0.38, 1};
+    if (lower && !right) c = Rgba{0.40, 0.62, 0.22, 1};
+    const bool line = std::fabs(x - 0.50) < 0.02 || std::fabs(y - 0.62) < 0.02 || x < 0.08 || x > 0.92 ||
+                      y < 0.32 || y > 0.92;
+    if (line) c = Rgba{0.92, 0.92, 0.92, 1};
+  }
+  // The moon in the sky cells.
+  if (InCircle(x, y, 0.30, 0.46, 0.11) && !InCircle(x, y, 0.35, 0.42, 0.09)) c = Over({1.0, 0.93, 0.62, 1}, c);
+  // A pencil across the top right, its point on the grid.
+  const double u = (x - y) / std::sqrt(2.0), v = (x + y) / std::sqrt(2.0);
+  if (std::fabs(u - 0.18) < 0.07 && v > 0.52 && v < 1.05) c = Over({0.98, 0.78, 0.20, 1}, c);
+  if (std::fabs(u - 0.18) < 0.07 - (0.52 - v) * 0.6 && v <= 0.52 && v > 0.40) c = Over({0.95, 0.85, 0.70, 1}, c);
+  if (std::fabs(u - 0.18) < 0.07 && v >= 1.05 && v < 1.13) c = Over({0.90, 0.45, 0.50, 1}, c);
   return c;
 }
 
@@ -106,13 +132,15 @@ std::vector<std::uint8_t> IconImage(const std::vector<std::uint8_t>& px, int siz
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || std::strcmp(argv[1], "game") != 0) {
-    std::fprintf(stderr, "usage: %s game out.ico\n", argv[0]);
+  const bool game = argc == 3 && std::strcmp(argv[1], "game") == 0;
+  const bool editor = argc == 3 && std::strcmp(argv[1], "editor") == 0;
+  if (!game && !editor) {
+    std::fprintf(stderr, "usage: %s game|editor out.ico\n", argv[0]);
     return 2;
   }
   const int sizes[] = {32, 16};
   std::vector<std::vector<std::uint8_t>> images;
-  for (int s : sizes) images.push_back(IconImage(Render(GameIcon, s), s));
+  for (int s : sizes) images.push_back(IconImage(Render(game ? Shape(GameIcon) : Shape(EditorIcon), s), s));
   std::vector<std::uint8_t> file;
   Put16(file, 0);
   Put16(file, 1);

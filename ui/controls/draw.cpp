@@ -1,7 +1,48 @@
 #include "ui/controls/draw.h"
 
+namespace {
+constexpr char kDrawProp[] = "CTRL_DRAW_CLASS";
+}
+
+LRESULT CTRL_DRAW_CLASS::ItemProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<CTRL_DRAW_CLASS*>(GetPropA(hwnd, kDrawProp));
+  if (!self || !self->m_lpOrgWndProc) return DefWindowProcA(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      const cGdiSurface& back = self->m_sfBack;
+      if (dc && back.m_hDC) BitBlt(dc, 0, 0, back.m_nWidth, back.m_nHeight, back.m_hDC, 0, 0, SRCCOPY);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_NCDESTROY: {
+      const WNDPROC original = self->m_lpOrgWndProc;
+      SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+      RemovePropA(hwnd, kDrawProp);
+      self->m_lpOrgWndProc = nullptr;
+      return CallWindowProcA(original, hwnd, message, wParam, lParam);
+    }
+    default:
+      return CallWindowProcA(self->m_lpOrgWndProc, hwnd, message, wParam, lParam);
+  }
+}
+
 void CTRL_DRAW_CLASS::Attach(DLG_CLASS* owner, const CTRL_DRAW_PARAM& param) {
   CTRL_CLASS::Attach(owner, static_cast<WORD>(param.m_nId));
+  if (m_hWnd) {
+    auto* previous = reinterpret_cast<CTRL_DRAW_CLASS*>(GetPropA(m_hWnd, kDrawProp));
+    if (!previous) {
+      m_lpOrgWndProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC));
+      SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CTRL_DRAW_CLASS::ItemProc));
+    } else if (previous != this) {
+      m_lpOrgWndProc = previous->m_lpOrgWndProc;
+      previous->m_lpOrgWndProc = nullptr;
+    }
+    SetPropA(m_hWnd, kDrawProp, reinterpret_cast<HANDLE>(this));
+  }
   m_sfWindow.Release();
   m_sfWindow.AttachWindowDC(m_hWnd);
   int width = 0, height = 0;
@@ -25,6 +66,15 @@ void CTRL_DRAW_CLASS::Attach(DLG_CLASS* owner, const CTRL_DRAW_PARAM& param) {
   }
   m_sfBack.Release();
   if (width > 0 && height > 0) m_sfBack.Create(width, height, 32, 0);
+}
+
+CTRL_DRAW_CLASS::~CTRL_DRAW_CLASS() {
+  // An item that outlives its control paints as it did before.
+  if (m_hWnd && m_lpOrgWndProc && IsWindow(m_hWnd) &&
+      GetPropA(m_hWnd, kDrawProp) == reinterpret_cast<HANDLE>(this)) {
+    SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_lpOrgWndProc));
+    RemovePropA(m_hWnd, kDrawProp);
+  }
 }
 
 void CTRL_DRAW_CLASS::MoveTo(int x, int y) {

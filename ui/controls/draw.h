@@ -31,10 +31,16 @@ class CTRL_DRAW_CLASS : public CTRL_CLASS {
     CTRL_CLASS::operator=(other);
     return *this;
   }
+  ~CTRL_DRAW_CLASS() override;
 
+  // Binds the item; from then on the item paints itself from the back
+  // buffer, so what was presented survives every repaint of the dialog.
   void Attach(DLG_CLASS* owner, const CTRL_DRAW_PARAM& param);
   // Moves the item to (x, y) of the owner's client area, keeping its size.
   void MoveTo(int x, int y);
   // Copies the back buffer to the screen.
   void Present();
+
+ private:
+  static LRESULT ItemProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };

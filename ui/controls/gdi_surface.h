@@ -70,10 +70,12 @@ class cGdiSurface {
   // Bytes from one row of pixels to the next.
   int Pitch() const { return static_cast<int>(m_Bitmap.bmWidthBytes); }
   int BytesPerPixel() const { return m_Bitmap.bmBitsPixel / 8; }
+  // Makes the mask from the pixels again (the loader does it for a picture;
+  // a surface drawn by the program asks for it when done).
+  void BuildMask();
 
  private:
   void MirrorCells();
-  void BuildMask();
 };
 
 struct EditorPaletteEntry {

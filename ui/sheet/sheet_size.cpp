@@ -89,8 +89,9 @@ void cSheetSizeSheet::Measure() {
   if (height > 0) g_dSheetRateY = kSheetReferenceHeight / height;
 }
 
-void CalibrateSheetRates(WND_BASE_CLASS* mainWindow, cWndManager* manager, cSheetSizeSheet** slot) {
-  if (!LoadSheetRates()) {
+int CalibrateSheetRates(WND_BASE_CLASS* mainWindow, cWndManager* manager, cSheetSizeSheet** slot) {
+  const int kept = LoadSheetRates();
+  if (!kept) {
     SafeDelete(*slot);
     *slot = new (std::nothrow) cSheetSizeSheet(1, mainWindow, manager, slot);
     if (!*slot) {
@@ -103,6 +104,7 @@ void CalibrateSheetRates(WND_BASE_CLASS* mainWindow, cWndManager* manager, cShee
     SaveSheetRates();
   }
   ReportLogF("Sheet Rate = (%lf,%lf)", g_dSheetRateX, g_dSheetRateY);
+  return kept;
 }
 
 // ---- stored rates ----

@@ -39,8 +39,9 @@ class cSheetSizeSheet : public cPropSheet {
 // The start-up calibration, once the main window exists: the kept rates
 // when they were measured on this system, else a calibration sheet is
 // measured in `slot` (and closed again) and the rates are kept.  The
-// rates go to the report log either way.
-void CalibrateSheetRates(WND_BASE_CLASS* mainWindow, cWndManager* manager, cSheetSizeSheet** slot);
+// rates go to the report log either way.  1 when the kept rates were
+// taken, 0 when they were measured.
+int CalibrateSheetRates(WND_BASE_CLASS* mainWindow, cWndManager* manager, cSheetSizeSheet** slot);
 
 // The icon-title font's face name and size, part of the facts the rates
 // were measured under.

@@ -1,0 +1,28 @@
+// The map view's chip drawing, shared by the palette windows, the database
+// pages and the flow editors: a block, character, item or mark chip drawn
+// from the editor's pictures onto a GDI surface, full size (32 x 32 at
+// (x, y)) or half size (16 x 16 in the top-right quarter of the cell).
+#pragma once
+
+#include "data/block.h"
+#include "data/chara.h"
+#include "data/item.h"
+#include "ui/controls/gdi_surface.h"
+
+// Owner kinds of DrawChip.
+enum : int { kChipOwnerBlock = 0, kChipOwnerChara = 1, kChipOwnerItem = 2 };
+
+void DrawChip(cGdiSurface& surface, int x, int y, int ownerKind, int sheetKind, int chip, int frame,
+              const cEdChara* owner, int markFlag, int markChip, int half);
+void DrawBlockGraphic(cGdiSurface& surface, int x, int y, const cEdBlock& block, int half);
+void DrawCharaGraphic(cGdiSurface& surface, int x, int y, const cEdChara& chara, int half);
+void DrawItemGraphic(cGdiSurface& surface, int x, int y, const cEdItem& item, int half);
+void DrawMark(cGdiSurface& surface, int x, int y, int markChip, int half);
+
+// The steps of the map drawing.
+void DrawBlockLayer(cGdiSurface& surface, int width, int height, int firstColumn, int firstRow);
+void DrawCharaLayer(cGdiSurface& surface, int width, int height, int firstColumn, int firstRow);
+void DrawItemLayer(cGdiSurface& surface, int width, int height, int firstColumn, int firstRow);
+void DrawGrid(cGdiSurface& surface, int width, int height);
+void DrawCentreLines(cGdiSurface& surface);
+void DrawScrollLimits(cGdiSurface& surface, int firstColumn, int firstRow);
