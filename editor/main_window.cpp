@@ -13,6 +13,7 @@
 #include "editor/app_window.h"
 #include "editor/stage_edit.h"
 #include "editor/stage_options.h"
+#include "editor/system/system_window.h"
 #include "editor/test_play.h"
 #include "platform/win/commctrl/bars.h"
 #include "platform/win/input.h"
@@ -42,7 +43,7 @@ constexpr WPARAM kIconSmall = 0;
 // The commands of windows that are not built yet.
 constexpr WORD kNotYetAvailable[] = {
     kCmdNew,          kCmdNewKey,           kCmdStageSettings, kCmdDatabase, kCmdWorldMap,
-    kCmdSystemSettings, kCmdProjectOptions, kCmdBitmapConvert,
+    kCmdProjectOptions, kCmdBitmapConvert,
 };
 
 // Menu items enabled in every state, and those that need an open stage.
@@ -541,6 +542,9 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case kCmdStageOptions:
       RunStageOptions();
+      break;
+    case kCmdSystemSettings:
+      OpenSystemSettings(this, m_lpWndManager, &m_lpSystemSettingsWnd);
       break;
     case kCmdTestPlay:
     case kCmdTestPlayKey:

@@ -8,6 +8,7 @@
 #include "data/msgbox.h"
 #include "data/paths.h"
 #include "data/system.h"
+#include "editor/main_window.h"
 #include "editor/system/system_pages.h"
 #include "media/bgm.h"
 #include "platform/win/commctrl/propsheet.h"
@@ -32,10 +33,11 @@ constexpr std::array<DLGPROC, sizeof...(N)> MakePageProcs(std::integer_sequence<
 }
 constexpr auto kPageProcs = MakePageProcs(std::make_integer_sequence<int, kSystemPageCount>{});
 
-// The main window hears of the closed sheet; the music previewed on page
-// "3" stops first.
+// The music previewed on page "3" stops, and the main window hears of the
+// closed sheet (it shows and enables the other windows again).
 void SystemSettingsClosed() {
   g_Bgm.Stop();
+  if (g_lpMainWindow) g_lpMainWindow->OnSystemSettingsClosed();
 }
 
 }  // namespace
@@ -187,7 +189,7 @@ void cSystemPage::EnableItem(unsigned id, bool enable) {
 // ---- sheet ------------------------------------------------------------------------
 
 cSystemSettingsWindow::cSystemSettingsWindow(int modeless, WND_BASE_CLASS* parent, cWndManager* manager,
-                                             cSystemSettingsWindow** slot)
+                                             cPropSheet** slot)
     : cPropSheet(modeless, parent, manager) {
   m_lpListKey = this;
   if (manager) manager->AddSheet(this, slot);
@@ -235,14 +237,15 @@ bool cSystemSettingsWindow::Apply() {
   return false;
 }
 
-void OpenSystemSettings(WND_BASE_CLASS* mainWindow, cWndManager* manager, cSystemSettingsWindow** slot) {
+void OpenSystemSettings(WND_BASE_CLASS* mainWindow, cWndManager* manager, cPropSheet** slot) {
   manager->ShowAll(0);
   manager->EnableAll(0);
   SafeDelete(*slot);
-  *slot = new (std::nothrow) cSystemSettingsWindow(1, mainWindow, manager, slot);
-  if (!*slot) {
+  auto* sheet = new (std::nothrow) cSystemSettingsWindow(1, mainWindow, manager, slot);
+  *slot = sheet;
+  if (!sheet) {
     ReportOutOfMemory();
     return;
   }
-  (*slot)->Create();
+  sheet->Create();
 }

@@ -109,7 +109,7 @@ class cSystemSettingsWindow : public cPropSheet {
   // Listed with the window manager together with `slot`, the main window's
   // pointer to the sheet, which the manager clears when it deletes the
   // sheet the user closed.
-  cSystemSettingsWindow(int modeless, WND_BASE_CLASS* parent, cWndManager* manager, cSystemSettingsWindow** slot);
+  cSystemSettingsWindow(int modeless, WND_BASE_CLASS* parent, cWndManager* manager, cPropSheet** slot);
   ~cSystemSettingsWindow() override;
 
   // Makes the ten pages and the sheet window, titled "システムの設定".  A
@@ -130,6 +130,6 @@ class cSystemSettingsWindow : public cPropSheet {
 };
 
 // The main window's command: hides and disables the other modeless windows,
-// deletes a sheet left in `slot` from an earlier opening, makes a new one
-// there and creates it.
-void OpenSystemSettings(WND_BASE_CLASS* mainWindow, cWndManager* manager, cSystemSettingsWindow** slot);
+// deletes a sheet left in `slot` (the main window's) from an earlier
+// opening, makes a new one there and creates it.
+void OpenSystemSettings(WND_BASE_CLASS* mainWindow, cWndManager* manager, cPropSheet** slot);

@@ -20,7 +20,7 @@ void KeepPicture(HWND hwnd, const std::string& name) {
 TEST_F(SystemSheetTest, EveryPageShowsItsControlsReadably) {
   Open();
   char title[64] = {};
-  GetWindowTextA(sheet_->m_hSheetWnd, title, sizeof title);
+  GetWindowTextA(sheet()->m_hSheetWnd, title, sizeof title);
   EXPECT_STREQ(title, "システムの設定");
   for (int i = 0; i < kSystemPageCount; ++i) {
     SCOPED_TRACE(testing::Message() << "tab " << i + 1);
@@ -32,8 +32,8 @@ TEST_F(SystemSheetTest, EveryPageShowsItsControlsReadably) {
     ExpectReadableLayout(page->m_hWnd);
     // The editor's idle pass redraws the page shown (page "1" its font
     // sample).
-    sheet_->RedrawCurPage();
-    KeepPicture(sheet_->m_hSheetWnd, "system_page" + std::to_string(i + 1) + ".png");
+    sheet()->RedrawCurPage();
+    KeepPicture(sheet()->m_hSheetWnd, "system_page" + std::to_string(i + 1) + ".png");
   }
   EXPECT_FALSE(g_bErrorStop);
   EXPECT_TRUE(host_->Boxes().empty());

@@ -74,7 +74,7 @@ class SystemSheetTest : public ::testing::Test {
     ASSERT_NE(owner_->m_hWnd, nullptr);
   }
   void TearDown() override {
-    SafeDelete(sheet_);
+    SafeDelete(slot_);
     owner_.reset();
     UnhookKeyboard();
     windriver::Pump();
@@ -85,18 +85,18 @@ class SystemSheetTest : public ::testing::Test {
   }
 
   void Open() {
-    OpenSystemSettings(owner_.get(), &manager_, &sheet_);
+    OpenSystemSettings(owner_.get(), &manager_, &slot_);
     windriver::Pump();
-    ASSERT_NE(sheet_, nullptr);
-    ASSERT_NE(sheet_->m_hSheetWnd, nullptr);
+    ASSERT_NE(slot_, nullptr);
+    ASSERT_NE(sheet()->m_hSheetWnd, nullptr);
   }
   // Shows tab `index` (its page is made the first time).
   cSystemPage* Show(int index) {
-    sheet_->SetCurPage(index);
+    sheet()->SetCurPage(index);
     windriver::Pump();
     return Page(index);
   }
-  cSystemPage* Page(int index) { return static_cast<cSystemPage*>(sheet_->m_vecPages.At(index)); }
+  cSystemPage* Page(int index) { return static_cast<cSystemPage*>(sheet()->m_vecPages.At(index)); }
   HWND Item(int page, int id) { return GetDlgItem(Page(page)->m_hWnd, id); }
 
   // A user's click on a check box, a choice in a combo box, typing into an
@@ -135,11 +135,11 @@ class SystemSheetTest : public ::testing::Test {
   bool Enabled(int page, int id) { return IsWindowEnabled(Item(page, id)) != FALSE; }
 
   void Press(WPARAM button) {
-    SendMessageA(sheet_->m_hSheetWnd, PSM_PRESSBUTTON, button, 0);
+    SendMessageA(sheet()->m_hSheetWnd, PSM_PRESSBUTTON, button, 0);
     windriver::Pump();
   }
   bool ApplyEnabled() {
-    return IsWindowEnabled(GetDlgItem(sheet_->m_hSheetWnd, IDD_PROPSHEET_APPLYNOW)) != FALSE;
+    return IsWindowEnabled(GetDlgItem(sheet()->m_hSheetWnd, IDD_PROPSHEET_APPLYNOW)) != FALSE;
   }
   // The next message of the main loop: a closed sheet is destroyed and its
   // slot emptied.
@@ -154,7 +154,7 @@ class SystemSheetTest : public ::testing::Test {
   void Close(WPARAM button) {
     Press(button);
     PassOneMessage();
-    ASSERT_EQ(sheet_, nullptr);
+    ASSERT_EQ(slot_, nullptr);
   }
 
   // The bytes a record of these values is saved as.
@@ -185,7 +185,9 @@ class SystemSheetTest : public ::testing::Test {
   HeadlessBackend* host_ = nullptr;
   cWndManager manager_;
   std::unique_ptr<OwnerWindow> owner_;
-  cSystemSettingsWindow* sheet_ = nullptr;
+  // The owner's slot, as the main window's.
+  cPropSheet* slot_ = nullptr;
+  cSystemSettingsWindow* sheet() { return static_cast<cSystemSettingsWindow*>(slot_); }
 };
 
 }  // namespace systemtest

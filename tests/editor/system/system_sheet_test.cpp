@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/main_window.h"
 #include "platform/audio/mixer.h"
 #include "tests/editor/system/layout_checks.h"
 #include "tests/editor/system/system_sheet_fixture.h"
@@ -24,12 +25,12 @@ TEST_F(SystemSheetTest, OpeningHidesTheOtherWindowsAndAgainReplacesTheSheet) {
   Show(4);
   Type(4, 1376, u8"面");
   Press(PSBTN_APPLYNOW);
-  HWND first = sheet_->m_hSheetWnd;
+  HWND first = sheet()->m_hSheetWnd;
 
   Open();
   EXPECT_FALSE(IsWindow(first));
   ASSERT_EQ(manager_.m_vecSheet.size(), 1u);
-  EXPECT_EQ(manager_.m_vecSheet[0].sheet, sheet_);
+  EXPECT_EQ(manager_.m_vecSheet[0].sheet, slot_);
   Show(4);
   EXPECT_EQ(Text(4, 1376), "面");
   Close(PSBTN_CANCEL);
@@ -82,7 +83,7 @@ TEST_F(SystemSheetTest, AFailedSaveIsReportedAndKeepsTheSheetChanged) {
   // OK keeps the sheet open so that nothing is taken for saved.
   Press(PSBTN_OK);
   PassOneMessage();
-  ASSERT_NE(sheet_, nullptr);
+  ASSERT_NE(slot_, nullptr);
   EXPECT_EQ(host_->Boxes().size(), 2u);
   EXPECT_TRUE(ApplyEnabled());
 
@@ -284,6 +285,42 @@ TEST_F(DescriptionTest, DefaultButtonRestoresTheWholeTextUncut) {
   });
   EXPECT_EQ(g_System.m_strDescription, standard);
   Close(PSBTN_CANCEL);
+}
+
+}  // namespace
+}  // namespace systemtest
+
+namespace systemtest {
+namespace {
+
+// With the editor's main window: its menu command opens the sheet in its
+// slot, and the closed sheet shows and enables the main window again.
+TEST_F(SystemSheetTest, TheMainWindowOpensItAndHearsOfItsClose) {
+  auto* main = new cMainWindow(nullptr, &manager_);
+  g_lpMainWindow = main;
+  main->CreateModeless(0, 1);
+  windriver::Pump();
+  ASSERT_NE(main->m_hWnd, nullptr);
+  host_->ClearRecords();
+
+  SendMessageA(main->m_hWnd, WM_COMMAND, kCmdSystemSettings, 0);
+  windriver::Pump();
+  auto* sheet = static_cast<cSystemSettingsWindow*>(main->m_lpSystemSettingsWnd);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet->m_hSheetWnd, nullptr);
+  EXPECT_EQ(GetParent(sheet->m_hSheetWnd), main->m_hWnd);
+  EXPECT_FALSE(IsWindowVisible(main->m_hWnd));
+  EXPECT_NE(GetWindowLongPtrA(main->m_hWnd, GWL_STYLE) & WS_DISABLED, 0);
+
+  SendMessageA(sheet->m_hSheetWnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  windriver::Pump();
+  PassOneMessage();
+  EXPECT_EQ(main->m_lpSystemSettingsWnd, nullptr);
+  EXPECT_TRUE(IsWindowVisible(main->m_hWnd));
+  EXPECT_EQ(GetWindowLongPtrA(main->m_hWnd, GWL_STYLE) & WS_DISABLED, 0);
+  EXPECT_TRUE(host_->Boxes().empty());
+  EXPECT_FALSE(g_bErrorStop);
+  delete main;
 }
 
 }  // namespace
