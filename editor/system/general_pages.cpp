@@ -79,7 +79,9 @@ void cSystemGeneralPage::Redraw() {
     surface.CreateFont(m_vFontNames.At(font).GetStr(), 0, 16);
     surface.DrawText(0, 1, kFontSampleText, RGB(255, 255, 255), TRANSPARENT);
   }
-  m_Draw.m_Ctrl.Present();
+  // The item copies the surface when it paints next, after whatever the
+  // page paints around it.
+  InvalidateRect(m_Draw.m_Ctrl.m_hWnd, nullptr, FALSE);
 }
 
 // ---- page "2" ---------------------------------------------------------------------

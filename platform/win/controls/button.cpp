@@ -159,7 +159,8 @@ void Paint(HWND hwnd) {
       DrawFocusRect(dc, &focus);
     }
   } else if (type == BS_GROUPBOX) {
-    FillRect(dc, &rc, brush);
+    // Only the frame and the title: the inside belongs to the items the box
+    // groups, which may have painted before it.
     SIZE size{};
     GetTextExtentPoint32A(dc, "X", 1, &size);
     RECT frame{rc.left, rc.top + size.cy / 2, rc.right, rc.bottom};
