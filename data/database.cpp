@@ -113,12 +113,5 @@ void cEdDatabase::FixNoneEntries() {
 
 std::int16_t cEdDatabase::SumSwordTime(int index) const {
   if (index < 0 || index >= m_vecSwordType.GetSize()) return 0;
-  // Summed in a wide integer so that no number of display times can wrap
-  // the total.
-  long long sum = 0;
-  for (const cEdSwordPos& pos : m_vecSwordType[static_cast<size_t>(index)].m_vecPos) {
-    sum += static_cast<std::int16_t>(static_cast<std::uint16_t>(pos.m_nTime & 0xFFFF));
-    if (sum > 9999) sum = 9999;
-  }
-  return static_cast<std::int16_t>(std::max<long long>(sum, INT16_MIN));
+  return SumDisplayTimes(m_vecSwordType[static_cast<size_t>(index)].m_vecPos);
 }

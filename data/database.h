@@ -7,6 +7,7 @@
 // database entries by their index in the list.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "data/anime.h"
@@ -54,6 +55,28 @@ BOOL SaveRecordList(cVector<T>& list, const char* path) {
   return CloseRecordFile(file);
 }
 
+// Run times shown and kept in tenths of a second are 16-bit values held at
+// 9999 (a little under 17 minutes): a longer time is 9999, and a time below
+// the 16-bit range stays at its lowest value.
+constexpr long long kMaxDisplayTime = 9999;
+inline std::int16_t HoldDisplayTime(long long time) {
+  if (time > kMaxDisplayTime) return static_cast<std::int16_t>(kMaxDisplayTime);
+  return static_cast<std::int16_t>(time < INT16_MIN ? INT16_MIN : time);
+}
+// The run time of a list of steps (sword positions, animation frame steps,
+// effect frames): the sum of their display times m_nTime, each taken as a
+// signed 16-bit value, the running sum held at 9999 whenever it passes 9999.
+// The sum is kept in a wide integer, so no number of steps can wrap it.
+template <class Steps>
+std::int16_t SumDisplayTimes(const Steps& steps) {
+  long long sum = 0;
+  for (const auto& step : steps) {
+    sum += static_cast<std::int16_t>(static_cast<std::uint16_t>(step.m_nTime & 0xFFFF));
+    if (sum > kMaxDisplayTime) sum = kMaxDisplayTime;
+  }
+  return HoldDisplayTime(sum);
+}
+
 class cEdDatabase : public cRecord {
  public:
   static constexpr int kListCount = 10;
@@ -85,10 +108,8 @@ class cEdDatabase : public cRecord {
   // Entry 0 of the character-effect and screen-effect lists is the none
   // entry: its kind is set to 0.
   void FixNoneEntries();
-  // Run time of a sword type in tenths of a second: the sum of its
-  // positions' display times, each taken as a signed 16-bit value, the
-  // running sum held at 9999 whenever it passes 9999; 0 for an index outside
-  // the list.  A sum below the 16-bit range stays at its lowest value.
+  // Run time of a sword type in tenths of a second: SumDisplayTimes of its
+  // positions; 0 for an index outside the list.
   std::int16_t SumSwordTime(int index) const;
 };
 

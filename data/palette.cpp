@@ -235,14 +235,14 @@ void SetDefaultInheritance(cEdItem& entry, int kind, int source, int parentIndex
 
 // ---- range operations -------------------------------------------------------------------
 
-void MoveBlocks(cVector<cEdBlock>& list, int first, int last, int destination, int mode) {
-  MovePaletteEntries(list, first, last, destination, mode);
+bool MoveBlocks(cVector<cEdBlock>& list, int first, int last, int destination, int mode) {
+  return MovePaletteEntries(list, first, last, destination, mode);
 }
-void MoveCharas(cVector<cEdChara>& list, int first, int last, int destination, int mode) {
-  MovePaletteEntries(list, first, last, destination, mode);
+bool MoveCharas(cVector<cEdChara>& list, int first, int last, int destination, int mode) {
+  return MovePaletteEntries(list, first, last, destination, mode);
 }
-void MoveItems(cVector<cEdItem>& list, int first, int last, int destination, int mode) {
-  MovePaletteEntries(list, first, last, destination, mode);
+bool MoveItems(cVector<cEdItem>& list, int first, int last, int destination, int mode) {
+  return MovePaletteEntries(list, first, last, destination, mode);
 }
 
 // ---- stage palette files --------------------------------------------------------------------

@@ -121,35 +121,42 @@ enum : int {
 // Works on entries first .. last of a palette list.  Copy and insert puts
 // copies of the range at destination (in front of the entry there).  Delete
 // removes the range.  Move puts the range in front of the entry that had the
-// number `destination`; a destination inside the range (or right after its
-// first entry) changes nothing.  A range reaching past the list's end stops
-// at the end.  No reference is renumbered: parents and obtained items keep
-// their indices, which then name whatever entry holds that position.
+// number `destination`; a destination of first, first + 1 or last + 1
+// leaves the list as it is.  A range reaching past the list's end stops at
+// the end; an empty range (last below first) changes nothing.  No reference
+// is renumbered: parents and obtained items keep their indices, which then
+// name whatever entry holds that position.
+// Returns false, changing nothing, for a request that has no sound result: a
+// first entry outside the list, an unknown mode, a negative destination, or
+// a move into its own range (first + 2 .. last).
 template <class T>
-void MovePaletteEntries(cVector<T>& list, int first, int last, int destination, int mode) {
+bool MovePaletteEntries(cVector<T>& list, int first, int last, int destination, int mode) {
   const int size = list.GetSize();
-  if (first < 0 || first >= size) return;
+  if (first < 0 || first >= size) return false;
+  if (mode != kRangeDelete && mode != kRangeCopyInsert && mode != kRangeMove) return false;
+  if (mode != kRangeDelete && destination < 0) return false;
   if (last >= size) last = size - 1;
   const int n = last - first + 1;
-  if (n <= 0) return;
+  if (n <= 0) return true;
   if (mode == kRangeDelete) {
     list.Erase(first, n);
-    return;
+    return true;
   }
-  if (mode != kRangeCopyInsert && mode != kRangeMove) return;
-  if (mode == kRangeMove && destination >= first && destination <= last + 1) return;
+  if (mode == kRangeMove && destination >= first + 2 && destination <= last) return false;
+  if (mode == kRangeMove && destination >= first && destination <= last + 1) return true;
   cVector<T> copies(list.begin() + first, list.begin() + first + n);
   if (mode == kRangeCopyInsert) {
     for (int j = 0; j < n; ++j) list.Insert(destination + j, copies[static_cast<size_t>(j)]);
-    return;
+    return true;
   }
   list.Erase(first, n);
   const int at = destination < first ? destination : destination - n;
   for (int j = 0; j < n; ++j) list.Insert(at + j, copies[static_cast<size_t>(j)]);
+  return true;
 }
-void MoveBlocks(cVector<cEdBlock>& list, int first, int last, int destination, int mode);
-void MoveCharas(cVector<cEdChara>& list, int first, int last, int destination, int mode);
-void MoveItems(cVector<cEdItem>& list, int first, int last, int destination, int mode);
+bool MoveBlocks(cVector<cEdBlock>& list, int first, int last, int destination, int mode);
+bool MoveCharas(cVector<cEdChara>& list, int first, int last, int destination, int mode);
+bool MoveItems(cVector<cEdItem>& list, int first, int last, int destination, int mode);
 
 // ---- stage palette files ------------------------------------------------------------------
 // Reads a stage palette file into the three lists (each entry read with the

@@ -331,7 +331,7 @@ std::vector<RangeCase> RangeCases() {
 }
 
 template <class T>
-void CheckRangeOperation(void (*op)(cVector<T>&, int, int, int, int)) {
+void CheckRangeOperation(bool (*op)(cVector<T>&, int, int, int, int)) {
   for (const auto& c : RangeCases()) {
     cVector<T> list(static_cast<size_t>(c.size));
     for (int i = 0; i < c.size; ++i) list[static_cast<size_t>(i)].m_strName = std::to_string(i).c_str();
