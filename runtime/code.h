@@ -13,6 +13,11 @@
 // read when the word is read, before any reduction.  An assignment clamps the
 // value to the range of what it writes.
 //
+// The grammar is data/code_lang.* (shared with the editor's checker); this
+// is its target in the game: words read and write the running character, its
+// targets, the first hero, the common and stage variables, the current flow
+// variables and the play scene's values.
+//
 // Errors (an unmatched parenthesis, a bad rand, an unknown object, a bad
 // assignment, a division by zero, an operator without an operand, a variable
 // number outside its list, a status of no character) set g_bCodeError and end
@@ -23,36 +28,9 @@
 #include <cstdint>
 #include <string>
 
+#include "data/code_lang.h"
+
 class cChara;
-
-// The name tables, each ended by an empty text; a name's position is its number.
-extern const char* const g_aszCodeFunc[];
-extern const char* const g_aszCodeOp[];
-extern const int g_anCodeOpPass[];
-extern const char* const g_aszCodeObject[];
-extern const char* const g_aszCodeScope[];
-extern const char* const g_aszCodeFlowVar[];
-extern const char* const g_aszCodeStatus[];
-extern const char* const g_aszCodeSystem[];
-
-// One evaluated word.
-struct CodeToken {
-  enum Kind { kConst = 0, kVariable = 1, kFlowVar = 2, kStatus = 3, kSystem = 4, kOperator = 5 };
-  CodeToken() = default;
-  // A constant or a result: no target, 32 bits, −999999..999999.
-  CodeToken(std::int32_t value, void* target, int kind) : m_nKind(kind), m_nValue(value), m_lpTarget(target) {}
-
-  int m_nKind = kConst;
-  std::int32_t m_nValue = 0;
-  void* m_lpTarget = nullptr;  // the stored value; null for constants, results and operators
-  int m_nWidth = 32;           // 8, 16 or 32 bits, signed
-  int m_nOp = 0;
-  std::int32_t m_nMin = -999999;
-  std::int32_t m_nMax = 999999;
-  int m_nStatus = 0;
-  int m_nSystem = 0;
-  cChara* m_lpChara = nullptr;
-};
 
 // Set by every error; cleared by RunCode.
 extern bool g_bCodeError;
@@ -75,7 +53,3 @@ const std::string& LastCodeError();
 // inside its dialog bracket; by default (and in tests) through ErrorBox.
 using CodeErrorReporter = void (*)(const char* text);
 void SetCodeErrorReporter(CodeErrorReporter reporter);
-
-// atoi as the language reads numbers: leading blanks, a sign and decimal
-// digits; anything else ends the number.  A number beyond 32 bits saturates.
-std::int32_t CodeAtoi(const char* text);

@@ -52,6 +52,8 @@ seed() {  # target, files or folders...
 for target in "${TARGETS[@]}"; do seed "$target" "$SEEDS/$target"; done
 # Seeds kept in the tree (fuzz/seeds/<target>/), for files no template holds.
 for target in "${TARGETS[@]}"; do seed "$target" "$ROOT/fuzz/seeds/$target"; done
+# The converter reads the same pictures as the bitmap reader.
+seed bitmap_convert "$SEEDS/bitmap"
 # Seeds from the default project template.
 seed system "$TEMPLATE/System.dat"
 seed worldmap "$TEMPLATE/WorldMap.dat"

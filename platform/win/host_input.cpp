@@ -10,7 +10,9 @@
 
 #include "platform/base/sjis.h"
 #include "platform/thread/clock.h"
+#include "platform/fs/files.h"
 #include "platform/win/controls/standard_bars.h"
+#include "platform/win/drop.h"
 #include "platform/win/focus.h"
 #include "platform/win/hooks.h"
 #include "platform/win/menu.h"
@@ -332,4 +334,31 @@ void HostComposition(HWND top, const char* utf8, int cursor) {
     wininput::SetComposition(ImeComposition{});
     PostMessageA(before.hwnd ? before.hwnd : target, WM_IME_ENDCOMPOSITION, 0, 0);
   }
+}
+
+void HostFilesDropped(HWND top, const std::vector<std::string>& hostPaths, int x, int y) {
+  if (!IsTopLevel(top) || !IsWindowEnabled(top) || hostPaths.empty()) return;
+  POINT screen{};
+  HWND target = top;
+  if (x >= 0 && y >= 0) {
+    screen = ScreenPoint(top, x, y);
+    if (HWND under = HitTest(top, screen)) target = under;
+  } else {
+    ClientToScreen(top, &screen);
+  }
+  while (target != top && !(GetWindowLongPtrA(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)) {
+    HWND parent = GetParent(target);
+    if (!parent) return;
+    target = parent;
+  }
+  if (!(GetWindowLongPtrA(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)) return;
+  std::vector<std::string> paths;
+  paths.reserve(hostPaths.size());
+  for (const std::string& path : hostPaths) paths.push_back(WinPathFromHost(path));
+  POINT pt = screen;
+  ScreenToClient(target, &pt);
+  RECT client{};
+  GetClientRect(target, &client);
+  HDROP drop = windrop::MakeDrop(std::move(paths), pt, PtInRect(&client, pt) != 0);
+  if (!PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) DragFinish(drop);
 }

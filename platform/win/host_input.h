@@ -11,6 +11,9 @@
 // a menu bar (the point (0, 0) is then the top left of the menu bar).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/base/wintypes.h"
 
 // The desktop moved or resized the window (client area in screen coordinates).
@@ -42,3 +45,11 @@ void HostText(HWND top, const char* utf8);
 // Input-method composition in progress (UTF-8, empty when it ended) with the
 // cursor position in characters.
 void HostComposition(HWND top, const char* utf8, int cursor);
+
+// Files dropped from the desktop (host paths, UTF-8) at a point of the area
+// the desktop shows of the window, or with x < 0 when the desktop gave no
+// point (the window itself is then the target).  The deepest window under
+// the point that accepts files, or the nearest of its ancestors that does,
+// gets WM_DROPFILES (platform/win/drop.h); a drop that no window accepts,
+// or onto a window that a modal window disables, is refused.
+void HostFilesDropped(HWND top, const std::vector<std::string>& hostPaths, int x, int y);

@@ -161,6 +161,13 @@ void Wheel(HWND hwnd, int delta) {
   Pump();
 }
 
+void DropFiles(HWND hwnd, const std::vector<std::string>& hostPaths, int x, int y) {
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  if (x >= 0 && y >= 0) top = TopAndPoint(hwnd, &x, &y);
+  HostFilesDropped(top, hostPaths, x, y);
+  Pump();
+}
+
 void MouseLeave() {
   HostMouseLeft();
   Pump();

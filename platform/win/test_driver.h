@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/base/wintypes.h"
@@ -31,6 +32,9 @@ void DoubleClick(HWND hwnd, int x, int y);
 void Wheel(HWND hwnd, int delta);
 // The pointer leaves every window of the program.
 void MouseLeave();
+// Files (host paths) dropped from the desktop at a point of the window's
+// client area, or with x < 0 onto its top-level window without a point.
+void DropFiles(HWND hwnd, const std::vector<std::string>& hostPaths, int x = -1, int y = -1);
 
 // Keys and text go to the focus window of the calling thread's active
 // window (or to `top` when given).

@@ -105,6 +105,11 @@ class Recording : public HostInputTarget {
   void Composition(HWND top, const char* utf8, int cursor) override {
     Add("compose", top, std::string(utf8) + "|" + std::to_string(cursor));
   }
+  void FilesDropped(HWND top, const std::vector<std::string>& paths) override {
+    std::string all;
+    for (const std::string& p : paths) all += (all.empty() ? "" : ";") + p;
+    Add("drop", top, all);
+  }
 
  private:
   static std::string XY(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
@@ -168,7 +173,16 @@ SDL_Event TextEvent(Uint32 type, const char8_t* utf8, int start = 0) {
   return e;
 }
 
+SDL_Event DropEvent(char* file, Uint32 window = 7) {
+  SDL_Event e{};
+  e.type = SDL_DROPFILE;
+  e.drop.windowID = window;
+  e.drop.file = file;
+  return e;
+}
+
 TEST(SdlEvents, EventsBecomeHostInput) {
+  static char droppedFile[] = "/tmp/a.bmp";
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
   motion.motion.windowID = 7;
@@ -215,8 +229,11 @@ TEST(SdlEvents, EventsBecomeHostInput) {
       {WindowEvent(SDL_WINDOWEVENT_EXPOSED), "exposed 112"},
       {WindowEvent(SDL_WINDOWEVENT_LEAVE), "left"},
       {WindowEvent(SDL_WINDOWEVENT_SHOWN), ""},
+      {DropEvent(droppedFile), "drop 112 /tmp/a.bmp"},
+      {DropEvent(nullptr), ""},
       // Another program's window, or one the backend does not know.
       {WindowEvent(SDL_WINDOWEVENT_CLOSE, 0, 0, 8), ""},
+      {DropEvent(droppedFile, 8), ""},
   };
   for (const Case& c : cases) {
     Recording target;

@@ -147,6 +147,8 @@ void SdlBackend::PumpEvents() {
     }
     SdlJoystickHandleEvent(event);
     TranslateSdlEvent(event, context, WindowLayerInput());
+    // The dropped file's name is the receiver's to free.
+    if ((event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) && event.drop.file) SDL_free(event.drop.file);
   }
   windows->Flush();
 }

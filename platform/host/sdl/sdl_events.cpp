@@ -24,6 +24,9 @@ class WindowLayerTarget : public HostInputTarget {
   }
   void Text(HWND top, const char* utf8) override { HostText(top, utf8); }
   void Composition(HWND top, const char* utf8, int cursor) override { HostComposition(top, utf8, cursor); }
+  void FilesDropped(HWND top, const std::vector<std::string>& hostPaths) override {
+    HostFilesDropped(top, hostPaths, -1, -1);
+  }
 };
 
 // SDL's buttons as the host input's: 1 left, 2 right, 3 middle.
@@ -124,6 +127,13 @@ bool TranslateSdlEvent(const SDL_Event& event, const SdlEventContext& context, H
       HWND top = topOf(event.edit.windowID);
       if (!top) return false;
       target.Composition(top, event.edit.text, event.edit.start);
+      return true;
+    }
+    case SDL_DROPFILE: {
+      // One event per file, each delivered as a drop of its own.
+      HWND top = topOf(event.drop.windowID);
+      if (!top || !event.drop.file) return false;
+      target.FilesDropped(top, {std::string(event.drop.file)});
       return true;
     }
     default: return false;

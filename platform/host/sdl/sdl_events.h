@@ -6,6 +6,8 @@
 #include <SDL_events.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/base/wintypes.h"
 
@@ -25,6 +27,8 @@ class HostInputTarget {
   virtual void Key(HWND top, UINT vk, UINT scanCode, bool extended, bool down, bool repeat) = 0;
   virtual void Text(HWND top, const char* utf8) = 0;
   virtual void Composition(HWND top, const char* utf8, int cursor) = 0;
+  // Files dropped onto the window (host paths); the desktop gives no point.
+  virtual void FilesDropped(HWND top, const std::vector<std::string>& hostPaths) {}
 };
 
 // The target that calls the window layer.
