@@ -13,6 +13,7 @@
 #include "editor/app_window.h"
 #include "editor/stage_edit.h"
 #include "editor/stage_options.h"
+#include "editor/settings/project_options.h"
 #include "editor/system/system_window.h"
 #include "editor/test_play.h"
 #include "platform/win/commctrl/bars.h"
@@ -43,7 +44,7 @@ constexpr WPARAM kIconSmall = 0;
 // The commands of windows that are not built yet.
 constexpr WORD kNotYetAvailable[] = {
     kCmdNew,          kCmdNewKey,           kCmdStageSettings, kCmdDatabase, kCmdWorldMap,
-    kCmdProjectOptions, kCmdBitmapConvert,
+    kCmdBitmapConvert,
 };
 
 // Menu items enabled in every state, and those that need an open stage.
@@ -545,6 +546,9 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case kCmdSystemSettings:
       OpenSystemSettings(this, m_lpWndManager, &m_lpSystemSettingsWnd);
+      break;
+    case kCmdProjectOptions:
+      OpenProjectOptions(this, m_lpWndManager, &m_lpProjectOptionsWnd);
       break;
     case kCmdTestPlay:
     case kCmdTestPlayKey:

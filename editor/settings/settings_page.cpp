@@ -3,7 +3,11 @@
 #include <array>
 #include <utility>
 
+#include "data/database.h"
+#include "data/fileutil.h"
+#include "media/bgm.h"
 #include "platform/win/commctrl/propsheet.h"
+#include "ui/files/choosers.h"
 
 namespace {
 
@@ -193,4 +197,19 @@ int cSettingsPage::ComboChoice(unsigned id) {
 
 void cSettingsPage::EnableItem(unsigned id, bool enable) {
   if (CTRL_CLASS* ctrl = FindRegistered(id)) ctrl->Enable(enable ? 1 : 0);
+}
+
+void cSettingsPage::PlayBgmChoice(int choice) {
+  if (choice < 1 || choice >= g_Database.m_vecBgm.GetSize()) return;
+  const cEdBgm& bgm = g_Database.m_vecBgm.At(choice);
+  g_Bgm.SetTrack(0, bgm.m_sPath.GetStr(), static_cast<int>(bgm.m_nVolume));
+  if (!g_Bgm.Play(0, 0, 1, 0, 1)) ErrorBoxF("読み込み失敗！");
+}
+
+void cSettingsPage::ChooseRelativeFile(unsigned edit, const char* startFolder, const char* title,
+                                       const char* filter, const char* extension) {
+  char path[MAX_PATH] = {};
+  if (!ChooseOpenFile(m_hWnd, path, sizeof path, startFolder, title, filter, extension, 0, nullptr)) return;
+  if (!MakeRelativePath(path)) return;
+  if (auto* text = FindControl(m_vText, edit)) text->m_Ctrl.SetText(path);
 }

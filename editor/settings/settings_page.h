@@ -95,6 +95,17 @@ class cSettingsPage : public DLG_CLASS {
                  const cVector<int>* table = nullptr);
   void BindButton(unsigned id);
 
+  // Plays the database music entry `choice` as track 0 of the editor's
+  // music (a preview); "なし" (0) and positions beyond the list play
+  // nothing.  A file that cannot be played is reported.
+  void PlayBgmChoice(int choice);
+  // Lets the user choose one file; its path relative to the project folder
+  // becomes the text of the text edit `edit` (a file that has none, on
+  // another drive, changes nothing).  `filter` is a chooser filter (pairs
+  // of texts, ended by an empty one).
+  void ChooseRelativeFile(unsigned edit, const char* startFolder, const char* title, const char* filter,
+                          const char* extension);
+
  private:
   int m_nProcSlot = -1;
 };

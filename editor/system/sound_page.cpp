@@ -92,22 +92,10 @@ bool cSystemSoundPage::OnPageCommand(WPARAM wParam) {
   return false;
 }
 
-void cSystemSoundPage::PlayBgmPreview(int entry) {
-  const int choice = ComboChoice(kBgmItems[entry].combo);
-  if (choice < 1 || choice >= g_Database.m_vecBgm.GetSize()) return;
-  const cEdBgm& bgm = g_Database.m_vecBgm.At(choice);
-  g_Bgm.SetTrack(0, bgm.m_sPath.GetStr(), static_cast<int>(bgm.m_nVolume));
-  if (!g_Bgm.Play(0, 0, 1, 0, 1)) ErrorBoxF("読み込み失敗！");
-}
+void cSystemSoundPage::PlayBgmPreview(int entry) { PlayBgmChoice(ComboChoice(kBgmItems[entry].combo)); }
 
 void cSystemSoundPage::BrowseSound(int entry) {
-  char path[kSoundPathBytes] = {};
-  if (!ChooseOpenFile(m_hWnd, path, sizeof path, "wave\\", "効果音の選択", "WaveFile ( *.wav )\0*.wav\0\0", "wav", 0,
-                      nullptr))
-    return;
-  // A file on another drive has no relative path: nothing changes.
-  if (!MakeRelativePath(path)) return;
-  if (auto* text = FindControl(m_vText, kSoundItems[entry].edit)) text->m_Ctrl.SetText(path);
+  ChooseRelativeFile(kSoundItems[entry].edit, "wave\\", "効果音の選択", "WaveFile ( *.wav )\0*.wav\0\0", "wav");
 }
 
 void cSystemSoundPage::PlaySoundPreview(int entry) {
