@@ -14,6 +14,7 @@
 #include "editor/stage_edit.h"
 #include "editor/stage_options.h"
 #include "editor/settings/project_options.h"
+#include "editor/settings/stage_settings.h"
 #include "editor/system/system_window.h"
 #include "editor/test_play.h"
 #include "platform/win/commctrl/bars.h"
@@ -43,7 +44,7 @@ constexpr WPARAM kIconSmall = 0;
 
 // The commands of windows that are not built yet.
 constexpr WORD kNotYetAvailable[] = {
-    kCmdNew,          kCmdNewKey,           kCmdStageSettings, kCmdDatabase, kCmdWorldMap,
+    kCmdNew,          kCmdNewKey,           kCmdDatabase, kCmdWorldMap,
     kCmdBitmapConvert,
 };
 
@@ -546,6 +547,9 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case kCmdSystemSettings:
       OpenSystemSettings(this, m_lpWndManager, &m_lpSystemSettingsWnd);
+      break;
+    case kCmdStageSettings:
+      if (open) OpenStageSettings(this, m_lpWndManager, &m_lpStageSettingsWnd);
       break;
     case kCmdProjectOptions:
       OpenProjectOptions(this, m_lpWndManager, &m_lpProjectOptionsWnd);

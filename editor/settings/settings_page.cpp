@@ -37,6 +37,16 @@ void MakeTableList(cVector<cString>& list, const char* const* table) {
 
 cSettingsPage::cSettingsPage(WORD resId, WND_BASE_CLASS* parent, cWndManager* manager)
     : DLG_CLASS(resId, parent, 2, manager) {
+  TakeProcSlot();
+}
+
+cSettingsPage::cSettingsPage(WORD resId, WND_BASE_CLASS* parent, int wndType, cWndManager* manager,
+                             CTRL_CLASS* anchor, int centre)
+    : DLG_CLASS(resId, parent, wndType, manager, anchor, centre), m_bSheetPage(false) {
+  TakeProcSlot();
+}
+
+void cSettingsPage::TakeProcSlot() {
   for (int i = 0; i < kProcSlots; ++i) {
     if (g_aPageInstances[i]) continue;
     g_aPageInstances[i] = this;
@@ -131,8 +141,10 @@ void cSettingsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   DLG_CLASS::OnCommand(wParam, lParam);
   OnPageCommand(wParam);
   if (m_bInit && IsControlChange(wParam)) UpdateEnables();
+  // The framework's routing holds the lists' drawing; their view comes back.
+  RedrawList();
   // Any command, also of a control that is not bound, enables Apply.
-  SendMessageA(GetParent(m_hWnd), uimsg::kPsmChanged, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  if (m_bSheetPage) SendMessageA(GetParent(m_hWnd), uimsg::kPsmChanged, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
 
 LRESULT cSettingsPage::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

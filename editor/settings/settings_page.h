@@ -34,6 +34,10 @@ class cSettingsPage : public DLG_CLASS {
   // as it lives (each page object needs its own); a page made while all are
   // taken is reported as lack of memory.
   cSettingsPage(WORD resId, WND_BASE_CLASS* parent, cWndManager* manager);
+  // A dialog of its own (not a sheet's page) with the same bindings, placed
+  // over `anchor` (centred with `centre`).
+  cSettingsPage(WORD resId, WND_BASE_CLASS* parent, int wndType, cWndManager* manager, CTRL_CLASS* anchor,
+                int centre);
   ~cSettingsPage() override;
 
   void OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -107,7 +111,10 @@ class cSettingsPage : public DLG_CLASS {
                           const char* extension);
 
  private:
+  void TakeProcSlot();
+
   int m_nProcSlot = -1;
+  bool m_bSheetPage = true;
 };
 
 // Fills `list` with the texts of an option table (ended by an empty text).

@@ -109,6 +109,16 @@ class SheetTest : public ::testing::Test {
     windriver::TypeText(utf8);
     windriver::Pump();
   }
+  // Puts the whole text into the edit at once, as a paste does (a value
+  // edit clamps what is typed digit by digit to its range).
+  static void Paste(HWND dialog, int id, const char* text) {
+    HWND item = GetDlgItem(dialog, id);
+    ASSERT_NE(item, nullptr) << id;
+    SetWindowTextA(item, text);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_UPDATE), reinterpret_cast<LPARAM>(item));
+    windriver::Pump();
+  }
+  void Paste(int page, int id, const char* text) { Paste(Page(page)->m_hWnd, id, text); }
   std::string Text(int page, int id) {
     char text[1024] = {};
     GetWindowTextA(Item(page, id), text, sizeof text);
