@@ -10,6 +10,7 @@
 
 #include "data/database.h"
 #include "data/editconfig.h"
+#include "data/program.h"
 #include "data/stage.h"
 #include "editor/settings/stage_settings.h"
 #include "editor/stage_edit.h"
@@ -440,6 +441,29 @@ TEST_F(StageSettingsTest, EveryPageShowsItsControlsReadably) {
   });
   EXPECT_TRUE(host_->Boxes().empty());
   Close(PSBTN_CANCEL);
+}
+
+// A stage cut at the left by the sheet, saved as the editor saves it, is
+// the stage the game reads: its size and the cells that were kept.
+TEST_F(StageSettingsTest, TheGameReadsTheResizedStage) {
+  EditConfig.m_nResizeDirX = 1;
+  Open();
+  Type(0, 11210, u8"25");
+  Close(PSBTN_OK);
+  ASSERT_EQ(g_Stage.m_nWidth, 25);
+  ASSERT_TRUE(g_Stage.Save("resized.stg4_981"));
+
+  SetProgramKind(ProgramKind::Game);
+  cEdStage game;
+  const BOOL loaded = game.Load("resized.stg4_981");
+  SetProgramKind(ProgramKind::Editor);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(game.m_nWidth, 25);
+  EXPECT_EQ(game.m_nHeight, 30);
+  ASSERT_EQ(game.m_vBlockMap.GetSize(), 25 * 30);
+  // In row-major order: the first kept cell was column 15 of row 0.
+  EXPECT_EQ(game.m_vBlockMap.At(0).m_nGraphicNo, Mark(15, 0));
+  EXPECT_EQ(game.m_vBlockMap.At(25 * 30 - 1).m_nGraphicNo, Mark(39, 29));
 }
 
 }  // namespace
