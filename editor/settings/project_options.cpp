@@ -155,30 +155,10 @@ bool cInheritDefaultsPage::OnApplyNotice() {
 
 // ---- sheet ------------------------------------------------------------------------
 
-cProjectOptionsWindow::cProjectOptionsWindow(int modeless, WND_BASE_CLASS* parent, cWndManager* manager,
-                                             cPropSheet** slot)
-    : cPropSheet(modeless, parent, manager) {
-  m_lpListKey = this;
-  if (manager) manager->AddSheet(this, slot);
-}
-
-cProjectOptionsWindow::~cProjectOptionsWindow() {
-  DestroySheetWindow();
-  for (DLG_CLASS* page : m_vecPages) delete page;
-  m_vecPages.clear();
-}
-
 void cProjectOptionsWindow::Create() {
   m_lpGeneralPage = new (std::nothrow) cProjectGeneralPage(m_lpOwner, m_lpWndManager);
   m_lpInheritPage = m_lpGeneralPage ? new (std::nothrow) cInheritDefaultsPage(m_lpOwner, m_lpWndManager) : nullptr;
-  if (m_lpGeneralPage) m_vecPages.push_back(m_lpGeneralPage);
-  if (m_lpInheritPage) m_vecPages.push_back(m_lpInheritPage);
-  if (!m_lpInheritPage) {
-    ReportOutOfMemory();
-    return;
-  }
-  BuildPropertySheet();
-  if (m_hSheetWnd) SetWindowTextA(m_hSheetWnd, "プロジェクトオプション");
+  BuildWithPages({m_lpGeneralPage, m_lpInheritPage}, "プロジェクトオプション");
 }
 
 bool cProjectOptionsWindow::Apply() {
@@ -191,14 +171,5 @@ bool cProjectOptionsWindow::Apply() {
 }
 
 void OpenProjectOptions(WND_BASE_CLASS* mainWindow, cWndManager* manager, cPropSheet** slot) {
-  manager->ShowAll(0);
-  manager->EnableAll(0);
-  SafeDelete(*slot);
-  auto* sheet = new (std::nothrow) cProjectOptionsWindow(1, mainWindow, manager, slot);
-  *slot = sheet;
-  if (!sheet) {
-    ReportOutOfMemory();
-    return;
-  }
-  sheet->Create();
+  OpenSettingsSheet<cProjectOptionsWindow>(mainWindow, manager, slot);
 }

@@ -8,7 +8,6 @@
 #pragma once
 
 #include "editor/settings/settings_page.h"
-#include "ui/sheet/prop_sheet.h"
 
 // Page "全般" (dialog 193).
 class cProjectGeneralPage : public cSettingsPage {
@@ -55,13 +54,9 @@ extern const int kInheritBoxes[kInheritBoxCount + 1];
 // The source combo box of each case and kind.
 extern const WORD kInheritSourceCombos[3][3];
 
-class cProjectOptionsWindow : public cPropSheet {
+class cProjectOptionsWindow : public cSettingsSheet {
  public:
-  // Listed with the window manager together with `slot`, the main window's
-  // pointer to the sheet, which the manager clears when it deletes the
-  // sheet the user closed.
-  cProjectOptionsWindow(int modeless, WND_BASE_CLASS* parent, cWndManager* manager, cPropSheet** slot);
-  ~cProjectOptionsWindow() override;
+  using cSettingsSheet::cSettingsSheet;
 
   // Makes the two pages and the sheet window, titled "プロジェクトオプション".
   // A page that cannot be made is reported as lack of memory (which closes

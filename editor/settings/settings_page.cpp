@@ -225,3 +225,31 @@ void cSettingsPage::ChooseRelativeFile(unsigned edit, const char* startFolder, c
   if (!MakeRelativePath(path)) return;
   if (auto* text = FindControl(m_vText, edit)) text->m_Ctrl.SetText(path);
 }
+
+// ---- sheet ------------------------------------------------------------------------
+
+cSettingsSheet::cSettingsSheet(int modeless, WND_BASE_CLASS* parent, cWndManager* manager, cPropSheet** slot)
+    : cPropSheet(modeless, parent, manager) {
+  m_lpListKey = this;
+  if (manager) manager->AddSheet(this, slot);
+}
+
+cSettingsSheet::~cSettingsSheet() {
+  DestroySheetWindow();
+  for (DLG_CLASS* page : m_vecPages) delete page;
+  m_vecPages.clear();
+}
+
+void cSettingsSheet::BuildWithPages(std::initializer_list<DLG_CLASS*> pages, const char* title) {
+  bool made = true;
+  for (DLG_CLASS* page : pages) {
+    if (page) m_vecPages.push_back(page);
+    else made = false;
+  }
+  if (!made) {
+    ReportOutOfMemory();
+    return;
+  }
+  BuildPropertySheet();
+  if (m_hSheetWnd) SetWindowTextA(m_hSheetWnd, title);
+}

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <new>
 
 #include "data/containers.h"
 #include "data/cstring.h"
@@ -15,7 +17,9 @@
 #include "ui/controls/ctrl.h"
 #include "ui/controls/editval.h"
 #include "ui/controls/text.h"
+#include "data/helpers.h"
 #include "ui/dialog/dialog.h"
+#include "ui/sheet/prop_sheet.h"
 
 class cSettingsPage : public DLG_CLASS {
  public:
@@ -119,3 +123,35 @@ class cSettingsPage : public DLG_CLASS {
 
 // Fills `list` with the texts of an option table (ended by an empty text).
 void MakeTableList(cVector<cString>& list, const char* const* table);
+
+// A settings sheet: listed with the window manager together with `slot`,
+// the main window's pointer to it, which the manager clears when it deletes
+// the sheet the user closed; it owns its pages.
+class cSettingsSheet : public cPropSheet {
+ public:
+  cSettingsSheet(int modeless, WND_BASE_CLASS* parent, cWndManager* manager, cPropSheet** slot);
+  ~cSettingsSheet() override;
+
+ protected:
+  // Hands the pages made, in tab order, to the sheet and builds it with its
+  // title.  A page that could not be made (null) is reported as lack of
+  // memory (which closes the editor) and no sheet is built.
+  void BuildWithPages(std::initializer_list<DLG_CLASS*> pages, const char* title);
+};
+
+// The main window's command for a settings sheet: hides and disables the
+// other modeless windows, deletes a sheet left in `slot` from an earlier
+// opening, makes a new one there and creates it.
+template <class Sheet>
+void OpenSettingsSheet(WND_BASE_CLASS* mainWindow, cWndManager* manager, cPropSheet** slot) {
+  manager->ShowAll(0);
+  manager->EnableAll(0);
+  SafeDelete(*slot);
+  auto* sheet = new (std::nothrow) Sheet(1, mainWindow, manager, slot);
+  *slot = sheet;
+  if (!sheet) {
+    ReportOutOfMemory();
+    return;
+  }
+  sheet->Create();
+}

@@ -192,6 +192,9 @@ bool cStageBasicPage::OnPageCommand(WPARAM wParam) {
     if (limits) ShowHiddenWidths();
   }
   if (m_BackList.m_Ctrl.OnAccelCommand(wParam) || m_BackList.m_Ctrl.OnPopupCommand(wParam)) return true;
+  // The row the user picked becomes the list's current row (the view is
+  // restored from it after every command).
+  if (id == kBackList && code == LBN_SELCHANGE) m_BackList.m_Ctrl.SaveSelection();
   if (id == kBackList && code == LBN_DBLCLK) {
     EditBack();
     return true;
@@ -289,32 +292,11 @@ void cStageBasicPage::OnPageDestroyed() {
 
 // ---- sheet ------------------------------------------------------------------------
 
-cStageSettingsWindow::cStageSettingsWindow(int modeless, WND_BASE_CLASS* parent, cWndManager* manager,
-                                           cPropSheet** slot)
-    : cPropSheet(modeless, parent, manager) {
-  m_lpListKey = this;
-  if (manager) manager->AddSheet(this, slot);
-}
-
-cStageSettingsWindow::~cStageSettingsWindow() {
-  DestroySheetWindow();
-  for (DLG_CLASS* page : m_vecPages) delete page;
-  m_vecPages.clear();
-}
-
 void cStageSettingsWindow::Create() {
   m_lpBasicPage = new (std::nothrow) cStageBasicPage(m_lpOwner, m_lpWndManager);
   m_lpAdvancedPage = m_lpBasicPage ? new (std::nothrow) cStageAdvancedPage(m_lpOwner, m_lpWndManager) : nullptr;
   m_lpHitRangePage = m_lpAdvancedPage ? new (std::nothrow) cStageHitRangePage(m_lpOwner, m_lpWndManager) : nullptr;
-  for (DLG_CLASS* page : {static_cast<DLG_CLASS*>(m_lpBasicPage), static_cast<DLG_CLASS*>(m_lpAdvancedPage),
-                          static_cast<DLG_CLASS*>(m_lpHitRangePage)})
-    if (page) m_vecPages.push_back(page);
-  if (!m_lpHitRangePage) {
-    ReportOutOfMemory();
-    return;
-  }
-  BuildPropertySheet();
-  if (m_hSheetWnd) SetWindowTextA(m_hSheetWnd, "ステージの設定");
+  BuildWithPages({m_lpBasicPage, m_lpAdvancedPage, m_lpHitRangePage}, "ステージの設定");
 }
 
 void cStageSettingsWindow::Apply() {
@@ -324,14 +306,5 @@ void cStageSettingsWindow::Apply() {
 }
 
 void OpenStageSettings(WND_BASE_CLASS* mainWindow, cWndManager* manager, cPropSheet** slot) {
-  manager->ShowAll(0);
-  manager->EnableAll(0);
-  SafeDelete(*slot);
-  auto* sheet = new (std::nothrow) cStageSettingsWindow(1, mainWindow, manager, slot);
-  *slot = sheet;
-  if (!sheet) {
-    ReportOutOfMemory();
-    return;
-  }
-  sheet->Create();
+  OpenSettingsSheet<cStageSettingsWindow>(mainWindow, manager, slot);
 }

@@ -15,7 +15,6 @@
 #include "data/stage.h"
 #include "editor/settings/settings_page.h"
 #include "ui/list/list.h"
-#include "ui/sheet/prop_sheet.h"
 
 class cStageBackDialog;
 
@@ -103,10 +102,9 @@ class cStageBackDialog : public cSettingsPage {
 // "‐", then " 色番号%d" for a colour or " %s" with the image path.
 void BackLayerText(cString& text, int index, const cEdStageBack* layer);
 
-class cStageSettingsWindow : public cPropSheet {
+class cStageSettingsWindow : public cSettingsSheet {
  public:
-  cStageSettingsWindow(int modeless, WND_BASE_CLASS* parent, cWndManager* manager, cPropSheet** slot);
-  ~cStageSettingsWindow() override;
+  using cSettingsSheet::cSettingsSheet;
 
   // Makes the three pages and the sheet window, titled "ステージの設定".
   void Create();

@@ -39,19 +39,6 @@ void cSystemPage::OnPageDestroyed() {
 
 // ---- sheet ------------------------------------------------------------------------
 
-cSystemSettingsWindow::cSystemSettingsWindow(int modeless, WND_BASE_CLASS* parent, cWndManager* manager,
-                                             cPropSheet** slot)
-    : cPropSheet(modeless, parent, manager) {
-  m_lpListKey = this;
-  if (manager) manager->AddSheet(this, slot);
-}
-
-cSystemSettingsWindow::~cSystemSettingsWindow() {
-  DestroySheetWindow();
-  for (DLG_CLASS* page : m_vecPages) delete page;
-  m_vecPages.clear();
-}
-
 void cSystemSettingsWindow::Create() {
   WND_BASE_CLASS* parent = m_lpOwner;
   cWndManager* manager = m_lpWndManager;
@@ -66,17 +53,9 @@ void cSystemSettingsWindow::Create() {
     m_lpCompatPages[i] = new (std::nothrow) cSystemCompatPage(i, parent, manager);
     made = m_lpCompatPages[i] != nullptr;
   }
-  DLG_CLASS* pages[kSystemPageCount] = {m_lpGeneralPage, m_lpModePage,       m_lpSoundPage,      m_lpMenuPage,
-                                        m_lpTermsPage,   m_lpIniPage,        m_lpCompatPages[0], m_lpCompatPages[1],
-                                        m_lpCompatPages[2], m_lpCompatPages[3]};
-  for (DLG_CLASS* page : pages)
-    if (page) m_vecPages.push_back(page);
-  if (!made) {
-    ReportOutOfMemory();
-    return;
-  }
-  BuildPropertySheet();
-  if (m_hSheetWnd) SetWindowTextA(m_hSheetWnd, "システムの設定");
+  BuildWithPages({m_lpGeneralPage, m_lpModePage, m_lpSoundPage, m_lpMenuPage, m_lpTermsPage, m_lpIniPage,
+                  m_lpCompatPages[0], m_lpCompatPages[1], m_lpCompatPages[2], m_lpCompatPages[3]},
+                 "システムの設定");
 }
 
 bool cSystemSettingsWindow::Apply() {
@@ -89,14 +68,5 @@ bool cSystemSettingsWindow::Apply() {
 }
 
 void OpenSystemSettings(WND_BASE_CLASS* mainWindow, cWndManager* manager, cPropSheet** slot) {
-  manager->ShowAll(0);
-  manager->EnableAll(0);
-  SafeDelete(*slot);
-  auto* sheet = new (std::nothrow) cSystemSettingsWindow(1, mainWindow, manager, slot);
-  *slot = sheet;
-  if (!sheet) {
-    ReportOutOfMemory();
-    return;
-  }
-  sheet->Create();
+  OpenSettingsSheet<cSystemSettingsWindow>(mainWindow, manager, slot);
 }

@@ -42,13 +42,9 @@ class cSystemPage : public cSettingsPage {
   void OnPageDestroyed() override;
 };
 
-class cSystemSettingsWindow : public cPropSheet {
+class cSystemSettingsWindow : public cSettingsSheet {
  public:
-  // Listed with the window manager together with `slot`, the main window's
-  // pointer to the sheet, which the manager clears when it deletes the
-  // sheet the user closed.
-  cSystemSettingsWindow(int modeless, WND_BASE_CLASS* parent, cWndManager* manager, cPropSheet** slot);
-  ~cSystemSettingsWindow() override;
+  using cSettingsSheet::cSettingsSheet;
 
   // Makes the ten pages and the sheet window, titled "システムの設定".  A
   // page that cannot be made is reported as lack of memory (which closes

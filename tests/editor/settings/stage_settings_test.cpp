@@ -411,6 +411,40 @@ TEST_F(BackLayerTest, InsertedLayerCancelledIsTakenOutAgainAndOkKeepsIt) {
   EXPECT_EQ(g_Stage.m_vBack.GetSize(), 1);
 }
 
+// The list's popup menu (a right click) and the Delete key act on the
+// stage's layers at once.
+TEST_F(BackLayerTest, PopupMenuAndDeleteKeyEditTheLayers) {
+  g_Stage.m_vBack.clear();
+  for (const char* image : {"a.bmp", "b.bmp", "c.bmp"}) {
+    cEdStageBack layer;
+    layer.SetDefault();
+    layer.m_bByColour = 0;
+    layer.m_strImage = image;
+    g_Stage.m_vBack.push_back(layer);
+  }
+  Open();
+  HWND list = Item(0, 1222);
+  // Row 1 current, then "切り取り" from the menu a right click opens.
+  const int row = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  windriver::Click(list, 8, row + row / 2);
+  ASSERT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+  windriver::Script([] { windriver::PressKey(VK_DOWN); });
+  windriver::Script([] { windriver::PressKey(VK_RETURN); });
+  windriver::Click(list, 8, row + row / 2, 2);
+  windriver::ClearScript();
+  windriver::Pump();
+  ASSERT_EQ(g_Stage.m_vBack.GetSize(), 2);
+  EXPECT_EQ(g_Stage.m_vBack.At(0).m_strImage, cString("a.bmp"));
+  EXPECT_EQ(g_Stage.m_vBack.At(1).m_strImage, cString("c.bmp"));
+  // Delete on the current row.
+  SetFocus(list);
+  MSG del{list, WM_KEYDOWN, VK_DELETE, 1, 0, {0, 0}};
+  manager_.PreTranslateMessage(&del);
+  windriver::Pump();
+  EXPECT_EQ(g_Stage.m_vBack.GetSize(), 1);
+  Close(PSBTN_CANCEL);
+}
+
 TEST_F(StageSettingsTest, EveryPageShowsItsControlsReadably) {
   g_Stage.m_vBack.clear();
   cEdStageBack layer;
