@@ -15,6 +15,9 @@
 #include "editor/project_saves.h"
 #include "editor/stage_edit.h"
 #include "editor/stage_options.h"
+#include "editor/settings/project_options.h"
+#include "editor/settings/stage_settings.h"
+#include "editor/system/system_window.h"
 #include "editor/test_play.h"
 #include "editor/tools/bitmap_convert_dialog.h"
 #include "editor/worldmap/worldmap_window.h"
@@ -47,12 +50,6 @@ constexpr WPARAM kIconSmall = 0;
 // window's area takes its line out when it wires its command below).
 constexpr WORD kNotYetAvailable[] = {
     kCmdNew, kCmdNewKey,  // the new-stage dialog
-
-    kCmdStageSettings,  // the stage settings window
-
-    kCmdSystemSettings,  // the system settings window
-
-    kCmdProjectOptions,  // the project options window
 
     kCmdTestPlay, kCmdTestPlayKey, kCmdTestPlayButton, kCmdTestPlayF5,  // test play
     kCmdTestPlayGame, kCmdTestPlayGameKey, kCmdTestPlayGameButton,
@@ -566,6 +563,15 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case kCmdWorldMap:
       OpenWorldMapWindow(m_lpWorldMapWnd, this, m_lpWndManager);
+      break;
+    case kCmdSystemSettings:
+      OpenSystemSettings(this, m_lpWndManager, &m_lpSystemSettingsWnd);
+      break;
+    case kCmdStageSettings:
+      if (open) OpenStageSettings(this, m_lpWndManager, &m_lpStageSettingsWnd);
+      break;
+    case kCmdProjectOptions:
+      OpenProjectOptions(this, m_lpWndManager, &m_lpProjectOptionsWnd);
       break;
     case kCmdTestPlay:
     case kCmdTestPlayKey:

@@ -21,6 +21,7 @@
 #include "platform/win/host_input.h"
 #include "platform/win/input.h"
 #include "platform/win/messaging.h"
+#include "platform/win/paint.h"
 #include "platform/win/resource.h"
 #include "platform/win/resource_icon.h"
 #include "platform/win/test_driver.h"
@@ -224,6 +225,32 @@ TEST_F(ControlsTest, ChecksRadiosAndThreeStates) {
   // Focus state.
   SetFocus(GetDlgItem(d, 10));
   EXPECT_NE(SendDlgItemMessageA(d, 10, BM_GETSTATE, 0, 0) & BST_FOCUS, 0);
+}
+
+TEST_F(ControlsTest, AGroupBoxRepaintedLeavesWhatItGroupsAlone) {
+  DialogTemplate t;
+  t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.cx = 120, t.cy = 80;
+  t.pointSize = 9;
+  t.faceName = u"ＭＳ Ｐゴシック";
+  t.items = {Item("Button", 40, "Group", BS_GROUPBOX, 5, 5, 100, 60),
+             Item("Static", 41, "", SS_BLACKRECT, 20, 25, 40, 20)};
+  HWND d = Make(t);
+  ASSERT_NE(d, nullptr);
+  windriver::Pump();
+  HWND inside = GetDlgItem(d, 41);
+  ASSERT_EQ(windriver::PixelAt(inside, 5, 5), 0x000000u);
+  // The box alone paints again (its title changes): the item inside keeps
+  // its pixels, and the title is drawn.
+  SetDlgItemTextA(d, 40, "Other");
+  InvalidateRect(GetDlgItem(d, 40), nullptr, TRUE);
+  windriver::Pump();
+  EXPECT_EQ(windriver::PixelAt(inside, 5, 5), 0x000000u);
+  int dark = 0;
+  HWND group = GetDlgItem(d, 40);
+  for (int x = 10; x < 60; ++x)
+    for (int y = 0; y < 12; ++y) dark += (windriver::PixelAt(group, x, y) & 0xFF) < 0x40;
+  EXPECT_GT(dark, 10);
 }
 
 TEST_F(ControlsTest, IconStaticsLoadTheirIcon) {

@@ -301,6 +301,44 @@ TEST_F(PropSheetTest, ModalSheetReturnsWhetherChangesWereApplied) {
   EXPECT_EQ(PropertySheetA(&h), -1);
 }
 
+TEST_F(PropSheetTest, ASheetLargerThanItsParentStaysOnTheScreen) {
+  // A small parent in each corner of the screen, the sheet centred over it
+  // where the screen lets it.
+  templates_[0] = PageTemplate("一般", 300, 200);
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  struct Case {
+    int x, y;
+  };
+  for (const Case& c : {Case{0, 0}, Case{work.right - 40, work.bottom - 40}, Case{work.right / 2 - 20, 100}}) {
+    HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, c.x, c.y, 40, 40, nullptr, nullptr,
+                                  nullptr, nullptr);
+    for (int i = 0; i < 3; ++i) {
+      PROPSHEETPAGEA p = Page(i);
+      handles_[i] = CreatePropertySheetPageA(&p);
+    }
+    PROPSHEETHEADERA h{};
+    h.dwSize = sizeof h;
+    h.dwFlags = PSH_MODELESS;
+    h.hwndParent = parent;
+    h.nPages = 3;
+    h.phpage = handles_;
+    sheet_ = reinterpret_cast<HWND>(PropertySheetA(&h));
+    ASSERT_NE(sheet_, nullptr);
+    RECT r{}, p{};
+    GetWindowRect(sheet_, &r);
+    GetWindowRect(parent, &p);
+    EXPECT_GE(r.left, work.left) << c.x;
+    EXPECT_GE(r.top, work.top) << c.y;
+    EXPECT_LE(r.right, work.right) << c.x;
+    EXPECT_LE(r.bottom, work.bottom) << c.y;
+    if (c.y == 100) EXPECT_EQ((r.left + r.right) / 2, (p.left + p.right) / 2);  // centred where it fits
+    DestroyWindow(sheet_);
+    sheet_ = nullptr;
+    DestroyWindow(parent);
+  }
+}
+
 TEST_F(PropSheetTest, SheetPicture) {
   ASSERT_NE(Modeless(1), nullptr);
   const std::string png = "Z:" + (std::filesystem::temp_directory_path() / "mirelune_property_sheet.png").string();
