@@ -1,6 +1,8 @@
 #include "editor/app.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "data/cmd_params.h"
@@ -28,6 +30,7 @@
 #include "media/bgm.h"
 #include "media/sysreport.h"
 #include "media/timer.h"
+#include "platform/base/sjis.h"
 #include "platform/fs/files.h"
 #include "platform/thread/clock.h"
 #include "platform/win/commctrl/commctrl.h"
@@ -35,6 +38,8 @@
 #include "platform/win/messaging.h"
 #include "platform/win/window.h"
 #include "ui/files/choosers.h"
+#include "ui/app/instance_lock.h"
+#include "ui/app/startup.h"
 #include "ui/files/mci_player.h"
 #include "ui/sheet/input_dialogs.h"
 #include "ui/sheet/sheet_size.h"
@@ -319,10 +324,27 @@ int AppWinMain(const char* commandLine, int showCommand) {
       ErrorLog("SetCurrentDirectory失敗？");
   }
   SetErrorLog(0, "EC_Editor.txt");
-  char reportPath[MAX_PATH] = "Report_Editor.txt";
-  if (!MakeFullPath(reportPath) || !CreateReportLog(reportPath)) return 0;
-  ReportLogF("App : ver %s", "981");
-  WriteSystemReport();
+
+  // One editor per project: a second start asks before it runs beside the
+  // first (both could overwrite each other's saves).  The lock is taken
+  // before the report log so that a refused start leaves the running
+  // editor's log alone.
+  cInstanceLock instance("Mirelune.lock", "mirelune-editor");
+  const int lock = instance.Take();
+  if (lock == 1 && MessageBoxA(nullptr,
+                               "既に起動しています。\n二重起動しますか？  ※非推奨。データの上書き保存に注意！\n",
+                               "二重起動", MB_YESNO) != IDYES)
+    return 0;
+  if (lock < 0 || !OpenReportLog("Report_Editor.txt")) {
+    char folder[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof(folder), folder);
+    std::string text = std::string("フォルダ「") + folder +
+                       "」にファイルを書き込めないため、エディターを起動できません。\n"
+                       "書き込みが許可されたフォルダで起動して下さい。";
+    std::fprintf(stderr, "Mirelune: cannot write files into the folder %s\n", SjisToUtf8(folder).c_str());
+    MessageBoxA(nullptr, text.c_str(), "エラー", MB_OK | MB_ICONERROR);
+    return 0;
+  }
 
   if (!RegisterEditorWindowClass()) return 0;
   g_bClassRegistered = true;

@@ -6,7 +6,7 @@
 
 #include "data/msgbox.h"
 #include "data/system.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 #include "runtime/chara.h"
 #include "runtime/status_ops.h"
@@ -74,8 +74,8 @@ bool cGameCodeTarget::MakeVariable(int scope, std::int32_t n, const std::string&
   std::int32_t* slot = nullptr;
   if (scope == 0) {
     if (n >= 0 && n < g_vecCommonVar.GetSize()) slot = &g_vecCommonVar[static_cast<size_t>(n)];
-  } else if (g_lpPlayScene && n >= 0 && n < g_lpPlayScene->m_vecStageVar.GetSize()) {
-    slot = &g_lpPlayScene->m_vecStageVar[static_cast<size_t>(n)];
+  } else if (g_lpStageState && n >= 0 && n < g_lpStageState->m_vecStageVar.GetSize()) {
+    slot = &g_lpStageState->m_vecStageVar[static_cast<size_t>(n)];
   }
   if (!slot) {
     // A number outside the list is the text's fault, not the game's.
@@ -87,7 +87,7 @@ bool cGameCodeTarget::MakeVariable(int scope, std::int32_t n, const std::string&
 }
 
 bool cGameCodeTarget::MakeFlowVar(int index, CodeToken& t) {
-  cFlowVars* vars = g_lpPlayScene ? g_lpPlayScene->m_lpCurFlowVars : nullptr;
+  cFlowVars* vars = g_lpStageState ? g_lpStageState->m_lpCurFlowVars : nullptr;
   if (!vars) {
     Fail(std::string("フロー変数 ") + CodeQuoted(g_aszCodeFlowVar[index]) + " がありません！");
     return false;
@@ -154,7 +154,7 @@ bool cGameCodeTarget::MakeSystem(int value, CodeToken& t) {
   t.m_nKind = CodeToken::kSystem;
   t.m_nSystem = value;
   t.m_nWidth = 32;
-  cPlayScene* scene = g_lpPlayScene;
+  cStageState* scene = g_lpStageState;
   static std::int32_t s_nNoScene = 0;  // what the values read without a running stage
   switch (value) {
     case kCodeTime:
@@ -189,7 +189,7 @@ bool cGameCodeTarget::MakeSystem(int value, CodeToken& t) {
 }
 
 void cGameCodeTarget::AfterAssign(const CodeToken& t, std::int32_t v) {
-  cPlayScene* scene = g_lpPlayScene;
+  cStageState* scene = g_lpStageState;
   if (t.m_nKind == CodeToken::kSystem) {
     if (!scene) return;
     if (t.m_nSystem == kCodeScrollX) scene->m_AxisX.SetAutoScroll(g_bAutoScrollX, v);
@@ -226,7 +226,7 @@ void cGameCodeTarget::AfterAssign(const CodeToken& t, std::int32_t v) {
     case kCodeSight:
       if (c->m_nControl == 0) {
         c->m_nSightRange = cChara::HalfBlocksToPixels(c->m_Def.m_nSightRange);
-        if (scene && scene->m_lpSightMask) scene->BuildSightMask(scene->m_lpSightMask, nullptr);
+        if (scene) scene->RefreshSight();
       }
       break;
     default: break;

@@ -40,11 +40,6 @@ bool IsFocusNotice(WPARAM wParam, LPARAM lParam) {
   return false;
 }
 
-void MakeTableList(cVector<cString>& list, const char* const* table) {
-  list.clear();
-  for (int i = 0; table[i][0] != '\0'; ++i) list.push_back(cString(table[i]));
-}
-
 cDatabasePageBase::cDatabasePageBase(int tab, WORD resId, WND_BASE_CLASS* parent, cWndManager* manager)
     : DLG_CLASS(resId, parent, 2, manager), m_nTab(tab) {
   InitLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0);

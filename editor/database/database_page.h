@@ -16,6 +16,7 @@
 #include "data/containers.h"
 #include "data/cstring.h"
 #include "data/fileutil.h"
+#include "editor/database/text_helpers.h"
 #include "ui/controls/combo.h"
 #include "ui/controls/ctrl.h"
 #include "ui/controls/draw.h"
@@ -199,9 +200,6 @@ class cDatabasePageBase : public DLG_CLASS {
 // anything, so the sheet's Apply button is not enabled by it.
 bool IsFocusNotice(WPARAM wParam, LPARAM lParam);
 
-// The texts of an option table (ended by an empty text) as a combo box's
-// item list.
-void MakeTableList(cVector<cString>& list, const char* const* table);
 
 // What happens to a command of a page after the page's own handling.
 enum : int {

@@ -29,3 +29,8 @@ cString ZeroPadded3(int value) {
   FormatZeroPadded(text, value, 3);
   return text;
 }
+
+void MakeTableList(cVector<cString>& list, const char* const* table) {
+  list.clear();
+  for (int i = 0; table[i][0] != '\0'; ++i) list.push_back(cString(table[i]));
+}

@@ -42,3 +42,7 @@ const char* RecordNameAt(const cVector<R>& list, int index) {
 // FormatZeroPadded as a value: the three-digit entry and variable numbers
 // shown in front of names ("005").
 cString ZeroPadded3(int value);
+
+// Fills `list` with the texts of an option table (ended by an empty text),
+// as a combo box's item list.
+void MakeTableList(cVector<cString>& list, const char* const* table);

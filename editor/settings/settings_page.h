@@ -18,6 +18,7 @@
 #include "ui/controls/editval.h"
 #include "ui/controls/text.h"
 #include "data/helpers.h"
+#include "editor/database/text_helpers.h"
 #include "ui/dialog/dialog.h"
 #include "ui/sheet/prop_sheet.h"
 
@@ -121,8 +122,6 @@ class cSettingsPage : public DLG_CLASS {
   bool m_bSheetPage = true;
 };
 
-// Fills `list` with the texts of an option table (ended by an empty text).
-void MakeTableList(cVector<cString>& list, const char* const* table);
 
 // A settings sheet: listed with the window manager together with `slot`,
 // the main window's pointer to it, which the manager clears when it deletes

@@ -2,6 +2,8 @@
 // project and its pictures loaded, the windows made, the last stage opened
 // again (or forgotten when it cannot be), the fatal paths, the default
 // stage, the timed backup and the configuration written back at exit.
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -329,6 +331,52 @@ TEST_F(AppTest, TheProgramRunsItsLoopUntilTheExitQuestionIsAnsweredYes) {
   EXPECT_NE(text.find("Sheet Rate = ("), std::string::npos);
   EXPECT_TRUE(Exists("e_data/EditConfig.dat"));
   EXPECT_TRUE(Exists("e_data/SheetSize.dat"));
+}
+
+// A second editor in a project where one runs (the lock names a live
+// process, here the test's parent) asks first: "No" ends it before it touches
+// the running editor's report log; "Yes" runs it beside the first, and the
+// lock stays the first one's.
+TEST_F(AppTest, ASecondStartAsksBeforeItRunsBesideTheFirst) {
+  const std::string running = std::to_string(getppid()) + "\n";
+  testsupport::WriteHostFile(Host("Mirelune.lock"), std::vector<uint8_t>(running.begin(), running.end()));
+  testsupport::WriteHostFile(Host("Report_Editor.txt"), {'k', 'e', 'p', 't'});
+  host_->ClearRecords();
+  host_->ScriptAnswer(IDNO);
+  EXPECT_EQ(AppWinMain("", SW_SHOWNORMAL), 0);
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].caption, "二重起動");
+  EXPECT_FALSE(g_lpMainWindow);
+  const auto kept = testsupport::ReadHostFile(Host("Report_Editor.txt"));
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "kept");
+
+  host_->ClearRecords();
+  windriver::Script([&] {
+    host_->ScriptAnswer(IDYES);
+    SendMessageA(g_AppWindow.m_hWnd, WM_CLOSE, 0, 0);
+  });
+  host_->ScriptAnswers({{IDYES}});
+  EXPECT_EQ(AppWinMain("", SW_SHOWNORMAL), 0);
+  EXPECT_EQ(host_->Boxes()[0].caption, "二重起動");
+  const auto report = testsupport::ReadHostFile(Host("Report_Editor.txt"));
+  EXPECT_NE(std::string(report.begin(), report.end()).find("App : ver 981"), std::string::npos);
+  const auto lock = testsupport::ReadHostFile(Host("Mirelune.lock"));
+  EXPECT_EQ(std::string(lock.begin(), lock.end()), running);
+}
+
+// The editor that starts alone holds the lock while it runs and gives it up
+// when it ends.
+TEST_F(AppTest, TheEditorHoldsTheProjectsLockWhileItRuns) {
+  bool held = false;
+  windriver::Script([&] {
+    const auto lock = testsupport::ReadHostFile(Host("Mirelune.lock"));
+    held = std::string(lock.begin(), lock.end()) == std::to_string(getpid()) + "\n";
+    host_->ScriptAnswer(IDYES);
+    SendMessageA(g_AppWindow.m_hWnd, WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ(AppWinMain("", SW_SHOWNORMAL), 0);
+  EXPECT_TRUE(held);
+  EXPECT_FALSE(Exists("Mirelune.lock"));
 }
 
 TEST_F(AppTest, TheGamesEndReportMakesTheHistoryAnewAndEndsTheTestPlay) {
