@@ -190,18 +190,7 @@ void cBlockPage::OnInitDialog(WPARAM wParam, LPARAM lParam) {
 }
 
 void cBlockPage::EnableInheritGroup(int group) {
-  const int enable = m_Data.m_bbInherit[static_cast<size_t>(group)] ? 0 : 1;
-  for (WORD id : kInheritGroups[group]) {
-    if (id == 0) break;
-    bool found = false;
-    for (CTRL_CLASS* ctrl : m_vecCtrl)
-      if (ctrl->m_nCtrlId == id) {
-        ctrl->Enable(enable);  // a value edit takes its spin button along
-        found = true;
-        break;
-      }
-    if (!found) ReportMissingControl(id);
-  }
+  EnableGroupControls(*this, kInheritGroups[group], 7, m_Data.m_bbInherit[static_cast<size_t>(group)] ? 0 : 1);
 }
 
 void cBlockPage::PullInherited() {
@@ -362,10 +351,6 @@ void cBlockPage::Redraw() {
   OnPreview();
 }
 
-void cBlockPage::Changed() {
-  if (m_hSheet) SendMessageA(m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
-}
-
 void cBlockPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   DLG_CLASS::OnCommand(wParam, lParam);
   if (!m_bInit) return;
@@ -387,36 +372,16 @@ void cBlockPage::OnCommand(WPARAM wParam, LPARAM lParam) {
       }
   }
   RedrawList();
-  Changed();
+  TellChanged(*this);
 }
 
 void cBlockPage::WriteBack() {
   ControlsToData();
-  const int index = g_StageEdit.m_nPenIndex;
-  switch (g_StageEdit.m_nEditSource) {
-    case kEditPlaced:
-      if (g_lpMainWindow) g_lpMainWindow->PushUndo(kMaskBlock);
-      if (g_StageEdit.m_lpEditBlock) *g_StageEdit.m_lpEditBlock = m_Data;
-      g_StageEdit.m_bModified = 1;
-      break;
-    case kEditStagePalette:
-      if (index < 0 || index >= m_vWorkPalette.GetSize()) return;
-      m_vWorkPalette[static_cast<size_t>(index)] = m_Data;
-      g_Stage.m_vBlock = m_vWorkPalette;
-      g_Stage.UpdateBlocksFromStage();
-      g_StageEdit.m_bModified = 1;
-      break;
-    case kEditCommonPalette:
-      if (index < 0 || index >= m_vWorkPalette.GetSize()) return;
-      m_vWorkPalette[static_cast<size_t>(index)] = m_Data;
-      g_CommonPalette.m_vBlock = m_vWorkPalette;
-      g_Stage.UpdateBlocksFromCommon();
-      g_StageEdit.m_bCommonModified = 1;
-      break;
-    default:
-      if (g_StageEdit.m_lpEditBlock) *g_StageEdit.m_lpEditBlock = m_Data;
-      break;
-  }
+  static const cWriteBackTargets<cEdBlock> targets{&g_Stage.m_vBlock, &g_CommonPalette.m_vBlock,
+                                                   [] { g_Stage.UpdateBlocksFromStage(); },
+                                                   [] { g_Stage.UpdateBlocksFromCommon(); }, kMaskBlock};
+  WriteBackEntry(m_Data, m_vWorkPalette, g_StageEdit.m_lpEditBlock, g_StageEdit.m_nEditSource,
+                 g_StageEdit.m_nPenIndex, targets);
 }
 
 LRESULT cBlockPage::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

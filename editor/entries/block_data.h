@@ -55,7 +55,6 @@ class cBlockPage : public DLG_CLASS {
   void OnAction();
   void OnItemSource();
   void OnNothing() {}
-  void Changed();
 
   using Combo8 = CTRL_ENTRY<CTRL_COMBO_CLASS<std::uint8_t>, CTRL_COMBO_PARAM<std::uint8_t>>;
   using Combo16 = CTRL_ENTRY<CTRL_COMBO_CLASS<std::int16_t>, CTRL_COMBO_PARAM<std::int16_t>>;

@@ -38,6 +38,51 @@ void NamesOf(cVector<cString>& out, const char* const* table);
 // the entry is not one of a palette (placed objects, project defaults).
 void ShowEntryNumber(HWND page, int index, bool stepping);
 
+// Enables or disables the controls of one inheritance group (ids up to the
+// first 0); a value edit takes its spin button along.  An id the page has
+// not registered is reported.
+void EnableGroupControls(DLG_CLASS& page, const WORD* ids, int count, int enable);
+
+// Sends PSM_CHANGED for the page to its sheet (enables Apply).
+void TellChanged(const DLG_CLASS& page);
+
+// Where Apply writes a working entry, by the edit source in g_StageEdit:
+// the placed object (one undo step of `layerMask` first), the stage or the
+// common palette list (the whole work palette, the entry at m_nPenIndex
+// being the working one; the stage then re-applies inheritance from that
+// list), or the project's default entry.
+template <class Entry>
+struct cWriteBackTargets {
+  cVector<Entry>* stageList;
+  cVector<Entry>* commonList;
+  void (*fromStage)();
+  void (*fromCommon)();
+  int layerMask;
+};
+void MarkPlacedEdited(int layerMask);
+void MarkPaletteEdited(bool common);
+template <class Entry>
+void WriteBackEntry(const Entry& data, cVector<Entry>& work, Entry* edited, int source, int index,
+                    const cWriteBackTargets<Entry>& to) {
+  switch (source) {
+    case 0:
+      MarkPlacedEdited(to.layerMask);
+      if (edited) *edited = data;
+      break;
+    case 1:
+    case 2:
+      if (index < 0 || index >= work.GetSize()) return;
+      work[static_cast<size_t>(index)] = data;
+      *(source == 1 ? to.stageList : to.commonList) = work;
+      (source == 1 ? to.fromStage : to.fromCommon)();
+      MarkPaletteEdited(source == 2);
+      break;
+    default:
+      if (edited) *edited = data;
+      break;
+  }
+}
+
 // The remembered tab of each kind of data window (0 at start).
 extern int g_nBlockDataPage;
 extern int g_nCharaDataPage;
