@@ -21,6 +21,7 @@
 #include "platform/host/headless/headless_backend.h"
 #include "platform/host/host.h"
 #include "platform/win/test_driver.h"
+#include "tests/editor/entries/page_driver.h"
 #include "ui/window/hook.h"
 
 namespace {
@@ -116,49 +117,17 @@ class BlockDataTest : public ::testing::Test {
   void Ok() { Press(PSBTN_OK); }
   void Cancel() { Press(PSBTN_CANCEL); }
 
-  std::string Text(int id) const {
-    char text[300] = {0};
-    GetDlgItemTextA(page_, id, text, sizeof text);
-    return text;
-  }
-  // `utf8` as typed on the keyboard.
-  void Type(int id, const char8_t* utf8) {
-    SetFocus(GetDlgItem(page_, id));
-    SendDlgItemMessageA(page_, id, EM_SETSEL, 0, -1);
-    windriver::TypeText(reinterpret_cast<const char*>(utf8));
-    windriver::Pump();
-  }
-  void Choose(int id, int position) {
-    SendDlgItemMessageA(page_, id, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
-    SendMessageA(page_, WM_COMMAND, (1u << 16) | static_cast<WPARAM>(id), 0);
-    windriver::Pump();
-  }
-  void Command(int id) {
-    SendMessageA(page_, WM_COMMAND, static_cast<WPARAM>(id), 0);
-    windriver::Pump();
-  }
-  void Click(int id) {
-    SendDlgItemMessageA(page_, id, BM_SETCHECK, IsDlgButtonChecked(page_, id) ? 0 : 1, 0);
-    Command(id);
-  }
-  int Selected(int id) const { return static_cast<int>(SendDlgItemMessageA(page_, id, CB_GETCURSEL, 0, 0)); }
-  int ComboCount(int id) const { return static_cast<int>(SendDlgItemMessageA(page_, id, CB_GETCOUNT, 0, 0)); }
-  bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(page_, id)) != 0; }
-  bool Visible(int id) const { return IsWindowVisible(GetDlgItem(page_, id)) != 0; }
-  std::vector<std::string> Rows() const {
-    std::vector<std::string> rows;
-    const int count = static_cast<int>(SendDlgItemMessageA(page_, 1044, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-      char text[300] = {0};
-      SendDlgItemMessageA(page_, 1044, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      rows.push_back(text);
-    }
-    return rows;
-  }
-  void Shot(const char* name) const {
-    if (const char* folder = std::getenv("MIRELUNE_SHOT"))
-      windriver::SaveWindowPng(window_->m_hSheetWnd, WinPathFromHost(std::string(folder) + "/" + name).c_str());
-  }
+  std::string Text(int id) const { return pagedrv::Text(page_, id); }
+  void Type(int id, const char8_t* utf8) { pagedrv::Type(page_, id, utf8); }
+  void Choose(int id, int position) { pagedrv::Choose(page_, id, position); }
+  void Command(int id) { pagedrv::Command(page_, id); }
+  void Click(int id) { pagedrv::Click(page_, id); }
+  int Selected(int id) const { return pagedrv::Selected(page_, id); }
+  int ComboCount(int id) const { return pagedrv::ComboCount(page_, id); }
+  bool Enabled(int id) const { return pagedrv::Enabled(page_, id); }
+  bool Visible(int id) const { return pagedrv::Visible(page_, id); }
+  std::vector<std::string> Rows() const { return pagedrv::Rows(page_, 1044); }
+  void Shot(const char* name) const { pagedrv::Shot(window_->m_hSheetWnd, name); }
   cEdBlock& Real(int source, int index = 1) {
     return source == kEditPlaced          ? cell_
            : source == kEditStagePalette  ? g_Stage.m_vBlock[static_cast<size_t>(index)]
