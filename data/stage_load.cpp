@@ -164,8 +164,8 @@ BOOL RecoverStageFile(const char* path) {
 
 BOOL CheckStageFile(const char* path) {
   if (CheckTrailer(path) != StageFileState::Broken) return 1;
+  // Only the caller knows whether the game can go on without this stage (a
+  // list stays open; a play that needs it ends): it decides.
   ErrorBoxF("ステージファイル %s が破損しています！", path);
-  g_bErrorStop = true;
-  RequestProgramClose(CloseReason::Fatal);
   return 0;
 }

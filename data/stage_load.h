@@ -47,8 +47,8 @@ BOOL RecoverStageFile(const char* path);
 
 // Game: 1 when the stage file may be loaded (intact, older than the trailer
 // check, missing or newer).  A broken file is reported ("ステージファイル %s
-// が破損しています！"), the quit flag is set, the program is asked to close,
-// and the result is 0.
+// が破損しています！") and the result is 0; nothing is restored, and the
+// caller decides whether the game goes on.
 BOOL CheckStageFile(const char* path);
 
 // The name a broken stage file is kept under beside the restored one: the

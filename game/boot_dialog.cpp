@@ -5,12 +5,14 @@
 #include "data/program.h"
 #include "data/record.h"
 #include "game/boot_setting.h"
+#include "game/save_failure.h"
 #include "platform/win/dialog.h"
 #include "platform/win/geometry.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
 #include "platform/win/messaging.h"
 #include "platform/win/resource.h"
+#include "platform/win/timers.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -19,7 +21,11 @@ struct BootDialogArgs {
   HWND owner;
   const char* title;
   bool english;
+  bool (*closeRequested)();
 };
+
+constexpr UINT_PTR kCloseTimer = 1;
+bool (*g_closeRequested)() = nullptr;
 
 struct EnglishText {
   int id;
@@ -59,14 +65,25 @@ void Start(HWND dialog) {
     g_BootSetting.m_nFirst = 0;
   }
   g_BootSetting.m_nSecond = IsDlgButtonChecked(dialog, kBootNoAsk) == BST_CHECKED ? 1 : 0;
-  g_BootSetting.Save(ProjectPaths[kPathBoot].c_str());
+  // The game starts with the choice all the same; only remembering it failed.
+  if (!g_BootSetting.Save(ProjectPaths[kPathBoot].c_str())) TellSaveFailure(ProjectPaths[kPathBoot].c_str());
   EndDialog(dialog, 1);
 }
 
 INT_PTR BootDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG:
-      InitDialog(dialog, *reinterpret_cast<const BootDialogArgs*>(lParam));
+    case WM_INITDIALOG: {
+      const auto& args = *reinterpret_cast<const BootDialogArgs*>(lParam);
+      InitDialog(dialog, args);
+      g_closeRequested = args.closeRequested;
+      if (g_closeRequested) SetTimer(dialog, kCloseTimer, 100, nullptr);
+      return TRUE;
+    }
+    case WM_TIMER:
+      if (wParam == kCloseTimer && g_closeRequested && g_closeRequested()) {
+        KillTimer(dialog, kCloseTimer);
+        EndDialog(dialog, 0);
+      }
       return TRUE;
     case WM_COMMAND:
       // Escape (IDCANCEL) is not taken: the dialog stays.
@@ -108,8 +125,8 @@ INT_PTR GameDialogCommonMessage(HWND dialog, UINT message) {
   }
 }
 
-int RunBootDialog(HWND owner, const char* title, bool english) {
-  BootDialogArgs args{owner, title, english};
+int RunBootDialog(HWND owner, const char* title, bool english, bool (*closeRequested)()) {
+  BootDialogArgs args{owner, title, english, closeRequested};
   const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kBootDialogId), owner, &BootDialogProc,
                                          reinterpret_cast<LPARAM>(&args));
   return result == 1 ? 1 : 0;

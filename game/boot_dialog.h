@@ -20,7 +20,10 @@ constexpr int kBootGroup = 1006;
 // English texts when `english` is set, showing and changing g_BootSetting.
 // 1 when the player pressed Start (the setting is then saved to
 // user_data\Boot.dat), 0 for Cancel or closing the dialog (nothing saved).
-int RunBootDialog(HWND owner, const char* title, bool english);
+// `closeRequested`, when given, is asked every 100 ms while the dialog runs;
+// true ends the dialog with 0 as Cancel does (a close asked of the game from
+// outside, such as a second start, is served while the question is open).
+int RunBootDialog(HWND owner, const char* title, bool english, bool (*closeRequested)() = nullptr);
 
 // What every game dialog does with a message after its own handling: WM_CLOSE
 // (Alt+F4; there is no close box) ends the dialog with 0, WM_DESTROY is

@@ -10,6 +10,7 @@
 #include "game/boot_dialog.h"
 #include "game/game_threads.h"
 #include "game/replay.h"
+#include "game/savedata.h"
 #include "game/scene_manager.h"
 #include "game/shell_state.h"
 #include "game/user_records.h"
@@ -286,7 +287,9 @@ POINT GameDialogPosition(HWND owner, bool windowed, int unitsW, int unitsH) {
 
 cString* NameEntryTarget() {
   if (g_nPlayMode == 5) return &g_UserOption.m_strRankingName;
-  if (g_lpPlayScene) return &g_lpPlayScene->m_strRankingName;
+  // A play's ranking entry starts from the save data's name and registers
+  // the name typed, which the save data keeps for the next entry.
+  if (g_lpPlayScene) return &g_SaveData.m_strRankingName;
   return nullptr;
 }
 

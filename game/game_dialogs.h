@@ -22,8 +22,8 @@ enum FileSelectMode { kSelectStageFile = 0, kSelectReplayFile = 1, kSaveReplayFi
 POINT GameDialogPosition(HWND owner, bool windowed, int unitsW, int unitsH);
 
 // The name the name-entry dialog edits: the player's fixed ranking name in
-// the options menu (play mode 5), else the running play's ranking name; null
-// when there is neither.
+// the options menu (play mode 5), else, while a play runs, the save data's
+// ranking name that the play registers; null when there is neither.
 cString* NameEntryTarget();
 
 // The name entry: an edit of at most three characters (a double-byte

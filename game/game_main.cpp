@@ -14,6 +14,8 @@
 #include <new>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "data/cmd_params.h"
@@ -51,6 +53,7 @@
 #include "game/globals.h"
 #include "game/menu_scene.h"
 #include "game/play_link.h"
+#include "game/save_failure.h"
 #include "game/scene_manager.h"
 #include "game/shell_state.h"
 #include "game/start_stage.h"
@@ -58,6 +61,7 @@
 #include "media/dd_palette.h"
 #include "media/dd_state.h"
 #include "media/transmit.h"
+#include "platform/base/sjis.h"
 #include "platform/fs/files.h"
 #include "platform/thread/clock.h"
 #include "platform/win/geometry.h"
@@ -79,6 +83,8 @@ bool g_lockHeld = false;
 int g_controlSocket = -1;
 bool g_ddStarted = false;
 bool g_soundStarted = false;
+// The player ended the start in the start-up dialog (no failure).
+bool g_startCancelled = false;
 
 // A process id of a live process other than this one, read from the lock.
 pid_t LockOwner() {
@@ -129,10 +135,10 @@ void CloseControlChannel() {
   g_controlSocket = -1;
 }
 
-void PollControlChannel() {
-  if (g_controlSocket < 0) return;
+bool TakeCloseRequest() {
+  if (g_controlSocket < 0) return false;
   int peer = accept4(g_controlSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-  if (peer < 0) return;
+  if (peer < 0) return false;
   char buffer[16] = {};
   // The request is a short word sent at once; a peer that sends nothing in
   // time is dropped.
@@ -143,8 +149,12 @@ void PollControlChannel() {
     Sleep(1);
   }
   close(peer);
-  if (std::strncmp(buffer, "close", 5) == 0)
-    if (HWND w = g_hWnd.load()) PostMessageA(w, WM_CLOSE, 0, 0);
+  return std::strncmp(buffer, "close", 5) == 0;
+}
+
+void PollControlChannel() {
+  // The player of the second start agreed to end this game: no question.
+  if (TakeCloseRequest()) CloseWithoutQuestion(g_hWnd.load());
 }
 
 bool RequestRunningInstanceClose() {
@@ -373,8 +383,10 @@ bool GameStartup(const char* commandLine, int showCommand) {
   if (useD3D >= 2) {
     LoadBootSetting(ProjectPaths[kPathBoot].c_str(), g_BootSetting);
     if (BootDialogNeeded(useD3D, g_BootSetting) &&
-        !RunBootDialog(wnd, g_System.m_strTitle.c_str(), GameUsesEnglish()))
+        !RunBootDialog(wnd, g_System.m_strTitle.c_str(), GameUsesEnglish(), &TakeCloseRequest)) {
+      g_startCancelled = true;
       return false;
+    }
     useD3D = BootDrawMode(useD3D, g_BootSetting);
   }
   useD3D = useD3D != 0 ? 1 : 0;
@@ -563,6 +575,12 @@ bool GameStartup(const char* commandLine, int showCommand) {
   return true;
 }
 
+void SavePlayerRecords() {
+  for (auto [record, path] : {std::pair<cRecord*, const char*>{&g_ReplaySetting, "user_data\\Replay.dat"},
+                              {&g_FreePlay, "user_data\\Free.dat"}})
+    if (!record->Save(path)) TellSaveFailure(path);
+}
+
 void GameShutdown() {
   // Threads still running (a quit that did not come through WM_CLOSE) end
   // first, in the close order.
@@ -571,10 +589,7 @@ void GameShutdown() {
   thRanking.Exit();
   thGame.Exit();
   WaitForGameLoopEnd();
-  if (g_bStarted.load() && !g_bErrorStop.load()) {
-    g_ReplaySetting.Save("user_data\\Replay.dat");
-    g_FreePlay.Save("user_data\\Free.dat");
-  }
+  if (g_bStarted.load() && !g_bErrorStop.load()) SavePlayerRecords();
   timeEndPeriod(1);
   if (g_soundStarted) DSRelease();
   g_soundStarted = false;
@@ -627,34 +642,64 @@ void DestroyGameWindow() {
   UnregisterClassA(kGameWindowClass, GetModuleHandleA(nullptr));
 }
 
+void TellStartFailure(const char* text, const char* consoleText) {
+  std::fprintf(stderr, "Mirelune_Game: %s\n", consoleText ? consoleText : SjisToUtf8(text ? text : "").c_str());
+  MessageBoxA(nullptr, text ? text : "", "エラー", MB_OK | MB_ICONERROR);
+}
+
+namespace {
+
+// The project folder cannot take the game's files (its lock, its logs, the
+// player's saves): nothing can be kept, so the game does not start.
+int TellFolderNotWritable() {
+  char folder[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof(folder), folder);
+  std::string text = std::string("フォルダ「") + folder +
+                     "」にファイルを書き込めないため、ゲームを起動できません。\n"
+                     "書き込みが許可されたフォルダで起動して下さい。\n\n"
+                     "The game cannot start: it cannot write files into the folder " +
+                     folder + ".";
+  TellStartFailure(text.c_str());
+  return kExitStartFailed;
+}
+
+}  // namespace
+
 int GameWinMain(const char* commandLine, int showCommand) {
   SetProgramKind(ProgramKind::Game);
   SetErrorLog(0, "EC_Game.txt");
-  char reportPath[MAX_PATH] = "Report_Game.txt";
-  if (!MakeFullPath(reportPath) || !CreateReportLog(reportPath)) return 0;
-  ReportLogF("App : ver %s", "981");
-  WriteSystemReport();
-
   g_bTestPlay = showCommand == SW_SHOW;
   g_strTestPlayStage = (g_bTestPlay && commandLine) ? commandLine : "";
+  g_startCancelled = false;
 
+  // The single instance comes before the report log: the log belongs to the
+  // game that holds the project, and a second start (refused or waiting for
+  // the first to close) leaves it alone.
   int lock = TakeInstanceLock();
   if (lock == 1) {
     if (MessageBoxA(nullptr,
                     "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
                     "二重起動", MB_YESNO) != IDYES)
       return 0;
-    // The running game is asked to close as through its close button (it
-    // saves as usual); it is given a few seconds for that.
+    // The running game is asked to close as through its close button; the
+    // player agreed to end it, so it does not ask again.  It is given a few
+    // seconds for that.
     bool asked = RequestRunningInstanceClose();
     for (int waited = 0; asked && waited < 5000 && LockOwner() != 0; waited += 10) Sleep(10);
     if (LockOwner() != 0 || TakeInstanceLock() != 0) {
-      MessageBoxA(nullptr, "プログラムの終了に失敗しました。", "二重起動", MB_OK);
-      return 0;
+      TellStartFailure("プログラムの終了に失敗しました。\n\nThe running game did not close.");
+      return kExitStartFailed;
     }
   } else if (lock < 0) {
-    return 0;
+    return TellFolderNotWritable();
   }
+  char reportPath[MAX_PATH] = "Report_Game.txt";
+  if (!MakeFullPath(reportPath) || !CreateReportLog(reportPath)) {
+    ReleaseInstanceLock();
+    return TellFolderNotWritable();
+  }
+  ReportLogF("App : ver %s", "981");
+  WriteSystemReport();
   OpenControlChannel();
 
   HWND wnd = CreateGameWindow();
@@ -662,20 +707,21 @@ int GameWinMain(const char* commandLine, int showCommand) {
     ErrorBox("ウインドウが生成出来ません！");
     CloseControlChannel();
     ReleaseInstanceLock();
-    return 0;
+    return kExitStartFailed;
   }
   g_pfPlaySystemSound = &PlayGameSound;
   if (g_bTestPlay) SendTestPlayStart();
 
   // A start that fails is reported as a failed test play, and everything
-  // made so far is released.
+  // made so far is released.  The player's Cancel in the start-up dialog is
+  // no failure.
   auto failedStart = [] {
     GameShutdown();
     if (g_bTestPlay) SendTestPlayEnd(0);
     DestroyGameWindow();
     CloseControlChannel();
     ReleaseInstanceLock();
-    return 0;
+    return g_startCancelled ? 0 : kExitStartFailed;
   };
   if (!GameStartup(commandLine, showCommand)) return failedStart();
   g_bStarted = true;

@@ -8,13 +8,24 @@
 #include "platform/base/wintypes.h"
 
 // Runs the game in the current folder (the project).  The test-play stage,
-// when given, is started directly.  Returns the program's exit code.
+// when given, is started directly.  Returns the program's exit code: that
+// of the game's end, 0 when the player chose not to start (no restart, the
+// start-up dialog's Cancel), kExitStartFailed when the start failed (told).
 int GameWinMain(const char* commandLine, int showCommand);
+constexpr int kExitStartFailed = 1;
+
+// Tells the player why the game cannot start: an error box, and the same
+// text on stderr (`consoleText`, UTF-8, when given; else `text`, Shift-JIS,
+// converted) for a start from a terminal or without a desktop.
+void TellStartFailure(const char* text, const char* consoleText = nullptr);
 
 // The start-up steps; false when start-up cannot go on (already reported).
 bool GameStartup(const char* commandLine, int showCommand);
 // Releases what start-up made; safe after a failed or partial start-up.
 void GameShutdown();
+// Writes the player's replay settings and free-play record (shut-down of a
+// game that started); a record that cannot be written is told.
+void SavePlayerRecords();
 
 // Starts the music layer with the title music on its first track and room
 // for the stage music (start-up with music on, and the options when music is
@@ -58,8 +69,11 @@ void ReleaseInstanceLock();
 // project folder): a second start asks through it for the game to close.
 bool OpenControlChannel();
 void CloseControlChannel();
-// Serves one waiting request (UI thread, idle).
+// Serves one waiting request (UI thread, idle): a close asked by a second
+// start closes the game without its exit question.
 void PollControlChannel();
+// Takes one waiting request; true when it asked the game to close.
+bool TakeCloseRequest();
 // Asks the game running in the current folder to close; false when none
 // listens.
 bool RequestRunningInstanceClose();

@@ -17,6 +17,7 @@
 #include "data/msgbox.h"
 #include "ui/files/choosers.h"
 #include "game/globals.h"
+#include "game/save_failure.h"
 #include "game/savedata.h"
 #include "game/scene_manager.h"
 #include "game/window_placement.h"
@@ -173,7 +174,7 @@ void SaveWindowPlacement(HWND hwnd) {
   g_WindowPlacement.m_nClientWidth = client.right;
   g_WindowPlacement.m_nClientHeight = client.bottom;
   g_WindowPlacement.m_bMaximized = IsZoomed(hwnd) ? 1 : 0;
-  g_WindowPlacement.Save(kWindowPlacementFile);
+  if (!g_WindowPlacement.Save(kWindowPlacementFile)) TellSaveFailure(kWindowPlacementFile);
 }
 
 namespace {
@@ -203,12 +204,16 @@ void UpdateClientRect(HWND hwnd) {
   g_rcClient = RECT{corner.x, corner.y, corner.x + client.right, corner.y + client.bottom};
 }
 
+// Set when the close was already agreed elsewhere (a second start).
+bool g_closeAgreed = false;
+
 // WM_CLOSE: the question, the placement, then the threads in order.
 LRESULT OnClose(HWND hwnd) {
   cPlayScene* play = g_lpPlayScene;
   // A close the play scene already carries out (it waited for its held
-  // thread) is not asked again.
-  const bool alreadyAsked = play && play->m_bCloseRequested;
+  // thread), or one the player agreed to in a second start, is not asked
+  // again.
+  const bool alreadyAsked = (play && play->m_bCloseRequested) || g_closeAgreed;
   if (!g_bDirectStage && !g_bTestPlay && g_nWindowMode != 0 && g_SceneManager.m_nScene != kSceneTitle &&
       !g_bErrorStop.load() && !alreadyAsked) {
     SuspendWorkerThreads();
@@ -295,12 +300,19 @@ void ServeDialogRequest(HWND hwnd, UINT message, WPARAM wParam) {
 
 }  // namespace
 
+void CloseWithoutQuestion(HWND hwnd) {
+  if (!hwnd) return;
+  g_closeAgreed = true;
+  PostMessageA(hwnd, WM_CLOSE, 0, 0);
+}
+
 LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   BuildZoomMenu(hwnd);
   switch (message) {
     case WM_CREATE:
       g_GameWindow.m_bInit = 1;
       g_zoomMenuBuilt = false;  // a new window has a fresh system menu
+      g_closeAgreed = false;
       return 0;
     case WM_DESTROY:
       ErrorLog("WM_DESTROY");

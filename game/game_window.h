@@ -44,6 +44,12 @@ void SaveWindowPlacement(HWND hwnd);
 
 LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Closes the game without its exit question (UI thread): a second start
+// whose player agreed to end the running game asks for this, so the play in
+// progress ends as that question promised.  The close then runs as from the
+// close button (placement saved, threads ended in order).
+void CloseWithoutQuestion(HWND hwnd);
+
 // The game's reporter of code command errors (start-up installs it): the
 // error box is shown by the UI thread inside the dialog bracket while the
 // reporting thread waits; ErrorBox directly while there is no game window.

@@ -9,6 +9,7 @@
 #include "data/system.h"
 #include "game/game_main.h"
 #include "game/globals.h"
+#include "game/save_failure.h"
 #include "game/scene_manager.h"
 #include "game/shell_state.h"
 #include "game/user_records.h"
@@ -146,7 +147,7 @@ void cOptionScene::ListState() {
 int cOptionScene::Leave() {
   if (!FadeOutStep()) return 0;
   ApplyMusicOption();
-  g_UserOption.Save(ProjectPaths[kPathGameOption].c_str());
+  if (!g_UserOption.Save(ProjectPaths[kPathGameOption].c_str())) TellSaveFailure(ProjectPaths[kPathGameOption].c_str());
   FinishLeave(kSceneOptions);
   return 0;
 }

@@ -5,14 +5,17 @@
 #include <string>
 
 #include "data/fileutil.h"
+#include "data/paths.h"
 #include "data/program.h"
 #include "data/system.h"
 #include "data/worldmap.h"
+#include "platform/base/errors.h"
 #include "game/game_window.h"
 #include "game/globals.h"
 #include "game/input.h"
 #include "game/ranking.h"
 #include "game/replay.h"
+#include "game/save_failure.h"
 #include "game/savedata.h"
 #include "game/scene_manager.h"
 #include "game/shell_state.h"
@@ -272,7 +275,14 @@ bool RegisterRanking(const std::int32_t* places, const std::int32_t* values) {
     any = true;
   }
   const cSaveData& s = g_SaveData;
-  g_RankingSet.SaveFile(g_nGameMode, s.m_strStagePath.c_str(), s.m_bVariation, s.m_nVariationA, s.m_nVariationB);
+  if (!g_RankingSet.SaveFile(g_nGameMode, s.m_strStagePath.c_str(), s.m_bVariation, s.m_nVariationA,
+                             s.m_nVariationB)) {
+    const unsigned long error = GetLastError();
+    char path[MAX_PATH] = "";
+    MakeRankingPath(path, g_nGameMode, s.m_strStagePath.c_str(), s.m_bVariation, s.m_nVariationA, s.m_nVariationB);
+    SetLastError(error);
+    TellSaveFailure(path);
+  }
   return any;
 }
 
@@ -391,7 +401,8 @@ int ChooseSceneAfterClear() {
   if (mode > 4) return kSceneChallenge;
   if (mode == 0 || mode == 1) {
     if (LoadNextStage()) {
-      if (g_lpPlayScene && g_lpPlayScene->m_bAutoSaveRequest && s.m_bAutoSave) s.SaveStory(s.m_nAutoSaveSlot);
+      if (g_lpPlayScene && g_lpPlayScene->m_bAutoSaveRequest && s.m_bAutoSave && !s.SaveStory(s.m_nAutoSaveSlot))
+        TellStorySaveFailure(s.m_nAutoSaveSlot);
       return kScenePlay;
     }
     if (s.m_nChallengeNo >= 0 && s.m_nChallengeNo < s.m_vEventCleared.GetSize())
@@ -425,7 +436,7 @@ int ChooseSceneAfterClear() {
         const int worlds = static_cast<int>(g_System.m_nChallengeWorlds);
         if (s.m_nChallengeOpen > worlds) s.m_nChallengeOpen = worlds;
       }
-      s.SaveChallenge();
+      if (!s.SaveChallenge()) TellSaveFailure(ProjectPaths[kPathChallengeRecord].c_str());
     }
     s.m_nStageNo = stageNo;
     return kSceneChallenge;

@@ -11,6 +11,7 @@
 #include "data/paths.h"
 #include "data/system.h"
 #include "game/input.h"
+#include "game/save_failure.h"
 #include "game/savedata.h"
 #include "game/shell_state.h"
 #include "media/fileinfo.h"
@@ -317,12 +318,13 @@ namespace {
 bool StageAllowsReplaySave() { return g_Stage.m_bReplaySave != 0 || ReplayOnSetting() == 2; }
 
 // Writes replay `which` (0 this play, 1 the previous one) to the path; a
-// failed write stops the game.
+// failed write is told to the player and the game goes on (the replay stays
+// in memory, so it can still be saved under another name).
 bool WriteChosenReplay(int which, const char* path) {
   cReplay& replay = which == 1 ? g_PrevReplay : g_Replay;
   cSaveData& save = which == 1 ? g_PrevSaveDataAtStart : g_SaveDataAtStart;
   if (WriteReplayFile(replay, path, g_Stage, g_StageCopy, save)) return true;
-  FatalErrorF(nullptr, "replay file not written: %s", path ? path : "");
+  TellSaveFailure(path);
   return false;
 }
 

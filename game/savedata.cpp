@@ -9,6 +9,7 @@
 #include "game/ranking.h"
 #include "game/shell_state.h"
 #include "media/blit.h"
+#include "platform/fs/files.h"
 #include "platform/thread/clock.h"
 
 // g_SaveData, g_SaveDataAtStart, g_PrevSaveDataAtStart and g_vecSaveInfo are
@@ -153,6 +154,10 @@ void SaveSlotSummary::RegisterMembers(DWORD) {
 
 void SaveSlotSummary::DrawDate(DDSURFACEDATA* surface, int x, int y) {
   if (!m_bUsed) return;
+  if (m_bDamaged) {
+    SystemFont().DrawText(surface, x, y, GameUsesEnglish() ? "Unreadable" : "読み込めません", 0);
+    return;
+  }
   SystemFont().DrawTextF(surface, x, y, "%04d/%02d/%02d %02d:%02d\n", m_Time.wYear, m_Time.wMonth, m_Time.wDay,
                          m_Time.wHour, m_Time.wMinute);
 }
@@ -314,6 +319,7 @@ BOOL cSaveData::SaveStory(int slot) {
   if (slot >= 0 && slot < g_vecSaveInfo.GetSize()) {
     SaveSlotSummary& summary = g_vecSaveInfo.At(slot);
     summary.m_bUsed = 1;
+    summary.m_bDamaged = 0;
     summary.m_Time = m_SaveTime;
   }
   return 1;
@@ -323,7 +329,8 @@ BOOL cSaveData::LoadStory(int slot) {
   cString path;
   MakeStoryFileName(path, slot);
   cSaveData read;
-  if (read.Load(path.c_str())) *this = read;
+  if (!read.Load(path.c_str())) return 0;
+  *this = read;
   ApplyLivesRule(*this, 0);
   return 1;
 }
@@ -611,16 +618,19 @@ void ListStorySlots(cVector<SaveSlotSummary>& slots) {
     SaveSlotSummary& summary = slots.At(i);
     cString path;
     MakeStoryFileName(path, i);
-    cRecordFile* file = OpenRecordFile(path.c_str());
-    if (!file) {
-      summary.m_bUsed = 0;
-      continue;
-    }
-    summary.m_bUsed = 1;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    summary.m_bUsed = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+    summary.m_bDamaged = 0;
+    summary.m_Time = SYSTEMTIME{};
+    if (!summary.m_bUsed) continue;
+    // A file that is cut short, damaged or newer than the program is kept
+    // (a save may still replace it) but cannot be continued.
     cSaveData read;
-    read.Read(file);
-    summary.m_Time = file->Damaged() ? SYSTEMTIME{} : read.m_SaveTime;
-    CloseRecordFile(file);
+    if (read.Load(path.c_str())) {
+      summary.m_Time = read.m_SaveTime;
+    } else {
+      summary.m_bDamaged = 1;
+    }
   }
 }
 

@@ -111,11 +111,13 @@ class SaveSlotSummary : public cRecord {
   SaveSlotSummary& operator=(const SaveSlotSummary&) = default;
   void RegisterMembers(DWORD version) override;
 
-  // When the slot is used: "%04d/%02d/%02d %02d:%02d" in the system font.
+  // When the slot is used: "%04d/%02d/%02d %02d:%02d" in the system font,
+  // or, for a file that cannot be read whole, "読み込めません".
   void DrawDate(DDSURFACEDATA* surface, int x, int y);
 
-  std::int32_t m_bUsed = 0;  // the slot file exists
-  SYSTEMTIME m_Time{};       // its save time
+  std::int32_t m_bUsed = 0;     // the slot file exists
+  std::int32_t m_bDamaged = 0;  // it exists but cannot be read whole (cut short, damaged, newer)
+  SYSTEMTIME m_Time{};          // its save time
 };
 
 class cSaveData : public cRecord {
@@ -143,8 +145,9 @@ class cSaveData : public cRecord {
   // summary in g_vecSaveInfo is refreshed when the file was written.
   // 0 when it could not be written.
   BOOL SaveStory(int slot);
-  // Always 1.  The slot is read into a copy and taken only when the whole
-  // file was read; then the story mode's lives rule is applied.
+  // 1 when the slot was read whole: it is taken and the story mode's lives
+  // rule is applied.  0 when the file is missing, newer or damaged: this
+  // record stays as it was.
   BOOL LoadStory(int slot);
   // 0 when Challenge.dat cannot be read (this record is then unchanged);
   // else 1, with the challenge mode's lives rule applied.
@@ -239,8 +242,9 @@ void AppendVariationSuffix(cString& text, int on, int a, int b);
 // "user_data\story\StoryNN.dat", NN = slot + 1 with at least two digits.
 void MakeStoryFileName(char* buffer, int slot);
 void MakeStoryFileName(cString& out, int slot);
-// Marks each summary used when its slot file opens and takes its save time
-// (left zero when the file cannot be read whole).
+// Marks each summary used when its slot file exists and takes its save time;
+// a file that cannot be read whole (cut short, damaged, newer) is marked
+// damaged, its time left zero: it is kept, and cannot be continued.
 void ListStorySlots(cVector<SaveSlotSummary>& slots);
 // The framed list of `rows` slots from slot `first` at (x, y).
 void DrawSaveSlotList(DDSURFACEDATA* surface, int x, int y, cVector<SaveSlotSummary>& slots, int first,

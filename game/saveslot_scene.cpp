@@ -7,6 +7,7 @@
 #include "data/system.h"
 #include "game/globals.h"
 #include "game/ranking.h"
+#include "game/save_failure.h"
 #include "game/savedata.h"
 #include "game/scene_manager.h"
 #include "game/shell_state.h"
@@ -170,9 +171,15 @@ void cSaveSlotScene::Save() {
   PlayCursorSound(dirs, 2, kSoundCursor);
   if (buttons & kButtonDecide) {
     if (g_MenuCursor.m_lpCurrent->nRow == 0) {
-      PlaySystemSound(kSoundSave);
+      // The save sound only for a save that was written; a failed one is
+      // told, and the slot keeps what it held.
       g_SaveData.m_nAutoSaveSlot = g_MenuCursor.m_lpPrevious->nRow;
-      g_SaveData.SaveStory(g_SaveData.m_nAutoSaveSlot);
+      if (g_SaveData.SaveStory(g_SaveData.m_nAutoSaveSlot)) {
+        PlaySystemSound(kSoundSave);
+      } else {
+        PlaySystemSound(kSoundError);
+        TellStorySaveFailure(g_SaveData.m_nAutoSaveSlot);
+      }
     } else {
       PlaySystemSound(kSoundDecide);
     }
@@ -212,7 +219,7 @@ void cSaveSlotScene::AutoSave() {
         // Switched on before the save, so that the slot keeps saving itself
         // when it is continued later.
         g_SaveData.m_bAutoSave = 1;
-        g_SaveData.SaveStory(g_SaveData.m_nAutoSaveSlot);
+        if (!g_SaveData.SaveStory(g_SaveData.m_nAutoSaveSlot)) TellStorySaveFailure(g_SaveData.m_nAutoSaveSlot);
       } else {
         g_SaveData.m_bAutoSave = 0;
       }

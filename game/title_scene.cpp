@@ -209,9 +209,18 @@ void cTitleScene::SlotChoice(bool newGame) {
   const WORD buttons = Buttons();
   if (buttons & kButtonDecide) {
     const int slot = g_MenuCursor.m_lpCurrent->nRow;
-    const bool used = g_vecSaveInfo.At(slot).m_bUsed != 0;
-    if (newGame == used) {
+    const SaveSlotSummary& summary = g_vecSaveInfo.At(slot);
+    const bool used = summary.m_bUsed != 0;
+    // A damaged slot counts as used (a new game does not overwrite it) and
+    // cannot be continued.
+    if (newGame == used || (!newGame && summary.m_bDamaged)) {
       PlaySystemSound(kSoundError);
+      return;
+    }
+    if (!newGame && !g_SaveData.LoadStory(slot)) {
+      // The file changed since the list was read: it is shown as it is now.
+      PlaySystemSound(kSoundError);
+      ListStorySlots(g_vecSaveInfo);
       return;
     }
     PlaySystemSound(kSoundDecide);
@@ -221,7 +230,6 @@ void cTitleScene::SlotChoice(bool newGame) {
       g_SaveData.m_bAutoSave = 1;
       manager.m_nNextScene = kSceneWorldMap;
     } else {
-      g_SaveData.LoadStory(slot);
       manager.m_nNextScene = g_SaveData.m_bStoryPlay ? kScenePlay : kSceneWorldMap;
     }
     m_nState = 4;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/user_records.h"
 #include "platform/win/geometry.h"
 
 cWindowPlacement g_WindowPlacement;
@@ -21,7 +22,9 @@ void cWindowPlacement::RegisterMembers(DWORD) {
 }
 
 void cWindowPlacement::Read(cRecordFile* file) {
-  cRecord::Read(file);
-  m_nX = std::clamp<std::int32_t>(m_nX, 0, std::max(0, GetSystemMetrics(SM_CXFULLSCREEN)));
-  m_nY = std::clamp<std::int32_t>(m_nY, 0, std::max(0, GetSystemMetrics(SM_CYFULLSCREEN)));
+  // Whole or not at all: a file cut short leaves every field as it was.
+  ReadWholeOrNothing(*this, file, [](cWindowPlacement& p) {
+    p.m_nX = std::clamp<std::int32_t>(p.m_nX, 0, std::max(0, GetSystemMetrics(SM_CXFULLSCREEN)));
+    p.m_nY = std::clamp<std::int32_t>(p.m_nY, 0, std::max(0, GetSystemMetrics(SM_CYFULLSCREEN)));
+  });
 }

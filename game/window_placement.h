@@ -15,8 +15,9 @@ class cWindowPlacement : public cRecord {
 
   cWindowPlacement();
   void RegisterMembers(DWORD version) override;
-  // Reads the record and keeps the window's corner on the screen: x into
-  // 0..SM_CXFULLSCREEN, y into 0..SM_CYFULLSCREEN.
+  // Reads the record whole or not at all (a damaged file changes nothing)
+  // and keeps the window's corner on the screen: x into 0..SM_CXFULLSCREEN,
+  // y into 0..SM_CYFULLSCREEN.
   void Read(cRecordFile* file) override;
 };
 

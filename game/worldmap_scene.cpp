@@ -9,6 +9,7 @@
 #include "data/system.h"
 #include "game/globals.h"
 #include "game/ranking.h"
+#include "game/save_failure.h"
 #include "game/savedata.h"
 #include "game/scene_manager.h"
 #include "game/shell_state.h"
@@ -132,8 +133,9 @@ void cWorldMapScene::Enter() {
   m_InfoCursor = cursor;
   CreateRankingBox();
   if (IsWorldPage(m_pPage)) UpdateWorldInfo();
-  if (g_SaveData.m_bAutoSave && g_SceneManager.m_nLastScene == kScenePlay && g_SaveData.m_nAutoSaveSlot >= 0)
-    g_SaveData.SaveStory(g_SaveData.m_nAutoSaveSlot);
+  if (g_SaveData.m_bAutoSave && g_SceneManager.m_nLastScene == kScenePlay && g_SaveData.m_nAutoSaveSlot >= 0 &&
+      !g_SaveData.SaveStory(g_SaveData.m_nAutoSaveSlot))
+    TellStorySaveFailure(g_SaveData.m_nAutoSaveSlot);
   RenderView();
   m_nSubState = 0;
 }

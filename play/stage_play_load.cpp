@@ -101,7 +101,8 @@ int LoadStageForPlay(const char* path, int bFindNewest, cEdStage* copy, cEdChara
     return 0;
   }
   if (job->m_Stage.FindHero() < 0) {
-    QuitPlay("主人公が配置されていないのでプレイできません！");
+    // Reported like a file that cannot be read: the caller decides.
+    ErrorBox("主人公が配置されていないのでプレイできません！");
     return 0;
   }
   g_Stage = std::move(job->m_Stage);

@@ -11,8 +11,9 @@
 // is read into a record of its own and taken into g_Stage only when the read
 // succeeded, so a failed load leaves g_Stage as it was.  `copy` (may be null)
 // takes the stage's own data, `hero` (may be null) the hero's placement.
-// 1 when the stage is loaded and has a hero, else 0 (reported as the game
-// reports it).  g_PlayStagePath takes the path, relative to the current
+// 1 when the stage is loaded and has a hero, else 0: a broken or unreadable
+// file and a stage without a hero are reported, and the caller decides
+// whether the game goes on (a list stays, a play that needs the stage ends).  g_PlayStagePath takes the path, relative to the current
 // folder when possible.
 int LoadStageForPlay(const char* path, int bFindNewest, cEdStage* copy, cEdChara* hero);
 

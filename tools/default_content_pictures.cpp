@@ -265,17 +265,19 @@ Canvas Title() {
   Gradient(c, kRampIndigo, 1, 7);
   Lcg rng{7};
   for (int i = 0; i < 120; ++i) c.Set(rng.Below(640), rng.Below(300), i % 3 ? kWhite : kLight);
-  c.Disc(520, 90, 40, RampColour(kRampSand, 9));
-  c.Disc(536, 80, 36, kClear);
-  c.Disc(536, 80, 36, RampColour(kRampIndigo, 2));
+  // The logo and its line stay above y = 160, where the story slot list
+  // opens over the picture; the moon keeps right of the logo.
+  c.Disc(584, 64, 40, RampColour(kRampSand, 9));
+  c.Disc(600, 54, 36, kClear);
+  c.Disc(600, 54, 36, RampColour(kRampIndigo, 2));
   for (int x = 0; x < 640; ++x) {
     const int h1 = 330 + static_cast<int>(30 * ((x * 7 % 200) < 100 ? (x * 7 % 100) : 100 - (x * 7 % 100)) / 100);
     c.Fill(x, h1, 1, 480 - h1, RampColour(kRampGreen, 2));
     const int h2 = 390 + ((x / 3) % 40 < 20 ? (x / 3) % 20 : 20 - (x / 3) % 20);
     c.Fill(x, h2, 1, 480 - h2, RampColour(kRampGreen, 1));
   }
-  Centred(c, 320, 110, "MIRELUNE", RampColour(kRampYellow, 8), 8, RampColour(kRampOrange, 2));
-  Centred(c, 320, 190, "A SIDE-VIEW ACTION GAME", kWhite, 2, kShadow);
+  Centred(c, 320, 48, "MIRELUNE", RampColour(kRampYellow, 8), 8, RampColour(kRampOrange, 2));
+  Centred(c, 320, 128, "A SIDE-VIEW ACTION GAME", kWhite, 2, kShadow);
   return c;
 }
 

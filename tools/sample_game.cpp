@@ -276,6 +276,9 @@ cEdItem Goal(int mode) { return Item(kGfxStar, "ゴール", 0, {StageClear(kCmdF
 
 // ---- stages -----------------------------------------------------------------------------
 
+// Seconds every stage of the sample may take.
+constexpr int kStageSeconds = 300;
+
 class StageBuilder {
  public:
   StageBuilder(const char* name, int width, int bgm) {
@@ -287,6 +290,10 @@ class StageBuilder {
     m_Stage.m_bStatusWindow = 1;
     m_Stage.m_bShowStageNo = 1;
     m_Stage.m_bReplaySave = 1;  // every play of the stage can be kept as a replay
+    // A time limit, so that the status bar counts down and the result shows
+    // the clear time and the time left (a stage without one shows no times).
+    m_Stage.m_bTimeLimit = 1;
+    m_Stage.m_nTimeLimit = kStageSeconds;
   }
   void Block(int x, int y, int graphic, int hit = 1) {
     cEdBlock b;

@@ -3,19 +3,70 @@
 //   Mirelune_Game [project-folder] [stage] [--test-play=SOCKET]
 //
 // Runs in the project folder given, or in the current folder.  A stage is
-// started directly.  --test-play marks a test play started by the editor:
+// started directly.  Both are names of the machine (UTF-8); the program
+// names files in Shift-JIS, so a name Shift-JIS cannot hold is refused.  --test-play marks a test play started by the editor:
 // the game reports its start and end on the editor's local socket SOCKET
 // (an abstract name when it begins with '@'), and a stage given is the test
 // play's stage.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "game/game_main.h"
 #include "game/test_play.h"
+#include "platform/base/sjis.h"
 #include "platform/fs/files.h"
 #include "platform/host/host.h"
 #include "platform/win/geometry.h"
+
+namespace {
+
+// A start that cannot go on: the player is told in a box, and on stderr for
+// a start from a terminal or without a desktop.  `text` is Shift-JIS; the
+// name it is about is given as the machine names it (UTF-8), since
+// Shift-JIS may not hold it.
+int FailStart(const std::string& text, const std::string& sjisName, const std::string& utf8Name) {
+  std::string line = SjisToUtf8(text);
+  const std::string lossy = SjisToUtf8(sjisName);
+  for (size_t at = line.find(lossy); !lossy.empty() && at != std::string::npos; at = line.find(lossy, at + utf8Name.size()))
+    line.replace(at, lossy.size(), utf8Name);
+  TellStartFailure(text.c_str(), line.c_str());
+  return kExitStartFailed;
+}
+
+// Names on Linux are UTF-8; the program names files in Shift-JIS.  A name
+// Shift-JIS cannot hold cannot be used by the game.
+int RefuseName(const std::string& utf8, const char* what, const char* whatEnglish) {
+  if (Utf8FitsSjis(utf8)) return 0;
+  const std::string name = Utf8ToSjis(utf8);
+  return FailStart(std::string(what) + "名「" + name + "」に、ゲームで扱えない文字が含まれています。\n\nThe " +
+                       whatEnglish + " name " + name + " holds characters the game cannot use.",
+                   name, utf8);
+}
+
+// Makes the project folder (the current folder when none is given) the
+// current folder and the stage argument a name of the program; 0, or the
+// exit code of a start that cannot go on (told).
+int OpenProject(const char* folder, const char* stage, std::string& stageName) {
+  if (folder) {
+    if (int refused = RefuseName(folder, "フォルダ", "folder")) return refused;
+    const std::string name = Utf8ToSjis(folder);
+    if (!SetCurrentDirectoryA(name.c_str()))
+      return FailStart("プロジェクトのフォルダ「" + name + "」を開けません。\n\nCannot open the project folder " + name +
+                           ".",
+                       name, folder);
+  } else {
+    std::error_code error;
+    if (int refused = RefuseName(std::filesystem::current_path(error).string(), "フォルダ", "folder")) return refused;
+  }
+  if (int refused = RefuseName(stage, "ステージファイル", "stage file")) return refused;
+  stageName = Utf8ToSjis(stage);
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const char* folder = nullptr;
@@ -33,15 +84,16 @@ int main(int argc, char** argv) {
       stage = arg;
     }
   }
-  if (folder && !SetCurrentDirectoryA(folder)) {
-    std::fprintf(stderr, "Mirelune_Game: cannot open the project folder %s\n", folder);
-    return 1;
+  InitHost();
+  std::string stageName;
+  if (int refused = OpenProject(folder, stage, stageName)) {
+    ShutdownHost();
+    return refused;
   }
   if (testPlay && !socketName.empty()) ConnectTestPlayChannel(socketName.c_str());
-  InitHost();
   // The editor's test play shows the window with SW_SHOW; an ordinary start
   // with SW_SHOWNORMAL.
-  int code = GameWinMain(stage, testPlay ? SW_SHOW : SW_SHOWNORMAL);
+  int code = GameWinMain(stageName.c_str(), testPlay ? SW_SHOW : SW_SHOWNORMAL);
   ShutdownHost();
   CloseTestPlayChannel();
   return code;

@@ -223,6 +223,15 @@ using namespace fsimpl;
 
 namespace {
 
+// A write past the process's file-size limit (RLIMIT_FSIZE) would end the
+// program with SIGXFSZ in the middle of a save; ignored, the write fails
+// with EFBIG instead, and the writer reports it and removes its temporary
+// as after any failed write.  Done once, before the first write.
+void IgnoreFileSizeSignal() {
+  static std::once_flag once;
+  std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
+}
+
 // Copies the regular file `src` (already opened, `srcStat` its status) to
 // `dst` through a temporary sibling, keeping permissions and times.  `replace`
 // false refuses an existing `dst`.  Returns 0 or errno.
@@ -447,6 +456,7 @@ BOOL DeleteFileA(LPCSTR path) {
 }
 
 BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists) {
+  IgnoreFileSizeSignal();
   std::string src, dst;
   if (!ResolveHostPath(existing, src) || !ResolveHostPath(newFile, dst)) return FALSE;
   if (dst.back() == '/') {
@@ -602,6 +612,7 @@ FILE* WinFOpen(LPCSTR path, const char* mode) {
   }
   cleanMode += 'e';
   const bool writes = mode[0] != 'r' || update;
+  if (writes) IgnoreFileSizeSignal();
   struct stat st;
   if (writes && stat(host.c_str(), &st) == 0 &&
       (S_ISDIR(st.st_mode) || IsReadOnlyMode(st.st_mode))) {
@@ -685,6 +696,7 @@ void AtomicFileWriter::Abandon() {
 }
 
 bool AtomicFileWriter::Open(LPCSTR path) {
+  IgnoreFileSizeSignal();
   Abandon();
   m_err = 0;
   m_bAsked = false;
@@ -782,6 +794,7 @@ bool AtomicFileWriter::Commit() {
 }
 
 bool CopyFolderTree(LPCSTR src, LPCSTR dst) {
+  IgnoreFileSizeSignal();
   std::string from, to;
   if (!ResolveEntry(src, from) || !ResolveEntry(dst, to)) return false;
   struct stat srcStat, st;

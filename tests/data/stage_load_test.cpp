@@ -320,7 +320,7 @@ TEST_F(StageLoadTest, BrokenCopiesAreNumberedAndNeverLookLikeStageFiles) {
 
 // ---- the game's check ---------------------------------------------------------------------
 
-TEST_F(StageLoadTest, TheGameRefusesABrokenFileAndCloses) {
+TEST_F(StageLoadTest, TheGameRefusesABrokenFileAndLeavesTheRestToItsCaller) {
   SetProgramKind(ProgramKind::Game);
   WriteHostFile(kStageHost, StageBytes("ok"));
   EXPECT_EQ(CheckStageFile(kStage), 1);
@@ -334,8 +334,9 @@ TEST_F(StageLoadTest, TheGameRefusesABrokenFileAndCloses) {
   EXPECT_EQ(CheckStageFile(kStage), 0);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, "ステージファイル data\\stg4\\s.stg4_981 が破損しています！");
-  EXPECT_TRUE(g_bErrorStop);
-  EXPECT_FALSE(NoCloseRequested());
+  // A list the stage was chosen from stays open: the game is not stopped.
+  EXPECT_FALSE(g_bErrorStop);
+  EXPECT_TRUE(NoCloseRequested());
   // Nothing is restored.
   EXPECT_EQ(ReadHostFile(kStageHost), broken);
   EXPECT_TRUE(HostFileExists(kCopyHost));

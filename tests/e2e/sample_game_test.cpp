@@ -263,10 +263,14 @@ TEST_F(SampleGameTest, FirstStagePlayedToItsClearTheSameEveryRun) {
   ASSERT_GE(resultFrame, 0) << "the stage did not end in " << inputs.size() << " frames" << Messages();
   EXPECT_FALSE(g_bErrorStop) << Messages();
   EXPECT_GT(g_SaveData.m_nScore, 0) << "nothing was scored on the way";
-  // The result's summary shows the totals so far: the score and the hero's
-  // HP left (a stage without a time limit adds no times).
+  // The result's summary shows the totals so far: the score, the time left
+  // and the clear time of the sample's timed stages (in hundredths of a
+  // second: the frames the play took), and the hero's HP left.
   EXPECT_EQ(g_nRankingResults[0], g_SaveData.m_nTotalScore);
   EXPECT_GT(g_nRankingResults[0], 0);
+  EXPECT_GT(g_nRankingResults[1], 0);
+  EXPECT_LT(g_nRankingResults[1], 300);
+  EXPECT_GT(g_nRankingResults[2], 100);
   EXPECT_GT(g_nRankingResults[3], 0);
   // The world goes on with its second stage.
   Steps(120);
@@ -313,6 +317,14 @@ TEST_F(SampleGameTest, EveryReferencedFileIsThere) {
     EXPECT_TRUE(exists(g_Database.m_vecBgm.At(i).m_sPath)) << g_Database.m_vecBgm.At(i).m_sPath.c_str();
   for (int i = 0; i < g_System.m_vSoundFiles.GetSize(); ++i)
     EXPECT_TRUE(exists(g_System.m_vSoundFiles.At(i))) << g_System.m_vSoundFiles.At(i).c_str();
+  // Every picture of the game's surface table (not the working surfaces "E"
+  // nor the stage backgrounds a stage names itself), the optional ones too:
+  // a stage start loads them all and reports each one missing.
+  for (int n = 0; n < kSurfaceTableCount; ++n) {
+    const cString file = g_SurfaceTable[n].szFile;
+    if (file.IsEmpty() || file == cString("E") || (n >= 56 && n <= 63)) continue;
+    EXPECT_TRUE(exists(file)) << n << " " << file.c_str();
+  }
   EXPECT_TRUE(gametest::Boxes().empty()) << Messages();
 }
 

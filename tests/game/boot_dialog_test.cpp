@@ -87,6 +87,27 @@ TEST_F(BootDialogTest, StartSavesTheChoice) {
   EXPECT_EQ(BootDrawMode(2, next), 0);
 }
 
+// Boot.dat that cannot be written: the player is told, and the game starts
+// with the choice all the same.
+std::vector<std::string> g_told;
+int RecordTold(const char* text, const char*, UINT) {
+  g_told.push_back(text ? text : "");
+  return IDOK;
+}
+
+TEST_F(BootDialogTest, AChoiceThatCannotBeSavedIsToldAndTheGameStarts) {
+  g_told.clear();
+  SetMessageBoxHandler(&RecordTold);
+  SetWriteFaultHook([](const std::string&) { return true; });
+  windriver::Script([&] { ClickItem(GetActiveWindow(), kBootStart); });
+  EXPECT_EQ(RunBootDialog(nullptr, "t", false), 1);
+  SetWriteFaultHook(nullptr);
+  SetMessageBoxHandler(nullptr);
+  ASSERT_EQ(g_told.size(), 1u);
+  EXPECT_NE(g_told[0].find("「user_data\\Boot.dat」の保存に失敗しました！"), std::string::npos) << g_told[0];
+  EXPECT_TRUE(BootFile().empty());
+}
+
 TEST_F(BootDialogTest, TheSavedChoiceIsShownAndEnterStarts) {
   g_BootSetting = cSettingPair(0, 1);
   bool directDrawShown = false, noAskShown = false;
@@ -127,6 +148,19 @@ TEST_F(BootDialogTest, CancelCloseAndEscape) {
   // Alt+F4 (the desktop's close): 0, nothing saved.
   windriver::Script([&] { windriver::DesktopClose(GetActiveWindow()); });
   EXPECT_EQ(RunBootDialog(nullptr, "t", false), 0);
+  EXPECT_TRUE(BootFile().empty());
+}
+
+// A close asked of the game from outside while the question is open (a
+// second start whose player agreed to end this one) ends the dialog as
+// Cancel does, instead of waiting until the player answers.
+int g_closeAsks = 0;
+bool CloseAskedOnTheSecondLook() { return ++g_closeAsks >= 2; }
+
+TEST_F(BootDialogTest, ACloseAskedFromOutsideEndsTheDialog) {
+  g_closeAsks = 0;
+  EXPECT_EQ(RunBootDialog(nullptr, "t", false, &CloseAskedOnTheSecondLook), 0);
+  EXPECT_EQ(g_closeAsks, 2);
   EXPECT_TRUE(BootFile().empty());
 }
 

@@ -136,6 +136,26 @@ TEST_F(ChallengeSceneTest, AStageThatCannotBeLoadedKeepsTheList) {
   EXPECT_EQ(g_SceneManager.m_nNextScene, kSceneTitle);
 }
 
+TEST_F(ChallengeSceneTest, RefusedStagesKeepTheList) {
+  for (const frontend::RefusedStage& kind : frontend::RefusedStages()) {
+    SCOPED_TRACE(kind.name);
+    gametest::Boxes().clear();
+    ASSERT_TRUE(kind.write("data\\stg4\\c01-1.stg4_981"));
+    OpenList();
+    Sounds().clear();
+    Frame(0, kButtonDecide);
+    EXPECT_EQ(Sounds(), std::vector<int>{kSoundError});
+    ASSERT_FALSE(gametest::Boxes().empty());
+    EXPECT_NE(gametest::Boxes()[0].find(frontend::RefusalText(kind, "data\\stg4\\c01-1.stg4_981")), std::string::npos)
+        << gametest::Boxes()[0];
+    EXPECT_FALSE(g_bErrorStop);
+    EXPECT_EQ(List().m_nState, 1);
+    Frame();
+    Frame(0, kButtonCancel);
+    EXPECT_EQ(g_SceneManager.m_nNextScene, kSceneTitle);
+  }
+}
+
 TEST_F(ChallengeSceneTest, RankingKeys) {
   g_SceneManager.m_bRankingOn = 1;
   g_System.m_vRanking[1].m_bRankingOn = 1;

@@ -161,4 +161,26 @@ TEST_F(FreeSceneTest, VanishedAndUnreadableFilesAreRefused) {
   EXPECT_EQ(g_SceneManager.m_nNextScene, kSceneTitle);
 }
 
+// A stage the game refuses to play is told, and the list stays for another
+// choice: the game does not end.
+TEST_F(FreeSceneTest, RefusedStagesKeepTheList) {
+  for (const frontend::RefusedStage& kind : frontend::RefusedStages()) {
+    SCOPED_TRACE(kind.name);
+    gametest::Boxes().clear();
+    ASSERT_TRUE(kind.write("data\\stg4\\a.stg4_981"));
+    OpenList();
+    ASSERT_EQ(List().m_nCount, 1);
+    Frame(0, kButtonDecide);
+    ASSERT_EQ(gametest::Boxes().size(), 1u);
+    EXPECT_NE(gametest::Boxes()[0].find(frontend::RefusalText(kind, "data\\stg4\\a.stg4_981")), std::string::npos)
+        << gametest::Boxes()[0];
+    EXPECT_FALSE(g_bErrorStop);
+    EXPECT_EQ(List().m_nState, 1);
+    Frame();
+    Press(kInputDown);  // the list still answers
+    Frame(0, kButtonCancel);
+    EXPECT_EQ(g_SceneManager.m_nNextScene, kSceneTitle);
+  }
+}
+
 }  // namespace

@@ -84,6 +84,41 @@ inline cEdStage MakeSmallStage() {
 // Writes that stage to a stage file.
 inline bool WriteStageFile(const char* path) { return MakeSmallStage().Save(path) != 0; }
 
+// The stage file of a save that stopped part way: its end marker is missing.
+inline bool WriteCutStageFile(const char* path) {
+  std::vector<unsigned char> bytes;
+  if (!WriteStageFile(path) || !ReadWholeFile(path, bytes) || bytes.size() < 8) return false;
+  bytes.resize(bytes.size() - 4);
+  return WriteFileAtomic(path, bytes.data(), bytes.size());
+}
+
+// A stage whose only character is not the hero.
+inline bool WriteHeroLessStageFile(const char* path) {
+  cEdStage stage = MakeSmallStage();
+  stage.m_vCharaMap.At(0).m_nControl = 1;
+  return stage.Save(path) != 0;
+}
+
+// Stage files a list must refuse while the game goes on, and the message
+// the player gets for each (%s: the file).
+struct RefusedStage {
+  const char* name;
+  bool (*write)(const char* path);
+  const char* message;
+};
+inline const std::vector<RefusedStage>& RefusedStages() {
+  static const std::vector<RefusedStage> kinds = {
+      {"cut short", &WriteCutStageFile, "ステージファイル %s が破損しています！"},
+      {"without a hero", &WriteHeroLessStageFile, "主人公が配置されていないのでプレイできません！"},
+  };
+  return kinds;
+}
+inline std::string RefusalText(const RefusedStage& kind, const char* file) {
+  char text[512];
+  std::snprintf(text, sizeof(text), kind.message, file);
+  return text;
+}
+
 class FrontEndTest : public gametest::GameTest {
  protected:
   void SetUp() override {

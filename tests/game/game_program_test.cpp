@@ -2,7 +2,9 @@
 // made from the default template, closed through its control channel.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+
+// Host names are UTF-8 (narrow literals of the program are Shift-JIS).
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 // An 8-bit bitmap of one colour with a 256-entry palette.
 std::vector<uint8_t> Bitmap8(int w, int h, uint8_t fill) {
@@ -43,33 +49,42 @@ std::vector<uint8_t> Bitmap8(int w, int h, uint8_t fill) {
 }
 
 class GameProgramTest : public ::testing::Test {
- protected:
+ public:
+  // The project folder: the temporary folder, or a folder below it.
+  std::string Project() const { return project.empty() ? dir.path() : project; }
   // A project folder from the template, with the pictures start-up needs
   // unless `withPalette` is false.
   void MakeProject(bool withPalette) {
-    fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/default", fs::path(dir.path()) / "data",
+    fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/default", fs::path(Project()) / "data",
              fs::copy_options::recursive);
     // This machine's settings: Direct3D in a window (without them the
     // start-up dialog would ask).
-    fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/content/System.ini", fs::path(dir.path()) / "System.ini");
-    if (withPalette) testsupport::WriteHostFile(dir.path() + "/bmp/plt/Palette.bmp", Bitmap8(16, 16, 0));
-    testsupport::WriteHostFile(dir.path() + "/bmp/Loading.bmp", Bitmap8(640, 480, 40));
-    testsupport::WriteHostFile(dir.path() + "/bmp/Debug.bmp", Bitmap8(64, 64, 0));
-    testsupport::WriteHostFile(dir.path() + "/bmp/Symbol.bmp", Bitmap8(64, 64, 0));
+    fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/content/System.ini", fs::path(Project()) / "System.ini");
+    if (withPalette) testsupport::WriteHostFile(Project() + "/bmp/plt/Palette.bmp", Bitmap8(16, 16, 0));
+    testsupport::WriteHostFile(Project() + "/bmp/Loading.bmp", Bitmap8(640, 480, 40));
+    testsupport::WriteHostFile(Project() + "/bmp/Debug.bmp", Bitmap8(64, 64, 0));
+    testsupport::WriteHostFile(Project() + "/bmp/Symbol.bmp", Bitmap8(64, 64, 0));
   }
   // A project with the template's pictures, sounds and settings.
   void MakeFullProject() {
-    fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/default", fs::path(dir.path()) / "data",
+    fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/default", fs::path(Project()) / "data",
              fs::copy_options::recursive);
-    fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/content", fs::path(dir.path()), fs::copy_options::recursive);
+    fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/content", fs::path(Project()), fs::copy_options::recursive);
   }
+  // Starts the game on the project folder; its stderr goes to Errors().
   pid_t Start(std::vector<std::string> extra = {}) {
     std::string program = MIRELUNE_GAME_PROGRAM;
-    std::vector<char*> argv{program.data(), const_cast<char*>(dir.path().c_str())};
+    std::string folder = Project();
+    std::vector<char*> argv{program.data(), folder.data()};
     for (std::string& a : extra) argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string errors = dir.path() + "/stderr.txt";
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
     return pid;
   }
   // Waits (generously: under the sanitizers start-up is slow) for the child.
@@ -84,10 +99,15 @@ class GameProgramTest : public ::testing::Test {
     return -2;
   }
   std::string Report() {
-    auto bytes = testsupport::ReadHostFile(dir.path() + "/Report_Game.txt");
+    auto bytes = testsupport::ReadHostFile(Project() + "/Report_Game.txt");
+    return std::string(bytes.begin(), bytes.end());
+  }
+  std::string Errors() {
+    auto bytes = testsupport::ReadHostFile(dir.path() + "/stderr.txt");
     return std::string(bytes.begin(), bytes.end());
   }
   testsupport::ScopedTempDir dir;
+  std::string project;
 };
 
 TEST_F(GameProgramTest, StartsRunsAndClosesOnRequest) {
@@ -112,18 +132,77 @@ TEST_F(GameProgramTest, StartsRunsAndClosesOnRequest) {
   EXPECT_TRUE(fs::is_directory(fs::path(dir.path()) / "data/stg4/old_ver"));
 }
 
-TEST_F(GameProgramTest, MissingPaletteEndsStartUpCleanly) {
-  MakeProject(false);
-  EXPECT_EQ(WaitExit(Start()), 0);
-  EXPECT_NE(Report().find("bmp\\plt\\Palette.bmp の読み込みに失敗"), std::string::npos) << Report();
-  EXPECT_FALSE(testsupport::HostFileExists(dir.path() + "/Mirelune_Game.lock"));
+// A start that fails tells why (report log and box) and ends with a status
+// that says it failed; nothing of the instance is left behind.
+TEST_F(GameProgramTest, FailedStartsEndWithAFailureStatus) {
+  struct Case {
+    const char* what;
+    std::function<void(GameProgramTest&)> damage;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"missing palette", [](GameProgramTest& t) { std::remove((t.Project() + "/bmp/plt/Palette.bmp").c_str()); },
+       "bmp\\plt\\Palette.bmp の読み込みに失敗"},
+      {"broken System.dat",
+       [](GameProgramTest& t) { testsupport::WriteHostFile(t.Project() + "/data/System.dat", {1, 2, 3}); },
+       "data\\System.dat の読み込みに失敗"},
+      {"damaged picture",
+       [](GameProgramTest& t) { testsupport::WriteHostFile(t.Project() + "/bmp/Debug.bmp", {'B', 'M', 1, 2}); },
+       "LoadImage Err bmp\\Debug.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+    MakeProject(true);
+    c.damage(*this);
+    EXPECT_EQ(WaitExit(Start()), kExitStartFailed);
+    EXPECT_NE(Report().find(c.reported), std::string::npos) << Report();
+    EXPECT_FALSE(testsupport::HostFileExists(dir.path() + "/Mirelune_Game.lock"));
+  }
 }
 
-TEST_F(GameProgramTest, BrokenSystemFileEndsStartUpCleanly) {
+// A project folder the game cannot write into (its lock, its logs, the
+// player's saves): the start is refused with a message, also on stderr, and a
+// failure status.  As root the child gives up root first, or it could write
+// anyway.
+TEST_F(GameProgramTest, AFolderThatCannotBeWrittenIsToldAndTheStartFails) {
   MakeProject(true);
-  testsupport::WriteHostFile(dir.path() + "/data/System.dat", {1, 2, 3});
-  EXPECT_EQ(WaitExit(Start()), 0);
-  EXPECT_NE(Report().find("data\\System.dat の読み込みに失敗"), std::string::npos) << Report();
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  const std::string program = MIRELUNE_GAME_PROGRAM;
+  const std::string errors = "/tmp/mirelune-stderr-" + std::to_string(getpid()) + ".txt";
+  pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd >= 0) dup2(fd, 2);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(dir.path().c_str()), nullptr};
+    execve(program.c_str(), argv, environ);
+    _exit(98);
+  }
+  ASSERT_GT(pid, 0);
+  const int status = WaitExit(pid);
+  chmod(dir.path().c_str(), 0755);
+  const std::vector<uint8_t> bytes = testsupport::ReadHostFile(errors);
+  std::remove(errors.c_str());
+  const std::string told(bytes.begin(), bytes.end());
+  EXPECT_EQ(status, kExitStartFailed) << told;
+  EXPECT_NE(told.find("cannot write files into the folder"), std::string::npos) << told;
+  EXPECT_FALSE(testsupport::HostFileExists(dir.path() + "/Report_Game.txt"));
+}
+
+// A second start while a game holds the project (here this test process):
+// the running game's report log is not touched, and a running game that does
+// not close is told as a failed restart.
+TEST_F(GameProgramTest, ASecondStartLeavesTheRunningGamesReportAlone) {
+  MakeProject(true);
+  ASSERT_EQ(TakeInstanceLock(), 0);
+  const std::vector<uint8_t> running = {'r', 'u', 'n', 'n', 'i', 'n', 'g', '\n'};
+  testsupport::WriteHostFile(dir.path() + "/Report_Game.txt", running);
+  // Without a desktop the restart question is answered yes; nobody closes.
+  EXPECT_EQ(WaitExit(Start()), kExitStartFailed);
+  EXPECT_NE(Errors().find("The running game did not close."), std::string::npos) << Errors();
+  EXPECT_EQ(testsupport::ReadHostFile(dir.path() + "/Report_Game.txt"), running);
+  ReleaseInstanceLock();
 }
 
 TEST_F(GameProgramTest, StaleLockOfAnEndedProcessIsTakenOver) {
@@ -223,7 +302,7 @@ TEST_F(GameProgramTest, TestPlayOfABrokenStageReportsAFailedEnd) {
   ASSERT_TRUE(editor.Next(report));
   EXPECT_EQ(report.kind, 0u);
   EXPECT_EQ(report.Value(), 0);
-  EXPECT_EQ(WaitExit(pid), 0);
+  EXPECT_EQ(WaitExit(pid), kExitStartFailed);
   EXPECT_NE(Report().find("Broken.stg4_000"), std::string::npos) << Report();
 }
 
@@ -237,6 +316,36 @@ TEST_F(GameProgramTest, TestPlayWithoutAnEditorRunsOn) {
   }
   EXPECT_TRUE(asked);
   EXPECT_EQ(WaitExit(pid), 0);
+}
+
+// Project folders are named in UTF-8 on Linux: a Japanese name opens and
+// plays; a name Shift-JIS cannot hold is refused with a message.
+TEST_F(GameProgramTest, FolderNamesInJapaneseOpenAndNamesTheGameCannotHoldAreRefused) {
+  project = dir.path() + "/" + U8(u8"ゲーム 作品");
+  fs::create_directories(project);
+  MakeProject(true);
+  pid_t pid = Start();
+  // Asked to close as a second start asks: from inside the same folder.
+  ASSERT_TRUE(SetCurrentDirectoryA("ゲーム 作品"));
+  bool asked = false;
+  for (int i = 0; i < 60000 && !asked; ++i) {
+    asked = RequestRunningInstanceClose();
+    if (!asked) usleep(1000);
+  }
+  ASSERT_TRUE(SetCurrentDirectoryA(".."));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(WaitExit(pid), 0) << Errors();
+  EXPECT_NE(Report().find("App : ver 981"), std::string::npos);
+
+  // "é" has no Shift-JIS form.
+  const std::string cafe = U8(u8"café");
+  project = dir.path() + "/" + cafe;
+  fs::create_directories(project);
+  MakeProject(true);
+  EXPECT_EQ(WaitExit(Start()), 1);
+  EXPECT_NE(Errors().find(cafe), std::string::npos) << Errors();
+  EXPECT_NE(Errors().find("holds characters the game cannot use"), std::string::npos) << Errors();
+  EXPECT_FALSE(testsupport::HostFileExists(project + "/Report_Game.txt"));
 }
 
 }  // namespace

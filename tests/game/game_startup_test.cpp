@@ -19,6 +19,9 @@
 #include "game/game_threads.h"
 #include "game/game_window.h"
 #include "game/globals.h"
+#include "game/play_link.h"
+#include "game/ranking.h"
+#include "game/savedata.h"
 #include "game/replay.h"
 #include "game/scene_manager.h"
 #include "game/shell_state.h"
@@ -308,6 +311,31 @@ TEST_F(GameStartupTest, CloseAsksOutsideTheTitleOnly) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+// A second start whose player agreed to end the running game asks through
+// the control channel: the game in a stage closes as the question promised,
+// without a question of its own that nobody would answer.
+TEST_F(GameStartupTest, ASecondStartsCloseRequestEndsAPlayWithoutAQuestion) {
+  MakeProject();
+  ASSERT_TRUE(Start());
+  HWND wnd = g_hWnd.load();
+  g_bStarted = true;
+  g_SceneManager.m_nScene = kScenePlay;
+  g_SceneManager.Switch(kScenePlay);
+  ASSERT_NE(g_lpPlayScene, nullptr);
+  boxes.answerYes = false;
+  ASSERT_TRUE(OpenControlChannel());
+  ASSERT_TRUE(RequestRunningInstanceClose());
+  for (int i = 0; i < 1000 && IsWindow(wnd); ++i) {
+    PollControlChannel();
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (msg.message != WM_QUIT) DispatchMessageA(&msg);
+  }
+  CloseControlChannel();
+  EXPECT_FALSE(IsWindow(wnd));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(GameStartupTest, CloseWithYesEndsTheGameThreadInOrder) {
   MakeProject();
   ASSERT_TRUE(Start());
@@ -367,6 +395,59 @@ TEST_F(GameDialogTest, NameEntryKeepsThreeCharactersAndStoresOnOk) {
   g_nPlayMode = 0;
 }
 
+// The F3 ranking entry of a play: the name typed in the name box is the
+// name registered in the table and written to its file, and the save data
+// keeps it for the next entry.
+HWND g_nameEntryOwner = nullptr;
+void ServeNameEntryWithTheDialog(UINT message, WPARAM) {
+  if (message == kMsgRankingName) RunNameEntryDialog(g_nameEntryOwner);
+  g_bUiRequestDone = true;
+}
+
+TEST_F(GameDialogTest, TheRankingNameTypedInAPlayIsTheNameRegistered) {
+  SetProgramKind(ProgramKind::Game);
+  g_nameEntryOwner = CreateGameWindow();
+  ASSERT_NE(g_nameEntryOwner, nullptr);
+  CreateDirectoryA("user_data", nullptr);
+  CreateDirectoryA("user_data\\free", nullptr);
+  InstallPlayLink();
+  g_nPlayMode = 3;
+  g_nGameMode = 2;
+  g_UserOption.m_nRankingEntry = 0;  // by hand, the name typed
+  g_UserOption.m_strRankingName = "opt";
+  g_SaveData.Reset(0);
+  g_SaveData.m_strStagePath = "data\\stg4\\stage.";
+  cPlayScene play;
+  g_lpPlayScene = &play;
+  SetUiRequestHandler(&ServeNameEntryWithTheDialog);
+  std::string shown;
+  windriver::Script([&] {
+    HWND d = GetActiveWindow();
+    char text[32] = {};
+    GetDlgItemTextA(d, 1003, text, sizeof text);
+    shown = text;
+    SetDlgItemTextA(d, 1003, "ABC");
+    SendDlgItemMessageA(d, 1000, BM_CLICK, 0, 0);
+  });
+  g_RankingSet.SetDefault();
+  const std::int32_t places[5] = {0, -1, -1, -1, -1};
+  const std::int32_t values[5] = {1200, 0, 0, 0, 0};
+  EXPECT_TRUE(g_PlayEnv.m_pfRegisterRanking(places, values));
+  EXPECT_EQ(shown, "aaa");
+  EXPECT_STREQ(g_RankingSet.m_vecRanking.At(0).m_vecEntry.At(0).m_strName.c_str(), "ABC");
+  EXPECT_STREQ(g_SaveData.m_strRankingName.c_str(), "ABC");
+  EXPECT_STREQ(g_UserOption.m_strRankingName.c_str(), "opt");
+  cRankingSet stored;
+  ASSERT_TRUE(stored.LoadFile(2, "data\\stg4\\stage.", 0, 0, 0));
+  EXPECT_STREQ(stored.m_vecRanking.At(0).m_vecEntry.At(0).m_strName.c_str(), "ABC");
+  EXPECT_EQ(stored.m_vecRanking.At(0).m_vecEntry.At(0).m_nValue, 1200);
+  SetUiRequestHandler(nullptr);
+  g_lpPlayScene = nullptr;
+  g_PlayEnv = cPlayEnv();
+  g_nPlayMode = 0;
+  g_nGameMode = 0;
+}
+
 TEST_F(GameDialogTest, PlacementOnTheWindowOrTheFullScreenCentre) {
   // Full screen: the name entry at (233, 192), the replay save at (67, 113).
   POINT name = GameDialogPosition(nullptr, false, 100, 65);
@@ -375,6 +456,61 @@ TEST_F(GameDialogTest, PlacementOnTheWindowOrTheFullScreenCentre) {
   EXPECT_EQ(name.y, 192);
   EXPECT_EQ(save.x, 67);
   EXPECT_EQ(save.y, 113);
+}
+
+// In a window, at either zoom, both dialogs open over the middle of the game
+// window and stay inside it.
+TEST_F(GameDialogTest, DialogsOpenCentredInsideTheGameWindow) {
+  SetProgramKind(ProgramKind::Game);
+  HWND wnd = CreateGameWindow();
+  ASSERT_NE(wnd, nullptr);
+  CreateDirectoryA("user_data", nullptr);
+  CreateDirectoryA("user_data\\rpl4", nullptr);
+  g_StagePath = "data\\stg4\\Sample.stg4_000";
+  const std::int32_t savedMode = g_nWindowMode;
+  g_nWindowMode = 1;
+  g_nPlayMode = 5;
+  struct Case {
+    POINT at;
+    SIZE client;
+    bool replaySave;
+  };
+  const Case cases[] = {
+      {{40, 30}, {640, 480}, false},   {{40, 30}, {640, 480}, true},
+      {{300, 20}, {1280, 960}, false}, {{300, 20}, {1280, 960}, true},
+  };
+  for (const Case& c : cases) {
+    RECT frame{0, 0, c.client.cx, c.client.cy};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(wnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrA(wnd, GWL_EXSTYLE)));
+    SetWindowPos(wnd, nullptr, c.at.x, c.at.y, frame.right - frame.left, frame.bottom - frame.top, SWP_NOZORDER);
+    RECT owner{}, dialog{};
+    GetWindowRect(wnd, &owner);
+    windriver::Script([&] {
+      HWND d = GetActiveWindow();
+      GetWindowRect(d, &dialog);
+      SendMessageA(d, WM_CLOSE, 0, 0);
+    });
+    cString path;
+    if (c.replaySave) {
+      RunReplaySaveDialog(wnd, 0, path);
+    } else {
+      RunNameEntryDialog(wnd);
+    }
+    const std::string where = "client " + std::to_string(c.client.cx) + (c.replaySave ? " replay save" : " name entry");
+    EXPECT_GE(dialog.left, owner.left) << where;
+    EXPECT_GE(dialog.top, owner.top) << where;
+    EXPECT_LE(dialog.right, owner.right) << where;
+    EXPECT_LE(dialog.bottom, owner.bottom) << where;
+    // The placement uses fixed sizes without the dialog's frame and caption
+    // (and 100 units for the 110 of the name entry's template): the centres
+    // differ by a few pixels, never by a caption's height.
+    EXPECT_LE(std::abs((dialog.left + dialog.right) / 2 - (owner.left + owner.right) / 2), 16) << where;
+    EXPECT_LE(std::abs((dialog.top + dialog.bottom) / 2 - (owner.top + owner.bottom) / 2), 24) << where;
+  }
+  g_nWindowMode = savedMode;
+  g_nPlayMode = 0;
+  g_StagePath = "";
 }
 
 TEST_F(GameDialogTest, ReplaySaveOffersBothNamesOrCancels) {

@@ -217,17 +217,35 @@ TEST_F(WindowPlacementTest, FileLayoutAndClampOnRead) {
   }
 }
 
-TEST_F(WindowPlacementTest, DamagedFileIsAFailedLoad) {
+// A file cut anywhere is a failed load that changes none of the fields:
+// the placement is read whole or not at all.
+TEST_F(WindowPlacementTest, DamagedFileIsAFailedLoadThatChangesNothing) {
   cWindowPlacement out;
-  ASSERT_TRUE(out.Save(kWindowPlacementFile));
-  std::vector<uint8_t> bytes = gametest::RecordBytes(out);
-  bytes.resize(14);  // cut inside the members
-  FILE* f = std::fopen("user_data/Window.dat", "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  cWindowPlacement in;
-  EXPECT_FALSE(in.Load(kWindowPlacementFile));
+  out.m_nX = 11;
+  out.m_nY = 22;
+  out.m_nClientWidth = 1280;
+  out.m_nClientHeight = 960;
+  out.m_bMaximized = 1;
+  const std::vector<uint8_t> whole = gametest::RecordBytes(out);
+  for (size_t cut : {6u, 14u, 20u, 27u, 31u}) {
+    SCOPED_TRACE(cut);
+    std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    FILE* f = std::fopen("user_data/Window.dat", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    cWindowPlacement in;
+    in.m_nX = 300;
+    in.m_nY = 200;
+    in.m_nClientWidth = 640;
+    in.m_nClientHeight = 480;
+    EXPECT_FALSE(in.Load(kWindowPlacementFile));
+    EXPECT_EQ(in.m_nX, 300);
+    EXPECT_EQ(in.m_nY, 200);
+    EXPECT_EQ(in.m_nClientWidth, 640);
+    EXPECT_EQ(in.m_nClientHeight, 480);
+    EXPECT_EQ(in.m_bMaximized, 0);
+  }
 }
 
 }  // namespace

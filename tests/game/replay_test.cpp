@@ -647,11 +647,21 @@ TEST_F(ReplayTest, TooLittleFreeSpaceIsReportedOnce) {
   EXPECT_EQ(kReplayFreeSpaceNeeded, 104857600LL);
 }
 
-TEST_F(ReplayTest, AFailedAutomaticSaveStopsTheGame) {
+// A replay that cannot be written is told and the game goes on: nothing
+// later is refused, and the play can still be kept once the folder is back.
+TEST_F(ReplayTest, AFailedAutomaticSaveIsToldAndTheGameGoesOn) {
   Record(g_Replay, 30, 1);
   RemoveDirectoryA("user_data\\rpl4");
   EXPECT_FALSE(AutoSaveReplay());
-  EXPECT_TRUE(g_bErrorStop);
+  EXPECT_FALSE(g_bErrorStop);
+  ASSERT_EQ(gametest::Boxes().size(), 1u);
+  EXPECT_NE(gametest::Boxes()[0].find("の保存に失敗しました！\n保存先のフォルダがありません。"), std::string::npos)
+      << gametest::Boxes()[0];
+  CreateDirectoryA("user_data\\rpl4", nullptr);
+  cString path;
+  MakeReplayFileName(path, g_StagePath.c_str(), 0);
+  EXPECT_TRUE(SaveChosenReplay(0, path.c_str()));
+  EXPECT_EQ(CountReplayFiles(), 1);
 }
 
 // ---- F1 and F2 ----------------------------------------------------------------------------------------

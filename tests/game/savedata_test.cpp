@@ -392,36 +392,39 @@ TEST_F(SaveDataTest, IndexesOutsideTheirTablesAreBroughtBack) {
   }
 }
 
-TEST_F(SaveDataTest, LoadStoryTakesOnlyAWholeFileAndAlwaysAnswers1) {
+// A slot is taken only when its file is read whole; otherwise the load says
+// so and the live record keeps what it held.
+TEST_F(SaveDataTest, LoadStoryTakesOnlyAWholeFile) {
   cString path;
   MakeStoryFileName(path, 0);
-  cSaveData live = Filled();
-  live.m_nLives = 3;
-
-  // Missing file.
-  EXPECT_EQ(live.LoadStory(0), 1);
-  EXPECT_EQ(live.m_nScore, TestValue(16));
-
-  // A damaged file: nothing of it is taken.
   cSaveData other;
   other.m_nScore = 777;
-  std::vector<uint8_t> bytes = RecordBytes(other);
-  bytes.resize(bytes.size() - 10);
-  testsupport::WriteHostFile("user_data/story/Story01.dat", bytes);
-  EXPECT_EQ(live.LoadStory(0), 1);
-  EXPECT_EQ(live.m_nScore, TestValue(16));
-
-  // A newer file.
-  bytes = RecordBytes(other);
-  bytes[0] = 0xE6;  // 998
-  testsupport::WriteHostFile("user_data/story/Story01.dat", bytes);
-  EXPECT_EQ(live.LoadStory(0), 1);
-  EXPECT_EQ(live.m_nScore, TestValue(16));
-
-  // A whole file.
-  ASSERT_TRUE(other.Save(path.c_str()));
-  EXPECT_EQ(live.LoadStory(0), 1);
-  EXPECT_EQ(live.m_nScore, 777);
+  const std::vector<uint8_t> whole = RecordBytes(other);
+  std::vector<uint8_t> cut = whole;
+  cut.resize(cut.size() - 10);
+  std::vector<uint8_t> newer = whole;
+  newer[0] = 0xE6;  // 998
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>* bytes;  // null: no file
+    int loaded, score;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, 0, TestValue(16)},
+      {"cut short", &cut, 0, TestValue(16)},
+      {"newer", &newer, 0, TestValue(16)},
+      {"whole", &whole, 1, 777},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileA(path.c_str());
+    if (c.bytes) testsupport::WriteHostFile("user_data/story/Story01.dat", *c.bytes);
+    cSaveData live = Filled();
+    live.m_nLives = 3;
+    EXPECT_EQ(live.LoadStory(0), c.loaded);
+    EXPECT_EQ(live.m_nScore, c.score);
+    if (!c.loaded) EXPECT_EQ(live.m_nLives, 3);  // nothing of it taken, not even the lives rule
+  }
 }
 
 TEST_F(SaveDataTest, LivesRuleAfterLoading) {
@@ -479,9 +482,14 @@ TEST_F(SaveDataTest, SlotNamesAndTheSlotList) {
   EXPECT_EQ(slots[1].m_bUsed, 1);
   EXPECT_NE(slots[1].m_Time.wYear, 0);
   EXPECT_EQ(std::memcmp(&slots[1].m_Time, &s.m_SaveTime, sizeof(SYSTEMTIME)), 0);
-  EXPECT_EQ(slots[2].m_bUsed, 0);  // newer
-  EXPECT_EQ(slots[3].m_bUsed, 1);  // there, but damaged: no date
-  EXPECT_EQ(slots[3].m_Time.wYear, 0);
+  EXPECT_EQ(slots[1].m_bDamaged, 0);
+  // Newer and cut short: kept (a new game does not take them) but shown as
+  // unreadable, without a date, and they cannot be continued.
+  for (int n : {2, 3}) {
+    EXPECT_EQ(slots[n].m_bUsed, 1) << n;
+    EXPECT_EQ(slots[n].m_bDamaged, 1) << n;
+    EXPECT_EQ(slots[n].m_Time.wYear, 0) << n;
+  }
   // SaveStory refreshes the global summary of its slot.
   EXPECT_EQ(g_vecSaveInfo.size(), 99u);
   EXPECT_EQ(g_vecSaveInfo[1].m_bUsed, 1);

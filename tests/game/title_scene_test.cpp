@@ -49,7 +49,7 @@ TEST_F(TitleSceneTest, TextMenuWrapsAndShowsTheGoldenFrame) {
   const GfxFrame frame = Shown("title_text.png");
   // The menu box's frame colour 240 at its left edge, the title picture elsewhere.
   EXPECT_EQ(Rgb(frame, 192, 300), PaletteRgb(240));
-  EXPECT_EQ(frontend::Fnv(frame.pixels), 0x760cf5b2a23df02eull) << std::hex << frontend::Fnv(frame.pixels);
+  EXPECT_EQ(frontend::Fnv(frame.pixels), 0xa07937cf9d1793ffull) << std::hex << frontend::Fnv(frame.pixels);
 
   Press(kInputUp);  // wraps to the last row
   EXPECT_EQ(Cursor().nRow, 6);
@@ -77,7 +77,7 @@ TEST_F(TitleSceneTest, ImageMenuIsCentredOnTheGameModePicture) {
   EXPECT_EQ(Cursor().nRow, 1);
   EXPECT_EQ(Cursor().nX, 288 - w / 2);
   const GfxFrame frame = Shown("title_image.png");
-  EXPECT_EQ(frontend::Fnv(frame.pixels), 0x966b19d8fd9281deull) << std::hex << frontend::Fnv(frame.pixels);
+  EXPECT_EQ(frontend::Fnv(frame.pixels), 0x85eb237c209754a3ull) << std::hex << frontend::Fnv(frame.pixels);
 }
 
 TEST_F(TitleSceneTest, HiddenEntriesAndTheStartingRow) {
@@ -244,6 +244,49 @@ TEST_F(TitleSceneTest, ContinueLoadsAUsedSlot) {
   for (int i = 0; i < 3; ++i) Press(kInputDown);
   Frame(0, kButtonDecide);  // slot 4: the world map
   EXPECT_EQ(g_SceneManager.m_nNextScene, kSceneWorldMap);
+}
+
+// A story file cut short (a save that stopped part way) is listed as
+// unreadable, cannot be continued and is never taken for a new game; the
+// progress in memory stays as it was.
+TEST_F(TitleSceneTest, AnUnreadableSlotCannotBeContinued) {
+  g_System.m_bNewGameAutoSave = 1;
+  g_SaveData.m_nMapX = 7;
+  g_SaveData.m_nScore = 4321;
+  ASSERT_TRUE(g_SaveData.SaveStory(0));
+  std::vector<uint8_t> bytes = testsupport::ReadHostFile(dir.path() + "/user_data/story/Story01.dat");
+  bytes.resize(bytes.size() / 2);
+  testsupport::WriteHostFile(dir.path() + "/user_data/story/Story01.dat", bytes);
+  g_SaveData = cSaveData();
+  g_SaveData.m_nScore = 5;
+  for (int kind : {kTitleContinue, kTitleNewStory}) {
+    SCOPED_TRACE(kind);
+    OpenTitle();
+    Choose(kind);
+    Frame();
+    EXPECT_EQ(g_vecSaveInfo.At(0).m_bUsed, 1);
+    EXPECT_EQ(g_vecSaveInfo.At(0).m_bDamaged, 1);
+    EXPECT_EQ(g_vecSaveInfo.At(0).m_Time.wYear, 0);
+    Sounds().clear();
+    Press(0, kButtonDecide);
+    EXPECT_EQ(Sounds(), std::vector<int>{kSoundError});
+    EXPECT_EQ(Title().m_nState, kind == kTitleContinue ? 3 : 2);
+    EXPECT_EQ(g_SaveData.m_nScore, 5);
+    EXPECT_EQ(testsupport::ReadHostFile(dir.path() + "/user_data/story/Story01.dat"), bytes);
+    // The list goes on after the refusal: the cursor moves, and cancel
+    // returns to the title menu.
+    Press(kInputDown);
+    EXPECT_EQ(g_MenuCursor.m_lpCurrent->nRow, 1);
+    Press(0, kButtonCancel);
+    EXPECT_EQ(Title().m_nState, 1);
+  }
+  // The row says so instead of a date of zeros.
+  DDFillRect(&BackBuffer, 0, 0, 640, 480, 16);
+  g_vecSaveInfo.At(0).DrawDate(&BackBuffer, 0, 0);
+  const GfxFrame unreadable = Shown("title_unreadable_slot.png");
+  DDFillRect(&BackBuffer, 0, 0, 640, 480, 16);
+  g_SystemFont.DrawText(&BackBuffer, 0, 0, "読み込めません", 0);
+  EXPECT_EQ(frontend::Fnv(Shown("title_unreadable_text.png").pixels), frontend::Fnv(unreadable.pixels));
 }
 
 }  // namespace

@@ -256,6 +256,41 @@ TEST_F(WorldMapSceneTest, AStageThatCannotBeLoadedIsReportedAndTheGameGoesOn) {
   EXPECT_FALSE(g_bErrorStop);
 }
 
+TEST_F(WorldMapSceneTest, RefusedStagesAreToldAndTheGameGoesOn) {
+  for (const frontend::RefusedStage& kind : frontend::RefusedStages()) {
+    SCOPED_TRACE(kind.name);
+    ASSERT_TRUE(kind.write("data\\stg4\\w1.stg4_981"));
+    const std::string told = frontend::RefusalText(kind, "data\\stg4\\w1.stg4_981");
+    // From the confirmation: told, and accepting only returns to walking.
+    gametest::Boxes().clear();
+    g_SaveData.m_nMapX = 4;
+    g_SceneManager.m_nLastScene = kSceneTitle;
+    OpenMap();
+    Press(kInputRight);
+    Frame(kInputRight);
+    Frame();
+    ASSERT_FALSE(gametest::Boxes().empty());
+    EXPECT_NE(gametest::Boxes()[0].find(told), std::string::npos) << gametest::Boxes()[0];
+    Press(kInputUp);
+    Frame(0, kButtonDecide);
+    EXPECT_EQ(Map().m_nState, 1);
+    EXPECT_FALSE(g_bErrorStop);
+    // A world that must go on at once after a play: told, and the hero
+    // steps back off it.
+    gametest::Boxes().clear();
+    g_SaveData.m_nMapX = 6;
+    g_SaveData.m_nPrevMapX = 5;
+    g_SaveData.m_nPrevMapY = 5;
+    g_SceneManager.m_nLastScene = kScenePlay;
+    OpenMap();
+    EXPECT_EQ(Map().m_nState, 1);
+    ASSERT_FALSE(gametest::Boxes().empty());
+    EXPECT_NE(gametest::Boxes()[0].find(told), std::string::npos) << gametest::Boxes()[0];
+    ExpectAt(5, 5);
+    EXPECT_FALSE(g_bErrorStop);
+  }
+}
+
 TEST_F(WorldMapSceneTest, ReturnsFromAPlay) {
   // An uncleared world that must be played goes on right after the fade.
   g_SaveData.m_nMapX = 6;

@@ -2,7 +2,9 @@
 // copies and moves, fopen, atomic replacement and folder-tree copies with
 // injected write failures.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -331,6 +333,57 @@ TEST_F(FilesTest, WriteFileAtomicOfEmptyFileAsksTheHook) {
   EXPECT_FALSE(WriteFileAtomic("empty.dat", nullptr, 0));
   EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
   EXPECT_TRUE(HostNames(".").empty());
+}
+
+// In a child process: the file-size limit of 4 KB, then the write; the exit
+// code says what the write returned (0: failed as "file too large").
+[[noreturn]] void WriteUnderASizeLimit(bool (*write)()) {
+  struct rlimit limit {};
+  limit.rlim_cur = limit.rlim_max = 4096;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  SetLastError(ERROR_SUCCESS);
+  const bool written = write();
+  const bool told = GetLastError() == ERROR_FILE_TOO_LARGE;
+  _exit(written ? 1 : told ? 0 : 2);
+}
+
+// A file-size limit of the process (RLIMIT_FSIZE) reached in the middle of a
+// write: the program is not killed; the write fails as "file too large",
+// the old file stays and no temporary is left.  Each writer runs in a child
+// process that gets the limit; the child's exit code tells what it saw.
+TEST_F(FilesTest, FileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
+  struct Writer {
+    const char* name;
+    bool (*write)();  // true when the write succeeded
+  };
+  static const Writer kWriters[] = {
+      {"WriteFileAtomic",
+       [] {
+         const std::vector<unsigned char> big(300000, 0xAB);
+         return WriteFileAtomic("save.dat", big.data(), big.size());
+       }},
+      {"AtomicFileWriter",
+       [] {
+         AtomicFileWriter writer;
+         const std::vector<unsigned char> piece(70000, 0xCD);
+         if (!writer.Open("save.dat")) return false;
+         for (int i = 0; i < 5; ++i) writer.Write(piece.data(), piece.size());
+         return writer.Commit();
+       }},
+      {"CopyFileA", [] { return CopyFileA("big.bin", "save.dat", FALSE) != FALSE; }},
+      {"CopyFolderTree", [] { return CopyFolderTree("tree", "tree_copy"); }},
+  };
+  WriteHostFile("big.bin", Bytes(300000, 0x5A));
+  WriteHostFile("tree/big.bin", Bytes(300000, 0x5A));
+  const Bytes old = {'o', 'l', 'd'};
+  for (const Writer& w : kWriters) {
+    SCOPED_TRACE(w.name);
+    WriteHostFile("save.dat", old);
+    EXPECT_EXIT(WriteUnderASizeLimit(w.write), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadHostFile("save.dat"), old);
+    EXPECT_FALSE(HostFileExists("tree_copy"));
+    EXPECT_EQ(HostNames("."), (std::vector<std::string>{"big.bin", "save.dat", "tree"}));  // no temporary left
+  }
 }
 
 // Content written piece by piece: odd-sized pieces across chunk boundaries

@@ -76,8 +76,8 @@ TEST_F(PlayLoadTest, AStageWithoutAHeroIsRefused) {
   EXPECT_EQ(LoadStageForPlay("nohero.stg4_981", 0, nullptr, nullptr), 0);
   ASSERT_FALSE(boxes().empty());
   EXPECT_EQ(boxes().back(), "主人公が配置されていないのでプレイできません！");
-  EXPECT_TRUE(g_bErrorStop);
-  g_bErrorStop = false;
+  // The caller decides whether the game goes on.
+  EXPECT_FALSE(g_bErrorStop);
 }
 
 TEST_F(PlaySceneTest, CameraFollowsTheHeroWithoutTheMinimumClampAtTheFarEnd) {

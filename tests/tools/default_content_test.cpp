@@ -16,6 +16,7 @@
 #include "platform/gfx/bmp.h"
 #include "tests/support/temp_dir.h"
 #include "tools/default_content.h"
+#include "tools/default_content_draw.h"
 
 namespace {
 
@@ -190,6 +191,23 @@ TEST_F(DefaultContentTest, CellsTheScenesUseAreDrawn) {
   const DibImage modes = Picture("bmp/GameMode.bmp");
   EXPECT_EQ(modes.height, 7 * 32);
   for (int k = 0; k < 7; ++k) EXPECT_TRUE(Drawn(modes, 0, 32 * k, modes.width, 32)) << "band " << k;
+}
+
+// The story slot list opens over the title picture at (160, 160), 320 x 160:
+// the logo (its face and its shadow) lies wholly above it, so no letter is
+// cut by the list.
+TEST_F(DefaultContentTest, TheTitleLogoStaysAboveTheSlotList) {
+  const DibImage title = Picture("bmp/Title.bmp");
+  for (const std::uint8_t colour : {content::RampColour(content::kRampYellow, 8),
+                                    content::RampColour(content::kRampOrange, 2)}) {
+    SCOPED_TRACE(static_cast<int>(colour));
+    int above = 0, behind = 0;
+    for (int y = 0; y < title.height; ++y)
+      for (int x = 0; x < title.width; ++x)
+        if (title.PixelIndex(x, y) == colour) ++(y < 160 ? above : behind);
+    EXPECT_GT(above, 1000);
+    EXPECT_EQ(behind, 0);
+  }
 }
 
 TEST_F(DefaultContentTest, SoundsLoadThroughTheWaveReader) {
