@@ -4,18 +4,30 @@
 // the process's resident memory after the run and its peak (VmHWM) in MB; the
 // peak is started anew before each benchmark, so the save's figure is the
 // save's own and not the load's before it.
+//
+// The same size of stage with fields that differ from cell to cell (names of
+// several lengths, numbers, flows of one to three commands with parameters,
+// item commands) is also loaded the way a program meets it: in a new
+// process, whose allocator has no memory yet.  Each pass starts this program
+// again with `--load-stage FILE`, which loads the file once and prints the
+// milliseconds the load took; min_ms is the fastest load, process_ms the
+// fastest whole run of the new process (start, load, exit).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "bench/bench_timing.h"
+#include "data/cmd_kinds.h"
 #include "data/database.h"
 #include "data/palette.h"
 #include "data/record.h"
@@ -26,6 +38,7 @@ namespace {
 constexpr int kSize = 512;
 constexpr const char* kPath = "bench.stg4_981";
 constexpr const char* kSavePath = "bench_saved.stg4_981";
+constexpr const char* kVariedPath = "bench_varied.stg4_981";
 
 // A value of /proc/self/status in MB ("VmRSS", "VmHWM").
 double StatusMB(const char* key) {
@@ -101,6 +114,120 @@ void MakeStageFile() {
   malloc_trim(0);
 }
 
+// A stage of kSize × kSize cells whose blocks, characters and items differ
+// from cell to cell.
+void MakeVariedStageFile() {
+  SetRecordVersion(kDataVersion, false);
+  g_Database.m_vecBgm.resize(2);
+  auto stage = std::make_unique<cEdStage>();
+  stage->SetSize(kSize, kSize, 0, 0);
+  stage->m_strName = "いろいろ";
+  char name[64];
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const int k = y * kSize + x;
+      const auto i = static_cast<size_t>(stage->CellIndex(x, y));
+      cEdBlock& block = stage->m_vBlockMap[i];
+      block.m_nGraphicNo = static_cast<std::int16_t>(1 + k % 97);
+      block.m_nGraphicFrame = static_cast<std::int16_t>(k % 4);
+      block.m_nHitType = static_cast<std::uint8_t>(k % 3);
+      // Names of a few bytes, and some longer than a short text keeps inline.
+      std::snprintf(name, sizeof(name), k % 5 == 0 ? "ブロック%d番の足場" : "B%d", k);
+      block.m_strName = name;
+      cEdChara& chara = stage->m_vCharaMap[i];
+      chara.m_nGraphicNo = static_cast<std::int16_t>(30 + k % 41);
+      chara.m_nHP = 10 + k % 90;
+      chara.m_nScore = k;
+      std::snprintf(name, sizeof(name), k % 3 == 0 ? "敵キャラ%d号・見張り役" : "敵%d", k);
+      chara.m_strName = name;
+      chara.m_vFlow.resize(static_cast<size_t>(1 + k % 3));
+      for (size_t f = 0; f < chara.m_vFlow.size(); ++f) {
+        cEdFlow& flow = chara.m_vFlow[f];
+        flow.m_nTiming = static_cast<std::uint8_t>((k + f) % 5);
+        flow.m_vCmd.resize(1 + (k + f) % 2);
+        for (cEdCmd& cmd : flow.m_vCmd) {
+          cmd.m_nFamily = kCmdFamilyChara;
+          cmd.m_nTime = static_cast<std::int16_t>(k % 20);
+        }
+      }
+      cEdItem& item = stage->m_vItemMap[i];
+      item.m_nGraphicNo = static_cast<std::int16_t>(1 + k % 13);
+      item.m_nSound = static_cast<std::int16_t>(k % 2);
+      std::snprintf(name, sizeof(name), k % 7 == 0 ? "コイン%d枚ぶんの袋" : "I%d", k);
+      item.m_strName = name;
+      item.m_vCmd.resize(static_cast<size_t>(k % 2));
+      for (cEdCmd& cmd : item.m_vCmd) cmd.m_nFamily = kCmdFamilyItem;
+    }
+  }
+  if (!stage->Save(kVariedPath)) std::fprintf(stderr, "could not write %s\n", kVariedPath);
+  stage.reset();
+  malloc_trim(0);
+}
+
+// The child's part: loads the file once and prints the milliseconds taken.
+int LoadStageOnce(const char* path) {
+  SetRecordVersion(kDataVersion, false);
+  auto stage = std::make_unique<cEdStage>();
+  bench::MinTimer timer;
+  bool ok = false;
+  timer.Time([&] { ok = stage->Load(path); });
+  benchmark::DoNotOptimize(stage->m_vCharaMap.data());
+  if (!ok) return 1;
+  std::printf("%.6f\n", timer.Min() * 1e3);
+  return 0;
+}
+
+// Runs this program with `--load-stage FILE`; the load's milliseconds as the
+// child printed them (negative when it failed) and the whole run's seconds.
+double LoadInNewProcess(const char* self, double* processSeconds) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  char loadFlag[] = "--load-stage";
+  char file[64];
+  std::snprintf(file, sizeof(file), "%s", kVariedPath);
+  char* args[] = {const_cast<char*>(self), loadFlag, file, nullptr};
+  bench::MinTimer whole;
+  pid_t child = -1;
+  std::string printed;
+  int status = 0;
+  whole.Time([&] {
+    if (posix_spawn(&child, self, &actions, nullptr, args, environ) != 0) child = -1;
+    close(out[1]);
+    char buffer[128];
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof(buffer))) > 0) printed.append(buffer, static_cast<size_t>(got));
+    if (child > 0) waitpid(child, &status, 0);
+  });
+  close(out[0]);
+  posix_spawn_file_actions_destroy(&actions);
+  *processSeconds = whole.Min();
+  if (child <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || printed.empty()) return -1;
+  return std::stod(printed);
+}
+
+void BM_LoadVariedStageInNewProcess(benchmark::State& state) {
+  double fastestLoad = std::numeric_limits<double>::infinity();
+  double fastestProcess = std::numeric_limits<double>::infinity();
+  for (auto _ : state) {
+    double seconds = 0;
+    const double ms = LoadInNewProcess("/proc/self/exe", &seconds);
+    if (ms < 0) {
+      state.SkipWithError("the new process could not load the stage");
+      return;
+    }
+    fastestLoad = std::min(fastestLoad, ms);
+    fastestProcess = std::min(fastestProcess, seconds * 1e3);
+  }
+  state.counters["min_ms"] = fastestLoad;
+  state.counters["process_ms"] = fastestProcess;
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(kVariedPath)) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_LoadVariedStageInNewProcess)->Unit(benchmark::kMillisecond)->Iterations(7);
+
 // Each load starts from a new stage; stage_MB is what the loaded stage adds
 // to the resident memory.
 void BM_LoadFullStage(benchmark::State& state) {
@@ -155,8 +282,10 @@ BENCHMARK(BM_SaveFullStage)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--load-stage") == 0) return LoadStageOnce(argv[2]);
   BenchFolder folder;
   MakeStageFile();
+  MakeVariedStageFile();
   std::printf("after making the file: rss %.1f MB\n", StatusMB("VmRSS"));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -51,8 +51,12 @@ class ParamMigration {
 }  // namespace
 
 cEdCmd::cEdCmd() {
+  // The members start as SetDefault leaves them (zero, empty, no
+  // sub-records, quiet off the screen); only the registry is chosen, that of
+  // the program's data version.  Stage grids make commands by the hundred
+  // thousand, so nothing is cleared a second time.
   RegisterFor(kDataVersion);
-  SetDefault();
+  if (g_nCurVersion != kDataVersion) RegisterFor(g_nCurVersion);
 }
 
 cEdCmd::~cEdCmd() = default;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/record.h"
+#include "data/record_arena.h"
 
 // Logs "err V[%d] ( %d , %d )" (vector) or "err L[%d] ( %d , %d )" (list) with
 // the index, size and element size, sets the error stop and asks the program
@@ -61,10 +62,12 @@ template <class T>
 constexpr std::uint64_t kMinStoredBytes = kIsRecord<T> ? 8 : sizeof(T);
 }  // namespace container_detail
 
+// A record list: a vector whose memory may come from the record arena
+// (data/record_arena.h).
 template <class T>
-class cVector : public std::vector<T> {
+class cVector : public std::vector<T, cRecordAllocator<T>> {
  public:
-  using Base = std::vector<T>;
+  using Base = std::vector<T, cRecordAllocator<T>>;
   using Base::Base;
   cVector() = default;
   cVector(const cVector&) = default;
@@ -171,7 +174,7 @@ class cShared {
   cShared() = default;
 
   int Create() {
-    m_ptr = boost::make_shared<T>();
+    m_ptr = boost::allocate_shared<T>(cRecordAllocator<T>());
     return 1;
   }
   T* Get() const { return m_ptr.get(); }

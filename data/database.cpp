@@ -31,17 +31,6 @@ namespace {
 constexpr DWORD kSwordTypeLimitFrom = 828;
 constexpr int kSwordTypeLimit = 128;
 
-// Calls visit(list, path index) for the ten lists in their order, stopping
-// when visit returns false; true when every call returned true.
-template <class Visitor>
-bool VisitLists(cEdDatabase& db, Visitor&& visit) {
-  return visit(db.m_vecAnimeSet, kPathAnimeSet) && visit(db.m_vecAnime, kPathAnime) &&
-         visit(db.m_vecCharaExcBmp, kPathCharaExcBmp) && visit(db.m_vecSwordType, kPathSwordType) &&
-         visit(db.m_vecEffect, kPathEffect) && visit(db.m_vecCharaEffect, kPathCharaEffect) &&
-         visit(db.m_vecScrEffect, kPathScrEffect) && visit(db.m_vecPicture, kPathPicture) &&
-         visit(db.m_vecSound, kPathSound) && visit(db.m_vecBgm, kPathBgm);
-}
-
 }  // namespace
 
 cEdDatabase::cEdDatabase() {
@@ -68,7 +57,7 @@ void cEdDatabase::SetDefault() {
 }
 
 BOOL cEdDatabase::LoadFiles() {
-  const bool loaded = VisitLists(*this, [](auto& list, int pathIndex) {
+  const bool loaded = VisitDatabaseLists(*this, [](auto& list, int pathIndex) {
     const char* path = ProjectPaths[pathIndex].c_str();
     if (!LoadRecordList(list, path)) {
       ReportLoadFailure(path);
@@ -90,7 +79,7 @@ BOOL cEdDatabase::SaveFiles(int onlyOld) {
   if (g_bErrorStop) return 0;
   FixNoneEntries();
   std::string failed;
-  VisitLists(*this, [&](auto& list, int pathIndex) {
+  VisitDatabaseLists(*this, [&](auto& list, int pathIndex) {
     const char* path = ProjectPaths[pathIndex].c_str();
     if (onlyOld && !IsOldVersionFile(path, kDataVersion)) return true;
     if (!SaveRecordList(list, path)) {

@@ -14,6 +14,7 @@
 #include "data/containers.h"
 #include "data/dbrecords.h"
 #include "data/effect.h"
+#include "data/paths.h"
 #include "data/record.h"
 
 // Reports a record file that could not be loaded (a line in both logs and an
@@ -114,3 +115,14 @@ class cEdDatabase : public cRecord {
 };
 
 extern cEdDatabase g_Database;
+
+// Calls visit(list, path index) for the ten lists in file order, while it
+// returns true; false when a call returned false.
+template <class Visitor>
+bool VisitDatabaseLists(cEdDatabase& db, Visitor&& visit) {
+  return visit(db.m_vecAnimeSet, kPathAnimeSet) && visit(db.m_vecAnime, kPathAnime) &&
+         visit(db.m_vecCharaExcBmp, kPathCharaExcBmp) && visit(db.m_vecSwordType, kPathSwordType) &&
+         visit(db.m_vecEffect, kPathEffect) && visit(db.m_vecCharaEffect, kPathCharaEffect) &&
+         visit(db.m_vecScrEffect, kPathScrEffect) && visit(db.m_vecPicture, kPathPicture) &&
+         visit(db.m_vecSound, kPathSound) && visit(db.m_vecBgm, kPathBgm);
+}

@@ -12,8 +12,11 @@ constexpr int kTargetSlots = 4;
 }  // namespace
 
 cEdFlow::cEdFlow() {
+  // The members start as SetDefault leaves them (zero, empty, key-input
+  // tolerance 3); only the registry is chosen, that of the program's data
+  // version.
   RegisterFor(kDataVersion);
-  SetDefault();
+  if (g_nCurVersion != kDataVersion) RegisterFor(g_nCurVersion);
 }
 
 void cEdFlow::RegisterMembers(DWORD version) {

@@ -91,7 +91,8 @@ class cInheritFlags {
     }
     return *this;
   }
-  cInheritFlags& operator=(const std::vector<std::uint8_t>& flags) {
+  template <class Allocator>
+  cInheritFlags& operator=(const std::vector<std::uint8_t, Allocator>& flags) {
     CopyFrom(flags.data(), flags.size());
     return *this;
   }

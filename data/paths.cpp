@@ -121,9 +121,9 @@ void SetBusyNoticeHooks(BusyNoticeShowHook show, BusyNoticeCloseHook close) {
   g_closeBusyNotice = close;
 }
 
-int CreateProjectFolders() {
+int CreateProjectFolders(int first) {
   int ok = 1;
-  for (int i = 0; ProjectFolders[i][0] != '\0'; ++i) {
+  for (int i = first; ProjectFolders[i][0] != '\0'; ++i) {
     if (PathIsDirectoryA(ProjectFolders[i])) continue;
     CreateDirectoryA(ProjectFolders[i], nullptr);
     if (!PathIsDirectoryA(ProjectFolders[i])) ok = 0;

@@ -76,11 +76,13 @@ constexpr int kColorNameCount = 11;
 extern const cString ColorNames[kColorNameCount];
 
 // The folders the editor's start-up creates when missing, in this order,
-// ended by an empty text.
+// ended by an empty text.  The game's start-up makes the same ones but the
+// editor's own first two (e_data, e_bmp).
 extern const char* const ProjectFolders[];
-// Creates each missing folder of ProjectFolders in order; 1 when every one
-// exists afterwards.
-int CreateProjectFolders();
+constexpr int kGameProjectFolders = 2;  // the game's first folder in the list
+// Creates each missing folder of ProjectFolders in order, from entry
+// `first`; 1 when every one exists afterwards.
+int CreateProjectFolders(int first = 0);
 
 // Makes sure a project exists: nothing to do when data\ is a folder; otherwise,
 // when default\ is a folder and the user agrees, data\ becomes a copy of it.

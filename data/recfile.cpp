@@ -1,8 +1,5 @@
 #include "data/recfile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "platform/fs/files.h"
@@ -19,8 +16,8 @@ cRecordFile* cRecordFile::ForReading(std::vector<unsigned char> bytes, std::stri
 cRecordFile* cRecordFile::OpenForReading(const char* path) {
   std::FILE* stream = WinFOpen(path, "rb");
   if (!stream) return nullptr;
-  struct stat st;
-  if (fstat(fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) {
+  unsigned long long size = 0;
+  if (!WinFileSize(stream, &size)) {
     // Not a plain file (its size is not known ahead): read whole.
     std::fclose(stream);
     std::vector<unsigned char> bytes;
@@ -32,7 +29,7 @@ cRecordFile* cRecordFile::OpenForReading(const char* path) {
   std::setvbuf(stream, nullptr, _IONBF, 0);
   auto* f = new cRecordFile();
   f->m_file = stream;
-  f->m_size = static_cast<size_t>(st.st_size);
+  f->m_size = static_cast<size_t>(size);
   f->m_buffer = std::make_unique<unsigned char[]>(kReadWindow);
   f->m_window = f->m_buffer.get();
   f->m_strPath = path;
@@ -123,8 +120,9 @@ bool cRecordFile::LastU32(std::uint32_t& value) {
   if (m_size < 4) return false;
   unsigned char b[4];
   if (m_file) {
-    // pread leaves the offset the window is read from where it is.
-    if (pread(fileno(m_file), b, 4, static_cast<off_t>(m_size - 4)) != 4) return false;
+    // A read at an offset leaves the position the window is read from where
+    // it is.
+    if (!WinFReadAt(m_file, b, 4, m_size - 4)) return false;
   } else {
     std::memcpy(b, m_bytes.data() + m_size - 4, 4);
   }

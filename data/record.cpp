@@ -41,15 +41,41 @@ struct Entry {
   }
 };
 
+// Raw entries that follow each other without a gap, both in the record and
+// in the stored form: read, written and cleared as one block of bytes.
+struct Run {
+  std::ptrdiff_t offset;
+  void* absolute;  // as Entry::absolute
+  size_t bytes;
+};
+
 // A registry as it stands after a sequence of registrations.  Layouts form a
 // tree: each registration step leads from one layout to the next, so records
 // that register the same way share the same immutable layout objects.
 struct Layout {
   std::vector<Entry> raw;
   std::vector<Entry> str;
-  size_t rawBytes = 0;  // the stored bytes of all raw entries
+  std::vector<Run> runs;  // the raw entries merged where they touch
+  size_t rawBytes = 0;    // the stored bytes of all raw entries
   std::map<Entry, Layout*> next;  // guarded by g_layoutMutex
 };
+
+// The raw entries of a layout as runs: an entry that starts inside the record
+// where the one before it ends continues that one's run (the scratch globals
+// stand alone).
+inline std::vector<Run> MergeRuns(const std::vector<Entry>& raw) {
+  std::vector<Run> runs;
+  for (const Entry& e : raw) {
+    const size_t bytes = static_cast<size_t>(e.count) * static_cast<size_t>(e.size);
+    if (!e.absolute && !runs.empty() && !runs.back().absolute &&
+        runs.back().offset + static_cast<std::ptrdiff_t>(runs.back().bytes) == e.offset) {
+      runs.back().bytes += bytes;
+      continue;
+    }
+    runs.push_back(Run{e.offset, e.absolute, bytes});
+  }
+  return runs;
+}
 
 namespace {
 // The registries are reached through functions so that global records
@@ -84,6 +110,7 @@ constexpr int kStringEntrySize = 8;
 
 using record_detail::Entry;
 using record_detail::Layout;
+using record_detail::Run;
 
 // ---- construction -------------------------------------------------------------
 
@@ -127,6 +154,7 @@ void cRecord::Extend(bool isString, void* p, int count, int size) {
     n->raw = cur->raw;
     n->str = cur->str;
     (isString ? n->str : n->raw).push_back(e);
+    n->runs = record_detail::MergeRuns(n->raw);
     n->rawBytes = cur->rawBytes + (isString ? 0 : static_cast<size_t>(count) * static_cast<size_t>(size));
     it = cur->next.emplace(e, n).first;
   }
@@ -190,6 +218,18 @@ namespace {
 void* EntryAddress(const Entry& e, unsigned char* base) {
   return e.absolute ? e.absolute : base + e.offset;
 }
+void* RunAddress(const Run& r, unsigned char* base) { return r.absolute ? r.absolute : base + r.offset; }
+// Zeroes one run's bytes; the short runs of a few members become a store or
+// two.
+inline void ZeroBytes(void* dst, size_t n) {
+  switch (n) {
+    case 1: std::memset(dst, 0, 1); break;
+    case 2: std::memset(dst, 0, 2); break;
+    case 4: std::memset(dst, 0, 4); break;
+    case 8: std::memset(dst, 0, 8); break;
+    default: std::memset(dst, 0, n); break;
+  }
+}
 // Copies one raw entry's bytes.  Nearly every entry is a single integer or
 // double, whose copy becomes one load and one store.
 inline void CopyEntryBytes(void* dst, const void* src, size_t n) {
@@ -229,10 +269,9 @@ void cRecord::Read(cRecordFile* file) {
       // one by one, so that a file cut among them keeps those before the cut.
       const unsigned char* all = n == layout->raw.size() ? file->TakeAtHand(layout->rawBytes) : nullptr;
       if (all) {
-        for (const Entry& e : layout->raw) {
-          const size_t bytes = static_cast<size_t>(e.count) * e.size;
-          CopyEntryBytes(EntryAddress(e, Base()), all, bytes);
-          all += bytes;
+        for (const Run& r : layout->runs) {
+          CopyEntryBytes(RunAddress(r, Base()), all, r.bytes);
+          all += r.bytes;
         }
       } else {
         for (std::uint32_t i = 0; i < n; ++i) {
@@ -265,9 +304,15 @@ void cRecord::ReadStrings(cRecordFile* file) {
       continue;
     }
     if (!file->CanHold(len, 1)) return;
-    buffer.resize(len);
-    file->Read(buffer.data(), len);
-    s.std().assign(buffer.data(), strnlen(buffer.data(), len));
+    // The text straight from the bytes at hand; one that runs past them is
+    // gathered first.
+    const char* text = reinterpret_cast<const char*>(file->TakeAtHand(len));
+    if (!text) {
+      buffer.resize(len);
+      file->Read(buffer.data(), len);
+      text = buffer.data();
+    }
+    s.std().assign(text, strnlen(text, len));
   }
 }
 
@@ -276,10 +321,9 @@ void cRecord::Write(cRecordFile* file) {
   const Layout* layout = m_pLayout;
   file->WriteU32(static_cast<std::uint32_t>(layout->raw.size()));
   if (unsigned char* all = file->ReserveAtHand(layout->rawBytes)) {
-    for (const Entry& e : layout->raw) {
-      const size_t bytes = static_cast<size_t>(e.count) * e.size;
-      CopyEntryBytes(all, EntryAddress(e, Base()), bytes);
-      all += bytes;
+    for (const Run& r : layout->runs) {
+      CopyEntryBytes(all, RunAddress(r, Base()), r.bytes);
+      all += r.bytes;
     }
   } else {
     for (const Entry& e : layout->raw)
@@ -330,8 +374,7 @@ BOOL cRecord::LoadLatest(const char* path, const char* extension) {
 
 void cRecord::Clear() {
   RegisterFor(g_nCurVersion);
-  for (const Entry& e : m_pLayout->raw)
-    std::memset(EntryAddress(e, Base()), 0, static_cast<size_t>(e.count) * e.size);
+  for (const Run& r : m_pLayout->runs) ZeroBytes(RunAddress(r, Base()), r.bytes);
   for (const Entry& e : m_pLayout->str) StringAt(e, Base()) = "";
 }
 

@@ -8,6 +8,7 @@
 #include "data/msgbox.h"
 #include "data/palette.h"
 #include "data/program.h"
+#include "data/record_arena.h"
 
 // ---- option tables -------------------------------------------------------------------
 
@@ -510,6 +511,9 @@ void cEdStage::Read(cRecordFile* file) {
     file->MarkDamaged();
     return;
   }
+  // The cells' lists (flows, commands, parameters) and the grids themselves
+  // are cut from one arena.
+  RecordArenaScope arena;
   if (IsGameProgram()) {
     ReadPlacements(m_vBlockMap, file);
     ReadPlacements(m_vCharaMap, file);

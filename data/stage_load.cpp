@@ -60,11 +60,12 @@ BOOL MoveStageFile(const char* from, const char* to) {
 
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-// Waits for the loader thread, dropping the calling thread's posted messages.
-// 1 when the loader has ended; 0 when a WM_QUIT ended the wait (the loader is
-// then ended) or the loader was ended from elsewhere meanwhile (the
-// application window's destruction, served while peeking).
-int WaitForLoader(cThread& loader) {
+// Waits for the loader thread, serving the calling thread's posted messages
+// as `wait` says.  1 when the loader has ended; 0 when a WM_QUIT ended the
+// wait (the loader is then ended) or the loader was ended from elsewhere
+// meanwhile (the editor's application window or the game's close, served
+// while peeking).
+int WaitForLoader(cThread& loader, StageLoadWait wait) {
   for (;;) {
     if (!loader.m_hThread) return 0;
     if (WaitForSingleObject(loader.m_hThread, 0) != WAIT_TIMEOUT) break;
@@ -74,6 +75,10 @@ int WaitForLoader(cThread& loader) {
         ErrorLog("msg.message == WM_QUIT");
         loader.Exit();
         return 0;
+      }
+      if (wait == StageLoadWait::DispatchMessages) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
       }
       continue;
     }
@@ -89,19 +94,32 @@ int WaitForLoader(cThread& loader) {
 void SetStageLoaderHook(std::function<void()> hook) { LoaderHook() = std::move(hook); }
 void SetStageFileMoveHook(StageFileMover mover) { MoveHook() = std::move(mover); }
 
-unsigned LoadStageThreadProc(void*) {
+unsigned LoadStageThreadProc(void* argument) {
+  auto* job = static_cast<cStageLoadJob*>(argument);
   if (LoaderHook()) LoaderHook()();
-  if (g_Stage.Load(g_Stage.m_strLoadPath.c_str())) g_Stage.m_bLoadOk = 1;
+  if (job && job->m_lpStage && job->m_lpStage->Load(job->m_strPath.c_str())) job->m_bOk = 1;
   return 0;
+}
+
+int RunStageLoader(cStageLoadJob& job, StageLoadWait wait) {
+  job.m_bOk = 0;
+  if (!g_thStageLoad.Start(&LoadStageThreadProc, &job)) {
+    // No thread: read on this one.
+    LoadStageThreadProc(&job);
+    return 1;
+  }
+  return WaitForLoader(g_thStageLoad, wait);
 }
 
 BOOL LoadStageThreaded(const char* path) {
   FormatToString(g_Stage.m_strLoadPath, "%s", path);
   if (!RecoverStageFile(path)) return 0;
   g_Stage.m_bLoadOk = 0;
-  if (g_thStageLoad.Start(&LoadStageThreadProc, nullptr)) {
-    if (!WaitForLoader(g_thStageLoad)) return 0;
-  }
+  cStageLoadJob job;
+  job.m_lpStage = &g_Stage;
+  job.m_strPath = g_Stage.m_strLoadPath;
+  if (!RunStageLoader(job, StageLoadWait::DropMessages)) return 0;
+  g_Stage.m_bLoadOk = job.m_bOk;
   if (!g_Stage.m_bLoadOk) {
     ErrorBoxF("ステージファイル %s の読み込みに失敗しました！", path);
     return 0;

@@ -8,11 +8,13 @@
 // the broken one beside it under a name no stage list picks up), and the
 // game refuses to play it.
 //
-// The editor reads a stage on its loader thread while the UI thread waits,
-// taking its waiting messages off the queue without dispatching them; a
-// WM_QUIT among them ends the wait and the loader.  Messages sent from other
-// threads are still served meanwhile, so a fatal error on the loader thread
-// can close the program.
+// Both programs read a stage file on their one loader thread while the
+// calling thread waits and keeps its message queue moving: the editor's UI
+// thread takes its posted messages off the queue without dispatching them,
+// the game's thread translates and dispatches them; a WM_QUIT among them ends
+// the wait and the loader.  Messages sent from other threads are still
+// served meanwhile, so a fatal error on the loader thread can close the
+// program.
 //
 // Record files that fail to load are reported with ReportLoadFailure
 // (data/database.h).
@@ -24,19 +26,44 @@
 #include "data/thread.h"
 #include "platform/base/wintypes.h"
 
-// The editor's stage loader thread.  The application window's destruction
-// ends it with Exit.
+class cEdStage;
+
+// The program's stage loader thread (the game's thLoad).  The editor's
+// application window and the game's close end it with Exit.
 extern cThread g_thStageLoad;
 
-// Editor: loads g_Stage from the stage file at `path` on the loader thread,
-// after RecoverStageFile.  1 on success; 0 when the recovery refused the
-// file, when the load failed ("ステージファイル %s の読み込みに失敗しました！"),
-// or when a WM_QUIT ended the wait (no box).  g_Stage may be partly read
-// after a failed load.
-BOOL LoadStageThreaded(const char* path);
-// The loader's procedure: g_Stage.Load from m_strLoadPath, m_bLoadOk set on
-// success.
+// A stage file read on the loader thread: the record it is read into, the
+// file, and whether the read succeeded.
+struct cStageLoadJob {
+  cEdStage* m_lpStage = nullptr;
+  cString m_strPath;
+  int m_bOk = 0;
+};
+
+// How the thread that waits for the loader treats its posted messages.
+enum class StageLoadWait {
+  DropMessages,      // the editor's UI thread: taken off unanswered
+  DispatchMessages,  // the game's thread: translated and dispatched
+};
+
+// The loader's procedure: reads the job's stage from its file (argument: a
+// cStageLoadJob).
 unsigned LoadStageThreadProc(void* argument);
+
+// Reads the job's stage on the loader thread while the calling thread waits
+// and serves its messages as `wait` says (when no thread can be made, on the
+// calling thread).  1 when the loader ended (the job tells whether the read
+// succeeded); 0 when a WM_QUIT ended the wait (logged; the loader is ended)
+// or the loader was ended from elsewhere meanwhile.
+int RunStageLoader(cStageLoadJob& job, StageLoadWait wait);
+
+// Editor: loads g_Stage from the stage file at `path` (kept in its
+// m_strLoadPath) on the loader thread, after RecoverStageFile; m_bLoadOk
+// tells the result.  1 on success; 0 when the recovery refused the file,
+// when the load failed ("ステージファイル %s の読み込みに失敗しました！"), or
+// when a WM_QUIT ended the wait (no box).  g_Stage may be partly read after a
+// failed load.
+BOOL LoadStageThreaded(const char* path);
 
 // Editor: 1 when the stage file may be loaded: it is intact, older than the
 // trailer check, missing or newer (the load then reports it), or it was

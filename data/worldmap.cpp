@@ -297,8 +297,8 @@ std::uint32_t cEdWorldMap::NextWorldNumber(const cEdWorldEvent* except) const {
   return 0;
 }
 
-void cEdWorldMap::AssignWorldNumbers(cEdWorldEvent& event) const {
-  const std::uint32_t number = NextWorldNumber(&event);
+void cEdWorldMap::AssignWorldNumbers(cEdWorldEvent& event, const cEdWorldEvent* except) const {
+  const std::uint32_t number = NextWorldNumber(except);
   for (auto& page : event.m_vPages)
     if (page.m_nEventType == 0) page.m_nWorldNumber = number;
 }

@@ -40,6 +40,7 @@ class cEdWorldEventPage : public cRecord {
   void Read(cRecordFile* file) override;
   void Write(cRecordFile* file) override;
   void SetDefault();
+  bool operator==(const cEdWorldEventPage& other) const { return CompareRecords(*this, other) != 0; }
 
   std::uint32_t m_nEventType = 0;           // 0 world, 1 road, 2 wall
   std::uint32_t m_nGraphic = 0;             // 32-dot cell of the event bitmap
@@ -68,6 +69,10 @@ class cEdWorldEvent : public cRecord {
   void Read(cRecordFile* file) override;
   void Write(cRecordFile* file) override;
   void SetDefault();
+  // Equal when the position, the name and every page are.
+  bool operator==(const cEdWorldEvent& other) const {
+    return CompareRecords(*this, other) != 0 && m_vPages == other.m_vPages;
+  }
 
   std::int32_t m_nX = 0;
   std::int32_t m_nY = 0;
@@ -105,7 +110,10 @@ class cEdWorldMap : public cRecord {
   // The smallest world number 1..999 that no world page of another placed
   // event uses; 0 when all are taken.
   std::uint32_t NextWorldNumber(const cEdWorldEvent* except) const;
-  void AssignWorldNumbers(cEdWorldEvent& event) const;
+  void AssignWorldNumbers(cEdWorldEvent& event) const { AssignWorldNumbers(event, &event); }
+  // The same, with the numbers of the placed event `except` (one about to
+  // be replaced, or none) left out of the taken ones.
+  void AssignWorldNumbers(cEdWorldEvent& event, const cEdWorldEvent* except) const;
   // 1 when a world page of a placed event starts with the stage whose key is
   // `key` (start stage without extension, with a final "-1" cut to ".", or
   // with "." appended) under the given variation.

@@ -18,10 +18,12 @@
 #include "data/stage.h"
 #include "data/stage_load.h"
 #include "data/system.h"
+#include "data/systemini.h"
 #include "data/valinfo.h"
 #include "editor/app_window.h"
 #include "editor/editor_bitmaps.h"
 #include "editor/main_window.h"
+#include "editor/project_saves.h"
 #include "editor/stage_edit.h"
 #include "media/bgm.h"
 #include "media/sysreport.h"
@@ -70,14 +72,6 @@ bool FullScreenSize(int* width, int* height) {
 
 void ShowBackupNotice(HWND, const char* message, const char* title) {
   ShowBusyNotice(g_lpMainWindow, &g_WndManager, message, title, g_lpMainWindow, 1, 1);
-}
-
-// The MIDI device of the music: System.ini's Midi_DirectMusic as the
-// project's key table gives its default.
-int MidiDeviceChoice() {
-  for (const cEdIniKey& key : g_System.m_vIniKeys)
-    if (std::strcmp(key.m_strKey.GetStr(), "Midi_DirectMusic") == 0) return static_cast<int>(key.m_nNumber);
-  return 1;
 }
 
 // The editor's configuration read through a copy: a missing or damaged file
@@ -150,9 +144,12 @@ bool LoadProject() {
   return true;
 }
 
-bool ReopenLastStage(const char* path) {
+bool ReopenLastStage(const char* lastStage) {
+  // The path may be the configuration's own text, which is forgotten below.
+  const cString name = lastStage ? lastStage : "";
+  const char* path = name.GetStr();
   bool opened = false;
-  if (path && path[0]) {
+  if (path[0]) {
     // A stage that cannot be opened is reported and forgotten: the editor
     // starts without a stage (and saves as usual).
     if (RecoverStageFile(path)) {
@@ -166,7 +163,7 @@ bool ReopenLastStage(const char* path) {
     g_StageEdit.m_bStageOpen = 1;
     g_StageEdit.m_strFileName = path;
   } else {
-    if (path && path[0]) {
+    if (path[0]) {
       g_Stage.SetDefault();
       g_Stage.SetSize(32, 32, 0, 0);
     }
@@ -174,7 +171,7 @@ bool ReopenLastStage(const char* path) {
     g_StageEdit.m_strFileName = "";
   }
   g_StageEdit.AllocHistory(g_Stage.m_nUndoLevels, g_Stage.m_nPitch, g_Stage.m_nHeight);
-  return opened || !(path && path[0]);
+  return opened || !path[0];
 }
 
 int RunTimedBackup(DWORD minutes) {
@@ -183,7 +180,7 @@ int RunTimedBackup(DWORD minutes) {
   const std::uint64_t due = static_cast<std::uint64_t>(option.m_nBackupHours) * 60 + option.m_nLastBackupMinute;
   if (minutes < due && minutes >= option.m_nLastBackupMinute) return 0;
   option.m_nLastBackupMinute = minutes;
-  option.Save(ProjectPaths[kPathPrjOption].c_str());
+  SaveProjectOptionsFile();
   HWND owner = g_lpMainWindow ? g_lpMainWindow->m_hWnd : nullptr;
   if (!BackupData(owner)) ReportLogBothF("「data」フォルダのバックアップに失敗…");
   if (!BackupEditData(owner)) ReportLogBothF("「e_data」フォルダのバックアップに失敗…");
@@ -214,9 +211,15 @@ bool AppInit() {
   }
   ReopenLastStage(EditConfig.m_strLastStage.GetStr());
 
+  // System.ini: the defaults of the project's key table, the file over
+  // them, the defaults again when the file is not whole.
+  SetSystemIniDefaults(g_SystemIni, g_System.m_vIniKeys);
+  if (!ReadSystemIni("System.ini", g_SystemIni, g_System.m_vIniKeys))
+    SetSystemIniDefaults(g_SystemIni, g_System.m_vIniKeys);
+
   std::snprintf(g_oggTrack[0].szPath, sizeof g_oggTrack[0].szPath, "%s", "bgm\\Free.ogg");
   std::snprintf(g_midiTrack[0].szPath, sizeof g_midiTrack[0].szPath, "%s", "bgm\\Free.mid");
-  g_Bgm.Init(1, g_oggTrack, g_midiTrack, 1, MidiDeviceChoice());
+  g_Bgm.Init(1, g_oggTrack, g_midiTrack, 1, g_SystemIni.Midi_DirectMusic);
 
   static const char* const kPreviewSlots[] = {"", nullptr};
   g_MciPlayer.Init();

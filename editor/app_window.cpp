@@ -101,11 +101,19 @@ void cAppWindow::OnCopyData(WPARAM, const COPYDATASTRUCT* data) {
 void cAppWindow::OnRebuild(WPARAM wParam) {
   DeleteMainWindow();
   if (wParam != 1) return;
-  const cString fileName = g_StageEdit.m_strFileName;
-  const int open = g_StageEdit.m_bStageOpen;
-  g_StageEdit.Reset();
-  g_StageEdit.m_strFileName = fileName;
-  g_StageEdit.m_bStageOpen = open;
+  // The stage and what changed stay: a palette loaded into the stage leaves
+  // it changed, and a changed common palette or world map is still to be
+  // saved after the rebuild.
+  cStageEditState& edit = g_StageEdit;
+  const cString fileName = edit.m_strFileName;
+  const int open = edit.m_bStageOpen;
+  const int modified = edit.m_bModified, common = edit.m_bCommonModified, world = edit.m_bWorldMapModified;
+  edit.Reset();
+  edit.m_strFileName = fileName;
+  edit.m_bStageOpen = open;
+  edit.m_bModified = modified;
+  edit.m_bCommonModified = common;
+  edit.m_bWorldMapModified = world;
   g_EditCursor.Reset();
   OpenMainWindow();
   g_lpMainWindow = m_lpMainWindow;

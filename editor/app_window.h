@@ -43,7 +43,8 @@ class cAppWindow : public WND_CLASS {
   // window activated, the running flag cleared), 1 the start (nothing).
   void OnCopyData(WPARAM wParam, const COPYDATASTRUCT* data);
   // The new main window after a stage was made, opened or closed: the
-  // stage edit state is reset keeping the file name and open flag.
+  // stage edit state is reset keeping the file name, the open flag and the
+  // modified flags.
   void OnRebuild(WPARAM wParam);
   // Deletes the main window (its destruction stores its placement).
   void DeleteMainWindow();

@@ -11,9 +11,16 @@
 #include "data/stage.h"
 #include "editor/app.h"
 #include "editor/app_window.h"
+#include "editor/database/database_window.h"
+#include "editor/project_saves.h"
 #include "editor/stage_edit.h"
 #include "editor/stage_options.h"
+#include "editor/settings/project_options.h"
+#include "editor/settings/stage_settings.h"
+#include "editor/system/system_window.h"
 #include "editor/test_play.h"
+#include "editor/tools/bitmap_convert_dialog.h"
+#include "editor/worldmap/worldmap_window.h"
 #include "platform/win/commctrl/bars.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"
@@ -39,10 +46,13 @@ constexpr int kDefaultX = 50, kDefaultY = 50;
 
 constexpr WPARAM kIconSmall = 0;
 
-// The commands of windows that are not built yet.
+// The commands of windows that are not built yet, one window a line (each
+// window's area takes its line out when it wires its command below).
 constexpr WORD kNotYetAvailable[] = {
-    kCmdNew,          kCmdNewKey,           kCmdStageSettings, kCmdDatabase, kCmdWorldMap,
-    kCmdSystemSettings, kCmdProjectOptions, kCmdBitmapConvert,
+    kCmdNew, kCmdNewKey,  // the new-stage dialog
+
+    kCmdTestPlay, kCmdTestPlayKey, kCmdTestPlayButton, kCmdTestPlayF5,  // test play
+    kCmdTestPlayGame, kCmdTestPlayGameKey, kCmdTestPlayGameButton,
 };
 
 // Menu items enabled in every state, and those that need an open stage.
@@ -173,15 +183,18 @@ void cMainWindow::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     SetWindowPos(m_Draw.m_Ctrl.m_hWnd, nullptr, m_rcView.left, m_rcView.top, m_rcView.right, m_rcView.bottom,
                  SWP_NOZORDER);
 
+  // The view starts around the player.
   const cEdStage& stage = g_Stage;
-  int px = -1, py = -1;
+  int px = -1, py = -1, firstX = 0, firstY = 0;
   if (!stage.m_vBlockMap.empty() && stage.FindHero(&px, &py) != -1) {
-    m_nScrollX = std::clamp(px - 10, 0, std::max(0, stage.m_nWidth - 20));
-    m_nScrollY = std::clamp(py - 7, 0, std::max(0, stage.m_nHeight - 15));
+    firstX = std::clamp(px - 10, 0, std::max(0, stage.m_nWidth - 20));
+    firstY = std::clamp(py - 7, 0, std::max(0, stage.m_nHeight - 15));
   }
   UpdateScrollRanges();
-  m_HScroll.m_Ctrl.SetPos(m_nScrollX);
-  m_VScroll.m_Ctrl.SetPos(m_nScrollY);
+  m_HScroll.m_Ctrl.SetPos(firstX);
+  m_VScroll.m_Ctrl.SetPos(firstY);
+  m_nScrollX = m_HScroll.m_Ctrl.GetPos();
+  m_nScrollY = m_VScroll.m_Ctrl.GetPos();
 
   AddAccelerators(m_hWnd, kMainAccelerators);
   DataToControls();
@@ -200,7 +213,7 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       GetWindowRect(hwnd, &frame);
       if (!IsIconic(hwnd))
         EditConfig.m_WindowPos[kWinMain].Set(frame.left, frame.top, m_rcView.right, m_rcView.bottom);
-      g_PrjOption.Save(ProjectPaths[kPathPrjOption].c_str());
+      SaveProjectOptionsFile();
       if (g_lpMainWindow == this) g_lpMainWindow = nullptr;
       return 1;
     }
@@ -539,8 +552,26 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       SaveStagePalette();
       m_lpWndManager->EnableAll(1);
       break;
+    case kCmdBitmapConvert:
+      OpenBitmapConvertTool(this, m_lpWndManager, &m_lpBitmapConvertDialog);
+      break;
     case kCmdStageOptions:
       RunStageOptions();
+      break;
+    case kCmdDatabase:
+      OpenDatabaseWindow(this, m_lpWndManager, &m_lpDatabaseWnd);
+      break;
+    case kCmdWorldMap:
+      OpenWorldMapWindow(m_lpWorldMapWnd, this, m_lpWndManager);
+      break;
+    case kCmdSystemSettings:
+      OpenSystemSettings(this, m_lpWndManager, &m_lpSystemSettingsWnd);
+      break;
+    case kCmdStageSettings:
+      if (open) OpenStageSettings(this, m_lpWndManager, &m_lpStageSettingsWnd);
+      break;
+    case kCmdProjectOptions:
+      OpenProjectOptions(this, m_lpWndManager, &m_lpProjectOptionsWnd);
       break;
     case kCmdTestPlay:
     case kCmdTestPlayKey:
@@ -637,7 +668,21 @@ void cMainWindow::RunStageOptions() {
 
 // ---- close notifications ------------------------------------------------------------
 
-void cMainWindow::OnDataWindowClosed(int layer) {
+namespace {
+
+// Pen entry 0 taken again from the palette entry it was picked from, with
+// the project's default inheritance of placing from that palette.
+template <class T>
+void ReloadPen(cVector<T>& pen, const cVector<T>& palette, int index, int kind, int defCase) {
+  if (pen.empty() || index < 0 || index >= palette.GetSize()) return;
+  pen[0] = palette[static_cast<size_t>(index)];
+  SetDefaultInheritance(pen[0], kind, static_cast<int>(g_PrjOption.m_nDefInheritSource[defCase][kind]), index,
+                        g_PrjOption.m_vDefInheritCheck[defCase][kind]);
+}
+
+}  // namespace
+
+void cMainWindow::OnDataWindowClosed(int kind) {
   cStageEditState& edit = g_StageEdit;
   if (edit.m_nReturnLayer != edit.m_nLayer) edit.SetLayer(edit.m_nReturnLayer);
   m_lpWndManager->EnableAll(1);
@@ -645,10 +690,20 @@ void cMainWindow::OnDataWindowClosed(int layer) {
     ShowToolWindows();
     RedrawLayerPalettes();
   }
-  if (edit.m_nEditSource == kEditPlaced && m_hWnd) SetActiveWindow(m_hWnd);
-  // Sources 1 and 2 (a palette entry) go back to their palette window,
-  // which takes its pen entry again (the palette windows' area).
-  (void)layer;
+  const int source = edit.m_nEditSource;
+  if (source == kEditPlaced && m_hWnd) SetActiveWindow(m_hWnd);
+  if (source == kEditStagePalette || source == kEditCommonPalette) {
+    // The palette window of the kind is activated by the palette windows'
+    // area; the pen follows the edited entry here.
+    const bool stage = source == kEditStagePalette;
+    const int defCase = stage ? kDefInheritFromStage : kDefInheritFromCommon;
+    const cEdCommonPalette& common = g_CommonPalette;
+    const cEdStage& st = g_Stage;
+    const int index = edit.m_nPenIndex;
+    if (kind == kLayerBlock) ReloadPen(edit.m_vPenBlock, stage ? st.m_vBlock : common.m_vBlock, index, kind, defCase);
+    if (kind == kLayerChara) ReloadPen(edit.m_vPenChara, stage ? st.m_vChara : common.m_vChara, index, kind, defCase);
+    if (kind == kLayerItem) ReloadPen(edit.m_vPenItem, stage ? st.m_vItem : common.m_vItem, index, kind, defCase);
+  }
   if (edit.m_nReturnLayer != edit.m_nLayer) edit.SetLayer(edit.m_nReturnLayer);
 }
 

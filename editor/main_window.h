@@ -248,7 +248,7 @@ class cMainWindow : public DLG_CLASS {
   void SetStatusText(const char* text);
   void EnableToolbarButton(WORD id, int enable);
   void EnableMenuCommand(WORD id, int enable);
-  void OnDataWindowClosed(int layer);
+  void OnDataWindowClosed(int kind);
 };
 
 extern cMainWindow* g_lpMainWindow;

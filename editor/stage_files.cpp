@@ -16,6 +16,7 @@
 #include "editor/app.h"
 #include "editor/app_window.h"
 #include "editor/main_window.h"
+#include "editor/project_saves.h"
 #include "editor/stage_edit.h"
 #include "platform/fs/files.h"
 #include "ui/files/choosers.h"
@@ -54,7 +55,10 @@ cString RelativeOrReported(const char* path) {
     ReportOtherDrive();
     return cString(path);
   }
-  return cString(buffer);
+  // "data\stg4\a.stg4_981", not ".\data\stg4\a.stg4_981".
+  const char* relative = buffer;
+  if (relative[0] == '.' && relative[1] == '\\') relative += 2;
+  return cString(relative);
 }
 
 bool SameText(const cString& a, const cString& b) { return std::strcmp(a.GetStr(), b.GetStr()) == 0; }
@@ -199,15 +203,7 @@ bool cMainWindow::SaveStagePalette() {
   return true;
 }
 
-bool cMainWindow::SaveCommonPalette() {
-  const char* path = ProjectPaths[kPathCommonPalette].c_str();
-  if (!g_CommonPalette.Save(path)) {
-    ErrorBoxF("%s の保存に失敗しました！", path);
-    return false;
-  }
-  g_StageEdit.m_bCommonModified = 0;
-  return true;
-}
+bool cMainWindow::SaveCommonPalette() { return SaveCommonPaletteFile() != 0; }
 
 bool cMainWindow::ConfirmSaveStage() {
   cStageEditState& edit = g_StageEdit;

@@ -120,7 +120,6 @@ void cChallengeScene::ListState() {
       return;
     }
     PlaySystemSound(kSoundDecide);
-    g_StagePath = g_PlayStagePath;
     save.SetStage(g_StagePath.c_str(), 0, 0, 0);
     save.m_nChallengeNo = row + 1;
     save.m_nStageNo = 1;
@@ -154,7 +153,8 @@ void cChallengeScene::ListState() {
     } else {
       save.m_nRankingState = 0;
     }
-  } else if (buttons & kButton4) {
+  }
+  if (buttons & kButton4) {
     if (ChallengeRankingOn() && g_System.CountSetFlags(g_nGameMode) >= 2) {
       PlaySystemSound(kSoundPage);
       save.StepRankingGenre(g_nGameMode, 1);

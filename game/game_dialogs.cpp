@@ -9,6 +9,7 @@
 #include "data/record.h"
 #include "game/boot_dialog.h"
 #include "game/game_threads.h"
+#include "game/game_window.h"
 #include "game/replay.h"
 #include "game/savedata.h"
 #include "game/scene_manager.h"
@@ -79,7 +80,7 @@ INT_PTR NameEntryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       state = reinterpret_cast<NameEntryState*>(lParam);
-      POINT pos = GameDialogPosition(state->owner, GameWindowed(), 100, 65);
+      POINT pos = GameDialogPosition(state->owner, g_GameWindow.m_rcWindow, GameWindowed(), 100, 65);
       PlaceDialog(dialog, pos, 87, 48, 20);
       if (HWND edit = RequireDialogItem(dialog, kNameEdit)) {
         SendMessageA(edit, EM_LIMITTEXT, 2 * kNameLength, 0);
@@ -142,7 +143,7 @@ const char* FileNamePart(const cString& path) {
 }
 
 void InitReplaySave(HWND dialog, ReplaySaveState& state) {
-  POINT pos = GameDialogPosition(state.owner, GameWindowed(), 290, 170);
+  POINT pos = GameDialogPosition(state.owner, g_GameWindow.m_rcWindow, GameWindowed(), 290, 170);
   PlaceDialog(dialog, pos, 253, 127, -80);
   const char* stage = g_StagePath.c_str();
   MakeReplayFileName(state.cleared, stage, 1);
@@ -273,14 +274,17 @@ INT_PTR FileSelectProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
 
 }  // namespace
 
-POINT GameDialogPosition(HWND owner, bool windowed, int unitsW, int unitsH) {
+POINT GameDialogPosition(HWND owner, const RECT& windowSize, bool windowed, int unitsW, int unitsH) {
   const int halfW = static_cast<int>(unitsW * 1.75) / 2;
   const int halfH = static_cast<int>(unitsH * 1.5) / 2;
   POINT centre{320, 240};
   if (windowed && owner) {
+    // The window's place on the screen, with the size its window object
+    // keeps (the zoomed size, even while the window is maximised).
     RECT rc{};
     GetWindowRect(owner, &rc);
-    centre = POINT{rc.left + (rc.right - rc.left + 1) / 2, rc.top + (rc.bottom - rc.top + 1) / 2};
+    centre = POINT{rc.left + (windowSize.right - windowSize.left + 1) / 2,
+                   rc.top + (windowSize.bottom - windowSize.top + 1) / 2};
   }
   return POINT{centre.x - halfW, centre.y - halfH};
 }

@@ -16,10 +16,11 @@ constexpr int kReplaySaveDialogId = 105;
 // What the file chooser dialog is shown for.
 enum FileSelectMode { kSelectStageFile = 0, kSelectReplayFile = 1, kSaveReplayFile = 2 };
 
-// Where a game dialog of `unitsW` x `unitsH` dialog units opens: centred on
-// the game window `owner` when the game is windowed, on (320, 240) in full
+// Where a game dialog of `unitsW` x `unitsH` dialog units opens: when the
+// game is windowed, centred on the game window `owner` by its screen place
+// and the size its window object keeps (`windowSize`); on (320, 240) in full
 // screen.  Dialog units convert with the fixed factors 1.75 and 1.5.
-POINT GameDialogPosition(HWND owner, bool windowed, int unitsW, int unitsH);
+POINT GameDialogPosition(HWND owner, const RECT& windowSize, bool windowed, int unitsW, int unitsH);
 
 // The name the name-entry dialog edits: the player's fixed ranking name in
 // the options menu (play mode 5), else, while a play runs, the save data's

@@ -1,13 +1,5 @@
 #include "game/game_main.h"
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/types.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +21,6 @@
 #include "game/input.h"
 #include "game/savedata.h"
 #include "game/start_stage.h"
-#include "game/test_play.h"
 #include "game/user_records.h"
 #include "game/window_placement.h"
 #include "media/bgm.h"
@@ -42,6 +33,8 @@
 #include "play/chara_effect.h"
 #include "play/db_prep.h"
 #include "runtime/code.h"
+#include "ui/app/startup.h"
+#include "ui/app/test_play_channel.h"
 #include "ui/window/hook.h"
 #include "data/database.h"
 #include "data/log.h"
@@ -75,135 +68,20 @@
 #include "play/play_scene.h"
 
 std::atomic<bool> g_bStarted{false};
+cInstanceLock g_GameInstanceLock("Mirelune_Game.lock", "mirelune-game");
 
 namespace {
 
-constexpr const char* kLockFile = "Mirelune_Game.lock";
-bool g_lockHeld = false;
-int g_controlSocket = -1;
 bool g_ddStarted = false;
 bool g_soundStarted = false;
 // The player ended the start in the start-up dialog (no failure).
 bool g_startCancelled = false;
 
-// A process id of a live process other than this one, read from the lock.
-pid_t LockOwner() {
-  FILE* f = std::fopen(kLockFile, "rb");
-  if (!f) return 0;
-  long pid = 0;
-  int read = std::fscanf(f, "%ld", &pid);
-  std::fclose(f);
-  if (read != 1 || pid <= 0 || pid == static_cast<long>(getpid())) return 0;
-  // Signal 0 only asks whether the process exists; nothing is sent.
-  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return 0;
-  return static_cast<pid_t>(pid);
-}
-
-// The control channel of the running instance: a local socket whose name
-// comes from the project folder, so a second start in the same folder can ask
-// the running game to close (it closes as through its close button).
-sockaddr_un ControlAddress(socklen_t& length) {
-  char folder[MAX_PATH] = {};
-  GetCurrentDirectoryA(sizeof(folder), folder);
-  std::uint32_t hash = 2166136261u;
-  for (const char* c = folder; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  // Abstract name (leading NUL): nothing is left in the file system.
-  int n = std::snprintf(addr.sun_path + 1, sizeof(addr.sun_path) - 1, "mirelune-game-%08x", hash);
-  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
-  return addr;
-}
-
 }  // namespace
-
-bool OpenControlChannel() {
-  socklen_t length = 0;
-  sockaddr_un addr = ControlAddress(length);
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0 || listen(fd, 4) != 0) {
-    close(fd);
-    return false;
-  }
-  g_controlSocket = fd;
-  return true;
-}
-
-void CloseControlChannel() {
-  if (g_controlSocket >= 0) close(g_controlSocket);
-  g_controlSocket = -1;
-}
-
-bool TakeCloseRequest() {
-  if (g_controlSocket < 0) return false;
-  int peer = accept4(g_controlSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-  if (peer < 0) return false;
-  char buffer[16] = {};
-  // The request is a short word sent at once; a peer that sends nothing in
-  // time is dropped.
-  for (int tries = 0; tries < 100; ++tries) {
-    ssize_t got = recv(peer, buffer, sizeof(buffer) - 1, 0);
-    if (got > 0) break;
-    if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;
-    Sleep(1);
-  }
-  close(peer);
-  return std::strncmp(buffer, "close", 5) == 0;
-}
 
 void PollControlChannel() {
   // The player of the second start agreed to end this game: no question.
   if (TakeCloseRequest()) CloseWithoutQuestion(g_hWnd.load());
-}
-
-bool RequestRunningInstanceClose() {
-  socklen_t length = 0;
-  sockaddr_un addr = ControlAddress(length);
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  bool sent = connect(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 && send(fd, "close", 5, MSG_NOSIGNAL) == 5;
-  close(fd);
-  return sent;
-}
-
-int TakeInstanceLock() {
-  if (LockOwner() != 0) return 1;
-  // The lock appears whole: the process id goes into a file of this process
-  // first, which then gets the lock's name.  A start that looks at the same
-  // moment never sees an empty lock; of two starts at once the one whose
-  // name came first keeps the lock.
-  char temp[64];
-  std::snprintf(temp, sizeof(temp), "%s.%ld", kLockFile, static_cast<long>(getpid()));
-  FILE* f = std::fopen(temp, "wb");
-  if (!f) return -1;
-  const bool written = std::fprintf(f, "%ld\n", static_cast<long>(getpid())) > 0;
-  if (std::fclose(f) != 0 || !written) {
-    std::remove(temp);
-    return -1;
-  }
-  int linked = link(temp, kLockFile);
-  int error = linked == 0 ? 0 : errno;
-  if (error == EEXIST && LockOwner() == 0) {
-    // A lock left by a process that has ended.
-    std::remove(kLockFile);
-    linked = link(temp, kLockFile);
-    error = linked == 0 ? 0 : errno;
-  }
-  if (linked != 0 && error != EEXIST) {
-    // A file system without links: the name is replaced in one step.
-    linked = std::rename(temp, kLockFile);
-    error = linked == 0 ? 0 : errno;
-  }
-  std::remove(temp);
-  if (linked != 0) return error == EEXIST ? 1 : -1;
-  g_lockHeld = true;
-  return 0;
-}
-
-void ReleaseInstanceLock() {
-  if (g_lockHeld) std::remove(kLockFile);
-  g_lockHeld = false;
 }
 
 namespace {
@@ -253,11 +131,12 @@ void PlaceWindow(HWND wnd, int windowMode, int& showCommand) {
 
 // The start stage of System.ini or of a test play; false ends start-up.
 bool StartStartStage() {
-  cString path = g_SystemIni.FreeStage;
+  const cString path = g_SystemIni.FreeStage;
   if (path.IsEmpty()) return true;
+  // The newest numbered file of the stage, looked up once.
   cString newest;
-  if (FindLatestBackup(newest, path, "stg4")) path = newest;
-  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+  if (!FindLatestBackup(newest, path, "stg4")) newest = "";
+  if (GetFileAttributesA(newest.IsEmpty() ? path.c_str() : newest.c_str()) == INVALID_FILE_ATTRIBUTES &&
       GetFileAttributesA(g_SystemIni.FreeStage) == INVALID_FILE_ATTRIBUTES) {
     ReportLogBothF("「%s」の読み込みに失敗しました！", g_SystemIni.FreeStage);
     g_SystemIni.FreeStage[0] = '\0';
@@ -270,7 +149,7 @@ bool StartStartStage() {
   } else {
     g_SceneManager.m_bRankingOn = 1;
   }
-  if (!StartStageByPath(g_SystemIni.FreeStage, 1)) {
+  if (!StartStageFile(g_SystemIni.FreeStage, newest.c_str())) {
     // The loader logged why; the player learns which stage failed.
     ReportErrorF(GameUsesEnglish() ? "Failed to load the stage %s!" : "「%s」の読み込みに失敗しました！",
                  g_SystemIni.FreeStage);
@@ -324,9 +203,13 @@ ScreenMode ResolveScreenMode(int useD3D, int windowModeIni, int vsyncIni, int bp
   return m;
 }
 
-bool GameStartup(const char* commandLine, int showCommand) {
-  g_startupTrace.clear();
-  HWND wnd = g_hWnd.load();
+namespace {
+
+// ---- the steps of GameStartup, in their order; each records its numbers ----
+
+// Steps 1-6: the data version, the default data and folders, the database
+// with its play tables, the system record.
+bool LoadProjectData(HWND wnd) {
   Step(1);
   timeBeginPeriod(1);
   std::srand(timeGetTime());
@@ -342,12 +225,7 @@ bool GameStartup(const char* commandLine, int showCommand) {
     return false;
   }
   Step(3);
-  for (const char* folder :
-       {"user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4", "data",
-        "data\\database", "data\\stg4", "data\\stg4\\old_ver", "data\\work", "data\\plt4", "bmp", "bmp\\back",
-        "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword", "bmp\\convert", "bmp\\plt", "bmp\\hbt",
-        "wave", "bgm"})
-    CreateDirectoryA(folder, nullptr);
+  CreateProjectFolders(kGameProjectFolders);
   Step(4);
   if (!g_Database.LoadFiles()) {
     ReportErrorF("データベースの読み込みに失敗…");
@@ -364,6 +242,12 @@ bool GameStartup(const char* commandLine, int showCommand) {
     ReportErrorF("%s の読み込みに失敗…", systemPath);
     return false;
   }
+  return true;
+}
+
+// Steps 7-8: System.ini (a stage on the command line of an ordinary start
+// becomes its start stage) and its replay keys.
+void ApplySystemIni(const char* commandLine) {
   Step(7);
   LoadSystemIni("System.ini", g_SystemIni, g_System.m_vIniKeys);
   if (commandLine && *commandLine && !g_bTestPlay)
@@ -378,6 +262,11 @@ bool GameStartup(const char* commandLine, int showCommand) {
       g_System.m_vTitleMenu[kTitleReplayEntry].m_bEnabled = on;
   }
   if (g_System.m_bAllowReplaySave) g_System.m_bOldFileDialog = 0;
+}
+
+// Step 9: Direct3D (1) or DirectDraw (0), asking with the start-up dialog
+// when System.ini says so; -1 when the player cancelled it.
+int ChooseDrawingMode(HWND wnd) {
   Step(9);
   int useD3D = g_SystemIni.Direct3D;
   if (useD3D >= 2) {
@@ -385,11 +274,16 @@ bool GameStartup(const char* commandLine, int showCommand) {
     if (BootDialogNeeded(useD3D, g_BootSetting) &&
         !RunBootDialog(wnd, g_System.m_strTitle.c_str(), GameUsesEnglish(), &TakeCloseRequest)) {
       g_startCancelled = true;
-      return false;
+      return -1;
     }
     useD3D = BootDrawMode(useD3D, g_BootSetting);
   }
-  useD3D = useD3D != 0 ? 1 : 0;
+  return useD3D != 0 ? 1 : 0;
+}
+
+// Steps 10-11: a test play's stage becomes the start stage; frame rate, fade
+// and key repeat.
+void TakeTestPlayStage() {
   Step(10);
   if (g_bTestPlay) {
     if (!g_strTestPlayStage.IsEmpty()) {
@@ -405,15 +299,19 @@ bool GameStartup(const char* commandLine, int showCommand) {
     g_vecPlayerInput[static_cast<size_t>(i)].m_nRepeatDelay = 18;
     g_vecPlayerInput[static_cast<size_t>(i)].m_nRepeatInterval = 6;
   }
+}
+
+// Steps 12-14: the screen mode against the desktop; false (reported) when
+// it is refused.
+bool SettleScreenMode(HWND wnd, int useD3D, ScreenMode& mode) {
   Step(12);
   DEVMODEA desktop{};
   desktop.dmSize = sizeof(desktop);
   const int desktopBpp =
       EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &desktop) ? static_cast<int>(desktop.dmBitsPerPel) : 32;
-  const int transparentMode = static_cast<int>(g_System.m_nBitmapDepth);
-  ScreenMode mode = ResolveScreenMode(useD3D, g_SystemIni.WindowMode, g_SystemIni.VSync, g_SystemIni.Bpp, desktopBpp,
-                                      static_cast<int>(g_System.m_nD3DBpp0), static_cast<int>(g_System.m_nDDBpp0),
-                                      transparentMode);
+  mode = ResolveScreenMode(useD3D, g_SystemIni.WindowMode, g_SystemIni.VSync, g_SystemIni.Bpp, desktopBpp,
+                           static_cast<int>(g_System.m_nD3DBpp0), static_cast<int>(g_System.m_nDDBpp0),
+                           static_cast<int>(g_System.m_nBitmapDepth));
   g_SystemIni.Bpp = mode.bpp;
   Step(14);
   if (!mode.ok) {
@@ -422,6 +320,12 @@ bool GameStartup(const char* commandLine, int showCommand) {
   }
   if (useD3D && mode.windowed && g_SystemIni.WindowMode == 2)
     SetWindowLongPtrA(wnd, GWL_STYLE, GetWindowLongPtrA(wnd, GWL_STYLE) | WS_THICKFRAME);
+  return true;
+}
+
+// Steps 15-19: the window takes the game's title, the drawing layer starts
+// (DirectDraw when Direct3D fails), the window is placed and shown.
+bool StartDrawingLayer(HWND wnd, int& useD3D, const ScreenMode& mode, int showCommand) {
   Step(15);
   InitCommonControls();
   g_GameWindow.m_hWnd = wnd;
@@ -453,7 +357,14 @@ bool GameStartup(const char* commandLine, int showCommand) {
   ShowWindow(wnd, (!useD3D && g_SystemIni.WindowMode == 0 && showCommand == SW_SHOWMAXIMIZED) ? SW_SHOW : showCommand);
   WriteDisplayReport(1);
   ErrorLog("DDInit成功");
+  return true;
+}
+
+// Steps 20-22: the palette and the transparent colour, the frame pacing,
+// the loading picture and the first surfaces.
+bool LoadPaletteAndFirstSurfaces(int useD3D, const ScreenMode& mode) {
   Step(20);
+  const int transparentMode = static_cast<int>(g_System.m_nBitmapDepth);
   const char* paletteFile = g_SurfaceTable[kSurfacePalette].szFile;
   if (!DDLoadPaletteFromFile(g_BasePalette, paletteFile)) {
     ErrorLog("DDLoadPaletteFromFile失敗");
@@ -484,7 +395,11 @@ bool GameStartup(const char* commandLine, int showCommand) {
   DDLoadSurfaceTable(g_SD, kLoading, 1);
   ShowLoadingScreen();
   static const int kFirstSurfaces[] = {kSurfaceDebug, kSurfaceSymbol, kSurfaceLoading};
-  if (!DDLoadSurfaceTable(g_SD, kFirstSurfaces, 3)) return false;
+  return DDLoadSurfaceTable(g_SD, kFirstSurfaces, 3);
+}
+
+// Step 23: the three fonts and their digit sheets.
+bool CreateGameFonts(int useD3D) {
   Step(23);
   for (FONTDESC& desc : g_FontDesc) {
     const size_t choice = g_System.m_nFont < static_cast<std::uint32_t>(kFontNameCount) ? g_System.m_nFont : 0;
@@ -499,6 +414,12 @@ bool GameStartup(const char* commandLine, int showCommand) {
   g_SystemFont.m_bCentre = g_System.m_bEvenSpacing ? 1 : 0;
   if (!CreateDigitSheets(g_FontWorkSD, g_FontWorkDesc, kFontCount, g_Fonts, g_FontDesc)) return false;
   ErrorLog("3");
+  return true;
+}
+
+// Steps 24-26: the key configuration, the user records and the replay keys
+// of System.ini over the user's options.
+void LoadPlayerRecords() {
   Step(24);
   for (int i = 0; i < g_vecPlayerInput.GetSize(); ++i) g_vecPlayerInput[static_cast<size_t>(i)].SetDefaultButtons();
   if (!LoadKeyConfig("user_data\\KeyConfig.dat", g_KeyConfig)) DefaultKeyConfig(g_KeyConfig);
@@ -520,6 +441,11 @@ bool GameStartup(const char* commandLine, int showCommand) {
     k.option = k.key.nValue;
     if (g_System.m_vOptionMenu.GetSize() > static_cast<int>(k.entry)) g_System.m_vOptionMenu[k.entry].m_bEnabled = 1;
   }
+}
+
+// Steps 27-31: the 8-bit mixing palette, the title music, the sound table
+// and the sound output.
+bool StartSoundAndMusic(HWND wnd, int useD3D, const ScreenMode& mode) {
   Step(27);
   if (!useD3D && mode.bpp == 8 && !LoadHbtPalette(g_UserOption.m_nColor)) return false;
   Step(28);
@@ -554,6 +480,12 @@ bool GameStartup(const char* commandLine, int showCommand) {
   Step(31);
   if (g_soundStarted)
     DSLoadSoundTable(g_vecSound, g_vecSoundDesc, kVolumeOfStep[std::clamp(g_UserOption.m_nSoundVolume, 0, 10)]);
+  return true;
+}
+
+// Steps 32-33: the world map and the common palette, then a fresh progress
+// record, the front-end scenes and the link to the play.
+bool LoadWorldAndLinkPlay() {
   Step(32);
   if (!g_WorldMap.LoadFile()) {
     ReportErrorF("%s のロードに失敗！", ProjectPaths[kPathWorldMap].c_str());
@@ -569,6 +501,27 @@ bool GameStartup(const char* commandLine, int showCommand) {
   ResetBlinkColours();
   RegisterFrontEndScenes();
   InstallPlayLink();
+  return true;
+}
+
+}  // namespace
+
+bool GameStartup(const char* commandLine, int showCommand) {
+  g_startupTrace.clear();
+  HWND wnd = g_hWnd.load();
+  if (!LoadProjectData(wnd)) return false;
+  ApplySystemIni(commandLine);
+  int useD3D = ChooseDrawingMode(wnd);
+  if (useD3D < 0) return false;
+  TakeTestPlayStage();
+  ScreenMode mode;
+  if (!SettleScreenMode(wnd, useD3D, mode)) return false;
+  if (!StartDrawingLayer(wnd, useD3D, mode, showCommand)) return false;
+  if (!LoadPaletteAndFirstSurfaces(useD3D, mode)) return false;
+  if (!CreateGameFonts(useD3D)) return false;
+  LoadPlayerRecords();
+  if (!StartSoundAndMusic(wnd, useD3D, mode)) return false;
+  if (!LoadWorldAndLinkPlay()) return false;
   Step(34);
   if (!StartStartStage()) return false;
   Step(35);
@@ -631,6 +584,8 @@ HWND CreateGameWindow() {
   }
   SetProgramWindow(wnd);
   g_GameWindow.m_hWnd = wnd;
+  // The window object keeps the window's size (the game dialogs centre on it).
+  g_GameWindow.m_rcWindow = RECT{0, 0, rc.right - rc.left, rc.bottom - rc.top};
   CentreWindowOnDesktop(wnd);
   return wnd;
 }
@@ -685,21 +640,18 @@ int GameWinMain(const char* commandLine, int showCommand) {
     // player agreed to end it, so it does not ask again.  It is given a few
     // seconds for that.
     bool asked = RequestRunningInstanceClose();
-    for (int waited = 0; asked && waited < 5000 && LockOwner() != 0; waited += 10) Sleep(10);
-    if (LockOwner() != 0 || TakeInstanceLock() != 0) {
+    for (int waited = 0; asked && waited < 5000 && g_GameInstanceLock.Owner() != 0; waited += 10) Sleep(10);
+    if (g_GameInstanceLock.Owner() != 0 || TakeInstanceLock() != 0) {
       TellStartFailure("プログラムの終了に失敗しました。\n\nThe running game did not close.");
       return kExitStartFailed;
     }
   } else if (lock < 0) {
     return TellFolderNotWritable();
   }
-  char reportPath[MAX_PATH] = "Report_Game.txt";
-  if (!MakeFullPath(reportPath) || !CreateReportLog(reportPath)) {
+  if (!OpenReportLog("Report_Game.txt")) {
     ReleaseInstanceLock();
     return TellFolderNotWritable();
   }
-  ReportLogF("App : ver %s", "981");
-  WriteSystemReport();
   OpenControlChannel();
 
   HWND wnd = CreateGameWindow();
@@ -709,7 +661,6 @@ int GameWinMain(const char* commandLine, int showCommand) {
     ReleaseInstanceLock();
     return kExitStartFailed;
   }
-  g_pfPlaySystemSound = &PlayGameSound;
   if (g_bTestPlay) SendTestPlayStart();
 
   // A start that fails is reported as a failed test play, and everything

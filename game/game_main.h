@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/wintypes.h"
+#include "ui/app/instance_lock.h"
 
 // Runs the game in the current folder (the project).  The test-play stage,
 // when given, is started directly.  Returns the program's exit code: that
@@ -60,20 +61,21 @@ constexpr const char* kGameWindowClass = "Mirelune";
 // Set once start-up succeeded and the game thread runs.
 extern std::atomic<bool> g_bStarted;
 
-// The single-instance lock of the project folder ("Mirelune_Game.lock" with
-// the owner's process id).  0 taken, 1 held by a running process, -1 error.
-int TakeInstanceLock();
-void ReleaseInstanceLock();
-
-// The running instance's control channel (a local socket named after the
-// project folder): a second start asks through it for the game to close.
-bool OpenControlChannel();
-void CloseControlChannel();
+// The game's single-instance lock of the project folder
+// ("Mirelune_Game.lock" with the owner's process id) and its control channel
+// (a local channel named after the project folder), through which a second
+// start asks the running game to close.
+extern cInstanceLock g_GameInstanceLock;
+// 0 taken, 1 held by a running process, -1 error.
+inline int TakeInstanceLock() { return g_GameInstanceLock.Take(); }
+inline void ReleaseInstanceLock() { g_GameInstanceLock.Release(); }
+inline bool OpenControlChannel() { return g_GameInstanceLock.OpenControlChannel(); }
+inline void CloseControlChannel() { g_GameInstanceLock.CloseControlChannel(); }
 // Serves one waiting request (UI thread, idle): a close asked by a second
 // start closes the game without its exit question.
 void PollControlChannel();
 // Takes one waiting request; true when it asked the game to close.
-bool TakeCloseRequest();
+inline bool TakeCloseRequest() { return g_GameInstanceLock.PollCloseRequest(); }
 // Asks the game running in the current folder to close; false when none
 // listens.
-bool RequestRunningInstanceClose();
+inline bool RequestRunningInstanceClose() { return g_GameInstanceLock.RequestClose(); }

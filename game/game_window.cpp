@@ -11,10 +11,10 @@
 #include "game/replay.h"
 #include "game/shell_state.h"
 #include "game/start_stage.h"
-#include "game/test_play.h"
 #include "data/flow.h"
 #include "data/log.h"
 #include "data/msgbox.h"
+#include "ui/app/test_play_channel.h"
 #include "ui/files/choosers.h"
 #include "game/globals.h"
 #include "game/save_failure.h"
@@ -79,6 +79,7 @@ void cGameWindow::SetZoom(int n) {
   if (top + height >= work.bottom) top = work.bottom - height;
   RECT frame{0, 0, width, height};
   AdjustWindowRect(&frame, static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_STYLE)), FALSE);
+  m_rcWindow = RECT{0, 0, frame.right - frame.left, frame.bottom - frame.top};
   SetWindowPos(m_hWnd, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }

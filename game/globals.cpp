@@ -4,6 +4,7 @@
 #include "game/globals.h"
 
 #include "data/program.h"
+#include "data/stage_load.h"
 #include "game/ranking.h"
 #include "game/replay.h"
 #include "game/savedata.h"
@@ -134,7 +135,7 @@ SURFACEDESC& SetSurfaceDesc(SURFACEDESC& desc, const char* name, int colorKey, i
 cThread thGame;
 cThread thPause;
 cThread thRanking;
-cThread thLoad;
+cThread& thLoad = g_thStageLoad;
 cMenuCursor g_MenuCursor;
 cVector<cPlayerInput> g_vecPlayerInput(1);
 
@@ -216,4 +217,7 @@ void ResizePlayerInput(int n) {
   if (n < 0) n = 0;
   const cPlayerInput fresh;
   g_vecPlayerInput.resize(static_cast<size_t>(n), fresh);
+  // The records handed to the play may have moved: the next linked play
+  // scene hands the new ones.
+  g_PlayEnv.m_vecPlayerInput.clear();
 }

@@ -25,11 +25,11 @@
 #include "media/surface.h"
 
 // Thread objects: the game thread, the pause thread, the ranking thread and
-// the stage loader.
+// the stage loader (the program's one loader thread of data/stage_load.h).
 extern cThread thGame;
 extern cThread thPause;
 extern cThread thRanking;
-extern cThread thLoad;
+extern cThread& thLoad;
 
 extern cMenuCursor g_MenuCursor;
 // One record (player 1), never resized during the run.

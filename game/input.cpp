@@ -23,28 +23,8 @@ constexpr int kVkUp = VK_UP;
 constexpr int kVkRight = VK_RIGHT;
 constexpr int kVkDown = VK_DOWN;
 
-// Direction bits of each exact direction pattern (pattern 9 is "any").
-constexpr WORD kDirectionPattern[kDirectionPatterns - 1] = {0, 1, 2, 4, 8, 5, 9, 6, 10};
-
 void Count(std::int32_t& frames) {
   if (frames < INT_MAX) ++frames;
-}
-
-void ResetRuns(cVector<BitRunList>& lists, int count) {
-  lists.Recreate(count);
-  for (auto& list : lists) list.assign(kRunListLength, BITRUN{0, 0});
-}
-
-// A new run at the front when the state changed (the oldest is dropped),
-// else one more frame of the newest run.
-void PushState(BitRunList& list, std::int32_t state) {
-  if (list.empty()) list.assign(kRunListLength, BITRUN{0, 0});
-  if (list.front().nState != state) {
-    list.push_front(BITRUN{state, 1});
-    list.pop_back();
-  } else {
-    Count(list.front().nFrames);
-  }
 }
 
 // One axis of key repeat: the part of this frame's bits on the axis passes
@@ -117,20 +97,7 @@ bool IsKeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 // ---- cPlayerInput ----------------------------------------------------------------
 
-cPlayerInput::cPlayerInput() {
-  ResetRuns(m_vDirectionRuns, kDirectionPatterns);
-  ResetRuns(m_vButtonRuns, kButtonPatterns);
-}
 
-int cPlayerInput::DirectionDigit(WORD bits) {
-  int digit = (bits & kInputLeft) ? 4 : (bits & kInputRight) ? 6 : 5;
-  if (bits & kInputUp) {
-    digit -= 3;
-  } else if (bits & kInputDown) {
-    digit += 3;
-  }
-  return digit;
-}
 
 int cPlayerInput::Poll(int index, int sources, int frameRate) {
   int digit = 5;
@@ -246,65 +213,12 @@ void cPlayerInput::ClearDirections() {
 
 void cPlayerInput::ClearButtons() { m_wButton = 0; }
 
-void cPlayerInput::ClearHistory() {
-  std::memset(m_History, 0, sizeof(m_History));
-  m_nHistoryPos[0] = m_nHistoryPos[1] = 0;
-}
 
-void cPlayerInput::RecordHistory() {
-  const WORD values[2] = {m_wDirection, m_wButton};
-  for (int h = 0; h < 2; ++h) {
-    std::int32_t& pos = m_nHistoryPos[h];
-    if (pos < 0 || pos >= kInputHistoryLength) pos = 0;
-    INPUTRUN& newest = m_History[h][pos];
-    if (newest.wValue == values[h]) {
-      Count(newest.nFrames);
-    } else {
-      pos = (pos + 1) % kInputHistoryLength;
-      m_History[h][pos] = INPUTRUN{values[h], 1};
-    }
-  }
-}
 
-WORD cPlayerInput::HistoryValue(int history, int framesBack) const {
-  if (history < 0 || history > 1) return 0;
-  int pos = m_nHistoryPos[history];
-  if (pos < 0 || pos >= kInputHistoryLength) pos = 0;
-  long long left = framesBack;
-  for (int k = 0; k < kInputHistoryLength; ++k) {
-    const INPUTRUN& run = m_History[history][pos];
-    if (left + 1 <= run.nFrames) break;
-    left -= run.nFrames;
-    pos = (pos + kInputHistoryLength - 1) % kInputHistoryLength;
-  }
-  return m_History[history][pos].wValue;
-}
 
-void cPlayerInput::ResetRunHistory() {
-  ResetRuns(m_vDirectionRuns, kDirectionPatterns);
-  ResetRuns(m_vButtonRuns, kButtonPatterns);
-}
 
-bool cPlayerInput::DirectionPatternOn(int pattern, WORD directions) {
-  if (pattern == kDirectionPatterns - 1) return (directions & 15) != 0;
-  if (pattern < 0 || pattern >= kDirectionPatterns) return false;
-  return directions == kDirectionPattern[pattern];
-}
 
-bool cPlayerInput::ButtonPatternOn(int pattern, WORD buttons) {
-  if (pattern == 0) return buttons == 0;
-  if (pattern < 0 || pattern >= kButtonPatterns) return false;
-  return (buttons & (1u << (pattern - 1))) != 0;
-}
 
-void cPlayerInput::UpdateBitHistory() {
-  if (m_vDirectionRuns.GetSize() != kDirectionPatterns || m_vButtonRuns.GetSize() != kButtonPatterns)
-    ResetRunHistory();
-  for (int p = 0; p < kDirectionPatterns; ++p)
-    PushState(m_vDirectionRuns[static_cast<size_t>(p)], DirectionPatternOn(p, m_wDirection) ? 1 : 0);
-  for (int p = 0; p < kButtonPatterns; ++p)
-    PushState(m_vButtonRuns[static_cast<size_t>(p)], ButtonPatternOn(p, m_wButton) ? 1 : 0);
-}
 
 namespace {
 // The fields of the pause hand-over: all but the histories go from `from` to

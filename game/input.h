@@ -12,6 +12,7 @@
 #include "data/containers.h"
 #include "media/animator.h"
 #include "platform/base/wintypes.h"
+#include "runtime/frame_input.h"
 
 // Direction bits kInputLeft, kInputRight, kInputUp, kInputDown come with the
 // menu cursor, which reads them too.
@@ -21,36 +22,17 @@ constexpr int kInputButtons = 8;
 constexpr int kPollJoystick = 1;
 constexpr int kPollKeyboard = 2;
 
-constexpr int kInputHistoryLength = 32;  // runs per history
-constexpr int kRunListLength = 32;       // runs per run list
-constexpr int kDirectionPatterns = 10;   // none, 4 directions, 4 diagonals, any
-constexpr int kButtonPatterns = 9;       // no button, buttons 1..8
-
-// One run of a history: a value held for a number of frames.
-struct INPUTRUN {
-  WORD wValue;
-  std::int32_t nFrames;
-};
-
-// One run of a run list: a pattern's state (0 or 1) for a number of frames.
-struct BITRUN {
-  std::int32_t nState;
-  std::int32_t nFrames;
-};
-using BitRunList = cList<BITRUN>;
-
-class cPlayerInput {
+// A player's input record: the frame's input in the form the play reads
+// (cFrameInput: bits, digit, histories, run lists) and what polls it.
+class cPlayerInput : public cFrameInput {
  public:
-  cPlayerInput();
+  cPlayerInput() = default;
 
   // Reads this frame's input: sources kPollJoystick and/or kPollKeyboard.
   // The keyboard is read only for what the joystick did not give (no
   // direction from the joystick: arrow keys; no button: Z X C V A S D F).
   // Returns 1.
   int Poll(int index, int sources, int frameRate);
-
-  // The phone-pad digit of direction bits: 1 up-left .. 5 none .. 9 down-right.
-  static int DirectionDigit(WORD bits);
 
   void SetDefaultButtons();
   void SetRepeat(int delay, int interval);
@@ -63,21 +45,6 @@ class cPlayerInput {
   void ClearDirections();
   void ClearButtons();
 
-  // Histories: run-length coded direction bits (history 0) and button bits
-  // (history 1) of the last 32 changes.
-  void ClearHistory();
-  void RecordHistory();
-  // The value `framesBack` frames ago (0: this frame).
-  WORD HistoryValue(int history, int framesBack) const;
-
-  // Run lists of the direction and button patterns, newest run first.
-  void ResetRunHistory();
-  void UpdateBitHistory();
-  // Whether direction pattern p (0..9) / button pattern p (0..8) holds for
-  // the given bits.
-  static bool DirectionPatternOn(int pattern, WORD directions);
-  static bool ButtonPatternOn(int pattern, WORD buttons);
-
   // The pause thread keeps the game's input state with these: the bits, the
   // digit, the recent directions, the run lists, the repeat counts and the
   // latch go to `other` (CopyStateTo) or come from it (CopyStateFrom); the
@@ -88,14 +55,7 @@ class cPlayerInput {
   // Set-up of a play: histories, run lists, directions and buttons cleared.
   void ResetForPlay();
 
-  WORD m_wDirection = 0;
-  WORD m_wButton = 0;
   WORD m_wRecent = 0;  // direction bits of the last four frames, newest low
-  INPUTRUN m_History[2][kInputHistoryLength] = {};
-  std::int32_t m_nHistoryPos[2] = {};
-  cVector<BitRunList> m_vDirectionRuns;
-  cVector<BitRunList> m_vButtonRuns;
-  std::int32_t m_nDigit = 0;
   std::int32_t m_nRepeatX = 0;
   std::int32_t m_nRepeatY = 0;
   std::int32_t m_nRepeatDelay = 0;

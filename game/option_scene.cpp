@@ -18,6 +18,7 @@
 #include "media/dd_state.h"
 #include "media/sound.h"
 #include "play/play_scene.h"
+#include "play/visuals.h"
 
 namespace {
 constexpr int kListX = 48;
@@ -45,25 +46,15 @@ const char* ListText(const cVector<cString>& list, int index) {
   return index >= 0 && index < list.GetSize() ? list[static_cast<size_t>(index)].c_str() : "";
 }
 
-// The width of a text of several lines: 16 pixels a character of its
-// longest line.
-int TextBoxWidth(const char* text) {
-  int widest = 0;
-  std::string line;
-  for (const char* p = text;; ++p) {
-    if (*p == '\n' || *p == '\0') {
-      widest = std::max(widest, CountChars(line.c_str()));
-      line.clear();
-      if (*p == '\0') break;
-    } else if (*p != '\r') {
-      line += *p;
-    }
-  }
-  return widest * 16;
-}
 }  // namespace
 
 cScene* NewOptionScene() { return new (std::nothrow) cOptionScene; }
+
+int OptionHelpX(const char* help) {
+  int width = 0, height = 0;
+  GetTextBoxSize(&width, &height, help, &g_SystemFont);
+  return 320 - width / 2;
+}
 
 int OptionValueX(int kind) {
   return std::max(224, (CountChars(g_System.m_vOptionMenu.At(kind).m_strText.c_str()) + 6) * 16);
@@ -133,7 +124,7 @@ void cOptionScene::RenderOptionList(DDSURFACEDATA* surface) {
   }
   if (g_System.m_bShowDescription) {
     const char* help = g_System.m_strDescription.c_str();
-    g_SystemFont.DrawText(surface, 320 - TextBoxWidth(help) / 2, 264, help, 0);
+    g_SystemFont.DrawText(surface, OptionHelpX(help), 264, help, 0);
   }
 }
 

@@ -51,6 +51,9 @@ enum OptionKind : int {
 
 // The x of an option's value: (characters of its text + 6) * 16, at least 224.
 int OptionValueX(int kind);
+// The x of the help text: centred on the screen by the width of its text
+// window in the message font.
+int OptionHelpX(const char* help);
 // The value text of option `kind` as the list shows it.
 cString OptionValueText(int kind);
 // Sets every buffer of the sound table to the volume of step `step` (0..10).

@@ -28,7 +28,6 @@
 #include "play/stage_play_load.h"
 #include "runtime/cmd_host.h"
 #include "runtime/frame_source.h"
-#include "runtime/key_history.h"
 
 namespace {
 
@@ -53,53 +52,8 @@ const int kBackSurfaces[] = {56, 57, 58, 59, 60, 61, 62, 63};
 
 cPlayerInput& Player0() { return g_vecPlayerInput.At(0); }
 
-// ---- input -------------------------------------------------------------------------------
-
-void MenuInput(WORD* directions, WORD* buttons) {
-  cPlayerInput& input = Player0();
-  input.RepeatDirections();
-  input.PressOnce(3);
-  *directions = input.m_wDirection;
-  *buttons = input.m_wButton;
-}
-
-void PlayInput(WORD* directions, WORD* buttons) {
-  const cPlayerInput& input = Player0();
-  *directions = input.m_wDirection;
-  *buttons = input.m_wButton;
-}
-
-void SetPlayInput(WORD directions, WORD buttons) {
-  cPlayerInput& input = Player0();
-  input.m_wDirection = directions;
-  input.m_wButton = buttons;
-  input.m_nDigit = cPlayerInput::DirectionDigit(directions);
-  input.RecordHistory();
-  input.UpdateBitHistory();
-}
-
+// The input state of player 0 kept while a hold of the play waits.
 cPlayerInput g_KeptInput;
-
-void SaveInput(int save) {
-  if (save) {
-    Player0().CopyStateTo(g_KeptInput);
-    Player0().ResetForPlay();
-  } else {
-    Player0().CopyStateFrom(g_KeptInput);
-  }
-}
-
-bool HeldFrame() {
-  g_SceneManager.WaitFrameDue();
-  if (!g_SceneManager.RestoreLostSurfaces()) return false;
-  g_SceneManager.PollInput();
-  return true;
-}
-
-void PresentFrame() { g_SceneManager.Present(); }
-
-// The key conditions read the players' run lists.
-const cInputKeyHistory<cVector<cPlayerInput>> g_KeyHistory(g_vecPlayerInput);
 
 // ---- the hand-over of a stage clear --------------------------------------------------------
 
@@ -128,9 +82,67 @@ void LivesToSave() {
   g_SaveData.m_nScore = g_nScore;
 }
 
+// The ranking categories game mode `mode` and the stage record, one bit each.
+unsigned RankingMask() {
+  unsigned mask = 0;
+  if (g_nGameMode < 0 || g_nGameMode >= g_System.m_vRanking.GetSize()) return 0;
+  const cEdRankingMode& mode = g_System.m_vRanking.At(g_nGameMode);
+  for (int i = 0; i < kRankingCategoryCount; ++i) {
+    const bool system = i < mode.m_vColumns.GetSize() && mode.m_vColumns[static_cast<size_t>(i)] != 0;
+    const bool stage = i < g_Stage.m_vRanking.GetSize() && g_Stage.m_vRanking[static_cast<size_t>(i)] != 0;
+    if (system && stage) mask |= 1u << i;
+  }
+  return mask;
+}
+
+cScene* NewLinkedPlayScene() {
+  cPlayScene* scene = new (std::nothrow) cPlayScene;
+  if (scene) LinkPlayScene(*scene);
+  return scene;
+}
+
+// The next-stage test of a clear: the numbered stage after this one is
+// loaded into the play; the replays of the stage before are dropped.
+bool LoadNextStage() {
+  cSaveData& s = g_SaveData;
+  if (!s.m_bNumberedStage || s.m_nNextStageNo == 0) return false;
+  s.m_nStageNo = s.m_nNextStageNo;
+  cString name;
+  if (!BuildStageFileName(name, s.m_nNextStageNo, 0)) return false;
+  // The stage now played (g_StagePath): its replays are named after it.
+  if (!LoadStageForPlay(name.c_str(), 0, &g_StageCopy, &g_CharaRecord)) return false;
+  g_Replay.Reset();
+  g_PrevReplay.Reset();
+  g_PlayEnv.m_nStageNo = s.m_nStageNo;
+  return true;
+}
+
+}  // namespace
+
+cGamePlayShell g_GamePlayShell;
+
+// ---- input -------------------------------------------------------------------------------
+
+void cGamePlayShell::MenuInput(WORD* directions, WORD* buttons) {
+  cPlayerInput& input = Player0();
+  input.RepeatDirections();
+  input.PressOnce(3);
+  *directions = input.m_wDirection;
+  *buttons = input.m_wButton;
+}
+
+void cGamePlayShell::SaveInput(int save) {
+  if (save) {
+    Player0().CopyStateTo(g_KeptInput);
+    Player0().ResetForPlay();
+  } else {
+    Player0().CopyStateFrom(g_KeptInput);
+  }
+}
+
 // ---- replays ----------------------------------------------------------------------------------
 
-std::uint32_t StageSetup() {
+std::uint32_t cGamePlayShell::ReplaySetup() {
   // A new set-up: nothing of an earlier clear is handed over.
   g_StageHandOver = cStageHandOver();
   g_SaveData.m_nNextStageNo = 0;
@@ -144,34 +156,44 @@ std::uint32_t StageSetup() {
   return seed;
 }
 
-bool ReplayInput(WORD& directions, WORD& buttons) { return ReplayFrameInput(directions, buttons); }
+int cGamePlayShell::ReplayReload() { return ReloadReplayForSetup() ? 1 : 0; }
+bool cGamePlayShell::ReplaySaveKeys() { return CheckReplaySaveKeys(); }
+bool cGamePlayShell::ReplayFrame(WORD& directions, WORD& buttons) { return ReplayFrameInput(directions, buttons); }
+void cGamePlayShell::ReplayChoiceMade(int index) { ::ReplayChoiceMade(index); }
+int cGamePlayShell::ReplayChoiceStart(int defaultChoice) { return ::ReplayChoiceStart(defaultChoice); }
+void cGamePlayShell::AutoSaveReplay() { ::AutoSaveReplay(); }
 
-void ReplayCleared() {
+void cGamePlayShell::ReplayCleared() {
   TakeStageHandOver();
   if (g_SaveData.m_bReplayClearMark) g_Replay.m_bCleared = 1;
 }
 
 // ---- save data ------------------------------------------------------------------------------
 
-int RestoreStart(int all) {
+void cGamePlayShell::RestoreStageStart(int all, std::int32_t& worldScore) {
   g_SaveData.m_nLives = g_nLife;
-  const int total = g_SaveData.RestoreStageStart(all);
+  worldScore = g_SaveData.RestoreStageStart(all);
   g_nLife = g_SaveData.m_nLives;
-  return total;
 }
 
-void ApplyStock(cEdChara& placement, int* time) {
+void cGamePlayShell::ApplyStock(cEdChara& placement, int* time) {
   int bgm = 0;
   g_SaveData.ApplyStock(0, placement, time, &bgm);
 }
 
-void ResetStockAfterDeath() { g_SaveData.ResetStockAfterDeath(); }
+void cGamePlayShell::ResetStockAfterDeath() { g_SaveData.ResetStockAfterDeath(); }
 
-void StoreStock(int index, const cEdChara& current, int hp, int sp, int time) {
+void cGamePlayShell::StoreStock(int index, const cEdChara& current, int hp, int sp, int time) {
   g_SaveData.StoreStock(index, current, hp, sp, time, g_nLife, g_SaveData.m_nBgm);
 }
 
-void RequestStageBgm(int number, int loop) {
+// ---- sounds and music ---------------------------------------------------------------------
+
+void cGamePlayShell::PlaySystemSound(int n) { PlayGameSound(n); }
+
+void cGamePlayShell::PlaySound(int sound) { PlayDatabaseSound(static_cast<short>(sound)); }
+
+void cGamePlayShell::RequestStageBgm(int number, int loop) {
   // The loop flag travels in the save data, which the window reads when it
   // serves the request.
   g_SaveData.m_nBgmOption = loop;
@@ -181,9 +203,11 @@ void RequestStageBgm(int number, int loop) {
     g_SaveData.m_nBgm = number;
 }
 
-int CurrentBgm() { return g_SaveData.m_nBgm; }
+int cGamePlayShell::CurrentBgm() { return g_SaveData.m_nBgm; }
 
-bool LoadSurfaces(int again) {
+// ---- surfaces and frames -------------------------------------------------------------------
+
+bool cGamePlayShell::LoadSurfaces(int again) {
   // The stage's background layers are the surface table's entries 56-63.
   if (cPlayScene* scene = g_lpPlayScene) {
     for (int i = 0; i < 8; ++i) DDCopyText(g_SurfaceTable[kBackFirst + i].szFile, scene->m_strBackName[i].c_str());
@@ -203,22 +227,18 @@ bool LoadSurfaces(int again) {
   return true;
 }
 
-// ---- stage end -----------------------------------------------------------------------------
-
-// The ranking categories game mode `mode` and the stage record, one bit each.
-unsigned RankingMask() {
-  unsigned mask = 0;
-  if (g_nGameMode < 0 || g_nGameMode >= g_System.m_vRanking.GetSize()) return 0;
-  const cEdRankingMode& mode = g_System.m_vRanking.At(g_nGameMode);
-  for (int i = 0; i < kRankingCategoryCount; ++i) {
-    const bool system = i < mode.m_vColumns.GetSize() && mode.m_vColumns[static_cast<size_t>(i)] != 0;
-    const bool stage = i < g_Stage.m_vRanking.GetSize() && g_Stage.m_vRanking[static_cast<size_t>(i)] != 0;
-    if (system && stage) mask |= 1u << i;
-  }
-  return mask;
+bool cGamePlayShell::HeldFrame() {
+  g_SceneManager.WaitFrameDue();
+  if (!g_SceneManager.RestoreLostSurfaces()) return false;
+  g_SceneManager.PollInput();
+  return true;
 }
 
-int AddStageTotals(int score, int remainTime, int clearTime, int hp, int sp) {
+void cGamePlayShell::Present() { g_SceneManager.Present(); }
+
+// ---- stage end -----------------------------------------------------------------------------
+
+int cGamePlayShell::AddStageTotals(int score, int remainTime, int clearTime, int hp, int sp) {
   TakeStageHandOver();
   cSaveData& s = g_SaveData;
   s.m_nScore = score;
@@ -236,7 +256,7 @@ int AddStageTotals(int score, int remainTime, int clearTime, int hp, int sp) {
   return lives > 0 ? lives : 0;
 }
 
-bool RankPlaces(std::int32_t* places, std::int32_t* values) {
+bool cGamePlayShell::RankPlaces(std::int32_t* places, std::int32_t* values) {
   TakeStageHandOver();
   const cSaveData& s = g_SaveData;
   const std::int32_t totals[5] = {s.m_nTotalScore, s.m_nTotalRemainTime, s.m_nTotalClearTime, s.m_nTotalRemainHp,
@@ -258,7 +278,7 @@ bool RankPlaces(std::int32_t* places, std::int32_t* values) {
   return true;
 }
 
-bool RegisterRanking(const std::int32_t* places, const std::int32_t* values) {
+int cGamePlayShell::RegisterRanking(const std::int32_t* places, const std::int32_t* values) {
   const int entry = g_UserOption.m_nRankingEntry;
   cString name;
   if (entry == 1 || entry == 3) {
@@ -283,21 +303,21 @@ bool RegisterRanking(const std::int32_t* places, const std::int32_t* values) {
     SetLastError(error);
     TellSaveFailure(path);
   }
-  return any;
+  return any ? 1 : 0;
 }
 
-void DrawRankingSummary(int x, int y, const std::int32_t* places) {
+void cGamePlayShell::DrawRankingSummary(int x, int y, const std::int32_t* places) {
   cVector<int> list;
   for (int i = 0; i < 5; ++i) list.push_back(places[i]);
   ::DrawRankingSummary(&BackBuffer, x, y, list);
 }
 
-void DrawRankingTable(int genre, int x, int y, const std::int32_t* places) {
+void cGamePlayShell::DrawRankingTable(int genre, int x, int y, const std::int32_t* places) {
   if (genre < 0 || genre >= kRankingCategoryCount) return;
   g_RankingSet.DrawTable(&BackBuffer, x, y, genre, places[genre]);
 }
 
-int RankingGenres(int genre, int step) {
+int cGamePlayShell::RankingGenres(int genre, int step) {
   const unsigned mask = RankingMask();
   if (step == -1) {
     int count = 0;
@@ -309,69 +329,25 @@ int RankingGenres(int genre, int step) {
   return -1;
 }
 
-bool ReloadStage() { return LoadStageForPlay(g_StagePath.c_str(), 0, &g_StageCopy, &g_CharaRecord) != 0; }
+int cGamePlayShell::ChooseNextScene() { return ChooseSceneAfterClear(); }
 
-void LeavePlay(int backToMap) {
+bool cGamePlayShell::ReloadStage() {
+  return LoadStageForPlay(g_StagePath.c_str(), 0, &g_StageCopy, &g_CharaRecord) != 0;
+}
+
+void cGamePlayShell::LeavePlay(int backToMap) {
   g_PlayEnv.m_bStagePending = 0;
   g_SaveData.m_bStoryPlay = 0;
   if (backToMap) g_SaveData.m_bStepBack = 1;
 }
 
-int HandNextScene(int scene) {
+// ---- the scene change -----------------------------------------------------------------------
+
+void cGamePlayShell::NextScene(int scene) {
   LivesToSave();
   g_SceneManager.m_nLastScene = kScenePlay;
   g_SceneManager.m_nScene = scene;
-  return scene;
 }
-
-// ---- the command host -----------------------------------------------------------------------
-
-// The play's own host with the database's sounds added: every other request
-// goes to the host the play scene installs by default.
-class cGameCmdHost : public cCmdHost {
- public:
-  explicit cGameCmdHost(cCmdHost& base) : m_Base(base) {}
-  void PlaySound(int sound) override {
-    if (sound > 0) PlayDatabaseSound(static_cast<short>(sound));
-  }
-  void PlayBgm(int bgm, int loop) override { m_Base.PlayBgm(bgm, loop); }
-  void Hold(int mode, int frames, int waitKey) override { m_Base.Hold(mode, frames, waitKey); }
-  cMessageResult ShowMessage(const cMessageRequest& request) override { return m_Base.ShowMessage(request); }
-  int EraseMessage(int id) override { return m_Base.EraseMessage(id); }
-  int ShowPicture(const cPictureRequest& request) override { return m_Base.ShowPicture(request); }
-  void ErasePictures(int idOn, int id) override { m_Base.ErasePictures(idOn, id); }
-  void StartScreenEffect(int effect, int runMode, int loop) override { m_Base.StartScreenEffect(effect, runMode, loop); }
-  void SetScreenColour(const cEdCmd& cmd) override { m_Base.SetScreenColour(cmd); }
-  void RecordChoice(int index) override { m_Base.RecordChoice(index); }
-
- private:
-  cCmdHost& m_Base;
-};
-
-cScene* NewLinkedPlayScene() {
-  cPlayScene* scene = new (std::nothrow) cPlayScene;
-  if (scene) LinkPlayScene(*scene);
-  return scene;
-}
-
-// The next-stage test of a clear: the numbered stage after this one is
-// loaded into the play; the replays of the stage before are dropped.
-bool LoadNextStage() {
-  cSaveData& s = g_SaveData;
-  if (!s.m_bNumberedStage || s.m_nNextStageNo == 0) return false;
-  s.m_nStageNo = s.m_nNextStageNo;
-  cString name;
-  if (!BuildStageFileName(name, s.m_nNextStageNo, 0)) return false;
-  if (!LoadStageForPlay(name.c_str(), 0, &g_StageCopy, &g_CharaRecord)) return false;
-  // The stage now played: its replays are named after it.
-  g_StagePath = g_PlayStagePath;
-  g_Replay.Reset();
-  g_PrevReplay.Reset();
-  g_PlayEnv.m_nStageNo = s.m_nStageNo;
-  return true;
-}
-
-}  // namespace
 
 int BuildStageFileName(cString& out, int number, int keepOnFail) {
   out = "";
@@ -485,6 +461,10 @@ void LinkPlayScene(cPlayScene& scene) {
   else env.m_bRetryAllowed = 1;
   env.m_lpFadePalette = g_CurPalette;
   env.m_lpSourcePalette = g_BasePalette;
+  // The players' input records: the scene manager polls them, the play
+  // settles player 0's frame into its record, the key conditions read them.
+  env.m_vecPlayerInput.clear();
+  for (cPlayerInput& input : g_vecPlayerInput) env.m_vecPlayerInput.push_back(&input);
 
   for (int i = 0; i < 8; ++i) scene.m_lpBackSurface[i] = &g_SD[kBackFirst + i];
   scene.m_lpStatusWindow = &g_SD[kStatusWindow];
@@ -506,42 +486,7 @@ void LinkPlayScene(cPlayScene& scene) {
 }
 
 void InstallPlayLink() {
-  cPlayEnv& env = g_PlayEnv;
-  env.m_pfNextScene = &HandNextScene;
-  env.m_pfMenuInput = &MenuInput;
-  env.m_pfPlayInput = &PlayInput;
-  env.m_pfSetPlayInput = &SetPlayInput;
-  env.m_pfReplaySetup = &StageSetup;
-  env.m_pfReplayReload = &ReloadReplayForSetup;
-  env.m_pfReplaySaveKeys = &CheckReplaySaveKeys;
-  env.m_pfReplayInput = &ReplayInput;
-  env.m_pfReplayChoiceMade = &ReplayChoiceMade;
-  env.m_pfReplayChoiceStart = &ReplayChoiceStart;
-  env.m_pfAutoSaveReplay = &AutoSaveReplay;
-  env.m_pfReplayCleared = &ReplayCleared;
-  env.m_pfRestoreStageStart = &RestoreStart;
-  env.m_pfApplyStock = &ApplyStock;
-  env.m_pfResetStockAfterDeath = &ResetStockAfterDeath;
-  env.m_pfRequestStageBgm = &RequestStageBgm;
-  env.m_pfCurrentBgm = &CurrentBgm;
-  env.m_pfLoadSurfaces = &LoadSurfaces;
-  env.m_pfHeldFrame = &HeldFrame;
-  env.m_pfPresent = &PresentFrame;
-  env.m_pfSaveInput = &SaveInput;
-  env.m_pfAddStageTotals = &AddStageTotals;
-  env.m_pfRankPlaces = &RankPlaces;
-  env.m_pfRegisterRanking = &RegisterRanking;
-  env.m_pfDrawRankingSummary = &DrawRankingSummary;
-  env.m_pfDrawRankingTable = &DrawRankingTable;
-  env.m_pfRankingGenres = &RankingGenres;
-  env.m_pfStoreStock = &StoreStock;
-  env.m_pfChooseNextScene = &ChooseSceneAfterClear;
-  env.m_pfReloadStage = &ReloadStage;
-  env.m_pfLeavePlay = &LeavePlay;
-
+  SetPlayShell(&g_GamePlayShell);
   BindCommonVars(&g_SaveData.m_vVariables);
-  SetKeyHistory(&g_KeyHistory);
-  static cGameCmdHost host(CmdHost());
-  SetCmdHost(&host);
   SetSceneFactory(kScenePlay, &NewLinkedPlayScene);
 }

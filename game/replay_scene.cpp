@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <new>
 
 #include "data/fileutil.h"
@@ -20,6 +19,8 @@
 #include "media/dd_state.h"
 #include "media/fileinfo.h"
 #include "media/sound.h"
+#include "platform/base/collate.h"
+#include "platform/thread/clock.h"
 #include "play/play_scene.h"
 
 cVector<cReplayListEntry> g_vecReplayList;
@@ -48,17 +49,14 @@ bool Earlier(const cReplayListEntry& a, const cReplayListEntry& b) {
 cScene* NewReplayScene() { return new (std::nothrow) cReplayScene; }
 
 void FileTimeToDateAndTime(const FILETIME& time, std::int32_t* date, std::int32_t* clock) {
-  const unsigned long long ticks = (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  // 100-ns steps since 1601 to seconds since 1970.
-  const long long seconds = static_cast<long long>(ticks / 10000000ULL) - 11644473600LL;
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  if (!localtime_r(&t, &local)) {
+  FILETIME localTime{};
+  SYSTEMTIME local{};
+  if (!FileTimeToLocalFileTime(&time, &localTime) || !FileTimeToSystemTime(&localTime, &local)) {
     *date = *clock = 0;
     return;
   }
-  *date = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-  *clock = local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec;
+  *date = local.wYear * 10000 + local.wMonth * 100 + local.wDay;
+  *clock = local.wHour * 10000 + local.wMinute * 100 + local.wSecond;
 }
 
 void BuildReplayList() {
@@ -78,8 +76,9 @@ void BuildReplayList() {
     if (GetFileTimes(path.c_str(), nullptr, nullptr, &written)) FileTimeToDateAndTime(written, &entry.m_nDate, &entry.m_nTime);
     g_vecReplayList.push_back(entry);
   }
+  // Names sort as the system compares texts (case aside, symbols first).
   auto byName = [](const cReplayListEntry& a, const cReplayListEntry& b) {
-    return std::strcmp(a.m_strName.c_str(), b.m_strName.c_str()) < 0;
+    return lstrcmpA(a.m_strName.c_str(), b.m_strName.c_str()) < 0;
   };
   switch (g_ReplaySetting.m_nReplaySort) {
     case 1: std::sort(g_vecReplayList.begin(), g_vecReplayList.end(), [](auto& a, auto& b) { return Earlier(b, a); }); break;

@@ -3,6 +3,7 @@
 #include "data/record.h"
 #include "game/globals.h"
 #include "game/systemini.h"
+#include "play/play_scene.h"
 #include "platform/thread/clock.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
@@ -14,7 +15,7 @@ int g_nPlayMode = 0;
 int g_nGameMode = 0;
 bool g_bDirectStage = false;
 bool g_bStartStageReturn = false;
-cString g_StagePath;
+cString& g_StagePath = g_PlayStagePath;
 // g_StageCopy, g_Fonts and g_SD are defined with the game's other long-lived
 // objects (game/globals.cpp).
 static_assert(kFixedSurfaceCount == kSurfaceTableCount && kFontCount == 3);

@@ -23,8 +23,9 @@ extern int g_nGameMode;
 extern bool g_bDirectStage;
 // The game opened on its start stage and returns to it.
 extern bool g_bStartStageReturn;
-// Path of the stage file, or of the replay file, being played.
-extern cString g_StagePath;
+// Path of the stage file, or of the replay file, being played: the play's own
+// g_PlayStagePath (one path, held once).
+extern cString& g_StagePath;
 // The loaded stage's settings without its palettes and placements.
 extern cEdStage& g_StageCopy;
 

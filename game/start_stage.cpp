@@ -12,10 +12,17 @@ std::atomic<bool> g_bStageChosen{false};
 
 int StartStageByPath(const char* path, int findNewest) {
   // A copy: the caller's text is never changed (it may be g_StagePath itself).
+  const cString stage(path ? path : "");
+  cString file = stage;
+  if (findNewest && !FindLatestBackup(file, stage, "stg4")) file = "";
+  return StartStageFile(stage.c_str(), file.c_str());
+}
+
+int StartStageFile(const char* path, const char* file) {
   cString stage(path ? path : "");
+  const cString load(file ? file : "");
   g_SaveData.Reset(static_cast<int>(g_System.m_nChallengeWorlds));
-  if (!LoadStageForPlay(stage.c_str(), findNewest, &g_StageCopy, &g_CharaRecord)) return 0;
-  g_StagePath = g_PlayStagePath;
+  if (load.IsEmpty() || !LoadStageForPlay(load.c_str(), 0, &g_StageCopy, &g_CharaRecord)) return 0;
   g_SaveData.m_nChallengeNo = 1;
   g_SaveData.m_nStageNo = 1;
   if (g_bDirectStage || g_System.m_vUnlimitedLives.At(2)) {

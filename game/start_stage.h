@@ -14,6 +14,10 @@
 // 1 when the stage was loaded; 0 when not (the loader has reported why, and
 // g_SaveData has been reset).
 int StartStageByPath(const char* path, int findNewest);
+// The same with the file already found: `file` is loaded (empty: none was
+// found, nothing is loaded) and `path` is the stage the progress record
+// keeps.
+int StartStageFile(const char* path, const char* file);
 
 // The title's stage file chooser: asks the UI thread to let the player
 // choose a stage file and load it (message 1026), and waits for the answer;

@@ -177,7 +177,6 @@ int cWorldMapScene::FadeIn() {
     PutHero(g_SaveData.m_nPrevMapX, g_SaveData.m_nPrevMapY);
     return 0;
   }
-  g_StagePath = g_PlayStagePath;
   EnterWorld();
   const CURSORDATA& cursor = *g_MenuCursor.m_lpCurrent;
   g_SaveData.m_nPrevMapX = cursor.nColumn;
@@ -307,10 +306,7 @@ void cWorldMapScene::Confirmation() {
     PlaySystemSound(kSoundDecide);
     const char* stage = m_pPage ? m_pPage->m_strStartStage.c_str() : "";
     g_bConfirmStageLoaded = LoadStageForPlay(stage, 1, &g_StageCopy, &g_CharaRecord);
-    if (g_bConfirmStageLoaded)
-      g_StagePath = g_PlayStagePath;
-    else
-      ErrorBoxF("ステージファイル %s が読み込めません！", stage);
+    if (!g_bConfirmStageLoaded) ErrorBoxF("ステージファイル %s が読み込めません！", stage);
     g_MenuCursor.m_lpCurrent->nRow = 1;
     m_nSubState = 1;
   }

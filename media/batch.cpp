@@ -14,6 +14,8 @@
 namespace {
 
 std::vector<std::unique_ptr<DDBatch>> g_batches;
+// Batches that have ended, kept with their storage for the next ones.
+std::vector<std::unique_ptr<DDBatch>> g_spareBatches;
 
 struct FillRecord {
   DDSURFACEDATA* target;
@@ -69,6 +71,25 @@ bool MakeRunBuffers(const std::vector<BYTE>& vertices, int count, IDirect3DVerte
   return true;
 }
 
+// The batch's run buffers made to hold at least `count` quads: kept from one
+// run (and, through the spare batches, one frame) to the next and made anew,
+// with room to grow, only when a run needs more.  The vertices are written by
+// the caller; the index buffer holds the identity indices.  False when they
+// could not be had (as MakeRunBuffers).
+bool EnsureRunBuffers(DDBatch& batch, size_t count, bool* lockFailed) {
+  *lockFailed = false;
+  if (batch.lpVB && batch.lpIB && static_cast<size_t>(batch.nBufferQuads) >= count) return true;
+  ReleaseAndNull(batch.lpIB);
+  ReleaseAndNull(batch.lpVB);
+  batch.nBufferQuads = 0;
+  // Four indices per quad address at most 65536 vertices.
+  const size_t quads = std::min<size_t>(std::max<size_t>(count, 64), 16384);
+  std::vector<BYTE> zeros(112 * quads, 0);
+  if (!MakeRunBuffers(zeros, static_cast<int>(quads), &batch.lpVB, &batch.lpIB, lockFailed)) return false;
+  batch.nBufferQuads = static_cast<std::int32_t>(quads);
+  return true;
+}
+
 bool SameRun(const DDBatchEntry& a, const DDBatchEntry& b) {
   return a.lpSrc == b.lpSrc && a.lpDst == b.lpDst && a.dwColor == b.dwColor && a.bColorKey == b.bColorKey &&
          a.dwColorOp == b.dwColorOp && a.dwAlphaOp == b.dwAlphaOp;
@@ -87,18 +108,19 @@ size_t DrawRun(DDBatch& batch, size_t first, size_t n) {
   DDSURFACEDATA* src = head.lpSrc;
   DDSURFACEDATA* dst = head.lpDst;
   if (!src->lpDT || !dst->lpDT || !src->lpDT->lpTexture) return n;
-  batch.vertexData.assign(112 * n, 0);
-  auto* q = reinterpret_cast<QuadVertex*>(batch.vertexData.data());
+  // A run longer than one index buffer can address is drawn in parts.
+  n = std::min<size_t>(n, 16384);
+  bool lockFailed = false;
+  if (!EnsureRunBuffers(batch, n, &lockFailed)) return lockFailed ? n : 1;
+  void* locked = nullptr;
+  if (FAILED(batch.lpVB->Lock(0, static_cast<UINT>(112 * n), &locked, 0))) return n;
+  auto* q = static_cast<QuadVertex*>(locked);
   for (size_t k = 0; k < n; ++k) {
     const DDBatchEntry& e = batch.entries[first + k];
     MakeBltQuad(q + 4 * k, e.dx, e.dy, e.dw, e.dh, e.sx, e.sy, e.sw, e.sh, src->nTexWidth, src->nTexHeight,
                 e.dwColor);
   }
-  bool lockFailed = false;
-  if (!MakeRunBuffers(batch.vertexData, static_cast<int>(n), &batch.lpVB, &batch.lpIB, &lockFailed)) {
-    batch.vertexData.clear();
-    return lockFailed ? n : 1;
-  }
+  batch.lpVB->Unlock();
   size_t done = 1;
   if (DDBeginScene() && DDSetRenderTarget(0, dst)) {
     done = n;
@@ -121,18 +143,19 @@ size_t DrawRun(DDBatch& batch, size_t first, size_t n) {
   }
   lpDevice->SetStreamSource(0, nullptr, 0, 0);
   lpDevice->SetIndices(nullptr);
-  ReleaseAndNull(batch.lpIB);
-  ReleaseAndNull(batch.lpVB);
-  batch.vertexData.clear();
   return done;
 }
 
 void DrawBatch(DDBatch& batch) {
   if (batch.entries.empty()) return;
-  if (batch.bSorted)
-    std::stable_sort(batch.entries.begin(), batch.entries.end(), [](const DDBatchEntry& a, const DDBatchEntry& b) {
+  if (batch.bSorted) {
+    auto before = [](const DDBatchEntry& a, const DDBatchEntry& b) {
       return a.nKey != b.nKey ? a.nKey < b.nKey : a.nIndex < b.nIndex;
-    });
+    };
+    // Blits of one texture drawn one after another are in order already.
+    if (!std::is_sorted(batch.entries.begin(), batch.entries.end(), before))
+      std::stable_sort(batch.entries.begin(), batch.entries.end(), before);
+  }
   size_t i = 0;
   while (i < batch.entries.size()) {
     size_t n = 1;
@@ -154,7 +177,17 @@ int DDBatchDepth() { return static_cast<int>(g_batches.size()); }
 void DDBeginBatch(int sorted) {
   if (!lpDTCon) return;
   if (static_cast<int>(g_batches.size()) >= kMaxBatchDepth) return;
-  auto b = std::make_unique<DDBatch>();
+  std::unique_ptr<DDBatch> b;
+  if (g_spareBatches.empty()) {
+    b = std::make_unique<DDBatch>();
+  } else {
+    b = std::move(g_spareBatches.back());
+    g_spareBatches.pop_back();
+    b->bEnabled = 1;
+    b->entries.clear();
+    b->nSequence = 0;
+    b->orders.clear();
+  }
   b->bSorted = sorted;
   g_batches.push_back(std::move(b));
 }
@@ -163,6 +196,7 @@ void DDEndBatch() {
   if (g_bErrorStop || !lpDTCon) return;
   if (g_batches.empty()) return;
   DrawBatch(*g_batches.back());
+  g_spareBatches.push_back(std::move(g_batches.back()));
   g_batches.pop_back();
 }
 
@@ -294,11 +328,13 @@ void DDEndFillBatch() {
 }
 
 void DDDropBatches() {
-  for (auto& b : g_batches) {
-    ReleaseAndNull(b->lpIB);
-    ReleaseAndNull(b->lpVB);
-  }
+  for (auto* list : {&g_batches, &g_spareBatches})
+    for (auto& b : *list) {
+      ReleaseAndNull(b->lpIB);
+      ReleaseAndNull(b->lpVB);
+    }
   g_batches.clear();
+  g_spareBatches.clear();
   g_fillBatchOn = false;
   g_fills.clear();
 }

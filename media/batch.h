@@ -38,9 +38,11 @@ struct DDTextureOrder {
 struct DDBatch {
   std::int32_t bEnabled = 1;
   std::vector<DDBatchEntry> entries;
-  std::vector<BYTE> vertexData;  // the run being drawn
+  // The runs' vertex and index buffers, kept for the next run while they
+  // hold enough quads.
   IDirect3DVertexBuffer9* lpVB = nullptr;
   IDirect3DIndexBuffer9* lpIB = nullptr;
+  std::int32_t nBufferQuads = 0;
   std::int32_t nSequence = 0;
   std::int32_t bSorted = 0;
   std::vector<DDTextureOrder> orders;

@@ -1,9 +1,5 @@
 #include "media/fileinfo.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "platform/base/sjis.h"
@@ -11,12 +7,6 @@
 #include "platform/host/shell.h"
 
 namespace {
-FILETIME ToFileTime(const struct statx_timestamp& t) {
-  constexpr unsigned long long kEpochDifference = 11644473600ULL;  // 1601 to 1970, seconds
-  const unsigned long long ticks =
-      (static_cast<unsigned long long>(t.tv_sec) + kEpochDifference) * 10000000ULL + t.tv_nsec / 100;
-  return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
-}
 
 // The folder part of a Shift-JIS path: up to and including its last real
 // backslash (a backslash that is the second byte of a character is none).
@@ -40,16 +30,12 @@ BOOL FileExists(const char* path) {
 
 int GetFileTimes(const char* path, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
   if (!path) return 0;
-  const std::string host = HostPath(path);
-  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  struct statx sx {};
-  const int rc = statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx);
-  close(fd);
-  if (rc != 0 || S_ISDIR(sx.stx_mode)) return 0;
-  if (creation) *creation = ToFileTime((sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime);
-  if (lastAccess) *lastAccess = ToFileTime(sx.stx_atime);
-  if (lastWrite) *lastWrite = ToFileTime(sx.stx_mtime);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return 0;
+  if (creation) *creation = data.ftCreationTime;
+  if (lastAccess) *lastAccess = data.ftLastAccessTime;
+  if (lastWrite) *lastWrite = data.ftLastWriteTime;
   return 1;
 }
 

@@ -56,14 +56,23 @@ typedef long long BlurSum64 __attribute__((vector_size(32)));
 // x e / (n 2^32), and x e <= 255 n^2 < 2^32 keeps the floor that of x / n
 // for n up to kQuickCountMax.  `m` holds m in every lane.
 constexpr unsigned long long kQuickCountMax = 4104;
-inline DWORD QuickAverages(__m128i sums, __m128i m) {
+inline __m128i QuickQuotients(__m128i sums, __m128i m) {
   // Products of lanes 0 and 2, then of lanes 1 and 3; their high halves are the quotients.
   const __m128i even = _mm_srli_epi64(_mm_mul_epu32(sums, m), 32);
   const __m128i odd = _mm_and_si128(_mm_mul_epu32(_mm_srli_epi64(sums, 32), m), _mm_set_epi32(-1, 0, -1, 0));
-  const __m128i q = _mm_or_si128(even, odd);
+  return _mm_or_si128(even, odd);
+}
+inline DWORD QuickAverages(__m128i sums, __m128i m) {
+  const __m128i q = QuickQuotients(sums, m);
   // Each quotient is at most 255: down to bytes.
   const __m128i words = _mm_packs_epi32(q, q);
   return static_cast<DWORD>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) & 0x00FFFFFFu;
+}
+// QuickAverages of four pixels' sums at once, as the bytes of four pixels.
+inline __m128i QuickAverages4(const __m128i* sums, __m128i m) {
+  const __m128i words01 = _mm_packs_epi32(QuickQuotients(sums[0], m), QuickQuotients(sums[1], m));
+  const __m128i words23 = _mm_packs_epi32(QuickQuotients(sums[2], m), QuickQuotients(sums[3], m));
+  return _mm_and_si128(_mm_packus_epi16(words01, words23), _mm_set1_epi32(0x00FFFFFF));
 }
 #endif
 
@@ -175,10 +184,10 @@ void BlurWithSums(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, 
       if (gone >= 0) win -= columns[static_cast<size_t>(gone)];
       windows[i] = win;
     }
-    for (size_t i = 0; i < width; ++i) {
-      if (keyed && !rl.Opaque(centre[i])) continue;
+    auto one = [&](size_t i) {
+      if (keyed && !rl.Opaque(centre[i])) return;
       const Sum& sum = windows[i];
-      if (sum[3] == 0) continue;
+      if (sum[3] == 0) return;
       // The count changes only near the edges and at keyed pixels.
       const auto count = static_cast<unsigned long long>(sum[3]);
       P& d = out[i];
@@ -193,12 +202,12 @@ void BlurWithSums(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, 
           if (sizeof(P) == 4 && !tinted) {
             // Bytes 0, 1, 2 of a 32-bit pixel, with the bits of black.
             d = static_cast<P>(bgr | blackSet | (d & blackKept));
-            continue;
+            return;
           }
           const DDRgb avg = tint.Apply(DDRgb{static_cast<int>((bgr >> 16) & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                                              static_cast<int>(bgr & 0xFF)});
           d = static_cast<P>(rl.Pack(avg, d));
-          continue;
+          return;
         }
       }
 #endif
@@ -207,7 +216,40 @@ void BlurWithSums(const DDPixelLock& dl, int dx, int dy, const DDPixelLock& sl, 
                                          divisor.Of(static_cast<unsigned long long>(sum[1])),
                                          divisor.Of(static_cast<unsigned long long>(sum[0]))});
       d = static_cast<P>(rl.Pack(avg, d));
+    };
+    size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(S) == 4 && sizeof(P) == 4) {
+      // Four 32-bit pixels at a time where they are counted alike (away from
+      // the edges and the keyed pixels), untinted: the same bytes as one by
+      // one.
+      if (!tinted) {
+        const __m128i set = _mm_set1_epi32(static_cast<int>(blackSet));
+        const __m128i kept = _mm_set1_epi32(static_cast<int>(blackKept));
+        for (; i + 4 <= width; i += 4) {
+          const Sum* four = windows + i;
+          const int count = four[0][3];
+          bool alike = count >= 2 && static_cast<unsigned long long>(count) <= kQuickCountMax &&
+                       four[1][3] == count && four[2][3] == count && four[3][3] == count;
+          if (alike && keyed)
+            alike = rl.Opaque(centre[i]) && rl.Opaque(centre[i + 1]) && rl.Opaque(centre[i + 2]) &&
+                    rl.Opaque(centre[i + 3]);
+          if (!alike) {
+            for (size_t k = 0; k < 4; ++k) one(i + k);
+            continue;
+          }
+          if (static_cast<unsigned long long>(count) != quickCount) {
+            quickCount = static_cast<unsigned long long>(count);
+            quick = _mm_set1_epi32(static_cast<int>(0xFFFFFFFFu / quickCount + 1));
+          }
+          __m128i* d = reinterpret_cast<__m128i*>(out + i);
+          const __m128i bgr = QuickAverages4(reinterpret_cast<const __m128i*>(four), quick);
+          _mm_storeu_si128(d, _mm_or_si128(_mm_or_si128(bgr, set), _mm_and_si128(_mm_loadu_si128(d), kept)));
+        }
+      }
     }
+#endif
+    for (; i < width; ++i) one(i);
   }
 }
 

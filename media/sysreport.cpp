@@ -1,10 +1,5 @@
 #include "media/sysreport.h"
 
-#include <sys/resource.h>
-#include <sys/sysinfo.h>
-#include <sys/utsname.h>
-#include <time.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,32 +12,11 @@
 #endif
 
 #include "data/log.h"
+#include "platform/base/system_info.h"
 #include "platform/fs/files.h"
 #include "platform/gfx/display_settings.h"
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r\n");
-  size_t b = s.find_last_not_of(" \t\r\n");
-  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
-// The value of `key` in a "key : value" or "key=value" file; empty if absent.
-std::string ReadKey(const char* file, const std::string& key, char separator) {
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t at = line.find(separator);
-    if (at == std::string::npos) continue;
-    if (Trim(line.substr(0, at)) != key) continue;
-    std::string value = Trim(line.substr(at + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-      value = value.substr(1, value.size() - 2);
-    return value;
-  }
-  return {};
-}
 
 void CopyText(char* out, const std::string& text) {
   std::snprintf(out, 256, "%s", text.c_str());
@@ -54,23 +28,13 @@ bool HasFlag(const std::string& flags, const char* flag) {
 }
 
 double NowSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
 
 void GetOsName(char* text, int* major, int* minor) {
-  if (text) {
-    utsname u{};
-    std::string name;
-    const std::string pretty = ReadKey("/etc/os-release", "PRETTY_NAME", '=');
-    if (uname(&u) == 0) name = std::string(u.sysname) + " " + u.release + " " + u.machine;
-    if (!pretty.empty()) name = pretty + (name.empty() ? "" : " " + name);
-    if (name.empty()) name = "unknown";
-    CopyText(text, name);
-  }
+  if (text) CopyText(text, GetOsDescription());
   if (major) *major = kPlatformOsMajor;
   if (minor) *minor = kPlatformOsMinor;
 }
@@ -111,16 +75,16 @@ double MeasureCpuHz() {
 void GetCpuInfo(CpuInfo* info) {
   if (!info) return;
   std::memset(info, 0, sizeof(*info));
-  CopyText(info->szVendor, ReadKey("/proc/cpuinfo", "vendor_id", ':'));
-  CopyText(info->szBrand, ReadKey("/proc/cpuinfo", "model name", ':'));
-  const std::string flags = ReadKey("/proc/cpuinfo", "flags", ':');
+  CopyText(info->szVendor, ReadKeyedLine("/proc/cpuinfo", "vendor_id", ':'));
+  CopyText(info->szBrand, ReadKeyedLine("/proc/cpuinfo", "model name", ':'));
+  const std::string flags = ReadKeyedLine("/proc/cpuinfo", "flags", ':');
   info->bMMX = HasFlag(flags, "mmx");
   info->bSSE = HasFlag(flags, "sse");
   info->bSSE2 = HasFlag(flags, "sse2");
   info->b3DNow = HasFlag(flags, "3dnow");
   info->b3DNowExt = HasFlag(flags, "3dnowext");
   // The clock from the system when it tells it; measured only otherwise.
-  const std::string mhz = ReadKey("/proc/cpuinfo", "cpu MHz", ':');
+  const std::string mhz = ReadKeyedLine("/proc/cpuinfo", "cpu MHz", ':');
   if (!mhz.empty()) {
     info->dFrequency = std::strtod(mhz.c_str(), nullptr) * 1e6;
   } else {
@@ -134,12 +98,9 @@ void GetCpuInfo(CpuInfo* info) {
 int GetDDIVersion() { return 9; }
 
 ULONGLONG GetAvailablePhysicalMemory() {
-  const std::string kb = ReadKey("/proc/meminfo", "MemAvailable", ':');
-  if (!kb.empty()) return static_cast<ULONGLONG>(std::strtoull(kb.c_str(), nullptr, 10)) * 1024;
-  struct sysinfo si {};
-  if (sysinfo(&si) != 0) return 0;
-  const ULONGLONG unit = si.mem_unit ? si.mem_unit : 1;
-  return (static_cast<ULONGLONG>(si.freeram) + si.bufferram) * unit;
+  MEMORYSTATUSEX memory{};
+  memory.dwLength = sizeof(memory);
+  return GlobalMemoryStatusEx(&memory) ? memory.ullAvailPhys : 0;
 }
 
 int WriteSystemReport() {
@@ -153,25 +114,20 @@ int WriteSystemReport() {
   ReportLogF("CPU : %s %s %d", cpu.szVendor, cpu.szBrand,
              static_cast<int>(cpu.dFrequency * 0.000001));
 
-  struct sysinfo si {};
-  if (sysinfo(&si) == 0) {
-    const double unit = si.mem_unit ? si.mem_unit : 1;
-    const double available = static_cast<double>(GetAvailablePhysicalMemory());
-    ReportLogF("Mem Total : %.3fMB", static_cast<double>(si.totalram) * unit / 1048576.0);
-    ReportLogF("Mem Free : %3.fMB", available / 1048576.0);
+  MEMORYSTATUSEX memory{};
+  memory.dwLength = sizeof(memory);
+  if (GlobalMemoryStatusEx(&memory)) {
+    ReportLogF("Mem Total : %.3fMB", static_cast<double>(memory.ullTotalPhys) / 1048576.0);
+    ReportLogF("Mem Free : %3.fMB", static_cast<double>(memory.ullAvailPhys) / 1048576.0);
   } else {
     ReportLog("Mem Total : unknown");
     ReportLog("Mem Free : unknown");
   }
 
   // The address space of the process: limited only when a limit is set.
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-    const double total = static_cast<double>(limit.rlim_cur);
-    const std::string usedKb = ReadKey("/proc/self/status", "VmSize", ':');
-    const double used = std::strtod(usedKb.c_str(), nullptr) * 1024.0;
-    ReportLogF("Vir Total : %.3fMB", total / 1048576.0);
-    ReportLogF("Vir Free : %3.fMB", (total > used ? total - used : 0.0) / 1048576.0);
+  if (memory.ullTotalVirtual != 0) {
+    ReportLogF("Vir Total : %.3fMB", static_cast<double>(memory.ullTotalVirtual) / 1048576.0);
+    ReportLogF("Vir Free : %3.fMB", static_cast<double>(memory.ullAvailVirtual) / 1048576.0);
   } else {
     ReportLog("Vir Total : unlimited");
     ReportLog("Vir Free : unlimited");

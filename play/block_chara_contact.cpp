@@ -229,112 +229,156 @@ int cPlayScene::FollowRiddenBlockChara(cChara& chara) {
   return 0;
 }
 
-int cPlayScene::InteractHero(cChara& chara) {
-  if (PassesBlockCharas(chara)) return 0;
-  BlockCharas& ks = m_vecContactBlockCharas;
-  GatherBlockCharas(chara, ks);
-  const double n = g_Stage.m_nHitSteps > 0 ? g_Stage.m_nHitSteps : 1;
-  const cHitRect P = chara.m_rcHit;
-  bool overlapped = false;
+namespace {
 
-  // ---- flying characters (block modes 1 and 2) ----
-  if (chara.m_bFlying) {
-    Candidate cl, cr, ct, cb;
-    for (cStageChara* kp : ks) {
-      cStageChara& k = *kp;
-      if (!k.m_rcHit.Overlaps(chara.m_rcHit)) continue;
-      overlapped = true;
-      const cHitRect& r = chara.m_rcHit;
-      const Penetration p = Penetrate(r, k.m_rcHit);
-      if (p.x > p.y) {
-        if (k.HitTest(r.m_dLeft + 1, r.m_dTop, r.m_dRight - 1, r.m_dTop)) {
-          chara.TouchBlockCharaTop(k);
-          ct.Offer(k.m_rcHit.m_dBottom + 1, true, k, k.m_dSpeedY);
-        }
-        if (k.HitTest(r.m_dLeft + 1, r.m_dBottom, r.m_dRight - 1, r.m_dBottom)) {
-          chara.TouchBlockCharaBottom(k);
-          cb.Offer(k.m_rcHit.m_dTop - chara.m_nHitH, false, k, k.m_dSpeedY);
-        }
-      } else {
-        if (k.HitTest(r.m_dLeft, r.m_dTop + 1, r.m_dLeft, r.m_dBottom - 1)) {
-          chara.TouchBlockCharaLeft(k);
-          cl.Offer(k.m_rcHit.m_dRight + 1, true, k, k.m_dSpeedX);
-        }
-        if (k.HitTest(r.m_dRight, r.m_dTop + 1, r.m_dRight, r.m_dBottom - 1)) {
-          chara.TouchBlockCharaRight(k);
-          cr.Offer(k.m_rcHit.m_dLeft - chara.m_nHitW, false, k, k.m_dSpeedX);
-        }
-      }
-    }
-    if (overlapped) chara.FireTrigger(7);
-    const bool any = cl.found || cr.found || ct.found || cb.found;
-    if (chara.m_nBlockHitMode == 2) return any ? 2 : 0;
-    struct Side {
-      Candidate* c;
-      bool horizontal;
-      int sign;  // -1 left/top, +1 right/bottom
-    } sides[] = {{&cl, true, -1}, {&cr, true, 1}, {&ct, false, -1}, {&cb, false, 1}};
-    for (const Side& s : sides) {
-      if (!s.c->found) continue;
-      const double ownSpeed = s.horizontal ? chara.m_dSpeedX : chara.m_dSpeedY;
-      if (s.horizontal) chara.m_dImpactX = 0;
-      else chara.m_dImpactY = 0;
-      // The block character does not push against the character.
-      const bool free = s.sign < 0 ? (s.c->speed >= 0 || ownSpeed < 0) : (s.c->speed <= 0 || ownSpeed > 0);
-      if (free) {
-        if (s.horizontal) {
-          chara.m_bLeftBlockChara = 1;
-          SetLeft(chara, s.c->value);
-        } else {
-          SetTop(chara, s.c->value);
-        }
-      } else {
-        if (s.horizontal) (s.sign < 0 ? chara.m_bTouchLeft : chara.m_bTouchRight) = 0;
-        else (s.sign < 0 ? chara.m_bTouchTop : chara.m_bTouchBottom) = 0;
-        PushOut(ks, chara, s.horizontal ? 1 : 0);
-      }
-    }
-    return 0;
-  }
+// One contact test of a character with the block characters, after the
+// character's own moves and map collision; its steps in their order.  P is
+// the character's position as the test begins; U its upper half, F its foot
+// strip and B its body column, all taken from P.  The four candidates are the
+// new left (cl, cr) and top (ct, cb) edges the contacts offer.
+class cBlockCharaContact {
+ public:
+  cBlockCharaContact(cStageState& stage, cChara& chara, const BlockCharas& ks)
+      : m_Stage(stage),
+        m_Chara(chara),
+        m_Ks(ks),
+        m_dSteps(g_Stage.m_nHitSteps > 0 ? g_Stage.m_nHitSteps : 1),
+        P(chara.m_rcHit),
+        U{P.m_dLeft, P.m_dTop, P.m_dRight, P.m_dTop + chara.m_nHitH / 2},
+        F{P.m_dLeft + 1, P.m_dBottom - chara.m_nHitH / 3, P.m_dRight - 1, P.m_dBottom},
+        B{chara.m_BodyArea.m_rc.m_dLeft, P.m_dTop, chara.m_BodyArea.m_rc.m_dRight, P.m_dBottom} {}
 
-  // ---- walking characters ----
-  const int halfH = chara.m_nHitH / 2, thirdH = chara.m_nHitH / 3;
-  const cHitRect U{P.m_dLeft, P.m_dTop, P.m_dRight, P.m_dTop + halfH};
-  const cHitRect F{P.m_dLeft + 1, P.m_dBottom - thirdH, P.m_dRight - 1, P.m_dBottom};
-  const cHitRect& body = chara.m_BodyArea.m_rc;
-  const cHitRect B{body.m_dLeft, P.m_dTop, body.m_dRight, P.m_dBottom};
+  // A flying character (block modes 1 and 2): 2 when mode 2 meets a block
+  // character, else 0 once it has been set beside what it meets.
+  int Flying();
+  // A walking character: the contacts with each block character it overlaps
+  // offer the candidates.
+  void GatherContacts();
+  // Pressed down, squeezed, landed, then pushed aside.
+  void Resolve();
+  // Triggers 7 (hit a block character) and 8 (riding one).
+  void FireTriggers();
+  // Held from both sides or caught between block characters.
+  bool Crushed() const;
+  // Out of the map's blocks the contacts pushed it into.
+  void LeaveMapBlocks();
+  // Riding on, or getting off, the block character below.
+  void KeepRiding();
+
+ private:
+  void OfferFloor(cStageChara& k);
+  void SideContact(cStageChara& k, double bottom);
+  void TakeUnder(bool touchTop);
+
+  cStageState& m_Stage;
+  cChara& m_Chara;
+  const BlockCharas& m_Ks;
+  const double m_dSteps;  // steps per frame
+  const cHitRect P, U, F, B;
   Candidate cl, cr, ct, cb;
-  // The floor candidate: the block character that gives it is the one ridden.
-  auto floorCandidate = [&](cStageChara& k) {
-    if (!cb.Offer(k.m_rcHit.m_dTop - chara.m_nHitH, false, k, k.m_dSpeedY)) return;
-    chara.m_nRideCharaNo = k.m_nObjectNo;
-    chara.m_rcRideChara = k.m_rcHit;
-  };
-  auto sideContact = [&](cStageChara& k, double bottom) {
-    const cHitRect& r = chara.m_rcHit;
-    auto tryLeft = [&]() {
-      if (!k.HitTest(r.m_dLeft, r.m_dTop, r.m_dLeft, bottom)) return false;
-      chara.TouchBlockCharaLeft(k);
-      cl.Offer(k.m_rcHit.m_dRight + 1.5, true, k, k.m_dSpeedX);
-      return true;
-    };
-    auto tryRight = [&]() {
-      if (!k.HitTest(r.m_dRight, r.m_dTop, r.m_dRight, bottom)) return false;
-      chara.TouchBlockCharaRight(k);
-      cr.Offer(k.m_rcHit.m_dLeft - chara.m_nHitW - 0.5, false, k, k.m_dSpeedX);
-      return true;
-    };
-    if (chara.m_dSpeedX < 0) {
-      if (!tryLeft()) tryRight();
-    } else {
-      if (!tryRight()) tryLeft();
-    }
-  };
-  const bool compat837 = g_System.m_bCompat837 != 0;
-  for (cStageChara* kp : ks) {
+  bool m_bOverlapped = false;
+  bool m_bLanded = false;
+};
+
+int cBlockCharaContact::Flying() {
+  cChara& chara = m_Chara;
+  for (cStageChara* kp : m_Ks) {
     cStageChara& k = *kp;
     if (!k.m_rcHit.Overlaps(chara.m_rcHit)) continue;
-    overlapped = true;
+    m_bOverlapped = true;
+    const cHitRect& r = chara.m_rcHit;
+    const Penetration p = Penetrate(r, k.m_rcHit);
+    if (p.x > p.y) {
+      if (k.HitTest(r.m_dLeft + 1, r.m_dTop, r.m_dRight - 1, r.m_dTop)) {
+        chara.TouchBlockCharaTop(k);
+        ct.Offer(k.m_rcHit.m_dBottom + 1, true, k, k.m_dSpeedY);
+      }
+      if (k.HitTest(r.m_dLeft + 1, r.m_dBottom, r.m_dRight - 1, r.m_dBottom)) {
+        chara.TouchBlockCharaBottom(k);
+        cb.Offer(k.m_rcHit.m_dTop - chara.m_nHitH, false, k, k.m_dSpeedY);
+      }
+    } else {
+      if (k.HitTest(r.m_dLeft, r.m_dTop + 1, r.m_dLeft, r.m_dBottom - 1)) {
+        chara.TouchBlockCharaLeft(k);
+        cl.Offer(k.m_rcHit.m_dRight + 1, true, k, k.m_dSpeedX);
+      }
+      if (k.HitTest(r.m_dRight, r.m_dTop + 1, r.m_dRight, r.m_dBottom - 1)) {
+        chara.TouchBlockCharaRight(k);
+        cr.Offer(k.m_rcHit.m_dLeft - chara.m_nHitW, false, k, k.m_dSpeedX);
+      }
+    }
+  }
+  if (m_bOverlapped) chara.FireTrigger(7);
+  const bool any = cl.found || cr.found || ct.found || cb.found;
+  if (chara.m_nBlockHitMode == 2) return any ? 2 : 0;
+  struct Side {
+    Candidate* c;
+    bool horizontal;
+    int sign;  // -1 left/top, +1 right/bottom
+  } sides[] = {{&cl, true, -1}, {&cr, true, 1}, {&ct, false, -1}, {&cb, false, 1}};
+  for (const Side& s : sides) {
+    if (!s.c->found) continue;
+    const double ownSpeed = s.horizontal ? chara.m_dSpeedX : chara.m_dSpeedY;
+    if (s.horizontal) chara.m_dImpactX = 0;
+    else chara.m_dImpactY = 0;
+    // The block character does not push against the character.
+    const bool free = s.sign < 0 ? (s.c->speed >= 0 || ownSpeed < 0) : (s.c->speed <= 0 || ownSpeed > 0);
+    if (free) {
+      if (s.horizontal) {
+        chara.m_bLeftBlockChara = 1;
+        SetLeft(chara, s.c->value);
+      } else {
+        SetTop(chara, s.c->value);
+      }
+    } else {
+      if (s.horizontal) (s.sign < 0 ? chara.m_bTouchLeft : chara.m_bTouchRight) = 0;
+      else (s.sign < 0 ? chara.m_bTouchTop : chara.m_bTouchBottom) = 0;
+      PushOut(m_Ks, chara, s.horizontal ? 1 : 0);
+    }
+  }
+  return 0;
+}
+
+// The floor candidate: the block character that gives it is the one ridden.
+void cBlockCharaContact::OfferFloor(cStageChara& k) {
+  if (!cb.Offer(k.m_rcHit.m_dTop - m_Chara.m_nHitH, false, k, k.m_dSpeedY)) return;
+  m_Chara.m_nRideCharaNo = k.m_nObjectNo;
+  m_Chara.m_rcRideChara = k.m_rcHit;
+}
+
+// A side contact tested with the edges down to `bottom`, the side the
+// character moves towards first.
+void cBlockCharaContact::SideContact(cStageChara& k, double bottom) {
+  cChara& chara = m_Chara;
+  const cHitRect& r = chara.m_rcHit;
+  auto tryLeft = [&]() {
+    if (!k.HitTest(r.m_dLeft, r.m_dTop, r.m_dLeft, bottom)) return false;
+    chara.TouchBlockCharaLeft(k);
+    cl.Offer(k.m_rcHit.m_dRight + 1.5, true, k, k.m_dSpeedX);
+    return true;
+  };
+  auto tryRight = [&]() {
+    if (!k.HitTest(r.m_dRight, r.m_dTop, r.m_dRight, bottom)) return false;
+    chara.TouchBlockCharaRight(k);
+    cr.Offer(k.m_rcHit.m_dLeft - chara.m_nHitW - 0.5, false, k, k.m_dSpeedX);
+    return true;
+  };
+  if (chara.m_dSpeedX < 0) {
+    if (!tryLeft()) tryRight();
+  } else {
+    if (!tryRight()) tryLeft();
+  }
+}
+
+void cBlockCharaContact::GatherContacts() {
+  cChara& chara = m_Chara;
+  const double n = m_dSteps;
+  const cHitRect& body = chara.m_BodyArea.m_rc;
+  const bool compat837 = g_System.m_bCompat837 != 0;
+  for (cStageChara* kp : m_Ks) {
+    cStageChara& k = *kp;
+    if (!k.m_rcHit.Overlaps(chara.m_rcHit)) continue;
+    m_bOverlapped = true;
     const cHitRect& kb = k.m_BodyArea.m_rc;
     if (k.m_rcHit.Overlaps(U)) {
       const Penetration pU = Penetrate(U, k.m_rcHit);
@@ -343,7 +387,7 @@ int cPlayScene::InteractHero(cChara& chara) {
       if (chara.m_dSpeedY > 2 / n && pBB.x != 0 && body.m_dTop < kb.m_dTop &&
           (compat837 || body.m_dBottom < kb.m_dBottom)) {
         if (k.m_dSpeedY < 0) chara.TouchBlockCharaBottom(k);
-        floorCandidate(k);
+        OfferFloor(k);
       } else if ((pU.x - pU.y > 0.4 / n && chara.m_rcHit.m_dBottom > k.m_rcHit.m_dBottom &&
                   (compat837 || chara.m_rcHit.m_dTop > k.m_rcHit.m_dTop)) ||
                  (pBB.x != 0 && body.m_dTop > kb.m_dTop && pB.x == 0)) {
@@ -351,7 +395,7 @@ int cPlayScene::InteractHero(cChara& chara) {
         ct.Offer(k.m_rcHit.m_dBottom + 1, true, k, k.m_dSpeedY);
         if (chara.m_bRiding && chara.m_dSpeedY < 0) chara.TouchBlockCharaBottom(k);
       } else {
-        sideContact(k, U.m_dBottom);
+        SideContact(k, U.m_dBottom);
       }
     } else {
       const Penetration p = Penetrate(chara.m_rcHit, k.m_rcHit);
@@ -367,44 +411,49 @@ int cPlayScene::InteractHero(cChara& chara) {
         }
       } else if (k.m_rcHit.Overlaps(F)) {
         if (k.m_dSpeedY < 0) chara.TouchBlockCharaBottom(k);
-        floorCandidate(k);
+        OfferFloor(k);
       }
     }
   }
+}
 
-  // ---- resolution ----
-  bool landed = false;
-  auto takeUnder = [&](bool touchTop) {
-    for (cStageChara* kp : ks) {
-      cStageChara& k = *kp;
-      if (!k.m_rcHit.Overlaps(U)) continue;
-      if (touchTop && k.m_dSpeedY > 0) chara.TouchBlockCharaTop(k);
-      chara.m_dImpactY = 0;
-      EndJump(chara);
-      if (!g_System.m_bCompat807) chara.ClearImpactY();
-      chara.m_dSpeedY = k.m_dSpeedY;
-      SetTop(chara, k.m_rcHit.m_dBottom + 1);
-      break;
-    }
-    chara.m_bTouchLeft = chara.m_bTouchRight = 0;
-  };
+// The first block character over the upper half takes the character under
+// it; the side contacts are cleared.
+void cBlockCharaContact::TakeUnder(bool touchTop) {
+  cChara& chara = m_Chara;
+  for (cStageChara* kp : m_Ks) {
+    cStageChara& k = *kp;
+    if (!k.m_rcHit.Overlaps(U)) continue;
+    if (touchTop && k.m_dSpeedY > 0) chara.TouchBlockCharaTop(k);
+    chara.m_dImpactY = 0;
+    EndJump(chara);
+    if (!g_System.m_bCompat807) chara.ClearImpactY();
+    chara.m_dSpeedY = k.m_dSpeedY;
+    SetTop(chara, k.m_rcHit.m_dBottom + 1);
+    break;
+  }
+  chara.m_bTouchLeft = chara.m_bTouchRight = 0;
+}
+
+void cBlockCharaContact::Resolve() {
+  cChara& chara = m_Chara;
   bool sides = true;
   if (ct.found && !cb.found) {
     // Pressed down by a block character above.
     const bool blocked =
         ct.speed < 0 &&
-        (chara.IsInBlock() || TouchesAny(ks, chara, cHitRect{P.m_dLeft, ct.value, P.m_dRight, P.m_dBottom}, ct.id));
+        (chara.IsInBlock() || TouchesAny(m_Ks, chara, cHitRect{P.m_dLeft, ct.value, P.m_dRight, P.m_dBottom}, ct.id));
     if (!blocked) {
       EndJump(chara);
       chara.m_dImpactY = 0;
       if (!g_System.m_bCompat807) chara.ClearImpactY();
       chara.m_dSpeedY = ct.speed;
       SetTop(chara, ct.value);
-      RecheckBlocksY(chara);
+      m_Stage.RecheckBlocksY(chara);
     }
   } else if (cl.found && cr.found && !cb.found) {
     // Squeezed from both sides with nothing below.
-    takeUnder(false);
+    TakeUnder(false);
     cl.found = cr.found = false;
     sides = false;
   } else if (cb.found && !(cl.found && cr.found)) {
@@ -412,7 +461,7 @@ int cPlayScene::InteractHero(cChara& chara) {
       chara.m_bRiding = 0;
     } else {
       chara.m_dImpactY = 0;
-      landed = true;
+      m_bLanded = true;
       if (!chara.m_bRiding) {
         chara.m_bRiding = 1;
         if (cb.chara) {
@@ -428,25 +477,26 @@ int cPlayScene::InteractHero(cChara& chara) {
       ClearHeroFloorMark(chara);
     }
   }
-  if (sides) {
-    if (cl.found) {
-      chara.m_dImpactX = 0;
-      if (!(chara.m_bRiding && cl.id == chara.m_nRideCharaNo)) chara.m_bLeftBlockChara = 1;
-      SetLeft(chara, cl.value);
-    }
-    if (cr.found) {
-      chara.m_dImpactX = 0;
-      if (!(chara.m_bRiding && cr.id == chara.m_nRideCharaNo)) chara.m_bLeftBlockChara = 1;
-      SetLeft(chara, cr.value);
-    }
-    if (cl.found && cr.found && !cb.found) {
-      SetLeft(chara, P.m_dLeft);
-      takeUnder(true);
-    }
+  if (!sides) return;
+  if (cl.found) {
+    chara.m_dImpactX = 0;
+    if (!(chara.m_bRiding && cl.id == chara.m_nRideCharaNo)) chara.m_bLeftBlockChara = 1;
+    SetLeft(chara, cl.value);
   }
+  if (cr.found) {
+    chara.m_dImpactX = 0;
+    if (!(chara.m_bRiding && cr.id == chara.m_nRideCharaNo)) chara.m_bLeftBlockChara = 1;
+    SetLeft(chara, cr.value);
+  }
+  if (cl.found && cr.found && !cb.found) {
+    SetLeft(chara, P.m_dLeft);
+    TakeUnder(true);
+  }
+}
 
-  // ---- triggers ----
-  if (overlapped) {
+void cBlockCharaContact::FireTriggers() {
+  cChara& chara = m_Chara;
+  if (m_bOverlapped) {
     chara.FireTrigger(7);
     if (chara.m_bRiding) {
       ClearHeroFloorMark(chara);
@@ -457,13 +507,18 @@ int cPlayScene::InteractHero(cChara& chara) {
     chara.FireTrigger(7);
     chara.FireTrigger(8);
   }
+}
 
-  // ---- crushed ----
-  if ((chara.m_bTouchLeft && chara.m_bTouchRight) || (chara.m_bTouchTop && chara.m_bTouchBottom) ||
-      Crushed(ks, chara, P))
-    return 2;
+bool cBlockCharaContact::Crushed() const {
+  // The contact flags also count walls and screen edges met earlier in the
+  // step.
+  const cChara& chara = m_Chara;
+  return (chara.m_bTouchLeft && chara.m_bTouchRight) || (chara.m_bTouchTop && chara.m_bTouchBottom) ||
+         ::Crushed(m_Ks, chara, P);
+}
 
-  // ---- out of map blocks ----
+void cBlockCharaContact::LeaveMapBlocks() {
+  cChara& chara = m_Chara;
   auto nudge = [&](int side) {
     for (int i = 0; i < 15 && chara.IsInBlock(); ++i) {
       switch (side) {
@@ -483,29 +538,46 @@ int cPlayScene::InteractHero(cChara& chara) {
     for (int side = 0; side < 4; ++side)
       if (found[side]) nudge(side);
   }
+}
 
-  // ---- riding ----
-  if (chara.m_bRiding && !landed) {
-    // An upward impact lifts it off.
-    if (chara.m_dImpactY < 0) {
-      chara.LeaveBlockChara(1);
-    } else {
-      cStageChara* k = nullptr;
-      if (StillOnRidden(ks, chara)) {
-        for (cStageChara& c : g_lstStageChara)
-          if (c.m_nObjectNo == chara.m_nRideCharaNo) k = &c;
-      } else {
-        k = FirstBelow(ks, chara);
-      }
-      if (!k) {
-        chara.LeaveBlockChara(1);
-      } else {
-        chara.m_nAirSteps = 0;
-        chara.m_bJumping = 0;
-        chara.m_nRideCharaNo = k->m_nObjectNo;
-        chara.m_rcRideChara = k->m_rcHit;
-      }
-    }
+void cBlockCharaContact::KeepRiding() {
+  cChara& chara = m_Chara;
+  if (!chara.m_bRiding || m_bLanded) return;
+  // An upward impact lifts it off.
+  if (chara.m_dImpactY < 0) {
+    chara.LeaveBlockChara(1);
+    return;
   }
+  cStageChara* k = nullptr;
+  if (StillOnRidden(m_Ks, chara)) {
+    for (cStageChara& c : g_lstStageChara)
+      if (c.m_nObjectNo == chara.m_nRideCharaNo) k = &c;
+  } else {
+    k = FirstBelow(m_Ks, chara);
+  }
+  if (!k) {
+    chara.LeaveBlockChara(1);
+  } else {
+    chara.m_nAirSteps = 0;
+    chara.m_bJumping = 0;
+    chara.m_nRideCharaNo = k->m_nObjectNo;
+    chara.m_rcRideChara = k->m_rcHit;
+  }
+}
+
+}  // namespace
+
+int cPlayScene::InteractHero(cChara& chara) {
+  if (PassesBlockCharas(chara)) return 0;
+  BlockCharas& ks = m_vecContactBlockCharas;
+  GatherBlockCharas(chara, ks);
+  cBlockCharaContact contact(*this, chara, ks);
+  if (chara.m_bFlying) return contact.Flying();
+  contact.GatherContacts();
+  contact.Resolve();
+  contact.FireTriggers();
+  if (contact.Crushed()) return 2;
+  contact.LeaveMapBlocks();
+  contact.KeepRiding();
   return 0;
 }

@@ -223,15 +223,30 @@ int cPlayScene::CollideGroups() {
           const bool tookA = !immuneA && attacks(*b);
           const bool tookB = !immuneB && attacks(*a);
           int deadA = 0, deadB = 0;
-          if (tookA) {
-            int damage = 0, impact = 0;
-            deadA = a->ReceiveBodyAttack(*b, &damage, &impact);
-            a->FireBodyHitTriggers(*b, damage, impact);
-          }
-          if (tookB) {
-            int damage = 0, impact = 0;
-            deadB = b->ReceiveBodyAttack(*a, &damage, &impact);
-            b->FireBodyHitTriggers(*a, damage, impact);
+          if (g_System.m_bCompat759Trigger) {
+            // The older order: each attack with its triggers at once.
+            if (tookA) {
+              int damage = 0, impact = 0;
+              deadA = a->ReceiveBodyAttack(*b, &damage, &impact);
+              a->FireBodyHitTriggers(*b, damage, impact);
+            }
+            if (tookB) {
+              int damage = 0, impact = 0;
+              deadB = b->ReceiveBodyAttack(*a, &damage, &impact);
+              b->FireBodyHitTriggers(*a, damage, impact);
+            }
+          } else {
+            // Both damages, then their triggers; then both impacts, then
+            // theirs: neither side's trigger sees the other still unhurt.
+            int damageA = 0, damageB = 0, impactA = 0, impactB = 0;
+            if (tookA) deadA = a->TakeBodyDamage(*b, &damageA);
+            if (tookB) deadB = b->TakeBodyDamage(*a, &damageB);
+            if (tookA) a->FireBodyDamageTriggers(*b, damageA);
+            if (tookB) b->FireBodyDamageTriggers(*a, damageB);
+            if (tookA) a->TakeBodyImpact(*b, &impactA);
+            if (tookB) b->TakeBodyImpact(*a, &impactB);
+            if (tookA) a->FireBodyImpactTriggers(*b, impactA);
+            if (tookB) b->FireBodyImpactTriggers(*a, impactB);
           }
           if (!tookA && !tookB) continue;
           PlaySystemSound(7);

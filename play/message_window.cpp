@@ -173,10 +173,10 @@ void ExpandMessageCodes(std::string& text, int varCodes, int choiceCodes, cVecto
   text.swap(out);
 }
 
-void GetTextBoxSize(int* width, int* height, const char* text) {
+void GetTextBoxSize(int* width, int* height, const char* text, Font* font) {
   *width = 2;
   *height = 2;
-  Font* font = g_lpPlayScene ? g_lpPlayScene->m_lpFont : nullptr;
+  if (!font) font = g_lpPlayScene ? g_lpPlayScene->m_lpFont : nullptr;
   if (!font || !text) return;
   const SIZE size = font->MeasureCachedText(text);
   *width = static_cast<int>(size.cx) + 2;

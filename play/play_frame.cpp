@@ -79,7 +79,7 @@ void cPlayScene::Enter() {
   m_vecRankPlace2.resize(5, 0);
   PrepareBackgrounds(g_Stage.m_vBack);
   const bool again = m_bEnteredBefore != 0;
-  if (g_PlayEnv.m_pfLoadSurfaces && !g_PlayEnv.m_pfLoadSurfaces(again ? 1 : 0)) {
+  if (!PlayShell().LoadSurfaces(again ? 1 : 0)) {
     QuitPlay(nullptr);
     return;
   }
@@ -104,7 +104,7 @@ bool FadeStep(bool in) {
 // Player 0's menu input of this frame.
 void MenuInput(WORD& dirs, WORD& buttons) {
   dirs = buttons = 0;
-  if (g_PlayEnv.m_pfMenuInput) g_PlayEnv.m_pfMenuInput(&dirs, &buttons);
+  PlayShell().MenuInput(&dirs, &buttons);
 }
 }  // namespace
 
@@ -199,7 +199,7 @@ int cPlayScene::Pause() {
 }
 
 void cPlayScene::RestoreStageStart(int all) {
-  if (g_PlayEnv.m_pfRestoreStageStart) g_nWorldScore = g_PlayEnv.m_pfRestoreStageStart(all);
+  PlayShell().RestoreStageStart(all, g_nWorldScore);
 }
 
 void cPlayScene::LeaveTo(int scene) {
@@ -240,7 +240,7 @@ int cPlayScene::ChoosePauseEntry(int row) {
       m_bSwallowButtons = 1;
       AutoSaveReplay();
       RestoreStageStart(0);
-      if (g_PlayEnv.m_pfLeavePlay) g_PlayEnv.m_pfLeavePlay(1);
+      PlayShell().LeavePlay(1);
       LeaveTo(1);
       break;
     case 4:  // "次のリプレイへ"
@@ -312,8 +312,8 @@ int cPlayScene::Result() {
   } else {
     m_nStateCount = 200;
   }
-  if (m_nStateCount >= 200 && g_PlayEnv.m_bRankingOn && !automatic && g_PlayEnv.m_pfDrawRankingSummary)
-    g_PlayEnv.m_pfDrawRankingSummary(336, 224, m_vecRankPlace.data());
+  if (m_nStateCount >= 200 && g_PlayEnv.m_bRankingOn && !automatic)
+    PlayShell().DrawRankingSummary(336, 224, m_vecRankPlace.data());
   return 0;
 }
 
@@ -336,7 +336,7 @@ int cPlayScene::Continue() {
       m_nSubState = 0;
       m_nState = 1;
     } else {
-      if (g_PlayEnv.m_pfLeavePlay) g_PlayEnv.m_pfLeavePlay(1);
+      PlayShell().LeavePlay(1);
       LeaveTo(1);
     }
     return 0;
@@ -375,15 +375,15 @@ int cPlayScene::Leave() {
   if (g_PlayEnv.m_bStartStageReturn) m_nNextScene = 0;
   if ((g_PlayEnv.m_nPlayMode == 3 && !g_PlayEnv.m_bNumberedStage) || g_PlayEnv.m_bDirectStage) {
     // Free play and a direct start play the same stage again.
-    if (g_PlayEnv.m_pfReloadStage && !g_PlayEnv.m_pfReloadStage()) {
+    if (!PlayShell().ReloadStage()) {
       QuitPlay(nullptr);
       return 0;
     }
-  } else if ((g_PlayEnv.m_nPlayMode == 0 || g_PlayEnv.m_nPlayMode == 1) && g_PlayEnv.m_pfLeavePlay) {
-    g_PlayEnv.m_pfLeavePlay(0);
+  } else if (g_PlayEnv.m_nPlayMode == 0 || g_PlayEnv.m_nPlayMode == 1) {
+    PlayShell().LeavePlay(0);
   }
   g_nFrameRate = 60;
-  if (g_PlayEnv.m_pfNextScene) g_PlayEnv.m_pfNextScene(m_nNextScene);
+  PlayShell().NextScene(m_nNextScene);
   m_nState = -1;
   return 0;
 }
@@ -539,7 +539,7 @@ void cPlayScene::HandleMiss() {
     m_nState = 6;
     return;
   }
-  if (g_Stage.m_bStockLoad && g_PlayEnv.m_pfResetStockAfterDeath) g_PlayEnv.m_pfResetStockAfterDeath();
+  if (g_Stage.m_bStockLoad) PlayShell().ResetStockAfterDeath();
   RestoreStageStart(0);
   if (g_PlayEnv.m_nGameMode == 0 && g_System.m_bDeathToMap) {
     m_nSubState = 0;

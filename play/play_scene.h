@@ -1,11 +1,9 @@
-// The play scene: the scene in which a stage is played, and the global
-// containers of the running stage's objects.  One instance during play,
-// reached through g_lpPlayScene.
-//
-// Object storage: heroes, stage characters, items and shots live in
-// containers whose elements never move (a deque that only grows at its end
-// and lists), so the links between objects always point at live elements;
-// removing an object destroys it, and its destructor unlinks it.
+// The play scene: the scene in which a stage is played.  One instance during
+// play, reached through g_lpPlayScene.  It is the running stage's state
+// (runtime/stage_state.h: the objects, groups, ids, camera axes and the flow
+// being executed, which the runtime reads and writes) with the drawing, the
+// visuals and the states of the screen added; what it needs of the game's
+// shell it asks through the play shell (play/play_shell.h).
 //
 // The scene runs as scene 6 of the scene manager: Enter loads and sets up a
 // stage, the state functions run the fade-in, the captions, the play frames
@@ -25,20 +23,11 @@
 #include "media/surface.h"
 #include "media/animator.h"
 #include "media/font.h"
+#include "play/play_shell.h"
 #include "play/scene.h"
-#include "play/scroll_axis.h"
 #include "play/visuals.h"
-#include "runtime/block_cell.h"
-#include "runtime/flow.h"
-#include "runtime/hero.h"
-#include "runtime/item.h"
-#include "runtime/shot.h"
-#include "runtime/stage_chara.h"
+#include "runtime/stage_state.h"
 
-constexpr int kFactionCount = 8;
-constexpr int kStageVarCount = 1000;
-constexpr int kCommonVarCount = 1001;
-constexpr int kStepFlagCount = 60;
 constexpr int kPlayStateCount = 8;
 
 // The pause-wait block filled by the commands that hold the game.
@@ -52,7 +41,7 @@ struct cPauseWait {
   std::int32_t m_bActive = 0;
 };
 
-class cPlayScene : public cScene {
+class cPlayScene : public cScene, public cStageState {
  public:
   cPlayScene();
   ~cPlayScene() override;
@@ -83,18 +72,26 @@ class cPlayScene : public cScene {
   // block map and creates the objects of the placements.  0 when the block
   // map could not be built (the program is closing).
   int SetupStage(bool bRestore, bool bKeepSameMusic);
+  // The steps of SetupStage, in its order: the last play's objects go; the
+  // stage's own data comes back (false: the replay could not be read again);
+  // the camera axes and the block map (false: no memory); the hero
+  // (returns its placement, -1 none) with the camera on it; the stage
+  // characters and items; the group lists and removal flags; the per-play
+  // state and counters; links and the before-stage-start trigger.
+  void EmptyLastPlay();
+  bool RestoreStageData(bool playback);
+  void ConfigureAxes(int width, int height);
+  bool BuildBlockMap(int width, int height);
+  int PlaceHero();
+  void PlaceCharasAndItems(int heroIndex);
+  void FillGroups();
+  void ResetPlayCounters(bool playback);
+  void StartStage();
   // Clone count + 1 stage characters of a placement; copies outside the map
   // are dropped without taking an id.
   void CreateStageChara(std::list<cStageChara>& list, int column, int row, std::int32_t& idCounter,
                         const cEdChara& placement, const cItem* dropItem);
   void CreateItem(std::list<cItem>& list, int column, int row, std::int32_t& idCounter, const cEdItem& placement);
-  // A block summon at pixel (x, y) of the padded map: mode 0 places the
-  // block, 1 erases the cell, 2 toggles a cell once per play.  A cell outside
-  // the block map is left alone.
-  void SummonBlock(double x, double y, int mode, int failIfHero, int failIfEnemy, const cEdBlock& block);
-  // Gives every character the block of `index` would meet a crush grace; 1
-  // when a summon option asks the summon to fail on such a character.
-  bool MarkCharasUnderBlock(int index, int column, int row, int failIfHero, int failIfEnemy);
   // The steps of a frame in which shots are tested against characters.
   static void BuildCheckSteps(cVector<std::int32_t>& steps, int stepsPerFrame, int checkCount);
   void Reset();
@@ -173,24 +170,13 @@ class cPlayScene : public cScene {
   // The taking of one item: its sound and its commands run on the hero.
   int ApplyItem(cItem& item, cHero& hero);
 
-  // ---- map collision ----
-  int HitKindAt(const cChara& obj, int x, int y) const;
-  int ProbeEdge(const cChara& obj, int x1, int y1, int x2, int y2) const;
-  int ProbeLandingCell(const cChara& obj) const;
-  int StrongestCornerCell(int c1, int r1, int c2, int r2, int faction) const;
-  int CollideBlocksX(cChara& obj);
-  int RecheckBlocksX(cChara& obj);
-  int CollideBlocksY(cChara& obj);
-  int RecheckBlocksY(cChara& obj);
-  int HitBlockLeft(cChara& obj);
-  int HitBlockRight(cChara& obj);
-  int HitBlockTop(cChara& obj);
-  int HitBlockBottom(cChara& obj);
-  void KeepInScreenX(cChara& obj);
-  int KeepInScreenY(cChara& obj);
-  void SnapToGround(cChara& obj);
-  int IsPlaceBlocked(const cChara& obj) const;
-  int OverlapsBlockChara(const cChara& obj, const std::list<cStageChara>& list) const;
+  // ---- what the scene shows or does for the runtime ----
+  void AddHitEffect(int effect, const cHitRect& a, const cHitRect& b, int giant) override;
+  void AddEffect(const cEffectRequest& request) override;
+  void ClearEffects() override;
+  void RefreshSight() override;
+  void SystemSound(int n) override;
+  int GiveItem(cEdItem* item, cHero* hero) override;
 
   // ---- drawing ----
   void DrawFrame(bool bNoPauseHide, bool bStill, bool bTimeWarning, bool bHint);
@@ -278,14 +264,8 @@ class cPlayScene : public cScene {
   std::int32_t m_nSubState = 0;
 
   // ---- members, in declaration order ----
+  // (The running stage's members are those of cStageState.)
   std::int32_t m_nSavedState = 0, m_nSavedSubState = 0;
-  // 0 none, 1 the stage ends (result screen), 2 the hero is defeated.
-  std::int32_t m_nStageEndRequest = 0;
-  cScrollAxis m_AxisX, m_AxisY;
-  std::list<cShot> m_lstShot;
-  // Characters and shots by faction (0-7); not owning.
-  cVector<std::list<cChara*>> m_vecGroupChara;
-  cVector<std::list<cShot*>> m_vecGroupShot;
   std::list<cMessageWindow> m_lstMessage;
   std::list<cEffect> m_lstEffect;
   std::list<cPicture> m_lstPicture;
@@ -294,17 +274,8 @@ class cPlayScene : public cScene {
   cPauseWait m_Wait;
   // The choices of the message that holds the game (the wait's choice list).
   cVector<cMessageChoice> m_vecChoice;
-  std::int32_t m_bCloseRequested = 0;
-  // The character, flow, flow variables and command being executed.
-  cChara* m_lpCurChara = nullptr;
-  cFlow* m_lpCurFlow = nullptr;
-  cFlowVars* m_lpCurFlowVars = nullptr;
-  cFlowCmd* m_lpCurCmd = nullptr;
-  std::int32_t m_nStep = 1;  // object step within the frame, 1-based
   std::int32_t m_nStepCount = 0;
   cVector<std::int32_t> m_vecCheckStep;
-  std::int32_t m_nTime = 999;
-  std::int32_t m_bNoTimeLimit = 1;
   std::int32_t m_bTimeStopped = 0;
   std::int32_t m_nPlayFrames = 0;
   std::int32_t m_nPlayTime = 0;  // hundredths of a second, at most 599999
@@ -312,22 +283,16 @@ class cPlayScene : public cScene {
   std::int32_t m_nStateCount2 = 0;
   std::int32_t m_nSeed = 0;
   std::int32_t m_bSwallowButtons = 0;
-  cVector<std::int32_t> m_vecStageVar;
-  std::int32_t m_bCheckDefeat = 0;
   std::int32_t m_bDeathByCommand = 0;
   cVector<std::uint8_t> m_vecFlag;
-  std::int32_t m_nNextCharaId = 0, m_nNextItemId = 0, m_nNextShotId = 0;
   // Removal by area of stage characters, block characters and items.
   std::int32_t m_bRemoveChara = 0, m_bRemoveBlockChara = 0, m_bRemoveItem = 0;
-  cVector<std::int32_t> m_vToggledCells;  // cells changed by block summons of mode 2
   std::int32_t m_nFrames = 0;
-  std::int32_t m_bAutoSaveRequest = 0;
   std::int32_t m_bRankingPending = 0;
   cVector<std::int32_t> m_vecRankPlace, m_vecRankPlace2;
   cString m_strRankingName;
   std::int32_t m_bRankingDone = 0;
   std::int32_t m_bStatusBar = 0;
-  std::int32_t m_bInCollision = 0;
   cVector<cCmd> m_vecPauseMenu;
   // Stage characters removed during a walk, destroyed after the step.
   std::vector<cStageChara*> m_vecRemoveLater;
@@ -366,8 +331,6 @@ class cPlayScene : public cScene {
   std::int32_t m_bEnteredBefore = 0;
   std::int32_t m_nPauseCursor = 0;  // row of the pause menu's cursor
   cMenuCursor m_MenuCursor;
-  // The stage's target choice: on, FindNearest takes on-screen characters only.
-  std::int32_t m_bTargetOnScreenOnly = 0;
   // The time the stock gave the stage (-1: the stage's own), for one set-up.
   std::int32_t m_nStockTime = -1;
   // The scene the fade-out of state 7 leads to.
@@ -378,183 +341,6 @@ extern cPlayScene* g_lpPlayScene;
 DWORD PauseThreadProc(cPlayScene* scene);
 DWORD RankingThreadProc(cPlayScene* scene);
 
-// ---- the running stage's objects and play state ----
-extern cVector<cBlockCell> g_vecBlockMap;
-extern std::deque<cHero> g_vecHero;  // element 0 is the first hero
-extern std::list<cStageChara> g_lstStageChara;
-extern std::list<cItem> g_lstItem;
-extern std::int32_t g_nScore;  // 0..999999
-extern std::int32_t g_nWorldScore;  // the total of earlier stages
-extern std::int32_t g_nLife;   // 999999 unlimited
-extern std::int32_t g_nScrollSpeedX, g_nScrollSpeedY;
-extern std::int32_t g_bAutoScrollX, g_bAutoScrollY;
-extern std::int32_t g_nFrameRate;
-
-// The common variables, numbers 0-1000.  They live in the running save
-// data's variables once the game binds them there (BindCommonVars); until
-// then, and in tests, in a vector of their own.
-class cCommonVars {
- public:
-  cVector<std::int32_t>& Store() { return m_lpStore ? *m_lpStore : m_Own; }
-  void Bind(cVector<std::int32_t>* store) { m_lpStore = store; }
-  std::int32_t& operator[](size_t i) { return Store()[i]; }
-  std::int32_t& At(int i) { return Store().At(i); }
-  int GetSize() { return Store().GetSize(); }
-  void assign(size_t n, std::int32_t v) { Store().assign(n, v); }
-
- private:
-  cVector<std::int32_t>* m_lpStore = nullptr;
-  cVector<std::int32_t> m_Own = cVector<std::int32_t>(kCommonVarCount, 0);
-};
-extern cCommonVars g_vecCommonVar;
-// The game binds the common variables to its save data's variables.
-inline void BindCommonVars(cVector<std::int32_t>* store) { g_vecCommonVar.Bind(store); }
-
-// What the front end hands to a play: its modes and start flags, and the
-// records it keeps (the stage's own data kept at load, the hero's placement,
-// the path of the stage played).  The game's shell copies its state here
-// before the play scene runs; the defaults are a free play of one stage.
-struct cPlayEnv {
-  std::int32_t m_nPlayMode = 3;  // 0 new story, 1 continue, 2 challenge, 3 free or test, 4 replay
-  std::int32_t m_nGameMode = 2;  // 0 story, 1 challenge, 2 free, 3 replay
-  std::int32_t m_bDirectStage = 0;
-  std::int32_t m_bStartStageReturn = 0;
-  std::int32_t m_nFadeStep = 10;
-  std::int32_t m_nStartLife = 3;  // lives a play starts with (999999 unlimited)
-  std::int32_t m_nStageNo = 1;       // the stage number shown by the caption
-  std::int32_t m_bStagePending = 0;  // a story stage waits to be loaded by Enter
-  cString m_strPendingStage;         // its path
-  int (*m_pfNextScene)(int scene) = nullptr;  // hands the next scene to the scene manager
-  // Player 0's menu input of this frame: the direction bits after key repeat
-  // (kInput*) and the buttons reported once per press (bit 0 button 1).
-  // Without it the menus see no input.
-  void (*m_pfMenuInput)(WORD* directions, WORD* buttons) = nullptr;
-
-  // ---- player 0's play input ----
-  // The direction and button words polled for this frame.  Without it the
-  // play sees no keys.
-  void (*m_pfPlayInput)(WORD* directions, WORD* buttons) = nullptr;
-  // Hands the words the play settled on (locks, swallowed buttons, the
-  // replayed frame) back to player 0, recomputes its direction digit and
-  // updates its key histories.
-  void (*m_pfSetPlayInput)(WORD directions, WORD buttons) = nullptr;
-
-  // ---- replays (the shell's replay record and files) ----
-  // At every stage set-up: prepares the recording (or rewinds the replay
-  // played back) and returns the play's seed.  Without it the seed is the
-  // clock's and nothing is recorded.
-  std::uint32_t (*m_pfReplaySetup)() = nullptr;
-  // In playback, at a set-up that starts the stage again: reads the replay
-  // file again (or the next one of the playback order) into the replay, the
-  // stage, the stage's own data and the save data.  False when it cannot be
-  // read.
-  bool (*m_pfReplayReload)() = nullptr;
-  // The F1/F2 save keys: true when a save was carried out this frame.
-  bool (*m_pfReplaySaveKeys)() = nullptr;
-  // Records this frame's words, or in playback replaces them by the recorded
-  // ones; true when the replay has run out.
-  bool (*m_pfReplayInput)(WORD& directions, WORD& buttons) = nullptr;
-  // A choice menu closed on `index` (recorded outside playback); the row a
-  // choice menu starts on (the recorded answer in playback).
-  void (*m_pfReplayChoiceMade)(int index) = nullptr;
-  int (*m_pfReplayChoiceStart)(int defaultChoice) = nullptr;
-  // The automatic save of the recording at the end of a play.
-  bool (*m_pfAutoSaveReplay)() = nullptr;
-  // Chooses the replay to play next: from the pause menu (bMenu) one step in
-  // `direction`, else by the user's replay order.  The next set-up reads it.
-  void (*m_pfNextReplay)(int bMenu, int direction) = nullptr;
-  // Marks the recording of this play as a cleared play.
-  void (*m_pfReplayCleared)() = nullptr;
-
-  // ---- save data (the shell's progress record) ----
-  // At every stage set-up, after the seed: the stage-start bookkeeping (the
-  // story's stage-pending flag, the next stage forgotten, the totals cleared
-  // when `clearTotals`, the stage-start snapshot).
-  void (*m_pfSaveStageStart)(int clearTotals) = nullptr;
-  // Puts back the values saved at the stage start (`all`: also what a retry
-  // restores); returns the restored total score.
-  int (*m_pfRestoreStageStart)(int all) = nullptr;
-  // The stage's stock option: copies the stocked groups into the hero's
-  // placement, the stocked time into *time (when stocked).
-  void (*m_pfApplyStock)(cEdChara& placement, int* time) = nullptr;
-  // After a miss with the stock option on: zeroes what the system resets.
-  void (*m_pfResetStockAfterDeath)() = nullptr;
-  // The stage music: number and loop flag, kept in the save data and played
-  // by the window (synchronously).  The save data's current number, for the
-  // keep-same-music rule.
-  void (*m_pfRequestStageBgm)(int number, int loop) = nullptr;
-  int (*m_pfCurrentBgm)() = nullptr;
-  // Loads the surfaces of a play (`again`: only the eight of the stage's
-  // backgrounds) and the database's pictures; false when one fails.
-  bool (*m_pfLoadSurfaces)(int again) = nullptr;
-  // A frame that holds the game (pause and ranking threads): the frame
-  // wait, lost surfaces restored, input polled; false when the surfaces
-  // could not be restored.  Then the frame is presented.
-  bool (*m_pfHeldFrame)() = nullptr;
-  void (*m_pfPresent)() = nullptr;
-  // Keeps player 0's input state (save 1) or puts the kept one back (0),
-  // resetting it for the wait when kept.
-  void (*m_pfSaveInput)(int save) = nullptr;
-  // The play was numbered (free play of a numbered run of stages), the
-  // replay list holds files (the pause menu's replay entries).
-  std::int32_t m_bNumberedStage = 0;
-  std::int32_t m_bReplayListFilled = 0;
-
-  // ---- stage end (the shell's progress, rankings and stage files) ----
-  // The totals of a clear: adds this stage's score, remaining time (-1 when
-  // the time does not count), clear time in hundredths, the first hero's HP
-  // and SP to the game's totals and returns the extra lives the new total
-  // earned.
-  int (*m_pfAddStageTotals)(int score, int remainTime, int clearTime, int hp, int sp) = nullptr;
-  // The ranking places of a clear: fills the five places (-1 none) and the
-  // five ranked totals; false when no ranking is evaluated for this clear.
-  bool (*m_pfRankPlaces)(std::int32_t* places, std::int32_t* values) = nullptr;
-  // The F3 registration: enters the ranked totals under the player's name
-  // in the categories that reached a place and saves the ranking; false when
-  // nothing was registered.
-  bool (*m_pfRegisterRanking)(const std::int32_t* places, const std::int32_t* values) = nullptr;
-  // Draws the ranking summary of the result and the ranking table of genre
-  // `genre` with the place reached in it (the ranking thread's screen).
-  void (*m_pfDrawRankingSummary)(int x, int y, const std::int32_t* places) = nullptr;
-  void (*m_pfDrawRankingTable)(int genre, int x, int y, const std::int32_t* places) = nullptr;
-  // The ranking genres enabled for the game mode: (-1, 0) the first one,
-  // (-1, -1) how many there are, (genre, 1) the next one after `genre`.
-  int (*m_pfRankingGenres)(int genre, int step) = nullptr;
-  // Stores hero `index`'s statuses in the stock (the stage's stock-out
-  // option).
-  void (*m_pfStoreStock)(int index, const cEdChara& current, int hp, int sp, int time) = nullptr;
-  // The scene after the result (0 title, 1 world map, 3 challenge list, 6 the
-  // play scene again, with the next stage loaded).  Without it: the same
-  // stage again in free play, the title otherwise.
-  int (*m_pfChooseNextScene)() = nullptr;
-  // Leaving a play that goes on with the same stage (free play, direct
-  // start): loads the stage again; false when it cannot be loaded.
-  bool (*m_pfReloadStage)() = nullptr;
-  // The story's stage-pending flag is cleared when a play is left; the
-  // back-from-stage flag is set when the player returns to the map.
-  void (*m_pfLeavePlay)(int backToMap) = nullptr;
-  // The palettes of a screen fade in 256-colour modes (null elsewhere).
-  PALETTEENTRY* m_lpFadePalette = nullptr;
-  const PALETTEENTRY* m_lpSourcePalette = nullptr;
-  // The ranking option of the user (0-3: by hand with a typed or a fixed
-  // name, automatic with a typed or a fixed name), the ranking on, the
-  // system's continue screen, the user's message auto-advance in playback
-  // (21 off).
-  std::int32_t m_nRankingEntry = 0;
-  std::int32_t m_bRankingOn = 0;
-  std::int32_t m_nReplayMessageWait = 21;
-  // The data version of the replay file played back (play mode 4), set at
-  // every stage set-up by the shell's replay hook; 0 in every other play.
-  std::int32_t m_nReplayVersion = 0;
-  // The stage's per-world retry flag (story) or challenge retry flag.
-  std::int32_t m_bRetryAllowed = 1;
-};
-extern cPlayEnv g_PlayEnv;
-// True while a replay recorded by data version `version` or older is played
-// back: such replays keep the rules of the version that recorded them.
-inline bool PlayingReplayUpTo(int version) {
-  return g_PlayEnv.m_nPlayMode == 4 && g_PlayEnv.m_nReplayVersion > 0 && g_PlayEnv.m_nReplayVersion <= version;
-}
 // The stage's own data kept at load (placements and palettes empty), the
 // hero's placement kept at load, and the path of the stage played.
 extern cEdStage g_PlayStageCopy;
@@ -563,13 +349,8 @@ extern cString g_PlayStagePath;
 // Shows `message` (when given) in an error box, sets the quit flag and asks
 // the program to close.
 void QuitPlay(const char* message);
-// The system sounds the scene requested, in order (the shell plays them).
+// A system sound of the play (the shell plays it).
 void PlaySystemSound(int n);
-extern void (*g_pfPlaySystemSound)(int n);
-// The play's random numbers: the program's one linear congruential
-// generator (0..32767 a draw), so that a replay seeded alike draws alike.
-void SeedPlayRandom(std::uint32_t seed);
-std::uint32_t PlayRandom();
 
 // ---- layers and head-up display ----
 // The source position of a background layer's first tile: the camera scaled
@@ -597,25 +378,10 @@ int CenterCmdMenuX(int x, const cVector<cCmd>& list);
 // The widest enabled entry's character count.
 int CmdMenuCells(const cVector<cCmd>& list);
 
-// The first hero, or null when the stage has none.
-cHero* FirstHero();
 // The sight radius in pixels, capped so that the sight mask stays within
 // the size of the work surfaces.
 constexpr int kMaxSightRadius = 640;
 int SightRadius(const cChara& hero);
-
-// ---- condition checks ----
-// A block cell's appearance conditions (latched once held when its "once"
-// flag is set), evaluated with the first hero.
-int CheckBlockConditions(cPlayScene& scene, cBlockCell& cell);
-// A condition list in mode 0 (all) or 1 (any); other modes never hold.
-int CheckCondList(cPlayScene& scene, const cVector<cCond>& list, int mode, cChara* actor, cFlowVars* vars);
-int CheckCond(cPlayScene& scene, const cCond& cond, cChara* actor, cFlowVars* vars);
-int CheckOwnerConditions(cPlayScene& scene, const cPaletteEntry& def, std::uint8_t& latch, cChara* actor);
-
-// 1 when the status item's threshold says the gauge is low (item kind 2 HP,
-// 3 SP).
-int IsGaugeLow(int itemKind, int current, int maximum);
 
 // Hands an item to the hero: its get effect, sound and commands.  1 when that
 // ended the stage.

@@ -297,7 +297,6 @@ int cPlayScene::StepObjects() {
     hero->StepImmunity();
     hero->ClearContacts();
     hero->SavePosition();
-    if (hero->m_nCrushGrace > 0) --hero->m_nCrushGrace;
   }
   m_AxisX.Advance();
   m_AxisY.Advance();
@@ -328,22 +327,25 @@ int cPlayScene::StepObjects() {
     if (KeepInScreenY(*hero) == 2) return kHeroDefeat;
     if (CollideBlocksY(*hero) == 2) return kHeroDefeat;
     if (KeepInScreenY(*hero) == 2) return kHeroDefeat;
-    const bool escapes = hero->m_nCrushGrace > 0;
-    if (((hero->m_bTouchLeft && hero->m_bTouchRight) || (hero->m_bTouchTop && hero->m_bTouchBottom)) && !escapes) {
+    // The escape test: while the countdown of a flying change (or of a block
+    // summoned onto the hero) runs, a squeezed hero is spared, and put back
+    // where the change saved its position.
+    auto escapes = [&] { return hero->RestoreAfterFlyingChange() != 0; };
+    if (((hero->m_bTouchLeft && hero->m_bTouchRight) || (hero->m_bTouchTop && hero->m_bTouchBottom)) && !escapes()) {
       hero->RestorePosition();
       return kHeroDefeat;
     }
-    if (InteractHero(*hero) == 2 && !hero->m_bDead && !escapes) return kHeroDefeat;
+    if (InteractHero(*hero) == 2 && !hero->m_bDead && !escapes()) return kHeroDefeat;
     if (hero->m_bTouchLeft || hero->m_bTouchRight) {
-      if (RecheckBlocksX(*hero) == 2) return escapes ? kFrameEnds : kHeroDefeat;
+      if (RecheckBlocksX(*hero) == 2) return escapes() ? kFrameEnds : kHeroDefeat;
     }
     if (hero->m_bTouchTop || hero->m_bTouchBottom) {
-      if (RecheckBlocksY(*hero) == 2 && !escapes) return kHeroDefeat;
+      if (RecheckBlocksY(*hero) == 2 && !escapes()) return kHeroDefeat;
     }
     const bool squeezed = g_System.m_bCompat911
                               ? ((hero->m_bTouchLeft && hero->m_bTouchRight) || (hero->m_bTouchTop && hero->m_bTouchBottom))
                               : (hero->IsSqueezedX() || hero->IsSqueezedY());
-    if (squeezed && !escapes) {
+    if (squeezed && !escapes()) {
       hero->RestorePosition();
       return kHeroDefeat;
     }
@@ -386,26 +388,22 @@ int cPlayScene::StepObjects() {
   return kGoOn;
 }
 
-bool cPlayScene::CheckReplaySaveKeys() {
-  return g_PlayEnv.m_pfReplaySaveKeys && g_PlayEnv.m_pfReplaySaveKeys();
-}
+bool cPlayScene::CheckReplaySaveKeys() { return PlayShell().ReplaySaveKeys(); }
 
-void cPlayScene::AutoSaveReplay() {
-  if (g_PlayEnv.m_pfAutoSaveReplay) g_PlayEnv.m_pfAutoSaveReplay();
-}
+void cPlayScene::AutoSaveReplay() { PlayShell().AutoSaveReplay(); }
 
-void cPlayScene::NextReplay(int bMenu, int direction) {
-  if (g_PlayEnv.m_pfNextReplay) g_PlayEnv.m_pfNextReplay(bMenu, direction);
-}
+void cPlayScene::NextReplay(int bMenu, int direction) { PlayShell().NextReplay(bMenu, direction); }
 
 bool cPlayScene::TakeFrameInput() {
-  WORD dirs = 0, buttons = 0;
-  if (g_PlayEnv.m_pfPlayInput) g_PlayEnv.m_pfPlayInput(&dirs, &buttons);
+  // Player 0's record holds the bits the shell polled for this frame.
+  cFrameInput* input = PlayerFrameInput(0);
+  WORD dirs = input ? input->m_wDirection : 0, buttons = input ? input->m_wButton : 0;
+  cPlayShell& shell = PlayShell();
   if (g_PlayEnv.m_nPlayMode == 4) {
     // Playback: the recorded words replace the keys; the hero's input locks
     // do not apply to them.  A replay that has run out starts the next one.
     dirs = buttons = 0;
-    if (!g_PlayEnv.m_pfReplayInput || g_PlayEnv.m_pfReplayInput(dirs, buttons)) {
+    if (shell.ReplayFrame(dirs, buttons)) {
       NextReplay(0, 0);
       SetupStage(true, true);
       m_nSubState = 0;
@@ -415,9 +413,11 @@ bool cPlayScene::TakeFrameInput() {
   } else {
     if (buttons == 0) m_bSwallowButtons = 0;
     else if (m_bSwallowButtons) buttons = 0;
-    if (g_PlayEnv.m_pfReplayInput) g_PlayEnv.m_pfReplayInput(dirs, buttons);
+    shell.ReplayFrame(dirs, buttons);
   }
-  if (g_PlayEnv.m_pfSetPlayInput) g_PlayEnv.m_pfSetPlayInput(dirs, buttons);
+  // The settled bits become player 0's for this frame; the key conditions
+  // read them from its record.
+  if (input) input->Settle(dirs, buttons);
   return false;
 }
 

@@ -26,14 +26,6 @@ int BitCount(unsigned v) {
   return n;
 }
 
-// The empty cell: no picture, met by nothing.
-cEdBlock EmptyBlock() {
-  cEdBlock b;
-  b.m_nGraphicNo = 0;
-  b.m_nHitType = 0;
-  return b;
-}
-
 }  // namespace
 
 void cPlayScene::BuildCheckSteps(cVector<std::int32_t>& steps, int n, int c) {
@@ -73,17 +65,44 @@ void cPlayScene::Reset() {
 }
 
 void cPlayScene::RequestStageMusic(bool bKeepSameMusic) {
-  if (!g_PlayEnv.m_pfRequestStageBgm) return;
+  cPlayShell& shell = PlayShell();
   const int number = g_Stage.m_nBgm;
-  const int current = g_PlayEnv.m_pfCurrentBgm ? g_PlayEnv.m_pfCurrentBgm() : -1;
+  const int current = shell.CurrentBgm();
   bool request;
   if (g_PlayEnv.m_nPlayMode == 4) request = true;
   else if (bKeepSameMusic) request = !g_Stage.m_bBgmKeep || current != number || number == 0;
   else request = current != number;
-  if (request) g_PlayEnv.m_pfRequestStageBgm(number, g_Stage.m_bBgmLoop);
+  if (request) shell.RequestStageBgm(number, g_Stage.m_bBgmLoop);
 }
 
 int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
+  EmptyLastPlay();
+  const bool playback = g_PlayEnv.m_nPlayMode == 4;
+  if (bRestore && !RestoreStageData(playback)) return 0;
+
+  // The seed: the replay's own in playback, else the clock's; the shell's
+  // replay service also starts the recording of this play.
+  const std::uint32_t seed = PlayShell().ReplaySetup();
+  m_nSeed = static_cast<std::int32_t>(seed);
+  SeedPlayRandom(seed);
+  RequestStageMusic(bKeepSameMusic);
+
+  m_nNextCharaId = m_nNextItemId = m_nNextShotId = 0;
+  g_Stage.SetHitLevel(g_Stage.m_nHitLevel);
+  const int width = std::clamp(g_Stage.m_nWidth, 1, kMaxStageSize);
+  const int height = std::clamp(g_Stage.m_nHeight, 1, kMaxStageSize);
+  ConfigureAxes(width, height);
+  if (!BuildBlockMap(width, height)) return 0;
+  const int heroIndex = PlaceHero();
+  m_vecStageVar.assign(kStageVarCount, 0);
+  PlaceCharasAndItems(heroIndex);
+  FillGroups();
+  ResetPlayCounters(playback);
+  StartStage();
+  return 1;
+}
+
+void cPlayScene::EmptyLastPlay() {
   m_nFrames = 0;
   m_bAutoSaveRequest = 0;
   m_vecGroupShot.assign(kFactionCount, {});
@@ -93,34 +112,22 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
   m_vecRemoveLater.clear();
   g_lstItem.clear();
   g_vecHero.clear();
+}
 
-  const bool playback = g_PlayEnv.m_nPlayMode == 4;
-  if (bRestore) {
-    // A replay starting again reads its file again: the stage, the save data
-    // of the stage start and the recording come back as they were stored.
-    if (playback && g_PlayEnv.m_pfReplayReload) {
-      if (!g_PlayEnv.m_pfReplayReload()) {
-        QuitPlay(nullptr);
-        return 0;
-      }
-      PrepareBackgrounds(g_Stage.m_vBack);
-    }
-    RestoreStageFromCopy(g_Stage, g_PlayStageCopy, &g_CharaRecord);
+bool cPlayScene::RestoreStageData(bool playback) {
+  // A replay starting again reads its file again: the stage, the save data
+  // of the stage start and the recording come back as they were stored.
+  const int reloaded = playback ? PlayShell().ReplayReload() : -1;
+  if (reloaded == 0) {
+    QuitPlay(nullptr);
+    return false;
   }
+  if (reloaded == 1) PrepareBackgrounds(g_Stage.m_vBack);
+  RestoreStageFromCopy(g_Stage, g_PlayStageCopy, &g_CharaRecord);
+  return true;
+}
 
-  // The seed: the replay's own in playback, else the clock's; the shell's
-  // replay hook also starts the recording of this play.
-  const std::uint32_t seed = g_PlayEnv.m_pfReplaySetup ? g_PlayEnv.m_pfReplaySetup() : timeGetTime();
-  m_nSeed = static_cast<std::int32_t>(seed);
-  SeedPlayRandom(seed);
-  RequestStageMusic(bKeepSameMusic);
-
-  m_nNextCharaId = m_nNextItemId = m_nNextShotId = 0;
-  g_Stage.SetHitLevel(g_Stage.m_nHitLevel);
-  const int n = g_Stage.m_nHitSteps;
-  const int width = std::clamp(g_Stage.m_nWidth, 1, kMaxStageSize);
-  const int height = std::clamp(g_Stage.m_nHeight, 1, kMaxStageSize);
-
+void cPlayScene::ConfigureAxes(int width, int height) {
   // The play map's row pitch is its own: the smallest power of two above
   // width + 19, whatever pitch the stage record keeps for its grids.
   m_AxisX.Configure(0, width, BitCount(static_cast<unsigned>(width + 19)));
@@ -131,7 +138,9 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
   m_AxisY.SetBounds(g_Stage.m_nScrollMinY, g_Stage.m_nScrollMaxY, g_Stage.m_bScrollMinYOn, g_Stage.m_bScrollMaxYOn);
   g_bAutoScrollX = m_AxisX.m_bAutoScroll;
   g_bAutoScrollY = m_AxisY.m_bAutoScroll;
+}
 
+bool cPlayScene::BuildBlockMap(int width, int height) {
   // The block map with its margin of 10 cells on every side.
   try {
     g_vecBlockMap.clear();
@@ -139,7 +148,7 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
   } catch (const std::bad_alloc&) {
     g_vecBlockMap.clear();
     QuitPlay("メモリ不足により、ステージの初期設定に失敗しました！");
-    return 0;
+    return false;
   }
   for (cBlockCell& cell : g_vecBlockMap) {
     cell.m_Block.m_nGraphicNo = 0;
@@ -152,40 +161,43 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
     g_vecBlockMap.At(index).m_Block = b;
     g_vecBlockMap.At(index).m_bLatch = 0;
   }
+  return true;
+}
 
-  // The hero.
+int cPlayScene::PlaceHero() {
   const int heroIndex = g_Stage.FindHero();
-  if (heroIndex >= 0) {
-    cEdChara& place = g_Stage.m_vCharaMap.At(heroIndex);
-    // The stage's stock option: the hero starts with the statuses it carried
-    // out of the last stage.
-    int stockTime = -1;
-    if (g_Stage.m_bStockLoad && g_PlayEnv.m_pfApplyStock) g_PlayEnv.m_pfApplyStock(place, &stockTime);
-    if (stockTime >= 0) m_nStockTime = stockTime;
-    g_vecHero.emplace_back();
-    cHero& hero = g_vecHero.front();
-    // The hero's own set-up (its block, body, shot and item ranges) at the
-    // centre of its cell.
-    const double cx = ((place.m_nPosX + kMarginCells) << 5) | 16;
-    const double cy = ((place.m_nPosY + kMarginCells) << 5) | 16;
-    hero.Init(m_nNextCharaId++, place, cx, cy, 0);
-    hero.PlaceAtCell(place.m_nPosX, place.m_nPosY, 1);
-    hero.m_rcHit.m_dLeft += CharaOffsetX(place, 0, place.m_bFaceRight);
-    hero.m_rcHit.m_dTop += CharaOffsetY(place, 0, place.m_bFaceRight);
-    hero.ClampX(2);
-    hero.ClampY(2);
-    hero.m_Animator.Play(hero.m_bFaceRight ? 0 : 2, 1);
-    // The camera on the hero, then clamped to its range.
-    m_AxisX.m_dPos = rt::TruncToInt(hero.m_rcHit.m_dLeft) + hero.m_nHitW / 2 - 320;
-    m_AxisX.Clamp();
-    m_AxisY.m_dPos = rt::TruncToInt(hero.m_rcHit.m_dTop) + hero.m_nHitH / 2 - 240;
-    m_AxisY.Clamp();
-    hero.UpdateScreenRect();
-    m_lpSightMask = nullptr;
-    if (hero.m_Def.m_nSightShape != 0 && m_lpSightWork[0]) BuildSightMask(m_lpSightWork[0], m_lpSightWork[1]);
-  }
-  m_vecStageVar.assign(kStageVarCount, 0);
+  if (heroIndex < 0) return heroIndex;
+  cEdChara& place = g_Stage.m_vCharaMap.At(heroIndex);
+  // The stage's stock option: the hero starts with the statuses it carried
+  // out of the last stage.
+  int stockTime = -1;
+  if (g_Stage.m_bStockLoad) PlayShell().ApplyStock(place, &stockTime);
+  if (stockTime >= 0) m_nStockTime = stockTime;
+  g_vecHero.emplace_back();
+  cHero& hero = g_vecHero.front();
+  // The hero's own set-up (its block, body, shot and item ranges) at the
+  // centre of its cell.
+  const double cx = ((place.m_nPosX + kMarginCells) << 5) | 16;
+  const double cy = ((place.m_nPosY + kMarginCells) << 5) | 16;
+  hero.Init(m_nNextCharaId++, place, cx, cy, 0);
+  hero.PlaceAtCell(place.m_nPosX, place.m_nPosY, 1);
+  hero.m_rcHit.m_dLeft += CharaOffsetX(place, 0, place.m_bFaceRight);
+  hero.m_rcHit.m_dTop += CharaOffsetY(place, 0, place.m_bFaceRight);
+  hero.ClampX(2);
+  hero.ClampY(2);
+  hero.m_Animator.Play(hero.m_bFaceRight ? 0 : 2, 1);
+  // The camera on the hero, then clamped to its range.
+  m_AxisX.m_dPos = rt::TruncToInt(hero.m_rcHit.m_dLeft) + hero.m_nHitW / 2 - 320;
+  m_AxisX.Clamp();
+  m_AxisY.m_dPos = rt::TruncToInt(hero.m_rcHit.m_dTop) + hero.m_nHitH / 2 - 240;
+  m_AxisY.Clamp();
+  hero.UpdateScreenRect();
+  m_lpSightMask = nullptr;
+  if (hero.m_Def.m_nSightShape != 0 && m_lpSightWork[0]) BuildSightMask(m_lpSightWork[0], m_lpSightWork[1]);
+  return heroIndex;
+}
 
+void cPlayScene::PlaceCharasAndItems(int heroIndex) {
   // Stage characters, the items they carry, then the other items.
   cVector<std::uint8_t> carried(static_cast<size_t>(g_Stage.m_vItemMap.GetSize()), 0);
   for (int i = 0; i < g_Stage.m_vCharaMap.GetSize(); ++i) {
@@ -208,7 +220,9 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
     const cEdItem& place = g_Stage.m_vItemMap[static_cast<size_t>(i)];
     CreateItem(g_lstItem, place.m_nPosX, place.m_nPosY, m_nNextItemId, place);
   }
+}
 
+void cPlayScene::FillGroups() {
   // Group lists: the hero first.
   auto groupOf = [](const cChara& c) { return std::clamp(static_cast<int>(c.m_nFaction), 0, kFactionCount - 1); };
   for (cHero& h : g_vecHero) m_vecGroupChara[static_cast<size_t>(groupOf(h))].push_back(&h);
@@ -220,7 +234,9 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
   m_bRemoveChara = anySwitch(g_Stage.m_Sub[0]);
   m_bRemoveBlockChara = anySwitch(g_Stage.m_Sub[1]);
   m_bRemoveItem = anySwitch(g_Stage.m_Sub[2]);
+}
 
+void cPlayScene::ResetPlayCounters(bool playback) {
   m_lstMessage.clear();
   m_lstEffect.clear();
   m_ScrEffect = cScrEffect();
@@ -228,7 +244,7 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
   m_Wait = cPauseWait();
   m_lstPicture.clear();
 
-  BuildCheckSteps(m_vecCheckStep, n, g_Stage.m_nShotPrecision);
+  BuildCheckSteps(m_vecCheckStep, g_Stage.m_nHitSteps, g_Stage.m_nShotPrecision);
   m_nStageEndRequest = m_nStateCount = m_nStateCount2 = 0;
   if (g_Stage.m_bTimeLimit) {
     m_nTime = std::clamp(m_nStockTime >= 0 ? m_nStockTime : g_Stage.m_nTimeLimit, 0, 999);
@@ -246,7 +262,7 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
   g_nScore = 0;
   // The save data's stage start; its totals start again in playback and in
   // a test play of one stage.
-  if (g_PlayEnv.m_pfSaveStageStart) g_PlayEnv.m_pfSaveStageStart(playback || (g_bTestPlay && g_PlayEnv.m_bDirectStage));
+  PlayShell().SaveStageStart(playback || (g_bTestPlay && g_PlayEnv.m_bDirectStage));
   m_nBlockEffect = m_nBlockEffectSteps = m_nBlockItemPause = 0;
   m_dBlockEffectAmount = 0;
   m_lpPrevLandedBlock = nullptr;
@@ -256,7 +272,9 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
   m_vecBackOffsetX.assign(static_cast<size_t>(layers), 0.0);
   m_vecBackOffsetY.assign(static_cast<size_t>(layers), 0.0);
   g_nFrameRate = g_Stage.m_nFrameRate > 0 ? g_Stage.m_nFrameRate : 60;
+}
 
+void cPlayScene::StartStage() {
   for (cHero& h : g_vecHero) h.InitLinks(nullptr);
   for (cStageChara& c : g_lstStageChara) c.InitLinks(nullptr);
 
@@ -272,7 +290,6 @@ int cPlayScene::SetupStage(bool bRestore, bool bKeepSameMusic) {
   RefreshActiveFlags();
   m_bStatusBar = g_Stage.m_bStatusWindow;
   DDSetDirectBackBuffer(0);
-  return 1;
 }
 
 void cPlayScene::CreateStageChara(std::list<cStageChara>& list, int column, int row, std::int32_t& idCounter,
@@ -326,71 +343,4 @@ void cPlayScene::CreateItem(std::list<cItem>& list, int column, int row, std::in
   item.ClampY(2);
   item.UpdateScreenRect();
   ++idCounter;
-}
-
-bool cPlayScene::MarkCharasUnderBlock(int index, int column, int row, int failIfHero, int failIfEnemy) {
-  cBlockCell& cell = g_vecBlockMap.At(index);
-  const double l = column * 32.0, t = row * 32.0, r = l + 32 - 0.1, b = t + 32 - 0.1;
-  auto meets = [&](cChara& c) {
-    if (c.m_bDead || cell.GetHitKind(c.m_nFaction) == 0) return false;
-    if (!g_System.m_bCompat836 && c.m_bFlying && c.m_nBlockHitMode == 0) return false;
-    return c.HitTest(l, t, r, b) != 0;
-  };
-  for (cHero& h : g_vecHero) {
-    if (!meets(h)) continue;
-    h.m_nCrushGrace = 2;
-    if (failIfHero) return true;
-  }
-  for (cStageChara& c : g_lstStageChara) {
-    if (!c.m_bPresent || !meets(c)) continue;
-    c.m_nCrushGrace = 2;
-    if (failIfEnemy) return true;
-  }
-  return false;
-}
-
-void cPlayScene::SummonBlock(double x, double y, int mode, int failIfHero, int failIfEnemy, const cEdBlock& block) {
-  const int column = rt::TruncToInt(x + 16.5) >> 5;
-  const int row = rt::TruncToInt(y + 16.5) >> 5;
-  // A column outside the row would wrap into the next row: such a summon
-  // lies outside the map and does nothing.
-  if (column < 0 || column >= m_AxisX.m_nPitch || row < 0 || row >= m_AxisY.m_nCells) return;
-  const int index = column + (row << m_AxisX.m_nPitchShift);
-  if (index < 0 || index >= g_vecBlockMap.GetSize()) return;
-  cBlockCell& cell = g_vecBlockMap.At(index);
-  if (cell.m_Block.m_bNoSummon) {
-    if (g_System.m_bCompat616) return;
-    if (cell.m_Block.m_nGraphicNo != 0 && CheckBlockConditions(*this, cell)) return;
-  }
-  auto place = [&]() {
-    const cBlockCell old = cell;
-    cell.m_Block = block;
-    cell.m_bLatch = 0;
-    if (failIfHero || failIfEnemy) {
-      if (MarkCharasUnderBlock(index, column, row, failIfHero, failIfEnemy)) cell = old;
-    } else {
-      MarkCharasUnderBlock(index, column, row, 0, 0);
-    }
-  };
-  switch (mode) {
-    case 0:
-      place();
-      break;
-    case 1:
-      cell.m_Block = EmptyBlock();
-      cell.m_bLatch = 0;
-      break;
-    case 2:
-      if (std::find(m_vToggledCells.begin(), m_vToggledCells.end(), index) != m_vToggledCells.end()) return;
-      if (cell.m_Block.m_nGraphicNo != 0 && CheckBlockConditions(*this, cell)) {
-        cell.m_Block = EmptyBlock();
-        cell.m_bLatch = 0;
-      } else {
-        place();
-      }
-      m_vToggledCells.push_back(index);
-      break;
-    default:
-      break;
-  }
 }

@@ -15,16 +15,15 @@
 
 void cPlayScene::BeginStageEnd() {
   PlaySystemSound(14);
-  if (g_PlayEnv.m_pfReplayCleared) g_PlayEnv.m_pfReplayCleared();
+  PlayShell().ReplayCleared();
   AddStageTotals();
   m_bRankingDone = 0;
   m_bRankingPending = 0;
   m_vecRankPlace.assign(5, -1);
   m_vecRankPlace2.resize(5, 0);
-  if (!g_PlayEnv.m_pfRankPlaces) return;
   std::int32_t places[5] = {-1, -1, -1, -1, -1};
   std::int32_t values[5] = {};
-  if (!g_PlayEnv.m_pfRankPlaces(places, values)) return;
+  if (!PlayShell().RankPlaces(places, values)) return;
   for (int i = 0; i < 5; ++i) {
     m_vecRankPlace[static_cast<size_t>(i)] = places[i];
     m_vecRankPlace2[static_cast<size_t>(i)] = values[i];
@@ -33,10 +32,9 @@ void cPlayScene::BeginStageEnd() {
 }
 
 void cPlayScene::AddStageTotals() {
-  if (!g_PlayEnv.m_pfAddStageTotals) return;
   cHero* hero = FirstHero();
-  const int lives = g_PlayEnv.m_pfAddStageTotals(g_nScore, m_bTimeStopped ? -1 : m_nTime, m_nPlayTime,
-                                                 hero ? hero->m_nHP : 0, hero ? hero->m_nSP : 0);
+  const int lives = PlayShell().AddStageTotals(g_nScore, m_bTimeStopped ? -1 : m_nTime, m_nPlayTime,
+                                               hero ? hero->m_nHP : 0, hero ? hero->m_nSP : 0);
   for (int i = 0; i < lives; ++i) {
     if (g_nLife != 999999) g_nLife = std::min(g_nLife + 1, 99);
     PlaySystemSound(15);
@@ -57,12 +55,14 @@ void cPlayScene::AddStageTotals() {
 }
 
 int cPlayScene::ChooseNextScene() {
-  if (g_Stage.m_bStockSave && g_PlayEnv.m_pfStoreStock) {
+  cPlayShell& shell = PlayShell();
+  if (g_Stage.m_bStockSave) {
     int index = 0;
     for (cHero& hero : g_vecHero)
-      g_PlayEnv.m_pfStoreStock(index++, hero.m_Def, hero.m_nHP, hero.m_nSP, m_bTimeStopped ? -1 : m_nTime);
+      shell.StoreStock(index++, hero.m_Def, hero.m_nHP, hero.m_nSP, m_bTimeStopped ? -1 : m_nTime);
   }
-  if (g_PlayEnv.m_pfChooseNextScene) return g_PlayEnv.m_pfChooseNextScene();
+  const int next = shell.ChooseNextScene();
+  if (next >= 0) return next;
   switch (g_PlayEnv.m_nPlayMode) {
     case 3:
       return 6;  // free play and test play: the same stage again
@@ -76,8 +76,7 @@ int cPlayScene::ChooseNextScene() {
 
 void cPlayScene::StartRankingEntry() {
   if (!g_PlayEnv.m_bRankingOn || !m_bRankingPending || m_bRankingDone) return;
-  if (!g_PlayEnv.m_pfRegisterRanking) return;
-  g_PlayEnv.m_pfRegisterRanking(m_vecRankPlace.data(), m_vecRankPlace2.data());
+  if (PlayShell().RegisterRanking(m_vecRankPlace.data(), m_vecRankPlace2.data()) < 0) return;
   PlaySystemSound(16);
   m_bRankingDone = 1;
   RunHeldThread(RankingThreadProc);
@@ -92,14 +91,9 @@ unsigned HeldThreadMain(void*) { return g_pfHeldProc ? g_pfHeldProc(g_lpHeldScen
 
 // One held frame: the frame wait, lost surfaces, input.  False when the
 // surfaces could not be restored (the program closes).
-bool BeginHeldFrame() {
-  if (g_PlayEnv.m_pfHeldFrame) return g_PlayEnv.m_pfHeldFrame();
-  return true;
-}
+bool BeginHeldFrame() { return PlayShell().HeldFrame(); }
 
-void PresentHeldFrame() {
-  if (g_PlayEnv.m_pfPresent) g_PlayEnv.m_pfPresent();
-}
+void PresentHeldFrame() { PlayShell().Present(); }
 }  // namespace
 
 DWORD cPlayScene::RunHeldThread(DWORD (*proc)(cPlayScene*)) {
@@ -118,11 +112,12 @@ DWORD cPlayScene::RunHeldThread(DWORD (*proc)(cPlayScene*)) {
 DWORD PauseThreadProc(cPlayScene* scene) {
   if (scene->m_bCloseRequested) return 0;
   cPauseWait& wait = scene->m_Wait;
-  if (g_PlayEnv.m_pfSaveInput) g_PlayEnv.m_pfSaveInput(1);
+  cPlayShell& shell = PlayShell();
+  shell.SaveInput(1);
   if (wait.m_nChoiceCount > 0) {
     scene->m_MenuCursor.Reset();
     int index = std::clamp(wait.m_nChosen, 0, wait.m_nChoiceCount - 1);
-    if (g_PlayEnv.m_pfReplayChoiceStart) index = g_PlayEnv.m_pfReplayChoiceStart(index);
+    index = shell.ReplayChoiceStart(index);
     index = std::clamp(index, 0, wait.m_nChoiceCount - 1);
     scene->m_MenuCursor.m_lpCurrent->nRow = index;
     wait.m_nChosen = index;
@@ -155,7 +150,7 @@ DWORD PauseThreadProc(cPlayScene* scene) {
       return 1;
     }
     WORD dirs = 0, buttons = 0;
-    if (g_PlayEnv.m_pfMenuInput) g_PlayEnv.m_pfMenuInput(&dirs, &buttons);
+    shell.MenuInput(&dirs, &buttons);
     if (wait.m_nChoiceCount > 0 && wait.m_nKeyDelay <= 0) {
       scene->m_MenuCursor.MoveGrid(dirs & (kInputUp | kInputDown), 0, 0, 16, 16, 1, wait.m_nChoiceCount);
       wait.m_nChosen = scene->m_MenuCursor.m_lpCurrent->nRow;
@@ -182,15 +177,16 @@ DWORD PauseThreadProc(cPlayScene* scene) {
   if (keyEnded) {
     PlaySystemSound(wait.m_nKind == 1 && wait.m_nChoiceCount == 0 ? 12 : 1);
     // The answer of a choice menu goes into the recording.
-    if (wait.m_nChoiceCount > 0 && g_PlayEnv.m_pfReplayChoiceMade) g_PlayEnv.m_pfReplayChoiceMade(wait.m_nChosen);
-    if (g_PlayEnv.m_pfSaveInput) g_PlayEnv.m_pfSaveInput(0);
+    if (wait.m_nChoiceCount > 0) shell.ReplayChoiceMade(wait.m_nChosen);
+    shell.SaveInput(0);
   }
   return 1;
 }
 
 DWORD RankingThreadProc(cPlayScene* scene) {
-  int genre = g_PlayEnv.m_pfRankingGenres ? g_PlayEnv.m_pfRankingGenres(-1, 0) : 0;
-  const int genres = g_PlayEnv.m_pfRankingGenres ? g_PlayEnv.m_pfRankingGenres(-1, -1) : 1;
+  cPlayShell& shell = PlayShell();
+  int genre = shell.RankingGenres(-1, 0);
+  const int genres = shell.RankingGenres(-1, -1);
   for (;;) {
     MSG msg;
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -202,14 +198,14 @@ DWORD RankingThreadProc(cPlayScene* scene) {
       return 1;
     }
     WORD dirs = 0, buttons = 0;
-    if (g_PlayEnv.m_pfMenuInput) g_PlayEnv.m_pfMenuInput(&dirs, &buttons);
+    shell.MenuInput(&dirs, &buttons);
     if (buttons & 1) break;
     if ((buttons & 8) && genres > 1) {
       PlaySystemSound(6);
-      genre = g_PlayEnv.m_pfRankingGenres(genre, 1);
+      genre = shell.RankingGenres(genre, 1);
     }
     scene->DrawFrame(false, true, false, true);
-    if (g_PlayEnv.m_pfDrawRankingTable) g_PlayEnv.m_pfDrawRankingTable(genre, 184, 64, scene->m_vecRankPlace.data());
+    shell.DrawRankingTable(genre, 184, 64, scene->m_vecRankPlace.data());
     PresentHeldFrame();
   }
   PlaySystemSound(1);

@@ -12,27 +12,6 @@
 #include "platform/thread/threads.h"
 #include "platform/win/messaging.h"
 
-namespace {
-
-struct LoadJob {
-  cString m_strPath;
-  cEdStage m_Stage;
-  int m_bOk = 0;
-};
-
-unsigned LoadJobProc(void* argument) {
-  auto* job = static_cast<LoadJob*>(argument);
-  if (job->m_Stage.Load(job->m_strPath.c_str())) job->m_bOk = 1;
-  return 0;
-}
-
-cThread& LoadThread() {
-  static cThread thread;
-  return thread;
-}
-
-}  // namespace
-
 void MakeStageCopy(cEdStage& copy, const cEdStage& stage) {
   copy = stage;
   copy.m_vBlockMap.clear();
@@ -67,45 +46,27 @@ int LoadStageForPlay(const char* path, int bFindNewest, cEdStage* copy, cEdChara
   } else {
     FormatToString(resolved, "%s", path);
   }
-  g_PlayStagePath = resolved;
-  MakeRelativePath(g_PlayStagePath);
-  if (!CheckStageFile(g_PlayStagePath.c_str())) return 0;
+  MakeRelativePath(resolved);
+  if (!CheckStageFile(resolved.c_str())) return 0;
 
-  auto job = std::make_unique<LoadJob>();
-  job->m_strPath = g_PlayStagePath;
-  cThread& thread = LoadThread();
-  if (!thread.Start(&LoadJobProc, job.get())) {
-    // No thread: read on this one.
-    LoadJobProc(job.get());
-  } else {
-    for (;;) {
-      if (!thread.m_hThread || WaitForSingleObject(thread.m_hThread, 0) != WAIT_TIMEOUT) break;
-      MSG msg{};
-      if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-          ErrorLog("msg.message == WM_QUIT");
-          thread.Exit();
-          return 0;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        continue;
-      }
-      // Nothing waiting: give the loader a moment instead of spinning.
-      WaitForSingleObject(thread.m_hThread, 1);
-    }
-    thread.Exit();
-  }
-  if (!job->m_bOk) {
-    ErrorBoxF("ステージファイル %s の読み込みに失敗しました！", g_PlayStagePath.c_str());
+  // The file is read into a record of its own, taken only when it is whole.
+  auto stage = std::make_unique<cEdStage>();
+  cStageLoadJob job;
+  job.m_lpStage = stage.get();
+  job.m_strPath = resolved;
+  if (!RunStageLoader(job, StageLoadWait::DispatchMessages)) return 0;
+  if (!job.m_bOk) {
+    ErrorBoxF("ステージファイル %s の読み込みに失敗しました！", resolved.c_str());
     return 0;
   }
-  if (job->m_Stage.FindHero() < 0) {
+  if (stage->FindHero() < 0) {
     // Reported like a file that cannot be read: the caller decides.
     ErrorBox("主人公が配置されていないのでプレイできません！");
     return 0;
   }
-  g_Stage = std::move(job->m_Stage);
+  // The file played (and the replays named after it).
+  g_PlayStagePath = resolved;
+  g_Stage = std::move(*stage);
   if (copy) MakeStageCopy(*copy, g_Stage);
   if (hero) *hero = g_Stage.m_vCharaMap.At(g_Stage.FindHero());
   return 1;

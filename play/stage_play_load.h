@@ -13,8 +13,10 @@
 // takes the stage's own data, `hero` (may be null) the hero's placement.
 // 1 when the stage is loaded and has a hero, else 0: a broken or unreadable
 // file and a stage without a hero are reported, and the caller decides
-// whether the game goes on (a list stays, a play that needs the stage ends).  g_PlayStagePath takes the path, relative to the current
-// folder when possible.
+// whether the game goes on (a list stays, a play that needs the stage ends).
+// g_PlayStagePath (the game's g_StagePath) takes the path of a stage loaded,
+// relative to the current folder when possible; a failed load leaves it as
+// it was.
 int LoadStageForPlay(const char* path, int bFindNewest, cEdStage* copy, cEdChara* hero);
 
 // The stage's own data of `stage` (settings, backgrounds, rules, variable

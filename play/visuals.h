@@ -14,6 +14,8 @@
 #include "runtime/frame_animator.h"
 #include "runtime/hit_rect.h"
 
+class Font;
+
 // One playing effect animation of the database's effect list.
 class cEffect {
  public:
@@ -60,8 +62,9 @@ void ExpandMessageCodes(std::string& text, int varCodes, int choiceCodes, cVecto
 // A variable's value as a code shows it: at least `width` digits, leading
 // zeros kept (`zeros`) or shown as spaces, a sign in front.
 std::string FormatCodeNumber(int value, int width, int zeros, int plus);
-// The pixel size of a text window for `text` in the message font.
-void GetTextBoxSize(int* width, int* height, const char* text);
+// The pixel size of a text window for `text` in the message font (the play
+// scene's unless `font` names it).
+void GetTextBoxSize(int* width, int* height, const char* text, Font* font = nullptr);
 
 // A message window of the play scene: a text box of the message command, an
 // icon or a mark shown above a character, or the game wait's bare timer.

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "data/system.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 #include "runtime/status_ops.h"
 
@@ -12,8 +12,8 @@ const double g_dDiagonal = 1.0 / std::sqrt(2.0);
 
 namespace {
 
-double AutoVX() { return g_lpPlayScene ? g_lpPlayScene->m_AxisX.AutoVelocity() : 0.0; }
-double AutoVY() { return g_lpPlayScene ? g_lpPlayScene->m_AxisY.AutoVelocity() : 0.0; }
+double AutoVX() { return g_lpStageState ? g_lpStageState->m_AxisX.AutoVelocity() : 0.0; }
+double AutoVY() { return g_lpStageState ? g_lpStageState->m_AxisY.AutoVelocity() : 0.0; }
 double StepsPerFrame() { return g_Stage.m_dHitSteps > 0 ? g_Stage.m_dHitSteps : 1.0; }
 int DirectionOf(double vx) { return vx > 0 ? 2 : (vx < 0 ? 1 : 0); }
 
@@ -246,7 +246,7 @@ cChara* SearchNearest(double x, double y, const std::list<cChara*>& list, int mo
 cChara* FindNearest(double x, double y, const std::list<cStageChara>& list) {
   cSearchFilter f;
   f.m_bNoBlock = 1;
-  const int mode = (g_lpPlayScene && g_lpPlayScene->m_bTargetOnScreenOnly) ? 2 : 0;
+  const int mode = (g_lpStageState && g_lpStageState->m_bTargetOnScreenOnly) ? 2 : 0;
   return SearchNearest(x, y, list, mode, f);
 }
 

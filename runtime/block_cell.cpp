@@ -1,12 +1,12 @@
 #include "runtime/block_cell.h"
 
 #include "media/blit.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/frame_source.h"
 
 std::uint8_t cBlockCell::GetHitKind(int faction) {
   if (!m_Block.m_vCond.empty()) {
-    if (!g_lpPlayScene || !CheckBlockConditions(*g_lpPlayScene, *this)) return 0;
+    if (!g_lpStageState || !CheckBlockConditions(*g_lpStageState, *this)) return 0;
   }
   if (faction == m_Block.m_nIgnoreFaction) return 0;
   return m_Block.m_nHitType;

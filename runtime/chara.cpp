@@ -6,7 +6,7 @@
 
 #include "data/database.h"
 #include "data/system.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 #include "runtime/shot.h"
 

@@ -211,7 +211,13 @@ class cChara : public cGameObject {
   static void DrawConditionRanges(DDSURFACEDATA* dst);
 
   // ---- damage, immunity, defeat ----
+  // A body attack taken from `attacker`: its damage (true when the HP is
+  // used up) and its impact, apart or together, and the triggers each fires.
+  int TakeBodyDamage(cChara& attacker, int* damage);
+  void TakeBodyImpact(cChara& attacker, int* impact);
   int ReceiveBodyAttack(cChara& attacker, int* damage, int* impact);
+  void FireBodyDamageTriggers(cChara& attacker, int damage);
+  void FireBodyImpactTriggers(cChara& attacker, int impact);
   void FireBodyHitTriggers(cChara& attacker, int damage, int impact);
   int ReceiveShot(cShot& shot, int* damage, int* impact);
   void FireShotHitTriggers(cShot& shot, int damage, int impact);
@@ -266,9 +272,9 @@ class cChara : public cGameObject {
   std::int32_t m_nAirSteps = 0;
   cBlockCell* m_lpStandBlock = nullptr;
   cBlockCell* m_lpLandedBlock = nullptr;  // the block last landed on
-  // Steps in which a squeezed character escapes defeat (set by block summons).
-  std::int32_t m_nCrushGrace = 0;
   std::int32_t m_nBlockHitKind = 0, m_nPrevBlockHitKind = 0;
+  // Steps left of a flying change, or of a block summoned onto the
+  // character: while it runs a squeezed hero escapes defeat.
   std::int32_t m_nFlyChangeDelay = 0;
   std::int32_t m_bFixScreenX = 0, m_bFixScreenY = 0;
   std::int32_t m_nFixScreenX = 0, m_nFixScreenY = 0;
@@ -297,6 +303,7 @@ class cChara : public cGameObject {
   std::int32_t m_nAnimeSet = -1;  // the animation set in use
 
  private:
+  void FireBodyTriggers(cChara& attacker, bool damageKinds, bool effective);
   void AddReferrer(cChara* who, int slot);
   void RemoveReferrer(cChara* who, int slot);
   void StartGauge(cGaugeState& gauge, int value, int maximum, int delta);

@@ -12,7 +12,7 @@
 #include "data/system.h"
 #include "media/blit.h"
 #include "media/dd_state.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 #include "runtime/chara.h"
 #include "runtime/status_ops.h"

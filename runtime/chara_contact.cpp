@@ -1,7 +1,7 @@
 // Character contacts with blocks and block characters, and the per-step
 // gravity of walking characters.
 #include "data/system.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 #include "runtime/chara.h"
 

@@ -4,7 +4,7 @@
 
 #include "data/database.h"
 #include "data/system.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/chara.h"
 #include "runtime/shot.h"
 
@@ -20,7 +20,7 @@ int PowerAfterDefence(int power, int defence) {
 }
 }  // namespace
 
-int cChara::ReceiveBodyAttack(cChara& attacker, int* damage, int* impact) {
+int cChara::TakeBodyDamage(cChara& attacker, int* damage) {
   const int power = PowerAfterDefence(attacker.m_Def.m_nBodyPower, m_Def.m_nDefence);
   int dealt = 0;
   if (!IsInvincible()) dealt = power;
@@ -28,12 +28,21 @@ int cChara::ReceiveBodyAttack(cChara& attacker, int* damage, int* impact) {
   // ChangeHP takes the negated power; a power of INT_MIN heals as INT_MAX.
   const int delta = power == INT_MIN ? INT_MAX : -power;
   const int died = ChangeHP(delta, 0, 1);
-  if (attacker.m_Def.m_nBodyEffect != 0 && g_lpPlayScene)
-    g_lpPlayScene->m_lstEffect.emplace_back(attacker.m_Def.m_nBodyEffect, m_BodyArea.m_rc, attacker.m_BodyArea.m_rc,
-                                            attacker.m_Def.m_nGiant);
+  if (attacker.m_Def.m_nBodyEffect != 0 && g_lpStageState)
+    g_lpStageState->AddHitEffect(attacker.m_Def.m_nBodyEffect, m_BodyArea.m_rc, attacker.m_BodyArea.m_rc,
+                                 attacker.m_Def.m_nGiant);
+  return died;
+}
+
+void cChara::TakeBodyImpact(cChara& attacker, int* impact) {
   int applied = 0;
   ApplyImpactFrom(attacker, &applied);
   if (impact) *impact = applied;
+}
+
+int cChara::ReceiveBodyAttack(cChara& attacker, int* damage, int* impact) {
+  const int died = TakeBodyDamage(attacker, damage);
+  TakeBodyImpact(attacker, impact);
   return died;
 }
 
@@ -44,32 +53,43 @@ int cChara::ReceiveShot(cShot& shot, int* damage, int* impact) {
   if (damage) *damage = dealt;
   const int delta = power == INT_MIN ? INT_MAX : -power;
   const int died = ChangeHP(delta, 0, 1);
-  if (shot.m_Def.m_nEffect != 0 && g_lpPlayScene)
-    g_lpPlayScene->m_lstEffect.emplace_back(shot.m_Def.m_nEffect, m_ShotArea.m_rc, shot.m_rcHit, shot.m_Def.m_nGiant);
+  if (shot.m_Def.m_nEffect != 0 && g_lpStageState)
+    g_lpStageState->AddHitEffect(shot.m_Def.m_nEffect, m_ShotArea.m_rc, shot.m_rcHit, shot.m_Def.m_nGiant);
   int applied = 0;
   ApplyShotImpact(shot, &applied);
   if (impact) *impact = applied;
   return died;
 }
 
-void cChara::FireBodyHitTriggers(cChara& attacker, int damage, int impact) {
+void cChara::FireBodyTriggers(cChara& attacker, bool damageKinds, bool effective) {
   cChara* parent = attacker.m_lpParent;
   const bool viaParent = parent != nullptr && attacker.m_bAttack != 0;
   const int selector = attacker.m_nValidFlow;
   // Kinds: hit, hit with effect, and the summoner's attack kinds.
-  auto fire = [&](int kind, int kindEffective, int attackKind, int attackKindEffective, bool effective) {
-    if (viaParent) {
-      TriggerFlows(kind, parent, 0);
-      if (effective) TriggerFlows(kindEffective, parent, 0);
-      parent->TriggerFlows(attackKind, this, selector);
-      if (effective) parent->TriggerFlows(attackKindEffective, this, selector);
-    } else {
-      TriggerFlows(kind, &attacker, 0);
-      if (effective) TriggerFlows(kindEffective, &attacker, 0);
-    }
-  };
-  if (attacker.m_Def.m_nBodyPower != 0) fire(1, 2, 20, 21, damage >= 1);
-  if (attacker.m_Def.m_nBodyImpact != 0) fire(3, 4, 22, 23, impact != 0);
+  const int kind = damageKinds ? 1 : 3, kindEffective = kind + 1;
+  const int attackKind = damageKinds ? 20 : 22, attackKindEffective = attackKind + 1;
+  if (viaParent) {
+    TriggerFlows(kind, parent, 0);
+    if (effective) TriggerFlows(kindEffective, parent, 0);
+    parent->TriggerFlows(attackKind, this, selector);
+    if (effective) parent->TriggerFlows(attackKindEffective, this, selector);
+  } else {
+    TriggerFlows(kind, &attacker, 0);
+    if (effective) TriggerFlows(kindEffective, &attacker, 0);
+  }
+}
+
+void cChara::FireBodyDamageTriggers(cChara& attacker, int damage) {
+  if (attacker.m_Def.m_nBodyPower != 0) FireBodyTriggers(attacker, true, damage >= 1);
+}
+
+void cChara::FireBodyImpactTriggers(cChara& attacker, int impact) {
+  if (attacker.m_Def.m_nBodyImpact != 0) FireBodyTriggers(attacker, false, impact != 0);
+}
+
+void cChara::FireBodyHitTriggers(cChara& attacker, int damage, int impact) {
+  FireBodyDamageTriggers(attacker, damage);
+  FireBodyImpactTriggers(attacker, impact);
 }
 
 void cChara::FireShotHitTriggers(cShot& shot, int damage, int impact) {
@@ -128,8 +148,8 @@ int cChara::Defeat() {
   g_nScore = static_cast<std::int32_t>(
       std::clamp<long long>(static_cast<long long>(g_nScore) + m_Def.m_nScore, 0, 999999));
   int ended = 0;
-  if (cEdItem* item = GetDropItem()) ended = GiveItemToHero(item, FirstHero());
-  if ((g_lpPlayScene && g_lpPlayScene->m_nStageEndRequest == 1) || ended == 1) return 1;
+  if (cEdItem* item = GetDropItem()) ended = g_lpStageState ? g_lpStageState->GiveItem(item, FirstHero()) : 0;
+  if ((g_lpStageState && g_lpStageState->m_nStageEndRequest == 1) || ended == 1) return 1;
   UnlinkAll();
   m_bDead = 1;
   m_CharaEffect.Start(m_Def.m_nDeathEffect, m_Def.m_nDeathEffectRun, 0);

@@ -5,7 +5,7 @@
 #include "media/batch.h"
 #include "media/blit.h"
 #include "media/dd_state.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 #include "runtime/chara.h"
 

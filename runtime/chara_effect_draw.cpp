@@ -19,7 +19,7 @@
 #include "media/dd_state.h"
 #include "media/draw_effects.h"
 #include "media/pixel_effects.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 #include "runtime/chara.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/cmd.h"
 #include "data/flow.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/chara.h"
 #include "runtime/cmd_execs.h"
 #include "runtime/cmd_param.h"
@@ -26,14 +26,14 @@ int ByRecord(cChara& actor, cFlowCmd& cmd) {
 int StageClearEntry(cChara& actor, cFlowCmd& cmd) {
   if (!cmd.m_lpDef) return 0;
   const int r = ExecStageClear(actor, *cmd.m_lpDef);
-  if (g_lpPlayScene) g_lpPlayScene->m_nStageEndRequest = r;
+  if (g_lpStageState) g_lpStageState->m_nStageEndRequest = r;
   return r;
 }
 
 // A message follows a key-waiting message of the same flow ("held").
 int MessageEntry(cChara& actor, cFlowCmd& cmd) {
   if (!cmd.m_lpDef) return 0;
-  const cFlow* flow = g_lpPlayScene ? g_lpPlayScene->m_lpCurFlow : nullptr;
+  const cFlow* flow = g_lpStageState ? g_lpStageState->m_lpCurFlow : nullptr;
   return ExecMessage(actor, *cmd.m_lpDef, flow ? flow->m_bMessageHeld : 0);
 }
 
@@ -43,7 +43,7 @@ int ExecWarpCmd(cChara& actor, cFlowCmd& cmd) {
   return r;
 }
 
-cFlowVars* CurrentVars() { return g_lpPlayScene ? g_lpPlayScene->m_lpCurFlowVars : nullptr; }
+cFlowVars* CurrentVars() { return g_lpStageState ? g_lpStageState->m_lpCurFlowVars : nullptr; }
 
 int ExecStatusOp(cChara& actor, cFlowCmd& cmd) {
   if (cmd.m_lpDef) ExecStatusOperation(actor, *cmd.m_lpDef, CurrentVars());
@@ -201,7 +201,7 @@ int DispatchItemCmd(cChara& actor, const cEdCmd& cmd) {
 
 void ExecItemChangeFlow(cChara& actor, const cEdCmd& cmd, int forced) {
   cHero* first = FirstHero();
-  if (!forced && first && g_lpPlayScene && g_lpPlayScene->m_lpCurChara == first) {
+  if (!forced && first && g_lpStageState && g_lpStageState->m_lpCurChara == first) {
     first->m_vItemCmdQueue.push_back(cmd);
     return;
   }

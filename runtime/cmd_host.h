@@ -1,14 +1,14 @@
-// What the commands ask of the play scene and of the game's shell: sounds and
-// music, holds of the game (game wait, freezing effects and pictures,
-// messages), message windows, pictures, the screen effect and the screen
-// colour.  The runtime does not draw the play scene's visuals nor reach the
-// shell's windows, so the play scene or the shell installs a host
-// (SetCmdHost) that carries the requests out.  Without one the default host
-// holds the game through the play scene's pause procedure (waits, freezing
-// effects and pictures, freezing messages with their choices, ended by the
-// progress key or by time), hands message windows, pictures, the screen
-// effect and the screen colour to the play scene and music to the play's
-// music request; it plays no sound effect.
+// What the commands ask of the play scene: sounds and music, holds of the
+// game (game wait, freezing effects and pictures, messages), message
+// windows, pictures, the screen effect and the screen colour.  The runtime
+// does not draw the play scene's visuals nor reach the shell, so the play
+// scene carries the requests out through the host it makes the default
+// (play/play_cmd_host.cpp): it holds the game through its pause procedure
+// (waits, freezing effects and pictures, freezing messages with their
+// choices, ended by the progress key or by time), shows message windows,
+// pictures, the screen effect and the screen colour, and hands sounds and
+// music to the play shell.  A test may install a host of its own
+// (SetCmdHost); without any host the requests do nothing.
 #pragma once
 
 #include <cstdint>
@@ -113,8 +113,10 @@ struct cStageHandOver {
 };
 extern cStageHandOver g_StageHandOver;
 
-// Installs the host (null: the default, which does nothing).
+// Installs the host (null: the default host).
 void SetCmdHost(cCmdHost* host);
+// The host used when none is installed (the play scene's).
+void SetDefaultCmdHost(cCmdHost* host);
 cCmdHost& CmdHost();
 
 // Whether a path from project data names a file inside the project folder:

@@ -7,7 +7,7 @@
 #include "data/cmd.h"
 #include "data/move.h"
 #include "data/system.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/aim.h"
 #include "runtime/arith.h"
 #include "runtime/chara.h"
@@ -24,7 +24,7 @@ const cEdMove* MoveOf(const cFlowCmd& cmd) { return cmd.m_lpDef ? cmd.m_lpDef->m
 void ClearHolds(cChara& c) { c.m_bFixScreenX = c.m_bFixScreenY = 0; }
 
 int KeySide() {
-  const cFlow* f = g_lpPlayScene ? g_lpPlayScene->m_lpCurFlow : nullptr;
+  const cFlow* f = g_lpStageState ? g_lpStageState->m_lpCurFlow : nullptr;
   return f ? f->m_nKeySide : 0;
 }
 
@@ -88,8 +88,8 @@ void TargetVector(cChara& c, cFlowCmd& cmd, const cEdMove& m) {
     case 1: relative = true; break;
     case 2: tx = kMarginPixels + ox + bias; ty = kMarginPixels + oy + bias; break;
     case 3:
-      tx = (g_lpPlayScene ? g_lpPlayScene->m_AxisX.m_dPos : 0) + ox + bias;
-      ty = (g_lpPlayScene ? g_lpPlayScene->m_AxisY.m_dPos : 0) + oy + bias;
+      tx = (g_lpStageState ? g_lpStageState->m_AxisX.m_dPos : 0) + ox + bias;
+      ty = (g_lpStageState ? g_lpStageState->m_AxisY.m_dPos : 0) + oy + bias;
       break;
     default: relative = true; break;
   }
@@ -120,7 +120,7 @@ void TargetVector(cChara& c, cFlowCmd& cmd, const cEdMove& m) {
   cmd.m_nFacingReq = req;
 }
 
-cPlayScene* Scene() { return g_lpPlayScene; }
+cStageState* Scene() { return g_lpStageState; }
 
 }  // namespace
 
@@ -262,7 +262,7 @@ int ExecMoveGroundTurn(cChara& c, cFlowCmd& cmd) {
         break;
       }
       c.m_bLeftBlockChara = 0;
-    } else if (cPlayScene* s = Scene()) {
+    } else if (cStageState* s = Scene()) {
       int row = rt::TruncToInt(c.m_rcHit.m_dBottom + 1.1) / 32;
       const int last = s->m_AxisY.m_nPadded / 32 - 1;
       if (row > last) row = last;
@@ -396,7 +396,7 @@ int ExecMoveHoming(cChara& c, cFlowCmd& cmd) {
 int ExecMoveAvoidOffscreen(cChara& c, cFlowCmd& cmd) {
   const cEdMove* m = MoveOf(cmd);
   if (!m) return 0;
-  cPlayScene* s = Scene();
+  cStageState* s = Scene();
   ClearHolds(c);
   // Direction resolved by facing; "入力方向" by the keys of the flow's start.
   const int dir = ResolveDirection(cmd.m_nMoveKind, c.m_bFaceRight, 1, KeySide());

@@ -7,7 +7,7 @@
 #include "data/msgbox.h"
 #include "data/system.h"
 #include "data/worldmap.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/chara.h"
 #include "runtime/cmd_execs.h"
 #include "runtime/cmd_host.h"
@@ -20,7 +20,7 @@ int CmdParam(const cEdCmd& cmd, int i) {
 }
 
 void WriteResultA(int result) {
-  cFlowVars* v = g_lpPlayScene ? g_lpPlayScene->m_lpCurFlowVars : nullptr;
+  cFlowVars* v = g_lpStageState ? g_lpStageState->m_lpCurFlowVars : nullptr;
   if (!v) return;
   v->m_nA = result;
   if (g_System.m_bCompat980) v->m_nB = 0;
@@ -54,7 +54,7 @@ int Repeating(cChara& c, cFlowCmd& cmd, Act act) {
 
 int ExecShot(cChara& c, cFlowCmd& cmd) {
   return Repeating(c, cmd, [&](const cEdShot& shot) {
-    if (g_lpPlayScene) PrepareShotFire(g_lpPlayScene->m_lstShot, c, cmd, shot);
+    if (g_lpStageState) PrepareShotFire(g_lpStageState->m_lstShot, c, cmd, shot);
   });
 }
 int ExecSummonBlock(cChara& c, cFlowCmd& cmd) {
@@ -68,7 +68,7 @@ int ExecSummonItem(cChara& c, cFlowCmd& cmd) {
 }
 
 int ExecSword(cChara& c, cFlowCmd& cmd) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   if (!cmd.m_lpDef || !s) return 0;
   if (cmd.m_nCounter == 0) {
     PlayCmdSound(c, *cmd.m_lpDef);
@@ -95,7 +95,7 @@ int ExecSword(cChara& c, cFlowCmd& cmd) {
 // ---- flow operation -----------------------------------------------------------------
 
 int ExecFlowOperation(cChara& c, cFlowCmd& cmd) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   if (!cmd.m_lpDef) return 0;
   const cEdCmd& def = *cmd.m_lpDef;
   const int op = CmdParam(def, 0), which = CmdParam(def, 1), id = CmdParam(def, 2), whose = CmdParam(def, 3);
@@ -176,7 +176,7 @@ std::string WithoutExtension(const std::string& path) {
 }  // namespace
 
 int ExecStageClear(cChara&, const cEdCmd& cmd) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   cStageHandOver& h = g_StageHandOver;
   const int current = g_PlayEnv.m_nStageNo;
   h.m_strNextPath.clear();
@@ -233,7 +233,7 @@ int ExecGameWait(cChara&, const cEdCmd& cmd) {
 }
 
 int ExecMessage(cChara& c, const cEdCmd& cmd, int held) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   if (s && s->m_bCloseRequested) return 0;
   const int idOn = CmdParam(cmd, 12);
   if (idOn && CmdParam(cmd, 15)) {
@@ -268,7 +268,7 @@ int ExecMessage(cChara& c, const cEdCmd& cmd, int held) {
   if (keyWait && !held) {
     r.m_nInputDelay = 20;
     // The key-waiting message's own sound.
-    PlaySystemSound(11);
+    if (s) s->SystemSound(11);
   }
   const cMessageResult res = CmdHost().ShowMessage(r);
   if (r.m_bFreeze && res.m_bHadChoices) {

@@ -5,7 +5,7 @@
 #include "data/cmd_params.h"
 #include "data/database.h"
 #include "data/palette.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 #include "runtime/status_ops.h"
 
@@ -250,7 +250,7 @@ bool ValueAllowed(int kind, int index, int value, const cEdCmd& cmd, const cChar
       return actor && InList(value, actor->m_vVars.GetSize());
     if (side == variableSide) {
       if (scope == 0) return InList(value, g_vecCommonVar.GetSize());
-      if (scope == 1) return g_lpPlayScene && InList(value, g_lpPlayScene->m_vecStageVar.GetSize());
+      if (scope == 1) return g_lpStageState && InList(value, g_lpStageState->m_vecStageVar.GetSize());
     }
     return true;
   }
@@ -273,8 +273,8 @@ void ApplyArrangement(cEdCmd& cmd, const cArrangement& a, cChara* actor) {
     if (n < 1 || n >= g_vecCommonVar.GetSize()) return;
     operand = g_vecCommonVar[static_cast<size_t>(n)];
   } else if (scope == 1) {
-    if (!g_lpPlayScene || n < 1 || n >= g_lpPlayScene->m_vecStageVar.GetSize()) return;
-    operand = g_lpPlayScene->m_vecStageVar[static_cast<size_t>(n)];
+    if (!g_lpStageState || n < 1 || n >= g_lpStageState->m_vecStageVar.GetSize()) return;
+    operand = g_lpStageState->m_vecStageVar[static_cast<size_t>(n)];
   } else if (scope == 2) {
     if (!actor || n < 0 || n >= actor->m_vVars.GetSize()) return;
     operand = actor->m_vVars[static_cast<size_t>(n)];
@@ -320,5 +320,5 @@ void ExecArrange(cChara& actor, cFlowCmd& state) {
     if (cHero* hero = FirstHero()) hero->m_lstItemArrange.push_back(a);
     return;
   }
-  if (g_lpPlayScene && g_lpPlayScene->m_lpCurFlow) g_lpPlayScene->m_lpCurFlow->m_lstArrange.push_back(a);
+  if (g_lpStageState && g_lpStageState->m_lpCurFlow) g_lpStageState->m_lpCurFlow->m_lstArrange.push_back(a);
 }

@@ -11,7 +11,7 @@
 #include "data/log.h"
 #include "data/msgbox.h"
 #include "data/system.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 #include "runtime/chara.h"
 #include "runtime/cmd_execs.h"
@@ -39,7 +39,7 @@ int ExecAnime(cChara& c, const cEdCmd& cmd) {
   }
   cAnimeRequest r;
   r.m_nAnime = anime;
-  const cFlow* flow = g_lpPlayScene ? g_lpPlayScene->m_lpCurFlow : nullptr;
+  const cFlow* flow = g_lpStageState ? g_lpStageState->m_lpCurFlow : nullptr;
   r.m_nFlowKey = flow ? flow->m_nSerial : -1;
   cVector<FrameStep> steps;
   for (const cEdAnimePattern& p : g_Database.m_vecAnime.At(anime).m_vecPattern)
@@ -60,7 +60,7 @@ namespace {
 // position kind `pos` 0-6 of the effect and picture commands.
 void PlaceByPosition(const cChara& c, int pos, int unit, int x, int y, int offX, int offY, int a, int b, double* outX,
                      double* outY) {
-  const cPlayScene* s = g_lpPlayScene;
+  const cStageState* s = g_lpStageState;
   const double camX = s ? s->m_AxisX.m_dPos : 0, camY = s ? s->m_AxisY.m_dPos : 0;
   const double ux = unit == 0 ? x * 32.0 : x, uy = unit == 0 ? y * 32.0 : y;
   const double half = unit == 0 ? 16 : 0;
@@ -87,11 +87,11 @@ void PlaceByPosition(const cChara& c, int pos, int unit, int x, int y, int offX,
 }  // namespace
 
 int ExecEffect(cChara& c, const cEdCmd& cmd) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   if (!s || s->m_bCloseRequested) return 0;
   const int n = CmdParam(cmd, 0);
   if (n == 0) {
-    s->m_lstEffect.clear();
+    s->ClearEffects();
     return 0;
   }
   const cEdEffect& e = g_Database.m_vecEffect.At(n);
@@ -99,7 +99,7 @@ int ExecEffect(cChara& c, const cEdCmd& cmd) {
   const double scaled = rt::WrapMul(e.m_nWidth, zoom) * 0.01;
   const int width = rt::TruncToInt(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
   const int height = Percent(e.m_nHeight, zoom);
-  cEffect effect;
+  cEffectRequest effect;
   effect.m_nEffect = n;
   PlaceByPosition(c, CmdParam(cmd, 1), CmdParam(cmd, 9), CmdParam(cmd, 2), CmdParam(cmd, 3), CmdParam(cmd, 4),
                   CmdParam(cmd, 5), width / 2, height / 2, &effect.m_dX, &effect.m_dY);
@@ -108,7 +108,7 @@ int ExecEffect(cChara& c, const cEdCmd& cmd) {
   effect.m_bScaled = zoom != 100 ? 1 : 0;
   effect.m_nLayer = static_cast<std::uint8_t>(CmdParam(cmd, 6) ? 1 : 0);
   effect.m_bPlayWhileHeld = CmdParam(cmd, 8);
-  s->m_lstEffect.push_back(std::move(effect));
+  s->AddEffect(effect);
   if (CmdParam(cmd, 8)) {
     long long frames = 0;
     for (const cEdEffectFrame& f : e.m_vecFrame) frames += static_cast<long long>(f.m_nTime) * 6;
@@ -128,7 +128,7 @@ int ExecScreenEffect(cChara&, const cEdCmd& cmd) {
 }
 
 int ExecPicture(cChara& c, const cEdCmd& cmd) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   if (s && s->m_bCloseRequested) return 0;
   const int n = CmdParam(cmd, 0);
   const int idOn = CmdParam(cmd, 12), id = CmdParam(cmd, 13);

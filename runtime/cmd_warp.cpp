@@ -7,7 +7,7 @@
 #include "data/move.h"
 #include "data/palette.h"
 #include "data/system.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/aim.h"
 #include "runtime/chara.h"
 #include "runtime/cmd_exec.h"
@@ -55,7 +55,7 @@ int WarpDirection(int code, int faceRight, int flying) {
 
 int ExecWarp(cChara& c, cFlowCmd& cmd, int fromStatus) {
   const cEdMove* m = cmd.m_lpDef ? cmd.m_lpDef->m_Move.Get() : nullptr;
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   if (!m) return 0;
   c.m_bFixScreenX = c.m_bFixScreenY = 0;
   const cHitRect saved = c.m_rcHit;
@@ -149,7 +149,7 @@ void SetTarget(cChara& c, int slot, cChara* other, int allowClear) {
 }
 
 int ExecSetTarget(cChara& c, const cEdCmd& cmd) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   const int slot = CmdParam(cmd, 0), whom = CmdParam(cmd, 1), faction = CmdParam(cmd, 2);
   const bool all = CmdParam(cmd, 3) != 0;
   const int range = CmdParam(cmd, 4);
@@ -221,7 +221,7 @@ int ExecSetTarget(cChara& c, const cEdCmd& cmd) {
 // ---- status 2 -----------------------------------------------------------------------
 
 int ExecStatus2(cChara& c, const cEdCmd& cmd) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   const int whose = CmdParam(cmd, 0), which = CmdParam(cmd, 1), value = CmdParam(cmd, 2);
   int result = 1;
   if (whose == kSubjectSystem) {
@@ -250,16 +250,19 @@ int ExecStatus2(cChara& c, const cEdCmd& cmd) {
           if (t->m_nControl != 0) {
             result = 2;
           } else if (cHero* hero = FirstHero()) {
-            // The hero runtime's flying change (with its options p[3], p[4])
-            // takes over here once it exists; until then the kind changes.
-            hero->m_Def.m_nFlying = static_cast<std::uint8_t>(value);
-            hero->SetFlyKind(value);
+            // The hero's flying change: its ranges for the new mode (kept at
+            // its giant size), p[3] saves the position, p[4] puts the hero
+            // back there if the change squeezes it between blocks.
+            hero->SetFlying(value, 1, CmdParam(cmd, 3), CmdParam(cmd, 4));
           }
           break;
         case 5: {
           const int old = t->m_Def.m_nGiant;
           t->SetScale(value, old, 0);
           t->m_Def.m_nGiant = static_cast<std::uint8_t>(value);
+          // The hero's displayed ranges take their new sizes and order.
+          if (t->m_nControl == 0)
+            if (cHero* hero = FirstHero()) hero->BuildRangeDisplay();
           break;
         }
         case 6:
@@ -281,14 +284,14 @@ namespace {
 void RemoveChara(cChara& t, const cChara& actor) {
   if (t.m_nControl != 0) t.m_bVanished = 1;
   else t.m_nHP = 0;
-  if (&t != &actor && g_lpPlayScene) g_lpPlayScene->m_bCheckDefeat = 1;
+  if (&t != &actor && g_lpStageState) g_lpStageState->m_bCheckDefeat = 1;
 }
 
 // Removes a shot: while the play scene goes through its shots it is only
 // flagged (no longer present); otherwise it leaves its faction list and the
 // shot list.
 void RemoveShot(cShot* shot) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   if (!s || s->m_bInCollision) {
     shot->m_bPresent = 0;
     shot->m_bRemoved = 1;
@@ -319,7 +322,7 @@ cVector<cChara*> Children(const cChara& c) {
 
 void CountPresent(int* charas, int* shots) {
   *charas = *shots = 0;
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   if (!s) return;
   for (const auto& g : s->m_vecGroupChara)
     for (const cChara* c : g) *charas += (c->m_bPresent && !c->m_bVanished && c->m_nHP > 0) ? 1 : 0;
@@ -330,7 +333,7 @@ void CountPresent(int* charas, int* shots) {
 }  // namespace
 
 int ExecVanish(cChara& c, const cEdCmd& cmd) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   const int what = CmdParam(cmd, 0), faction = CmdParam(cmd, 1), range = CmdParam(cmd, 2);
   const bool count = CmdParam(cmd, 3) != 0;
   int charasBefore = 0, shotsBefore = 0;
@@ -374,7 +377,7 @@ int ExecVanish(cChara& c, const cEdCmd& cmd) {
 // ---- item get -----------------------------------------------------------------------
 
 int ExecGetItem(cChara&, const cEdCmd& cmd) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   cHero* hero = FirstHero();
   if (!hero) return 0;
   const int palette = CmdParam(cmd, 0), index = CmdParam(cmd, 1);
@@ -382,9 +385,10 @@ int ExecGetItem(cChara&, const cEdCmd& cmd) {
   // A palette other than the common or the stage palette names no item.
   if (!items || index < 0 || index >= items->GetSize()) return 0;
   cEdItem item = (*items)[static_cast<size_t>(index)];
-  const int cleared = GiveItemToHero(&item, hero);
+  const int cleared = s ? s->GiveItem(&item, hero) : 0;
   const int result = cleared ? 1 : (hero->m_nHP <= 0 ? 2 : 0);
-  // A stage end requested earlier in the step stands: "no end" does not undo it.
-  if (s && result != 0 && s->m_nStageEndRequest != 1) s->m_nStageEndRequest = result;
+  // The hero's result is the step's stage-end request, replacing one made
+  // earlier in the step.
+  if (s) s->m_nStageEndRequest = result;
   return result;
 }

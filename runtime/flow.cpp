@@ -10,7 +10,7 @@
 #include "data/database.h"
 #include "data/msgbox.h"
 #include "data/system.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 #include "runtime/chara.h"
 #include "runtime/cmd_exec.h"
@@ -45,7 +45,7 @@ bool IsLoop(const cEdCmd& c) {
          (c.m_nFamily == kCmdFamilyItem && c.m_nKind == kCmdLoop - kItemToCharaKind);
 }
 
-cPlayScene* Scene() { return g_lpPlayScene; }
+cStageState* Scene() { return g_lpStageState; }
 
 void MarkGroup(cVector<std::uint8_t>& list, int group) {
   if (group > 0 && group < list.GetSize()) list[static_cast<size_t>(group)] = 1;
@@ -99,7 +99,7 @@ void cFlowCmd::ResetCmd(cChara& actor, cFlow* flow) {
 }
 
 int cFlowCmd::TickCmd(cChara& actor) {
-  if (cPlayScene* s = Scene()) s->m_lpCurCmd = this;
+  if (cStageState* s = Scene()) s->m_lpCurCmd = this;
   DispatchCmd(actor, *this);
   --m_nRemain;
   if (m_nRemain <= 0) {
@@ -113,7 +113,7 @@ int cFlowCmd::TickCmd(cChara& actor) {
 
 namespace {
 void BecomeCurrent(cFlow& flow) {
-  if (cPlayScene* s = Scene()) {
+  if (cStageState* s = Scene()) {
     s->m_lpCurFlow = &flow;
     s->m_lpCurFlowVars = &flow.m_Vars;
   }
@@ -391,7 +391,7 @@ void cChara::RemoveFlow(int index) {
   cFlow& flow = m_vFlows[static_cast<size_t>(index)];
   flow.Stop(*this);
   RemoveFlowAnimes(flow.m_nSerial);
-  if (cPlayScene* s = Scene()) {
+  if (cStageState* s = Scene()) {
     if (s->m_lpCurFlow == &flow) {
       s->m_lpCurFlow = nullptr;
       s->m_lpCurFlowVars = nullptr;
@@ -406,7 +406,7 @@ void cChara::RemoveFlow(int index) {
 int cChara::RemoveFlowsById(int id) {
   if (id == 0) {
     for (cFlow& f : m_vFlows) f.Stop(*this);
-    if (cPlayScene* s = Scene()) {
+    if (cStageState* s = Scene()) {
       for (cFlow& f : m_vFlows)
         if (s->m_lpCurFlow == &f) {
           s->m_lpCurFlow = nullptr;
@@ -506,7 +506,7 @@ void cChara::FinishFlowStep() {
 }
 
 int cChara::RunFlows(int deathOnly) {
-  cPlayScene* s = Scene();
+  cStageState* s = Scene();
   if (s) s->m_lpCurChara = this;
   // Runs once per object step, so what it clears first is cleared every step.
   m_bAnimeReq = m_nAnimeReqSeq = m_nAnimeReqPriority = 0;

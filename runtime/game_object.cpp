@@ -1,12 +1,12 @@
 #include "runtime/game_object.h"
 
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 
 namespace {
 
-const cScrollAxis& AxisX() { return g_lpPlayScene->m_AxisX; }
-const cScrollAxis& AxisY() { return g_lpPlayScene->m_AxisY; }
+const cScrollAxis& AxisX() { return g_lpStageState->m_AxisX; }
+const cScrollAxis& AxisY() { return g_lpStageState->m_AxisY; }
 
 // A cell column or row from a pixel: truncated to an integer, then >> 5.
 int CellOf(double pixel) { return rt::TruncToInt(pixel) >> 5; }

@@ -1,8 +1,8 @@
 // The base of every object that lives on a stage during play: characters,
 // items and shots.  Positions are map pixels of the padded map (a margin of
 // 10 cells, 320 pixels, on every side of the stage); speeds are pixels per
-// object step.  The play scene's scroll axes and per-step values are read
-// through g_lpPlayScene and g_Stage.
+// object step.  The running stage's scroll axes and per-step values are read
+// through g_lpStageState and g_Stage.
 #pragma once
 
 #include <cstdint>

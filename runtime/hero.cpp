@@ -8,7 +8,7 @@
 #include "data/system.h"
 #include "media/blit.h"
 #include "media/dd_state.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/cmd_host.h"
 #include "runtime/arith.h"
 #include "runtime/cmd_exec.h"
@@ -55,8 +55,8 @@ void AreaY(cHitArea& a, double y) {
 }
 
 // The auto speed of an axis (0 when it stands at its limit or does not scroll).
-double AutoX() { return g_lpPlayScene ? g_lpPlayScene->m_AxisX.AutoVelocity() : 0.0; }
-double AutoY() { return g_lpPlayScene ? g_lpPlayScene->m_AxisY.AutoVelocity() : 0.0; }
+double AutoX() { return g_lpStageState ? g_lpStageState->m_AxisX.AutoVelocity() : 0.0; }
+double AutoY() { return g_lpStageState ? g_lpStageState->m_AxisY.AutoVelocity() : 0.0; }
 
 }  // namespace
 
@@ -191,10 +191,10 @@ void cHero::UpdateHitAreaY() {
 }
 
 void cHero::UpdateScreenRect() {
-  const double sx = g_lpPlayScene ? g_lpPlayScene->m_AxisX.m_dPos : 0;
-  const double sy = g_lpPlayScene ? g_lpPlayScene->m_AxisY.m_dPos : 0;
-  const bool autoX = g_lpPlayScene && g_lpPlayScene->m_AxisX.m_bAutoScroll;
-  const bool autoY = g_lpPlayScene && g_lpPlayScene->m_AxisY.m_bAutoScroll;
+  const double sx = g_lpStageState ? g_lpStageState->m_AxisX.m_dPos : 0;
+  const double sy = g_lpStageState ? g_lpStageState->m_AxisY.m_dPos : 0;
+  const bool autoX = g_lpStageState && g_lpStageState->m_AxisX.m_bAutoScroll;
+  const bool autoY = g_lpStageState && g_lpStageState->m_AxisY.m_bAutoScroll;
   const double x = m_rcHit.m_dLeft, y = m_rcHit.m_dTop;
   m_rcScreen.m_nLeft = autoX ? rt::TruncToInt(x) - rt::TruncToInt(sx) - m_nOffsetX
                              : rt::TruncToInt(x - sx - m_nOffsetX);
@@ -205,15 +205,15 @@ void cHero::UpdateScreenRect() {
 }
 
 int cHero::OnMovedX() {
-  if (g_lpPlayScene && this == FirstHero()) FollowHero(g_lpPlayScene->m_AxisX, m_rcHit.m_dLeft, m_nHitW, 320);
-  if (g_lpPlayScene) ClampX(m_bFlying ? 0 : 1);
+  if (g_lpStageState && this == FirstHero()) FollowHero(g_lpStageState->m_AxisX, m_rcHit.m_dLeft, m_nHitW, 320);
+  if (g_lpStageState) ClampX(m_bFlying ? 0 : 1);
   else RefreshX();
   return 0;
 }
 
 int cHero::OnMovedY() {
-  if (g_lpPlayScene && this == FirstHero()) FollowHero(g_lpPlayScene->m_AxisY, m_rcHit.m_dTop, m_nHitH, 240);
-  if (g_lpPlayScene) ClampY(m_bFlying ? 0 : 1);
+  if (g_lpStageState && this == FirstHero()) FollowHero(g_lpStageState->m_AxisY, m_rcHit.m_dTop, m_nHitH, 240);
+  if (g_lpStageState) ClampY(m_bFlying ? 0 : 1);
   else RefreshY();
   return 0;
 }
@@ -259,7 +259,7 @@ int cHero::MoveY() {
 }
 
 int cHero::RunFlows(int deathOnly) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   if (s) s->m_lpCurChara = this;
   const bool flying = m_bFlying != 0;
   if (g_System.m_bCompat212) {
@@ -309,7 +309,7 @@ int cHero::RunFlows(int deathOnly) {
 int cHero::JumpKeyHeld(const cFlowCmd& cmd) const {
   const int type = cmd.m_lpDef && cmd.m_lpDef->m_vParam.GetSize() > 0 ? cmd.m_lpDef->m_vParam[0] : 0;
   if (type == 0) return 1;
-  const cFlow* flow = g_lpPlayScene ? g_lpPlayScene->m_lpCurFlow : nullptr;
+  const cFlow* flow = g_lpStageState ? g_lpStageState->m_lpCurFlow : nullptr;
   if (!flow || flow->m_vKeyConds.empty()) return 0;
   const cHero* first = FirstHero();
   const int player = first ? first->m_nPlayerNo : m_nPlayerNo;
@@ -322,7 +322,7 @@ void cHero::Jump(cFlowCmd* cmd) {
   auto param = [&](int i) { return def && i < def->m_vParam.GetSize() ? def->m_vParam[static_cast<size_t>(i)] : 0; };
   const int type = param(0);
   const int n = Spf();
-  const cFlow* flow = g_lpPlayScene ? g_lpPlayScene->m_lpCurFlow : nullptr;
+  const cFlow* flow = g_lpStageState ? g_lpStageState->m_lpCurFlow : nullptr;
   const bool hasKeys = flow && !flow->m_vKeyConds.empty();
   const bool held = JumpKeyHeld(*cmd) != 0;
   auto issue = [&](double factor) {
@@ -354,7 +354,7 @@ void cHero::Jump(cFlowCmd* cmd) {
         m_bJumpReady = 0;
       } else if (!m_bInAir && m_nJumpHold <= n && !(m_bJumping && !m_bRiding) && m_bJumpReady && !m_bHeadHit &&
                  !m_bImpacted && !cmd->m_bStarted) {
-        const int lastStep = g_lpPlayScene ? g_lpPlayScene->m_nStep == n : 1;
+        const int lastStep = g_lpStageState ? g_lpStageState->m_nStep == n : 1;
         if (!g_System.m_bCompat844HeroJump) {
           if (!m_bJumped) {
             m_bJumped = 1;
@@ -424,8 +424,8 @@ int cHero::ApplyItem(cItem& item) {
   cFlowVars vars;
   vars.m_nA = item.m_nVarA;
   vars.m_nB = item.m_nVarB;
-  cFlowVars* saved = g_lpPlayScene ? g_lpPlayScene->m_lpCurFlowVars : nullptr;
-  if (g_lpPlayScene) g_lpPlayScene->m_lpCurFlowVars = &vars;
+  cFlowVars* saved = g_lpStageState ? g_lpStageState->m_lpCurFlowVars : nullptr;
+  if (g_lpStageState) g_lpStageState->m_lpCurFlowVars = &vars;
   int result = 0;
   g_bItemMessage = 0;  // the item's first message is not held
   for (cEdCmd& cmd : item.m_Def.m_vCmd) {
@@ -442,7 +442,7 @@ int cHero::ApplyItem(cItem& item) {
   }
   item.m_nVarA = vars.m_nA;
   item.m_nVarB = vars.m_nB;
-  if (g_lpPlayScene) g_lpPlayScene->m_lpCurFlowVars = saved;
+  if (g_lpStageState) g_lpStageState->m_lpCurFlowVars = saved;
   if (result != 0) return result;
   return m_nHP > 0 ? 0 : 2;
 }

@@ -2,7 +2,7 @@
 #include "runtime/item.h"
 
 #include "media/blit.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/flow.h"
 #include "runtime/frame_source.h"
 
@@ -31,8 +31,8 @@ int cItem::Init(int objectNo, cEdItem& def, int placed) {
 }
 
 void cItem::PlaceAtCell(int column, int row, int flag) {
-  const cScrollAxis* ax = g_lpPlayScene ? &g_lpPlayScene->m_AxisX : nullptr;
-  const cScrollAxis* ay = g_lpPlayScene ? &g_lpPlayScene->m_AxisY : nullptr;
+  const cScrollAxis* ax = g_lpStageState ? &g_lpStageState->m_AxisX : nullptr;
+  const cScrollAxis* ay = g_lpStageState ? &g_lpStageState->m_AxisY : nullptr;
   const int mx = ax ? ax->m_nMargin : kMarginCells, my = ay ? ay->m_nMargin : kMarginCells;
   m_rcHit.m_dLeft = (column + mx) * 32.0 + m_nBaseOffsetX + 0.5;
   m_rcHit.m_dTop = (row + my) * 32.0 + m_nBaseOffsetY;

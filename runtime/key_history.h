@@ -1,9 +1,9 @@
 // The players' key histories as the key conditions read them: for each of
 // the 19 keys of a key condition (10 direction patterns, 9 button patterns,
 // in key-condition order) a list of runs, newest first, each pressed or not
-// with its length in frames.  The game's input records keep these run lists;
-// the game hands them to the runtime through this interface (a template
-// adapter below, so the runtime does not depend on the game's input).
+// with its length in frames.  The players' input records keep these run
+// lists (runtime/frame_input.h) and the key conditions read them there; a
+// test may install scripted histories in their place.
 #pragma once
 
 #include <cstdint>
@@ -25,35 +25,7 @@ class cKeyHistory {
   virtual bool GetRun(int player, int key, int index, cKeyRun* out) const = 0;
 };
 
-// The histories in use (null: no keys are pressed, every run is empty).
+// Installs scripted histories (null: the players' input records, which the
+// front end hands to the play in g_PlayEnv; without them no key is pressed).
 void SetKeyHistory(const cKeyHistory* history);
 const cKeyHistory* GetKeyHistory();
-
-// Adapter over the game's input records: `Inputs` is an indexable container
-// of records with m_vDirectionRuns (10 run lists) and m_vButtonRuns (9),
-// each list of {nState, nFrames}, newest first.
-template <class Inputs>
-class cInputKeyHistory : public cKeyHistory {
- public:
-  explicit cInputKeyHistory(const Inputs& inputs) : m_Inputs(inputs) {}
-  bool GetRun(int player, int key, int index, cKeyRun* out) const override {
-    if (player < 0 || static_cast<size_t>(player) >= m_Inputs.size() || key < 0 || key >= kKeyCount || index < 0)
-      return false;
-    const auto& input = m_Inputs[static_cast<size_t>(player)];
-    const auto& lists = key < 10 ? input.m_vDirectionRuns : input.m_vButtonRuns;
-    const size_t k = static_cast<size_t>(key < 10 ? key : key - 10);
-    if (k >= lists.size()) return false;
-    int i = 0;
-    for (const auto& run : lists[k]) {
-      if (i++ == index) {
-        out->m_nPressed = run.nState;
-        out->m_nFrames = run.nFrames;
-        return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  const Inputs& m_Inputs;
-};

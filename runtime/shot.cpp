@@ -7,7 +7,7 @@
 #include "data/database.h"
 #include "data/system.h"
 #include "media/blit.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/aim.h"
 #include "runtime/arith.h"
 #include "runtime/chara.h"
@@ -19,8 +19,8 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 
 int Spf() { return g_Stage.m_nHitSteps > 0 ? g_Stage.m_nHitSteps : 1; }
-double AutoVX() { return g_lpPlayScene ? g_lpPlayScene->m_AxisX.AutoVelocity() : 0.0; }
-double AutoVY() { return g_lpPlayScene ? g_lpPlayScene->m_AxisY.AutoVelocity() : 0.0; }
+double AutoVX() { return g_lpStageState ? g_lpStageState->m_AxisX.AutoVelocity() : 0.0; }
+double AutoVY() { return g_lpStageState ? g_lpStageState->m_AxisY.AutoVelocity() : 0.0; }
 int T(double v) { return rt::TruncToInt(v); }
 
 // The sword type a sword shot swings, or null.
@@ -36,11 +36,11 @@ int g_nShotWalk = 0;
 // The nearest character of a faction's list (heroes included), from a point
 // on screen, by the stage's target choice; block characters left out.
 cChara* NearestOfFaction(double x, double y, int faction) {
-  if (!g_lpPlayScene || faction < 0 || faction >= g_lpPlayScene->m_vecGroupChara.GetSize()) return nullptr;
+  if (!g_lpStageState || faction < 0 || faction >= g_lpStageState->m_vecGroupChara.GetSize()) return nullptr;
   cSearchFilter f;
   f.m_bNoBlock = 1;
-  const int mode = g_lpPlayScene->m_bTargetOnScreenOnly ? 2 : 0;
-  return SearchNearest(x, y, g_lpPlayScene->m_vecGroupChara[static_cast<size_t>(faction)], mode, f);
+  const int mode = g_lpStageState->m_bTargetOnScreenOnly ? 2 : 0;
+  return SearchNearest(x, y, g_lpStageState->m_vecGroupChara[static_cast<size_t>(faction)], mode, f);
 }
 
 }  // namespace
@@ -411,8 +411,8 @@ int cShot::SwordStep() {
     m_nBaseShotOffX = m_nBaseShotOffY = m_nShotOffX = m_nShotOffY = 0;
   }
   const int w = m_nGraphicW, h = m_nGraphicH;
-  const double sx = g_lpPlayScene ? g_lpPlayScene->m_AxisX.m_dPos : 0;
-  const double sy = g_lpPlayScene ? g_lpPlayScene->m_AxisY.m_dPos : 0;
+  const double sx = g_lpStageState ? g_lpStageState->m_AxisX.m_dPos : 0;
+  const double sy = g_lpStageState ? g_lpStageState->m_AxisY.m_dPos : 0;
   const cScreenRect& r = owner->m_rcScreen;
   const int W = owner->m_nGraphicW, H = owner->m_nGraphicH;
   const bool right = owner->m_bFaceRight == 1;
@@ -474,8 +474,8 @@ int cShot::MoveY() {
 int cShot::ClampShotX() {
   int code = 0;
   const int w = m_nHitW;
-  if (w < kMarginPixels && g_lpPlayScene) {
-    const int extent = g_lpPlayScene->m_AxisX.m_nPadded;
+  if (w < kMarginPixels && g_lpStageState) {
+    const int extent = g_lpStageState->m_AxisX.m_nPadded;
     if (m_rcHit.m_dLeft < 0) {
       m_rcHit.m_dLeft = 0;
       code = 3;
@@ -489,8 +489,8 @@ int cShot::ClampShotX() {
 }
 
 int cShot::IsInBlock() const {
-  if (m_Def.m_bPierceBlock || !g_lpPlayScene) return 0;
-  const int shift = g_lpPlayScene->m_AxisX.m_nPitchShift;
+  if (m_Def.m_bPierceBlock || !g_lpStageState) return 0;
+  const int shift = g_lpStageState->m_AxisX.m_nPitchShift;
   auto hits = [&](double px, double py) {
     const int c = T(px) >> 5, r = T(py) >> 5;
     if (c < 0 || r < 0 || c >= (1 << shift)) return false;
@@ -557,17 +557,17 @@ cShot& AddShotToList(std::list<cShot>& list, const cShot& shot) {
   list.emplace_back();
   cShot& stored = list.back();
   stored.CopyShotState(shot);
-  if (g_lpPlayScene) {
+  if (g_lpStageState) {
     const int faction = std::clamp(static_cast<int>(stored.m_nFaction), 0, kFactionCount - 1);
-    if (g_lpPlayScene->m_vecGroupShot.GetSize() < kFactionCount) g_lpPlayScene->m_vecGroupShot.resize(kFactionCount);
-    g_lpPlayScene->m_vecGroupShot[static_cast<size_t>(faction)].push_back(&stored);
+    if (g_lpStageState->m_vecGroupShot.GetSize() < kFactionCount) g_lpStageState->m_vecGroupShot.resize(kFactionCount);
+    g_lpStageState->m_vecGroupShot[static_cast<size_t>(faction)].push_back(&stored);
   }
   return stored;
 }
 
 std::list<cShot>::iterator EraseShot(std::list<cShot>& list, std::list<cShot>::iterator pos) {
-  if (g_lpPlayScene)
-    for (auto& group : g_lpPlayScene->m_vecGroupShot) group.remove(&*pos);
+  if (g_lpStageState)
+    for (auto& group : g_lpStageState->m_vecGroupShot) group.remove(&*pos);
   return list.erase(pos);
 }
 
@@ -611,9 +611,9 @@ void InitSwordShot(cShot& shot, int serial, cChara& owner, const cEdShot& record
   shot.Init(serial, &owner, 12, record, f);
   shot.m_lpOwnerPending = shot.m_lpTargetPending = nullptr;  // the caller links the owner
   shot.m_bPresent = 1;
-  if (g_lpPlayScene) {
+  if (g_lpStageState) {
     const int faction = std::clamp(static_cast<int>(shot.m_nFaction), 0, kFactionCount - 1);
-    if (g_lpPlayScene->m_vecGroupShot.GetSize() < kFactionCount) g_lpPlayScene->m_vecGroupShot.resize(kFactionCount);
-    g_lpPlayScene->m_vecGroupShot[static_cast<size_t>(faction)].push_back(&shot);
+    if (g_lpStageState->m_vecGroupShot.GetSize() < kFactionCount) g_lpStageState->m_vecGroupShot.resize(kFactionCount);
+    g_lpStageState->m_vecGroupShot[static_cast<size_t>(faction)].push_back(&shot);
   }
 }

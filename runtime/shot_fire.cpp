@@ -6,7 +6,7 @@
 #include "data/database.h"
 #include "data/system.h"
 #include "play/db_prep.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/aim.h"
 #include "runtime/arith.h"
 #include "runtime/chara.h"
@@ -20,8 +20,8 @@ constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kK = 0.7071067811865476;
 
 int Spf() { return g_Stage.m_nHitSteps > 0 ? g_Stage.m_nHitSteps : 1; }
-double ScrollX() { return g_lpPlayScene ? g_lpPlayScene->m_AxisX.m_dPos : 0.0; }
-double ScrollY() { return g_lpPlayScene ? g_lpPlayScene->m_AxisY.m_dPos : 0.0; }
+double ScrollX() { return g_lpStageState ? g_lpStageState->m_AxisX.m_dPos : 0.0; }
+double ScrollY() { return g_lpStageState ? g_lpStageState->m_AxisY.m_dPos : 0.0; }
 // Halving toward minus infinity.
 int Half(int v) { return v >> 1; }
 int T(double v) { return rt::TruncToInt(v); }
@@ -329,8 +329,8 @@ int AimAngle(double x, double y, cChara& user, const cEdShot& s, cFireState& f) 
   if (!target) return user.m_bFaceRight == 1 ? 180 : 0;
   const Frame t(*target);
   const double X = t.X, Y = t.Y;
-  const bool autoScroll = g_lpPlayScene && (g_lpPlayScene->m_AxisX.AutoVelocity() != 0.0 ||
-                                            g_lpPlayScene->m_AxisY.AutoVelocity() != 0.0);
+  const bool autoScroll = g_lpStageState && (g_lpStageState->m_AxisX.AutoVelocity() != 0.0 ||
+                                            g_lpStageState->m_AxisY.AutoVelocity() != 0.0);
   if (autoScroll && !s.m_bSyncScroll && target->m_bAutoScrollSync) {
     cShot probe;
     probe.Init(0, &user, 11, s, f);
@@ -527,7 +527,7 @@ const FormationRoutine FormationTable[6] = {FireStraightA, FireStraightB, FireSp
 
 namespace {
 int KeySideOfCurrentFlow() {
-  return g_lpPlayScene && g_lpPlayScene->m_lpCurFlow ? g_lpPlayScene->m_lpCurFlow->m_nKeySide : 0;
+  return g_lpStageState && g_lpStageState->m_lpCurFlow ? g_lpStageState->m_lpCurFlow->m_nKeySide : 0;
 }
 
 int FirstPassAngle(const cEdShot& s, const cChara& user, int base) {
@@ -575,11 +575,11 @@ void SummonAt(cFireState& f, cChara& user, int kind, const cEdShot& record);  //
 void FireShot(std::list<cShot>* list, cFireState& f, cChara& user, cFlowCmd* cmd, const cEdShot& s) {
   const int kind = cmd ? CmdKindOf(cmd) : 11;
   if (kind == 11) {
-    if (!list || !g_lpPlayScene) return;
+    if (!list || !g_lpStageState) return;
     cShot made;
-    made.Init(g_lpPlayScene->m_nNextShotId, &user, 11, s, f);
+    made.Init(g_lpStageState->m_nNextShotId, &user, 11, s, f);
     cShot& shot = AddShotToList(*list, made);
-    ++g_lpPlayScene->m_nNextShotId;
+    ++g_lpStageState->m_nNextShotId;
     // Linked only now that the shot has its place in the list.
     const int move = s.m_nTrajectory;
     if ((move == 3 || move == 6) && made.m_lpTargetPending) SetShotTarget(shot, made.m_lpTargetPending);

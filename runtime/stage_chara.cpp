@@ -5,7 +5,7 @@
 
 #include "data/system.h"
 #include "media/blit.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/cmd_host.h"
 #include "runtime/arith.h"
 #include "runtime/frame_source.h"
@@ -14,8 +14,8 @@
 namespace {
 
 int Spf() { return g_Stage.m_nHitSteps > 0 ? g_Stage.m_nHitSteps : 1; }
-double AutoX() { return g_lpPlayScene ? g_lpPlayScene->m_AxisX.AutoVelocity() : 0.0; }
-double AutoY() { return g_lpPlayScene ? g_lpPlayScene->m_AxisY.AutoVelocity() : 0.0; }
+double AutoX() { return g_lpStageState ? g_lpStageState->m_AxisX.AutoVelocity() : 0.0; }
+double AutoY() { return g_lpStageState ? g_lpStageState->m_AxisY.AutoVelocity() : 0.0; }
 
 void SetArea(cHitArea& a, int offX, int offY, int w, int h) {
   a.m_nOffsetX = a.m_nBaseOffsetX = offX;
@@ -119,8 +119,8 @@ void cStageChara::Init(int objectNo, cEdChara& def, const cStageChara* stock, do
 }
 
 void cStageChara::PlaceAtCell(int column, int row) {
-  const int mx = g_lpPlayScene ? g_lpPlayScene->m_AxisX.m_nMargin : kMarginCells;
-  const int my = g_lpPlayScene ? g_lpPlayScene->m_AxisY.m_nMargin : kMarginCells;
+  const int mx = g_lpStageState ? g_lpStageState->m_AxisX.m_nMargin : kMarginCells;
+  const int my = g_lpStageState ? g_lpStageState->m_AxisY.m_nMargin : kMarginCells;
   m_rcHit.m_dLeft = (column + mx) * 32.0 + m_nBaseOffsetX + 0.5;
   m_rcHit.m_dTop = (row + my) * 32.0 + m_nBaseOffsetY;
   SetScale(Giant(m_Def), 1, 1);
@@ -150,13 +150,13 @@ void cStageChara::UpdateHitAreaY() {
 }
 
 int cStageChara::OnMovedX() {
-  if (g_lpPlayScene) ClampX(2);
+  if (g_lpStageState) ClampX(2);
   else RefreshX();
   return 0;
 }
 
 int cStageChara::OnMovedY() {
-  if (g_lpPlayScene) ClampY(2);
+  if (g_lpStageState) ClampY(2);
   else RefreshY();
   return 0;
 }
@@ -187,7 +187,7 @@ int cStageChara::MoveY() {
 }
 
 int cStageChara::RunFlows(int deathOnly) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   if (s) s->m_lpCurChara = this;
   const bool flying = m_bFlying != 0;
   if (!g_System.m_bCompat212 && m_bAutoScrollSync) {

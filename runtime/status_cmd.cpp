@@ -1,7 +1,7 @@
 #include "runtime/status_cmd.h"
 
 #include "data/system.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 #include "runtime/chara.h"
 #include "runtime/cmd_param.h"
@@ -29,8 +29,8 @@ cChara* ObjectChara(cChara* self, int object) {
 std::int32_t* Variable(int scope, int number) {
   if (scope == 0) return number >= 0 && number < g_vecCommonVar.GetSize() ? &g_vecCommonVar[static_cast<size_t>(number)]
                                                                            : nullptr;
-  if (scope == 1 && g_lpPlayScene && number >= 0 && number < g_lpPlayScene->m_vecStageVar.GetSize())
-    return &g_lpPlayScene->m_vecStageVar[static_cast<size_t>(number)];
+  if (scope == 1 && g_lpStageState && number >= 0 && number < g_lpStageState->m_vecStageVar.GetSize())
+    return &g_lpStageState->m_vecStageVar[static_cast<size_t>(number)];
   return nullptr;
 }
 
@@ -70,7 +70,7 @@ bool ReadStatus(cChara& c, int status, int varNo, int coord, int anchor, cChara*
 
 // A system value read as an operand or the right side of a condition.
 bool ReadSystemOperand(int which, int* value) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   switch (which) {
     case kTime: *value = !s || s->m_bNoTimeLimit ? 0 : s->m_nTime; return true;
     case kScrollX: *value = g_nScrollSpeedX; return true;
@@ -118,8 +118,7 @@ bool ReadOperand(const cOperandSource& o, cChara* self, cFlowVars* vars, int* va
 
 void RebuildSight(cChara& c) {
   c.m_nSightRange = cChara::HalfBlocksToPixels(c.m_Def.m_nSightRange);
-  if (g_lpPlayScene && g_lpPlayScene->m_lpSightMask)
-    g_lpPlayScene->BuildSightMask(g_lpPlayScene->m_lpSightMask, nullptr);
+  if (g_lpStageState) g_lpStageState->RefreshSight();
 }
 
 }  // namespace
@@ -146,7 +145,7 @@ bool CheckStatusCond(const cCond& cond, cChara* chara, cFlowVars* vars) {
       break;
     case 0:
       if (cond.m_nSubject == kObjectSystem) {
-        cPlayScene* s = g_lpPlayScene;
+        cStageState* s = g_lpStageState;
         switch (cond.m_nItem) {
           case kTime: left = s ? s->m_nTime : 0; break;
           case kScrollX: left = g_nScrollSpeedX; break;
@@ -239,7 +238,7 @@ void ExecStatusOperation(cChara& chara, const cEdCmd& cmd, cFlowVars* vars) {
       const int object = P(cmd, 3);
       const int status = P(cmd, 4);
       if (object == kObjectSystem) {
-        cPlayScene* s = g_lpPlayScene;
+        cStageState* s = g_lpStageState;
         switch (status) {
           case kTime:
             if (!s) return StatusOperationFailed(cmd, vars);
@@ -302,7 +301,7 @@ void ExecStatusOperation(cChara& chara, const cEdCmd& cmd, cFlowVars* vars) {
           const int diff = rt::WrapSub(copy, cur);
           if (hp) {
             c->ChangeHP(diff, 1, P(cmd, 18));
-            if (c != &chara && c->m_nHP <= 0 && g_lpPlayScene) g_lpPlayScene->m_bCheckDefeat = 1;
+            if (c != &chara && c->m_nHP <= 0 && g_lpStageState) g_lpStageState->m_bCheckDefeat = 1;
           } else {
             c->ChangeSP(diff, P(cmd, 18));
           }
@@ -315,7 +314,7 @@ void ExecStatusOperation(cChara& chara, const cEdCmd& cmd, cFlowVars* vars) {
           assign32(maximum, 0, 999999);
           std::int32_t& cur = hp ? c->m_nHP : c->m_nSP;
           if (cur > maximum) cur = maximum;
-          if (hp && c != &chara && c->m_nHP <= 0 && g_lpPlayScene) g_lpPlayScene->m_bCheckDefeat = 1;
+          if (hp && c != &chara && c->m_nHP <= 0 && g_lpStageState) g_lpStageState->m_bCheckDefeat = 1;
           break;
         }
         case kCharaId: assignChar(&d.m_nCharaId, nullptr, 0, 99); break;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "data/system.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 #include "runtime/chara.h"
 #include "runtime/cmd_exec.h"
@@ -114,7 +114,7 @@ bool GetStatusX(int* out, const cChara* chara, int mode, const cChara* other) {
   switch (mode) {
     case 2: *out = c; return true;
     case 1: {
-      const cScrollAxis& a = g_lpPlayScene->m_AxisX;
+      const cScrollAxis& a = g_lpStageState->m_AxisX;
       *out = rt::TruncToInt(a.m_dPos) - a.m_nMargin * 32 + c;
       return true;
     }
@@ -132,7 +132,7 @@ bool GetStatusY(int* out, const cChara* chara, int mode, int refMode, const cCha
   switch (mode) {
     case 2: *out = p; return true;
     case 1: {
-      const cScrollAxis& a = g_lpPlayScene->m_AxisY;
+      const cScrollAxis& a = g_lpStageState->m_AxisY;
       *out = rt::TruncToInt(a.m_dPos) - a.m_nMargin * 32 + p;
       return true;
     }

@@ -5,7 +5,7 @@
 #include "data/palette.h"
 #include "data/system.h"
 #include "play/db_prep.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/arith.h"
 #include "runtime/shot.h"
 #include "runtime/stage_chara.h"
@@ -39,10 +39,10 @@ void PrepareSummon(cChara& user, cFlowCmd& cmd, const cEdShot& r, int w, int h) 
   f.m_nSizeW = w;
   f.m_nSizeH = h;
   f.m_dFireSpeed = 1.0;
-  const int keySide = g_lpPlayScene && g_lpPlayScene->m_lpCurFlow ? g_lpPlayScene->m_lpCurFlow->m_nKeySide : 0;
+  const int keySide = g_lpStageState && g_lpStageState->m_lpCurFlow ? g_lpStageState->m_lpCurFlow->m_nKeySide : 0;
   f.m_nDirIndex = ResolveDirection(r.m_nDirection, user.m_bFaceRight, keySide);
   user.UpdateScreenRect();
-  if (CmdKindOf(&cmd) == 13 && r.m_nBlockSummonMode == 2 && g_lpPlayScene) g_lpPlayScene->m_vToggledCells.clear();
+  if (CmdKindOf(&cmd) == 13 && r.m_nBlockSummonMode == 2 && g_lpStageState) g_lpStageState->m_vToggledCells.clear();
   f.m_nFireOffsetX = rt::TruncToInt(FireOffsetX(r, 0, user.m_bFaceRight));
   f.m_nFireOffsetY = rt::TruncToInt(FireOffsetY(r, 0, user.m_bFaceRight));
   if (r.m_nFormation < 6) FormationTable[r.m_nFormation](nullptr, user, &cmd, r, f);
@@ -81,7 +81,7 @@ void PrepareSummonItem(cChara& user, cFlowCmd& cmd, const cEdShot& record) {
 // user once stored.
 void SummonChara(double x, double y, int faction, int faceRight, const cEdShot& r, const cEdChara& entry,
                  cChara& user) {
-  cPlayScene* scene = g_lpPlayScene;
+  cStageState* scene = g_lpStageState;
   if (!scene) return;
   cEdChara def = entry;
   def.m_bFaceRight = static_cast<std::uint8_t>(faceRight);
@@ -140,7 +140,7 @@ void SummonChara(double x, double y, int faction, int faceRight, const cEdShot& 
 }
 
 cItem* SummonItem(double x, double y, const cEdItem& entry) {
-  cPlayScene* scene = g_lpPlayScene;
+  cStageState* scene = g_lpStageState;
   if (!scene) return nullptr;
   cEdItem def = entry;
   cItem made;
@@ -161,7 +161,7 @@ cItem* SummonItem(double x, double y, const cEdItem& entry) {
 
 // For FireShot: one summon at the fire position.
 void SummonAt(cFireState& f, cChara& user, int kind, const cEdShot& r) {
-  cPlayScene* scene = g_lpPlayScene;
+  cStageState* scene = g_lpStageState;
   if (!scene) return;
   const double x = f.m_nFireX, y = f.m_nFireY;
   switch (kind) {

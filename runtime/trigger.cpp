@@ -4,16 +4,23 @@
 #include <climits>
 
 #include "data/system.h"
-#include "play/play_scene.h"
+#include "runtime/stage_state.h"
 #include "runtime/chara.h"
 
 namespace {
 
 const cKeyHistory* g_lpKeyHistory = nullptr;
 
+// A run of the installed key history, else of the player's input record.
+bool GetRun(int player, int key, int index, cKeyRun* out) {
+  if (g_lpKeyHistory) return g_lpKeyHistory->GetRun(player, key, index, out);
+  const cFrameInput* input = PlayerFrameInput(player);
+  return input && input->GetRun(key, index, out);
+}
+
 cKeyRun RunOf(int player, int key, int index) {
   cKeyRun r;
-  if (!g_lpKeyHistory || !g_lpKeyHistory->GetRun(player, key, index, &r)) r = cKeyRun{};
+  if (!GetRun(player, key, index, &r)) r = cKeyRun{};
   return r;
 }
 
@@ -111,7 +118,7 @@ class cKeyCursor {
  private:
   bool Exists(int k, int run) const {
     cKeyRun r;
-    return g_lpKeyHistory && g_lpKeyHistory->GetRun(m_nPlayer, k, run, &r);
+    return GetRun(m_nPlayer, k, run, &r);
   }
   long long Len(int k, int run) const { return RunOf(m_nPlayer, k, run).m_nFrames; }
 
@@ -186,7 +193,7 @@ bool CheckKeyConditions(cFlow& flow, cChara& actor) {
     // "always" flow's group stays blocked for the rest of the step.
     const int group = flow.m_lpDef ? flow.m_lpDef->m_nGroup : 0;
     if (flow.m_lpDef && flow.m_lpDef->m_nTiming == kTriggerAlways && group > 0) {
-      cChara* cur = g_lpPlayScene ? g_lpPlayScene->m_lpCurChara : nullptr;
+      cChara* cur = g_lpStageState ? g_lpStageState->m_lpCurChara : nullptr;
       if (cur && group < cur->m_vGroupRunning.GetSize()) cur->m_vGroupRunning[static_cast<size_t>(group)] = 1;
       if (group < actor.m_vGroupEnded.GetSize()) actor.m_vGroupEnded[static_cast<size_t>(group)] = 1;
       actor.m_bGroupEnded = 1;
@@ -223,15 +230,15 @@ int FirstPressedDirection(int player) {
 bool CheckFlowConditions(cFlow& flow, cChara& chara) {
   if (!flow.m_lpDef || flow.m_lpDef->m_vCond.empty()) return true;
   if (flow.m_lpDef->m_bCondLatch && flow.m_bCondLatched) return true;
-  if (!g_lpPlayScene) return false;
-  if (!CheckCondList(*g_lpPlayScene, flow.m_lpDef->m_vCond, flow.m_lpDef->m_nJudgeType, &chara, &flow.m_Vars))
+  if (!g_lpStageState) return false;
+  if (!CheckCondList(*g_lpStageState, flow.m_lpDef->m_vCond, flow.m_lpDef->m_nJudgeType, &chara, &flow.m_Vars))
     return false;
   flow.m_bCondLatched = 1;
   return true;
 }
 
 void cChara::TriggerFlows(int kind, cChara* other, int selector) {
-  cPlayScene* s = g_lpPlayScene;
+  cStageState* s = g_lpStageState;
   if (s) s->m_lpCurChara = this;
   const bool repeatOld = g_System.m_bCompat734 != 0;
   const bool condOld = g_System.m_bCompat523 != 0;

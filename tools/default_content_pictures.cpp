@@ -692,6 +692,21 @@ Canvas ToolBarTestPlay() {
   return c;
 }
 
+Canvas ToolBarWorldPalette() {
+  Canvas c(32, 15);
+  // Map chips: four tiles of grass, water, sand and road.
+  c.Fill(1, 1, 6, 6, RampColour(kRampGreen, 5));
+  c.Fill(8, 1, 6, 6, RampColour(kRampSky, 9));
+  c.Fill(1, 8, 6, 6, RampColour(kRampSand, 6));
+  c.Fill(8, 8, 6, 6, RampColour(kRampBrown, 6));
+  c.Outline(0, 0, 16, 15, kInk);
+  // Events: a flag on its pole.
+  c.Fill(21, 2, 2, 12, kInk);
+  for (int j = 0; j < 6; ++j) c.Fill(23, 3 + j, 7 - j, 1, kRed);
+  c.Outline(16, 0, 16, 15, kInk);
+  return c;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::function<Canvas()>>> Pictures() {
@@ -714,6 +729,7 @@ std::vector<std::pair<std::string, std::function<Canvas()>>> Pictures() {
       {"bmp/Character6.bmp", EmptyCharacter}, {"bmp/Character7.bmp", EmptyCharacter},
       {"bmp/Character8.bmp", EmptyCharacter}, {"bmp/plt/Palette2.bmp", Palette},
       {"e_bmp/ToolBar_Palette.bmp", ToolBarPalette}, {"e_bmp/ToolBar_TestPlay.bmp", ToolBarTestPlay},
+      {"e_bmp/ToolBar_WorldPalette.bmp", ToolBarWorldPalette},
   };
 }
 

@@ -15,11 +15,11 @@
 #include <system_error>
 
 #include "game/game_main.h"
-#include "game/test_play.h"
 #include "platform/base/sjis.h"
 #include "platform/fs/files.h"
 #include "platform/host/host.h"
 #include "platform/win/geometry.h"
+#include "ui/app/test_play_channel.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// The General MIDI synthesiser behind the MIDI outputs: libfluidsynth with a
-// General MIDI SoundFont from the system's packages.  The largest SoundFont
+// The General MIDI synthesiser behind the MIDI outputs: libfluidsynth (opened
+// when the first synthesiser is made) with a General MIDI SoundFont from the
+// system's packages.  The largest SoundFont
 // found among the usual places is used (FluidR3 when installed, else the
 // system's default GM SoundFont, else TimGM6mb).  Without a SoundFont there is
 // no synthesiser and the MIDI outputs do not open.

@@ -589,6 +589,40 @@ BOOL GetFileLastWriteTime(LPCSTR path, FILETIME* lastWrite) {
   return TRUE;
 }
 
+namespace {
+FILETIME FileTimeFromStatx(const struct statx_timestamp& t) {
+  struct timespec ts {};
+  ts.tv_sec = static_cast<time_t>(t.tv_sec);
+  ts.tv_nsec = static_cast<long>(t.tv_nsec);
+  return FileTimeFromTimespec(ts);
+}
+}  // namespace
+
+BOOL GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
+  if (level != GetFileExInfoStandard || information == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::string host;
+  if (!ResolveHostPath(path, host)) return FALSE;
+  struct statx sx {};
+  if (statx(AT_FDCWD, host.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+    SetErrorFromErrno(errno, host);
+    return FALSE;
+  }
+  struct stat st {};
+  st.st_mode = sx.stx_mode;
+  auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
+  data->dwFileAttributes = AttributesFromStat(st);
+  data->ftCreationTime = FileTimeFromStatx((sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime);
+  data->ftLastAccessTime = FileTimeFromStatx(sx.stx_atime);
+  data->ftLastWriteTime = FileTimeFromStatx(sx.stx_mtime);
+  const unsigned long long size = S_ISDIR(sx.stx_mode) ? 0 : sx.stx_size;
+  data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  data->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+  return TRUE;
+}
+
 // ---- whole files ------------------------------------------------------------
 
 FILE* WinFOpen(LPCSTR path, const char* mode) {
@@ -631,6 +665,27 @@ FILE* WinFOpen(LPCSTR path, const char* mode) {
     return nullptr;
   }
   return f;
+}
+
+bool WinFileSize(FILE* file, unsigned long long* size) {
+  struct stat st;
+  if (file == nullptr || fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (size) *size = static_cast<unsigned long long>(st.st_size);
+  return true;
+}
+
+bool WinFReadAt(FILE* file, void* buffer, size_t size, unsigned long long offset) {
+  if (file == nullptr) return false;
+  auto* out = static_cast<unsigned char*>(buffer);
+  while (size > 0) {
+    const ssize_t n = pread(fileno(file), out, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<unsigned long long>(n);
+  }
+  return true;
 }
 
 bool ReadWholeFile(LPCSTR path, std::vector<unsigned char>& out) {

@@ -95,6 +95,20 @@ BOOL GetDiskFreeSpaceExA(LPCSTR directory, ULARGE_INTEGER* freeToCaller,
 // Last write time of a file as a FILETIME (100 ns steps since 1601-01-01 UTC).
 BOOL GetFileLastWriteTime(LPCSTR path, FILETIME* lastWrite);
 
+// The attributes, times and size of a file or folder (no read access
+// needed).  The creation time is the file system's birth time where it keeps
+// one, else the last write time.
+enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard = 0 };
+struct WIN32_FILE_ATTRIBUTE_DATA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+};
+BOOL GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information);
+
 // Wildcard search: '*' and '?' in the last component, matched without regard
 // to case; "*" also returns "." and "..".  Names come back in Shift-JIS.
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
@@ -115,6 +129,13 @@ bool WildcardMatch(const char* pattern, const char* name);
 // parent folder to exist and is refused on read-only files; folders cannot be
 // opened.
 FILE* WinFOpen(LPCSTR path, const char* mode);
+
+// The size of an open file when it is a plain file; false for anything whose
+// size is not known ahead (a pipe, a device).
+bool WinFileSize(FILE* file, unsigned long long* size);
+// Reads `size` bytes at `offset` of an open file without moving the
+// stream's position; false when fewer could be read.
+bool WinFReadAt(FILE* file, void* buffer, size_t size, unsigned long long offset);
 
 // Reads a whole file into `out`.  False when it cannot be opened or read.
 bool ReadWholeFile(LPCSTR path, std::vector<unsigned char>& out);

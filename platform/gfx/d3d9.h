@@ -317,6 +317,7 @@ void ResetGfxD3DSettings();
 class IDirect3DDevice9;
 class IDirect3DTexture9;
 struct GfxD3DShared;
+struct GfxQuadStates;
 
 // Pixel storage of one surface in its format.
 struct GfxPixels {
@@ -482,10 +483,11 @@ class IDirect3DDevice9 : public GfxObject {
   IDirect3DDevice9() = default;
   ~IDirect3DDevice9() override;
   HRESULT MakeBackBuffer();
-  HRESULT DrawVertices(D3DPRIMITIVETYPE type, const BYTE* base, size_t available, UINT stride,
-                       const std::vector<UINT>& indices, UINT primitiveCount);
+  HRESULT DrawVertices(D3DPRIMITIVETYPE type, const BYTE* base, size_t available, UINT stride, const UINT* indices,
+                       size_t count, UINT primitiveCount);
   void DrawTriangle(const BYTE* a, const BYTE* b, const BYTE* c);
   bool DrawQuadFast(const BYTE* v0, const BYTE* v1, const BYTE* v2, const BYTE* v3);
+  const GfxQuadStates& QuadStates();
   D3DCOLOR Shade(D3DCOLOR diffuse, float u, float v);
 
   enum class State { Ok, Lost, NotReset };
@@ -498,11 +500,17 @@ class IDirect3DDevice9 : public GfxObject {
   bool m_dialogMode = false;
   int m_drawCalls = 0;
   int m_fastQuads = 0;
-  // Scratch rows of the quad loops and the triangle spans, and the frame
-  // handed to the display, kept so that drawing and presenting allocate
-  // nothing once warmed up.
+  // Scratch rows of the quad loops and the triangle spans, the indices of a
+  // draw call, and the frame handed to the display, kept so that drawing and
+  // presenting allocate nothing once warmed up.
   std::vector<int> m_quadCols, m_quadRows;
-  std::vector<D3DCOLOR> m_quadRow, m_spanDiffuse;
+  std::vector<D3DCOLOR> m_quadRow, m_quadSpan, m_spanDiffuse;
+  std::vector<UINT> m_indexScratch;
+  // Counts every change of a state the drawing depends on (render, sampler
+  // and stage states, texture, target); the quad loops keep what they make
+  // of the states until it moves.
+  std::uint64_t m_stateSerial = 0;
+  std::shared_ptr<GfxQuadStates> m_quadStates;
   GfxFrame m_presentFrame;
   IDirect3DSurface9* m_backBuffer = nullptr;
   GfxRef<IDirect3DSurface9> m_target;

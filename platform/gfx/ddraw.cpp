@@ -414,20 +414,25 @@ void CopyRows(GfxDDStore& d, const GfxDDStore& s, const BltMap& m, bool keyed, c
   constexpr DWORD most = std::numeric_limits<P>::max();
   if (lo > most) keyed = false;
   const P keyLow = static_cast<P>(std::min(lo, most)), keyHigh = static_cast<P>(std::min(hi, most));
-  for (LONG y = m.cy0; y < m.cy1; ++y) {
-    const BYTE* srow = s.bytes.data() + static_cast<size_t>(m.SourceY(y)) * s.pitch;
-    BYTE* drow = d.bytes.data() + static_cast<size_t>(y) * d.pitch + static_cast<size_t>(m.cx0) * sizeof(P);
+  // One source row per destination row: the rows follow without a division.
+  const bool rowsStraight = m.sh == m.dh;
+  const size_t firstColumn = static_cast<size_t>(m.SourceX(m.cx0)) * sizeof(P);
+  BYTE* drow = d.bytes.data() + static_cast<size_t>(m.cy0) * d.pitch + static_cast<size_t>(m.cx0) * sizeof(P);
+  for (LONG y = m.cy0; y < m.cy1; ++y, drow += d.pitch) {
+    const LONG sy = rowsStraight ? m.sr.top + (y - m.dr.top) : m.SourceY(y);
+    const BYTE* srow = s.bytes.data() + static_cast<size_t>(sy) * s.pitch;
     if (straight) {
-      const BYTE* sp = srow + static_cast<size_t>(m.SourceX(m.cx0)) * sizeof(P);
+      const BYTE* sp = srow + firstColumn;
       if (!keyed) {
         std::memcpy(drow, sp, static_cast<size_t>(n) * sizeof(P));
         continue;
       }
       gfxpx::CopyRowKeyed<P>(drow, sp, n, keyLow, keyHigh);
     } else {
-      for (LONG i = 0; i < n; ++i, drow += sizeof(P)) {
+      BYTE* dp = drow;
+      for (LONG i = 0; i < n; ++i, dp += sizeof(P)) {
         const P v = LoadPx<P>(srow + static_cast<size_t>(cols[static_cast<size_t>(i)]) * sizeof(P));
-        if (!keyed || v < lo || v > hi) StorePx<P>(drow, v);
+        if (!keyed || v < lo || v > hi) StorePx<P>(dp, v);
       }
     }
   }
@@ -694,26 +699,29 @@ const std::vector<std::uint32_t>& PresentTable16(DWORD rm, DWORD gm, DWORD bm) {
   return table;
 }
 
-void ConvertRows16(const GfxDDStore& s, GfxFrame* f, DWORD rm, DWORD gm, DWORD bm) {
-  const std::uint32_t* table = PresentTable16(rm, gm, bm).data();
-  for (LONG y = 0; y < static_cast<LONG>(s.height); ++y) {
-    const BYTE* p = s.bytes.data() + static_cast<size_t>(y) * s.pitch;
-    std::uint32_t* o = f->pixels.data() + static_cast<size_t>(y) * f->width;
-    for (LONG x = 0; x < static_cast<LONG>(s.width); ++x, p += 2) o[x] = table[LoadPx<std::uint16_t>(p)];
-  }
-}
 }  // namespace
 
 void IDirectDrawSurface7::FrameInto(GfxFrame* f) {
   const GfxDDStore& s = *m_store;
-  f->width = static_cast<int>(s.width);
-  f->height = static_cast<int>(s.height);
+  FrameInto(f, RECT{0, 0, static_cast<LONG>(s.width), static_cast<LONG>(s.height)});
+}
+
+void IDirectDrawSurface7::FrameInto(GfxFrame* f, const RECT& part) {
+  const GfxDDStore& s = *m_store;
+  const LONG w = part.right - part.left, h = part.bottom - part.top;
+  f->width = static_cast<int>(w);
+  f->height = static_cast<int>(h);
   // Every pixel is written below; storage of the same size is reused as is.
-  f->pixels.resize(static_cast<size_t>(f->width) * f->height);
+  f->pixels.resize(static_cast<size_t>(w) * h);
   const IDirectDrawPalette* pal = m_palette.Get();
   if (!pal && m_dd && m_dd->m_primary) pal = m_dd->m_primary->m_palette.Get();
   DWORD rm, gm, bm;
   MasksFor(s.bitsPerPixel, &rm, &gm, &bm);
+  auto from = [&](LONG y) {
+    return s.bytes.data() + static_cast<size_t>(part.top + y) * s.pitch +
+           static_cast<size_t>(part.left) * BytesOf(s.bitsPerPixel);
+  };
+  auto to = [&](LONG y) { return f->pixels.data() + static_cast<size_t>(y) * w; };
   switch (s.bitsPerPixel) {
     case 8: {
       DWORD rgb[256] = {};
@@ -722,29 +730,33 @@ void IDirectDrawSurface7::FrameInto(GfxFrame* f) {
           const PALETTEENTRY& e = pal->Entries()[i];
           rgb[i] = (static_cast<DWORD>(e.peRed) << 16) | (static_cast<DWORD>(e.peGreen) << 8) | e.peBlue;
         }
-      for (LONG y = 0; y < static_cast<LONG>(s.height); ++y) {
-        const BYTE* p = s.bytes.data() + static_cast<size_t>(y) * s.pitch;
-        std::uint32_t* o = f->pixels.data() + static_cast<size_t>(y) * f->width;
-        for (LONG x = 0; x < static_cast<LONG>(s.width); ++x) o[x] = rgb[p[x]];
+      for (LONG y = 0; y < h; ++y) {
+        const BYTE* p = from(y);
+        std::uint32_t* o = to(y);
+        for (LONG x = 0; x < w; ++x) o[x] = rgb[p[x]];
       }
       break;
     }
-    case 16:
-      ConvertRows16(s, f, rm, gm, bm);
-      break;
-    case 32:
-      // 8-bit channels in place: the pixel less its top byte.
-      for (LONG y = 0; y < static_cast<LONG>(s.height); ++y) {
-        const BYTE* p = s.bytes.data() + static_cast<size_t>(y) * s.pitch;
-        std::uint32_t* o = f->pixels.data() + static_cast<size_t>(y) * f->width;
-        for (LONG x = 0; x < static_cast<LONG>(s.width); ++x, p += 4) o[x] = LoadPx<std::uint32_t>(p) & 0xFFFFFF;
+    case 16: {
+      // 0x00RRGGBB of every 16-bit value under the masks: one lookup per
+      // pixel presented.
+      const std::uint32_t* table = PresentTable16(rm, gm, bm).data();
+      for (LONG y = 0; y < h; ++y) {
+        const BYTE* p = from(y);
+        std::uint32_t* o = to(y);
+        for (LONG x = 0; x < w; ++x, p += 2) o[x] = table[LoadPx<std::uint16_t>(p)];
       }
       break;
+    }
+    case 32:
+      // 8-bit channels in place: the pixel less its top byte.
+      for (LONG y = 0; y < h; ++y) gfxpx::RgbRow32(from(y), static_cast<int>(w), to(y));
+      break;
     default:
-      for (LONG y = 0; y < static_cast<LONG>(s.height); ++y)
-        for (LONG x = 0; x < static_cast<LONG>(s.width); ++x) {
-          const DWORD v = PixelAt(s, x, y);
-          f->pixels[static_cast<size_t>(y) * f->width + x] =
+      for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x) {
+          const DWORD v = PixelAt(s, part.left + x, part.top + y);
+          to(y)[x] =
               (static_cast<DWORD>(Scale8(v, rm)) << 16) | (static_cast<DWORD>(Scale8(v, gm)) << 8) | Scale8(v, bm);
         }
       break;
@@ -753,32 +765,26 @@ void IDirectDrawSurface7::FrameInto(GfxFrame* f) {
 
 void IDirectDrawSurface7::PresentIfPrimary() {
   if (!m_dd || m_dd->m_primary != this) return;
-  // The frame's storage is kept from one present to the next.
-  GfxFrame& f = m_shown;
-  FrameInto(&f);
-  f.window = m_dd->m_window;
+  const GfxDDStore& s = *m_store;
+  RECT part{0, 0, static_cast<LONG>(s.width), static_cast<LONG>(s.height)};
+  HWND window = m_dd->m_window;
   if (!m_dd->m_exclusive) {
     // A window: the client area of the clipper's window, cut from the desktop.
     HWND w = nullptr;
     if (m_clipper) m_clipper->GetHWnd(&w);
     RECT rc{};
     if (w && GetGfxDisplay().GetClientRectOnScreen(w, &rc)) {
-      rc.left = std::clamp<LONG>(rc.left, 0, f.width);
-      rc.right = std::clamp<LONG>(rc.right, rc.left, f.width);
-      rc.top = std::clamp<LONG>(rc.top, 0, f.height);
-      rc.bottom = std::clamp<LONG>(rc.bottom, rc.top, f.height);
-      GfxFrame& c = m_shownCut;
-      c.window = w;
-      c.width = rc.right - rc.left;
-      c.height = rc.bottom - rc.top;
-      c.pixels.resize(static_cast<size_t>(c.width) * c.height);
-      for (int y = 0; y < c.height; ++y)
-        std::memcpy(c.pixels.data() + static_cast<size_t>(y) * c.width,
-                    f.pixels.data() + static_cast<size_t>(rc.top + y) * f.width + rc.left,
-                    static_cast<size_t>(c.width) * sizeof(std::uint32_t));
-      GetGfxDisplay().Present(c);
-      return;
+      rc.left = std::clamp<LONG>(rc.left, 0, part.right);
+      rc.right = std::clamp<LONG>(rc.right, rc.left, part.right);
+      rc.top = std::clamp<LONG>(rc.top, 0, part.bottom);
+      rc.bottom = std::clamp<LONG>(rc.bottom, rc.top, part.bottom);
+      part = rc;
+      window = w;
     }
   }
-  GetGfxDisplay().Present(f);
+  // The part shown is converted once, into storage the display hands back
+  // from one present to the next, and the display keeps those pixels.
+  FrameInto(&m_shown, part);
+  m_shown.window = window;
+  GetGfxDisplay().PresentTaken(&m_shown);
 }

@@ -240,6 +240,7 @@ class IDirectDrawSurface7 : public GfxObject {
   ~IDirectDrawSurface7() override;
   void PresentIfPrimary();
   void FrameInto(GfxFrame* frame);
+  void FrameInto(GfxFrame* frame, const RECT& part);
   DWORD PixelAt(const GfxDDStore& s, LONG x, LONG y) const;
   IDirectDraw7* m_dd = nullptr;
   std::shared_ptr<GfxDDStore> m_store;
@@ -254,11 +255,10 @@ class IDirectDrawSurface7 : public GfxObject {
   std::vector<IDirectDrawSurface7*> m_backs;  // a primary's flip chain (owned)
   IDirectDrawSurface7* m_front = nullptr;     // a back buffer's primary
   // Kept between calls so that blits and presents allocate nothing once
-  // warmed up: source columns of a stretched blit, the frame last shown and
-  // its cut to a window's client area.
+  // warmed up: source columns of a stretched blit, and the storage the
+  // display handed back at the last present.
   std::vector<LONG> m_bltCols;
   GfxFrame m_shown;
-  GfxFrame m_shownCut;
 };
 
 class IDirectDraw7 : public GfxObject {

@@ -1,6 +1,7 @@
 #include "platform/gfx/display.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/gfx/png.h"
 
@@ -58,6 +59,12 @@ int MemoryDisplay::ShowCursor(bool show) {
 void MemoryDisplay::Present(const GfxFrame& frame) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_last = frame;
+  ++m_frames;
+}
+
+void MemoryDisplay::PresentTaken(GfxFrame* frame) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::swap(m_last, *frame);
   ++m_frames;
 }
 

@@ -52,6 +52,11 @@ class GfxDisplay {
   virtual int ShowCursor(bool show) = 0;
   // A finished frame for the window.
   virtual void Present(const GfxFrame& frame) = 0;
+  // A finished frame handed over: the display may keep its pixels instead of
+  // copying them and give back storage (the frame it held before) for the
+  // next frame to be written into.  Whatever comes back is overwritten
+  // whole by the caller.
+  virtual void PresentTaken(GfxFrame* frame) { Present(*frame); }
   virtual void WaitForVerticalBlank() = 0;
   // The display driver's DDI level (9 on every machine this runs on).
   virtual int DDIVersion() = 0;
@@ -68,6 +73,7 @@ class MemoryDisplay : public GfxDisplay {
   bool GetClientRectOnScreen(HWND window, RECT* rect) override;
   int ShowCursor(bool show) override;
   void Present(const GfxFrame& frame) override;
+  void PresentTaken(GfxFrame* frame) override;
   void WaitForVerticalBlank() override {}
   int DDIVersion() override;
 

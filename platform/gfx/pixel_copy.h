@@ -68,9 +68,32 @@ inline void BlendPixelDirect(BYTE* dst, DWORD v) {
   }
 }
 
+#if defined(__SSE2__)
+// (x + 127) / 255, rounded down, in every 16-bit lane for x up to 65407:
+// the high half of (x + 128) * 257, which equals it over that whole range.
+inline __m128i DivLanes255(__m128i x) {
+  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+
+// (x * f + 127) / 255 in every 16-bit lane, for x and f up to 255.
+inline __m128i ScaleLanes16(__m128i x, __m128i f) { return DivLanes255(_mm_mullo_epi16(x, f)); }
+
+// BlendSrcAlpha of four ARGB colours over four others, each with its own
+// source alpha: the same bytes, channel by channel.
+inline __m128i BlendSrcAlpha4(__m128i s, __m128i d) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  auto half = [&](__m128i s16, __m128i d16) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);  // alpha across each pixel
+    return _mm_add_epi16(ScaleLanes16(s16, a), ScaleLanes16(d16, _mm_sub_epi16(full, a)));
+  };
+  return _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                          half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+}
+#endif
+
 // n pixels from src (one to one, left to right) to dst.
 template <D3DFORMAT From, D3DFORMAT To, bool Blend>
-void CopyRowStraight(BYTE* dst, const BYTE* src, int n) {
+[[gnu::always_inline]] inline void CopyRowStraight(BYTE* dst, const BYTE* src, int n) {
   constexpr int sb = Bytes<From>(), db = Bytes<To>();
   constexpr DWORD forced = RepackForcedBits<To>();
   constexpr bool opaque = From != D3DFMT_A8R8G8B8 && From != D3DFMT_A1R5G5B5 && From != D3DFMT_A4R4G4B4;
@@ -88,34 +111,59 @@ void CopyRowStraight(BYTE* dst, const BYTE* src, int n) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), _mm_or_si128(v, setBits));
       }
     } else {
-      // Groups of four whose alphas are all 0 or 255 are chosen by masks;
-      // any other group goes pixel by pixel.
+      // Sixteen opaque texels are stored as they come; otherwise groups of
+      // four whose alphas are all 0 or 255 are chosen by masks, and any
+      // other group is blended.
+      static_assert(From == D3DFMT_A8R8G8B8);
       const __m128i all = _mm_set1_epi32(-1), zero = _mm_setzero_si128();
       const __m128i padding = _mm_set1_epi32(static_cast<int>(forced));
-      for (; i + 4 <= n; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
-        const __m128i alpha = _mm_srli_epi32(v, 24);
-        const __m128i opaqueMask = _mm_cmpeq_epi32(_mm_srai_epi32(v, 24), all);
-        BYTE* d = dst + i * 4;
+      auto group = [&](const BYTE* s4, BYTE* d) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s4));
+        const __m128i alpha = _mm_srai_epi32(v, 24);
+        const __m128i opaqueMask = _mm_cmpeq_epi32(alpha, all);
         const int opaque = _mm_movemask_epi8(opaqueMask);
         if (opaque == 0xFFFF) {  // four opaque texels: the target is not read
           _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(v, setBits));
+          return;
+        }
+        const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero));
+        if (clear == 0xFFFF && forced == 0) return;
+        const __m128i target = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), padding);
+        const __m128i out = (opaque | clear) == 0xFFFF
+                                ? _mm_or_si128(_mm_and_si128(opaqueMask, _mm_or_si128(v, setBits)),
+                                               _mm_andnot_si128(opaqueMask, target))
+                                : _mm_or_si128(BlendSrcAlpha4(v, target), setBits);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+      };
+      for (; i + 16 <= n; i += 16) {
+        const __m128i* s16 = reinterpret_cast<const __m128i*>(src + i * 4);
+        const __m128i v[4] = {_mm_loadu_si128(s16), _mm_loadu_si128(s16 + 1), _mm_loadu_si128(s16 + 2),
+                              _mm_loadu_si128(s16 + 3)};
+        __m128i* d16 = reinterpret_cast<__m128i*>(dst + i * 4);
+        const __m128i both = _mm_and_si128(_mm_and_si128(v[0], v[1]), _mm_and_si128(v[2], v[3]));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srai_epi32(both, 24), all)) == 0xFFFF) {
+          for (int k = 0; k < 4; ++k) _mm_storeu_si128(d16 + k, _mm_or_si128(v[k], setBits));
           continue;
         }
-        const __m128i clearMask = _mm_cmpeq_epi32(alpha, zero);
-        if ((opaque | _mm_movemask_epi8(clearMask)) != 0xFFFF) {
+        // Sixteen texels each opaque or clear (a keyed sprite's rows): each
+        // chosen against the target by its mask.
+        __m128i opaqueMask[4], keyed = all;
+        for (int k = 0; k < 4; ++k) {
+          const __m128i alpha = _mm_srai_epi32(v[k], 24);
+          opaqueMask[k] = _mm_cmpeq_epi32(alpha, all);
+          keyed = _mm_and_si128(keyed, _mm_or_si128(opaqueMask[k], _mm_cmpeq_epi32(alpha, zero)));
+        }
+        if (_mm_movemask_epi8(keyed) == 0xFFFF) {
           for (int k = 0; k < 4; ++k) {
-            DWORD texel;
-            std::memcpy(&texel, src + (i + k) * 4, 4);
-            BlendPixelDirect<From, To>(dst + (i + k) * 4, texel);
+            const __m128i target = _mm_or_si128(_mm_loadu_si128(d16 + k), padding);
+            _mm_storeu_si128(d16 + k, _mm_or_si128(_mm_and_si128(opaqueMask[k], _mm_or_si128(v[k], setBits)),
+                                                   _mm_andnot_si128(opaqueMask[k], target)));
           }
           continue;
         }
-        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-        const __m128i out = _mm_or_si128(_mm_and_si128(opaqueMask, _mm_or_si128(v, setBits)),
-                                         _mm_andnot_si128(opaqueMask, _mm_or_si128(target, padding)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+        for (int k = 0; k < 16; k += 4) group(src + (i + k) * 4, dst + (i + k) * 4);
       }
+      for (; i + 4 <= n; i += 4) group(src + i * 4, dst + i * 4);
     }
   } else if constexpr (From == D3DFMT_A1R5G5B5 && (To == D3DFMT_A1R5G5B5 || To == D3DFMT_R5G6B5)) {
     const __m128i low5 = _mm_set1_epi16(0x1F), upper10 = _mm_set1_epi16(0x7FE0), greenTop = _mm_set1_epi16(0x20);
@@ -146,25 +194,6 @@ void CopyRowStraight(BYTE* dst, const BYTE* src, int n) {
 }
 
 #if defined(__SSE2__)
-// (x * f + 127) / 255 in every 16-bit lane, for x and f up to 255: the
-// division as in ScaleLanes, exact below 65535.
-inline __m128i ScaleLanes16(__m128i x, __m128i f) {
-  const __m128i v = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(127));
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
-}
-
-// BlendSrcAlpha of four ARGB colours over four others, each with its own
-// source alpha: the same bytes, channel by channel.
-inline __m128i BlendSrcAlpha4(__m128i s, __m128i d) {
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-  auto half = [&](__m128i s16, __m128i d16) {
-    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);  // alpha across each pixel
-    return _mm_add_epi16(ScaleLanes16(s16, a), ScaleLanes16(d16, _mm_sub_epi16(full, a)));
-  };
-  return _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
-                          half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
-}
-
 // Eight pixels of a 16-bit format to eight ARGB colours (lo: the first
 // four, hi: the others), as Unpack gives them: 5- and 6-bit channels widened
 // by repeating their top bits.
@@ -194,10 +223,7 @@ inline void Unpack16x8(__m128i v, __m128i* lo, __m128i* hi) {
 
 // (c * most + 127) / 255 in every 16-bit lane: an 8-bit channel narrowed to
 // 5 (most 31), 6 (63) bits, as To5 and To6.
-inline __m128i NarrowLanes(__m128i c, short most) {
-  const __m128i v = _mm_add_epi16(_mm_mullo_epi16(c, _mm_set1_epi16(most)), _mm_set1_epi16(127));
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
-}
+inline __m128i NarrowLanes(__m128i c, short most) { return DivLanes255(_mm_mullo_epi16(c, _mm_set1_epi16(most))); }
 
 // Eight ARGB colours to eight pixels of a 16-bit format, as Pack.
 template <D3DFORMAT F>
@@ -227,36 +253,69 @@ constexpr bool HasLanes16(D3DFORMAT f) {
   return f == D3DFMT_R5G6B5 || f == D3DFMT_A1R5G5B5 || f == D3DFMT_X1R5G5B5;
 }
 
-// n texels of a 16-bit format, left to right from src, unpacked to ARGB.
-template <D3DFORMAT F>
+// n texels of a 16-bit format, left to right from src, unpacked to ARGB
+// (with `DropAlpha`, to 0x00RRGGBB).
+template <D3DFORMAT F, bool DropAlpha = false>
 void UnpackRow16(const BYTE* src, int n, D3DCOLOR* out) {
+  constexpr D3DCOLOR keep = DropAlpha ? 0x00FFFFFFu : 0xFFFFFFFFu;
+  const __m128i keepLanes = _mm_set1_epi32(static_cast<int>(keep));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     __m128i lo, hi;
     Unpack16x8<F>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 2)), &lo, &hi);
+    if constexpr (DropAlpha) {
+      lo = _mm_and_si128(lo, keepLanes);
+      hi = _mm_and_si128(hi, keepLanes);
+    }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), lo);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), hi);
   }
-  for (; i < n; ++i) out[i] = Unpack<F>(Load<F>(src + i * 2));
+  for (; i < n; ++i) out[i] = Unpack<F>(Load<F>(src + i * 2)) & keep;
+}
+
+// Masks of which of eight ARGB colours (lo: the first four, hi: the others)
+// are opaque and which clear, as eight 16-bit lanes of all ones or zeros,
+// and the same as byte masks for the caller's tests.
+struct AlphaKinds8 {
+  __m128i opaque, clear;
+  int opaqueBits, clearBits;
+};
+inline AlphaKinds8 KindsOf8(__m128i lo, __m128i hi) {
+  // Alphas as signed 16-bit lanes: 255 gives -1, 0 gives 0, any other
+  // alpha neither.
+  const __m128i a = _mm_packs_epi32(_mm_srai_epi32(lo, 24), _mm_srai_epi32(hi, 24));
+  const __m128i opaque = _mm_cmpeq_epi16(a, _mm_set1_epi32(-1)), clear = _mm_cmpeq_epi16(a, _mm_setzero_si128());
+  return {opaque, clear, _mm_movemask_epi8(opaque), _mm_movemask_epi8(clear)};
 }
 
 // ARGB colours stored onto a 16-bit target row, plainly or under the usual
-// blend, eight at a time; returns how many were done.  Eight opaque colours
-// are stored without reading the target.
+// blend, eight at a time; returns how many were done.  Under the blend,
+// eight colours that are each opaque or clear are packed and chosen against
+// the target's packed pixels (a clear colour leaves the target but for its
+// padding bits); only groups with alphas between are unpacked and blended.
 template <D3DFORMAT F, bool Blend>
 int WriteRow16Lanes(BYTE* dst, const D3DCOLOR* src, int n) {
-  const __m128i all = _mm_set1_epi32(-1);
+  const __m128i padding = _mm_set1_epi16(static_cast<short>(RepackForcedBits<F>()));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
     __m128i* d = reinterpret_cast<__m128i*>(dst + i * 2);
     if constexpr (Blend) {
-      const __m128i opaque =
-          _mm_and_si128(_mm_cmpeq_epi32(_mm_srai_epi32(lo, 24), all), _mm_cmpeq_epi32(_mm_srai_epi32(hi, 24), all));
-      if (_mm_movemask_epi8(opaque) != 0xFFFF) {
+      const AlphaKinds8 k = KindsOf8(lo, hi);
+      if (k.opaqueBits != 0xFFFF) {
+        if (k.clearBits == 0xFFFF) {
+          if constexpr (RepackForcedBits<F>() != 0) _mm_storeu_si128(d, _mm_or_si128(_mm_loadu_si128(d), padding));
+          continue;
+        }
+        const __m128i target = _mm_loadu_si128(d);
+        if ((k.opaqueBits | k.clearBits) == 0xFFFF) {
+          _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(k.opaque, Pack16x8<F>(lo, hi)),
+                                           _mm_andnot_si128(k.opaque, _mm_or_si128(target, padding))));
+          continue;
+        }
         __m128i dlo, dhi;
-        Unpack16x8<F>(_mm_loadu_si128(d), &dlo, &dhi);
+        Unpack16x8<F>(target, &dlo, &dhi);
         _mm_storeu_si128(d, Pack16x8<F>(BlendSrcAlpha4(lo, dlo), BlendSrcAlpha4(hi, dhi)));
         continue;
       }
@@ -268,27 +327,56 @@ int WriteRow16Lanes(BYTE* dst, const D3DCOLOR* src, int n) {
 
 // ARGB colours blended under the usual blend onto a 32-bit target row, four
 // at a time; returns how many were done (the rest is left to the caller).
-// Four opaque colours are stored without reading the target.
+// Four colours that are each opaque or clear are chosen against the target
+// without the blend's arithmetic (four opaque ones without reading it).
 template <D3DFORMAT F>
 int BlendRowSrcAlpha32(BYTE* dst, const D3DCOLOR* src, int n) {
   static_assert(Bytes<F>() == 4);
   // Unpacking X8R8G8B8 gives alpha 255, packing it sets the padding byte.
-  const __m128i padding = _mm_set1_epi32(static_cast<int>(RepackForcedBits<F>()));
-  const __m128i all = _mm_set1_epi32(-1);
+  constexpr DWORD forced = RepackForcedBits<F>();
+  const __m128i padding = _mm_set1_epi32(static_cast<int>(forced));
+  const __m128i all = _mm_set1_epi32(-1), zero = _mm_setzero_si128();
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     __m128i* d = reinterpret_cast<__m128i*>(dst + i * 4);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srai_epi32(s, 24), all)) == 0xFFFF) {
+    const __m128i alpha = _mm_srai_epi32(s, 24);
+    const __m128i opaque = _mm_cmpeq_epi32(alpha, all);
+    const int opaqueBits = _mm_movemask_epi8(opaque);
+    if (opaqueBits == 0xFFFF) {
       _mm_storeu_si128(d, _mm_or_si128(s, padding));
       continue;
     }
+    const int clearBits = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero));
+    if (clearBits == 0xFFFF && forced == 0) continue;
     const __m128i target = _mm_or_si128(_mm_loadu_si128(d), padding);
+    if ((opaqueBits | clearBits) == 0xFFFF) {
+      _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(opaque, _mm_or_si128(s, padding)), _mm_andnot_si128(opaque, target)));
+      continue;
+    }
     _mm_storeu_si128(d, _mm_or_si128(BlendSrcAlpha4(s, target), padding));
   }
   return i;
 }
 #endif
+
+// n 32-bit pixels from src as 0x00RRGGBB: each less its top byte.
+inline void RgbRow32(const BYTE* src, int n, std::uint32_t* out) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+  for (; i + 8 <= n; i += 8) {
+    const __m128i* s = reinterpret_cast<const __m128i*>(src + i * 4);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(_mm_loadu_si128(s), rgb));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_and_si128(_mm_loadu_si128(s + 1), rgb));
+  }
+#endif
+  for (; i < n; ++i) {
+    std::uint32_t v;
+    std::memcpy(&v, src + i * 4, 4);
+    out[i] = v & 0x00FFFFFFu;
+  }
+}
 
 // n pixels from the source row's columns cols[0 .. n - 1] to dst.
 template <D3DFORMAT From, D3DFORMAT To, bool Blend>
@@ -306,7 +394,7 @@ void CopyRowIndexed(BYTE* dst, const BYTE* row, const int* cols, int n) {
 // A DirectDraw colour-keyed copy of n pixels of type P: a pixel whose value
 // lies within lo .. hi is not written.
 template <class P>
-void CopyRowKeyed(BYTE* dst, const BYTE* src, int n, P lo, P hi) {
+[[gnu::always_inline]] inline void CopyRowKeyed(BYTE* dst, const BYTE* src, int n, P lo, P hi) {
   int i = 0;
 #if defined(__SSE2__)
   // SSE2 compares signed lanes: flipping the top bit orders unsigned values
@@ -319,6 +407,21 @@ void CopyRowKeyed(BYTE* dst, const BYTE* src, int n, P lo, P hi) {
     const __m128i high = wide ? _mm_set1_epi32(static_cast<int>(hi ^ 0x80000000u))
                               : _mm_set1_epi16(static_cast<short>(hi ^ 0x8000u));
     constexpr int step = 16 / static_cast<int>(sizeof(P));
+    if (lo == hi) {
+      // One key value (the usual key): a pixel equal to it keeps the target.
+      const __m128i key = wide ? _mm_set1_epi32(static_cast<int>(lo)) : _mm_set1_epi16(static_cast<short>(lo));
+      auto keyed = [&](int at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at * sizeof(P)));
+        __m128i* d = reinterpret_cast<__m128i*>(dst + at * sizeof(P));
+        const __m128i clear = wide ? _mm_cmpeq_epi32(v, key) : _mm_cmpeq_epi16(v, key);
+        _mm_storeu_si128(d, _mm_or_si128(_mm_andnot_si128(clear, v), _mm_and_si128(clear, _mm_loadu_si128(d))));
+      };
+      for (; i + 2 * step <= n; i += 2 * step) {
+        keyed(i);
+        keyed(i + step);
+      }
+      for (; i + step <= n; i += step) keyed(i);
+    }
     for (; i + step <= n; i += step) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * sizeof(P)));
       BYTE* d = dst + i * sizeof(P);

@@ -121,6 +121,42 @@ void GetLocalTime(SYSTEMTIME* time) {
   time->wMilliseconds = static_cast<WORD>(ts.tv_nsec / 1000000);
 }
 
+namespace {
+constexpr long long kFileTimeTo1970Seconds = 11644473600LL;  // 1601-01-01 to 1970-01-01
+constexpr long long kFileTicksPerSecond = 10000000LL;        // 100 ns steps
+
+unsigned long long TicksOf(const FILETIME& t) {
+  return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+FILETIME FileTimeOf(unsigned long long ticks) {
+  return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+}
+}  // namespace
+
+BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime) {
+  if (!fileTime || !localFileTime) return FALSE;
+  const unsigned long long ticks = TicksOf(*fileTime);
+  const time_t utc = static_cast<time_t>(static_cast<long long>(ticks / kFileTicksPerSecond) - kFileTimeTo1970Seconds);
+  tm local{};
+  if (!localtime_r(&utc, &local)) return FALSE;
+  // The zone's offset at that moment, daylight saving included.
+  const long long shifted = static_cast<long long>(ticks) + static_cast<long long>(local.tm_gmtoff) * kFileTicksPerSecond;
+  if (shifted < 0) return FALSE;
+  *localFileTime = FileTimeOf(static_cast<unsigned long long>(shifted));
+  return TRUE;
+}
+
+BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime) {
+  if (!fileTime || !systemTime) return FALSE;
+  const unsigned long long ticks = TicksOf(*fileTime);
+  if (ticks >= 0x8000000000000000ULL) return FALSE;
+  const long long ms = static_cast<long long>(ticks / 10000) - kFileTimeTo1970Seconds * 1000;
+  const SYSTEMTIME t = MsToCivil(ms);
+  if (t.wYear > 30827) return FALSE;
+  *systemTime = t;
+  return TRUE;
+}
+
 void UseVirtualClock(DWORD startMs) {
   {
     std::lock_guard<std::mutex> lock(g_localMutex);

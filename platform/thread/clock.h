@@ -23,6 +23,12 @@ void Sleep(DWORD ms);
 
 void GetLocalTime(SYSTEMTIME* time);
 
+// A file time (UTC) as the local time of this machine's time zone, and a
+// file time as a calendar date and time.  FALSE for times the calendar
+// cannot hold.
+BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime);
+BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
+
 // ---- virtual clock for tests ------------------------------------------------
 // From now on timeGetTime and GetTickCount read `startMs`, and the local time
 // reads 2000-01-01 00:00:00.000 (or what SetVirtualLocalTime gave) plus the

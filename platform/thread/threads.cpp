@@ -12,6 +12,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/thread/clock.h"
+#include "platform/thread/handles.h"
 
 namespace {
 
@@ -53,10 +54,6 @@ std::mutex g_regMutex;
 std::unordered_map<DWORD, std::weak_ptr<ThreadState>> g_threads;
 DWORD g_nextId = 0x1000;
 
-std::mutex g_handleMutex;
-std::unordered_map<std::uintptr_t, std::shared_ptr<ThreadState>> g_handles;
-std::uintptr_t g_nextHandle = 0x100;
-
 std::atomic<DWORD> g_pumpThread{0};
 std::atomic<msgqueue::EventPump> g_pump{nullptr};
 
@@ -76,10 +73,17 @@ std::shared_ptr<ThreadState> FindState(DWORD id) {
   return it->second.lock();
 }
 
+// A thread handle's object: the thread's state, signalled when its
+// procedure has returned.
+struct ThreadObject : KernelObject {
+  explicit ThreadObject(std::shared_ptr<ThreadState> s) : state(std::move(s)) {}
+  DWORD Wait(DWORD ms) override;
+  std::shared_ptr<ThreadState> state;
+};
+
 std::shared_ptr<ThreadState> FindHandle(HANDLE h) {
-  std::lock_guard<std::mutex> lock(g_handleMutex);
-  auto it = g_handles.find(reinterpret_cast<std::uintptr_t>(h));
-  return it == g_handles.end() ? nullptr : it->second;
+  auto object = FindKernelObjectOf<ThreadObject>(h);
+  return object ? object->state : nullptr;
 }
 
 void Complete(const std::shared_ptr<PendingCall>& pc, LRESULT result, bool served) {
@@ -163,10 +167,7 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, LPVOID paramete
     return nullptr;
   }
   if (threadId) *threadId = state->id;
-  std::lock_guard<std::mutex> lock(g_handleMutex);
-  g_nextHandle += 4;
-  g_handles[g_nextHandle] = state;
-  return reinterpret_cast<HANDLE>(g_nextHandle);
+  return AddKernelHandle(std::make_shared<ThreadObject>(state));
 }
 
 DWORD GetCurrentThreadId() { return Self()->id; }
@@ -214,29 +215,15 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
   return TRUE;
 }
 
-DWORD WaitForSingleObject(HANDLE handle, DWORD ms) {
-  auto s = FindHandle(handle);
-  if (!s) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return WAIT_FAILED;
-  }
-  std::unique_lock<std::mutex> lock(s->m);
+DWORD ThreadObject::Wait(DWORD ms) {
+  std::unique_lock<std::mutex> lock(state->m);
   if (ms == INFINITE) {
-    s->cv.wait(lock, [&] { return s->finished; });
+    state->cv.wait(lock, [&] { return state->finished; });
     return WAIT_OBJECT_0;
   }
   const bool ended =
-      s->cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return s->finished; });
+      state->cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return state->finished; });
   return ended ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
-}
-
-BOOL CloseHandle(HANDLE handle) {
-  std::lock_guard<std::mutex> lock(g_handleMutex);
-  if (g_handles.erase(reinterpret_cast<std::uintptr_t>(handle)) == 0) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  return TRUE;
 }
 
 void ThreadSafePoint() {

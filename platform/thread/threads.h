@@ -10,8 +10,9 @@
 // boundary it marks with ThreadSafePoint) until it is resumed.  There is no
 // forced termination: a thread ends by returning from its procedure.
 //
-// Kernel handles (threads for now) are small numbers in one handle table;
-// CloseHandle releases them and WaitForSingleObject waits for them.
+// Kernel handles (threads here, processes in platform/process) are small
+// numbers in one handle table (handles.h); CloseHandle releases them and
+// WaitForSingleObject waits for them.
 #pragma once
 
 #include <functional>
@@ -41,8 +42,9 @@ DWORD GetThreadId(HANDLE thread);
 DWORD SuspendThread(HANDLE thread);
 DWORD ResumeThread(HANDLE thread);
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
-// WAIT_OBJECT_0 once the thread has ended, WAIT_TIMEOUT after `ms`
-// milliseconds (0: just test; INFINITE: no limit), WAIT_FAILED for a bad handle.
+// WAIT_OBJECT_0 once the thread (or process) has ended, WAIT_TIMEOUT after
+// `ms` milliseconds of real time (0: just test; INFINITE: no limit),
+// WAIT_FAILED for a bad handle.
 DWORD WaitForSingleObject(HANDLE handle, DWORD ms);
 BOOL CloseHandle(HANDLE handle);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/errors.h"
+#include "platform/win/focus.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"
 #include "platform/win/messaging.h"
@@ -42,6 +43,55 @@ bool Matches(const ACCEL& a, const MSG& msg) {
   if (msg.message == WM_CHAR) return !(a.fVirt & FALT) && a.key == (msg.wParam & 0xFF);
   if (msg.message == WM_SYSCHAR) return (a.fVirt & FALT) && a.key == (msg.wParam & 0xFF);
   return false;
+}
+
+// Where a command sits in a menu: the menu holding the item and, for an
+// item of a pop-up, the pop-up's parent and position there.
+struct CommandPlace {
+  HMENU holder = nullptr;
+  HMENU parent = nullptr;
+  int position = -1;
+};
+
+bool FindCommand(HMENU menu, UINT command, CommandPlace* place, int depth = 0) {
+  const int count = GetMenuItemCount(menu);
+  if (count <= 0 || depth > 16) return false;
+  for (int i = 0; i < count; ++i) {
+    if (GetSubMenu(menu, i) == nullptr && GetMenuItemID(menu, i) == command) {
+      place->holder = menu;
+      return true;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    HMENU sub = GetSubMenu(menu, i);
+    if (sub != nullptr && FindCommand(sub, command, place, depth + 1)) {
+      if (place->parent == nullptr) {
+        place->parent = menu;
+        place->position = i;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+// The command of an accelerator that is an item of the window's menu goes
+// as if the menu were opened: the window first hears WM_INITMENU (and
+// WM_INITMENUPOPUP for the pop-up holding the item), unless it is disabled
+// or the mouse is captured, and the command is sent only if the item is
+// enabled then.
+bool MenuAllowsCommand(HWND hwnd, WORD command) {
+  if (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) return true;
+  HMENU menu = GetMenu(hwnd);
+  CommandPlace place;
+  if (menu == nullptr || !FindCommand(menu, command, &place)) return true;
+  if (GetCapture() != nullptr || !IsWindowEnabled(hwnd)) return true;
+  SendMessageA(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  if (place.parent != nullptr)
+    SendMessageA(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(place.holder),
+                 MAKELONG(static_cast<WORD>(place.position), FALSE));
+  const UINT state = GetMenuState(menu, command, MF_BYCOMMAND);
+  return state == static_cast<UINT>(-1) || !(state & (MF_GRAYED | MF_DISABLED));
 }
 
 }  // namespace
@@ -110,6 +160,7 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL table, const MSG* msg) {
   if (!found) return 0;
   // A key an accelerator took is no lone Alt or F10 for the menu bar.
   winmenu::CancelAltTap();
-  SendMessageA(hwnd, WM_COMMAND, MAKELONG(command, 1), 0);
+  // A greyed menu item's accelerator takes its key and does nothing.
+  if (MenuAllowsCommand(hwnd, command)) SendMessageA(hwnd, WM_COMMAND, MAKELONG(command, 1), 0);
   return 1;
 }

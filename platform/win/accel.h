@@ -23,6 +23,10 @@ BOOL DestroyAcceleratorTable(HACCEL table);
 // WM_CHAR/WM_SYSCHAR, an entry without FVIRTKEY matches the character (with
 // FALT for WM_SYSCHAR).  The first match sends WM_COMMAND (MAKELONG(cmd, 1),
 // 0) to the window and answers TRUE; otherwise FALSE and nothing is sent.
+// A command that is an item of the window's menu goes as if the menu were
+// opened: WM_INITMENU (and WM_INITMENUPOPUP for its pop-up) first, unless
+// the window is disabled or the mouse captured, and no WM_COMMAND when the
+// item is greyed or disabled then (the key is still taken: TRUE).
 int TranslateAcceleratorA(HWND hwnd, HACCEL table, const MSG* msg);
 inline int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg) {
   return TranslateAcceleratorA(hwnd, table, msg);

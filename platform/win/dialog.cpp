@@ -27,11 +27,20 @@ constexpr char kDialogClass[] = "#32770";
 // What the dialog manager keeps of each dialog window.
 struct DialogInfo {
   HFONT font = nullptr;  // owned: made from the template
-  int defId = 0;         // set by DM_SETDEFID (0: the first default push button)
+  // The default button's id: the template's default push button, or what
+  // DM_SETDEFID set.  Until either happens the default is the push button
+  // that looks like one, else IDOK.
+  int defId = 0;
+  bool defIdSet = false;
   HWND savedFocus = nullptr;
+  // WM_INITDIALOG answered FALSE and gave no item the focus: activation
+  // leaves the focus on the dialog itself until an item has had it.
+  bool keepsOwnFocus = false;
+  bool takingOwnFocus = false;  // the dialog is giving the focus to itself
   bool ended = false;
   INT_PTR result = 0;
   int modalLoops = 0;  // modal loops running for this dialog
+  HWND disabledOwner = nullptr;  // the owner a modal loop disabled
 };
 
 struct Dialogs {
@@ -85,19 +94,60 @@ bool Usable(HWND hwnd) {
   return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
+// A child whose own children the dialog manager treats as the dialog's
+// items (a panel, a page, a child dialog).
+bool IsControlParent(HWND hwnd) {
+  return (static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE)) & WS_EX_CONTROLPARENT) != 0;
+}
+
+constexpr int kMaxNesting = 16;
+
+// The dialog's items in tab order: its children, where a visible, enabled
+// control parent stands for its own items (a hidden or disabled one keeps
+// them out of reach).
+void CollectItems(HWND parent, std::vector<HWND>& out, int depth = 0) {
+  for (HWND c : Children(parent)) {
+    if (IsControlParent(c) && depth < kMaxNesting) {
+      if (Usable(c)) CollectItems(c, out, depth + 1);
+      continue;
+    }
+    out.push_back(c);
+  }
+}
+
+std::vector<HWND> Items(HWND dialog) {
+  std::vector<HWND> out;
+  CollectItems(dialog, out);
+  return out;
+}
+
 LRESULT DlgCode(HWND hwnd, const MSG* msg) {
   if (hwnd == nullptr) return 0;
   return SendMessageA(hwnd, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg));
 }
 
-// The item of the dialog that holds `hwnd` (hwnd itself or an ancestor
-// below the dialog), or nullptr.
+// The item of the dialog that holds `hwnd`: hwnd itself or its ancestor
+// that is a child of the dialog or of one of the dialog's control parents;
+// nullptr outside the dialog (and for the dialog itself).
 HWND ItemOf(HWND dialog, HWND hwnd) {
-  while (hwnd != nullptr && GetParent(hwnd) != dialog) {
-    if (hwnd == dialog) return nullptr;
-    hwnd = GetParent(hwnd);
+  std::vector<HWND> chain;  // hwnd up to the child of the dialog
+  for (HWND w = hwnd; w != nullptr && w != dialog; w = GetParent(w)) {
+    chain.push_back(w);
+    if (chain.size() > 64) return nullptr;
   }
-  return hwnd;
+  if (chain.empty() || GetParent(chain.back()) != dialog) return nullptr;
+  for (size_t i = chain.size(); i-- > 0;)
+    if (i == 0 || !IsControlParent(chain[i])) return chain[i];
+  return nullptr;
+}
+
+// An item that can take the focus now: inside the dialog, shown and enabled
+// with every window between it and the dialog.
+bool Reachable(HWND dialog, HWND item) {
+  if (item == nullptr || !IsWindow(item) || !IsChild(dialog, item)) return false;
+  for (HWND w = item; w != nullptr && w != dialog; w = GetParent(w))
+    if (!Usable(w)) return false;
+  return true;
 }
 
 // Gives an item the focus; an edit-like item gets its whole text selected.
@@ -107,12 +157,55 @@ void FocusItem(HWND item) {
   SetFocus(item);
 }
 
+// The first item a dialog gives the focus to: its first tab stop, else its
+// first visible, enabled item.
+HWND FirstFocusItem(HWND dialog) {
+  HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+  return first != nullptr ? first : GetNextDlgGroupItem(dialog, nullptr, FALSE);
+}
+
+// The push button that looks like the default one (BS_DEFPUSHBUTTON).
+HWND DefaultLookingButton(HWND dialog) {
+  for (HWND c : Items(dialog))
+    if (DlgCode(c, nullptr) & DLGC_DEFPUSHBUTTON) return c;
+  return nullptr;
+}
+
 int DefaultId(HWND dialog) {
-  int id = WithInfo(dialog, [](DialogInfo& i) { return i.defId; });
-  if (id != 0) return id;
-  for (HWND c : Children(dialog))
-    if (DlgCode(c, nullptr) & DLGC_DEFPUSHBUTTON) return GetDlgCtrlID(c);
-  return 0;
+  int id = 0;
+  const bool set = WithInfo(dialog, [&](DialogInfo& i) {
+    id = i.defId;
+    return i.defIdSet;
+  });
+  if (set && id != 0) return id;
+  HWND looking = DefaultLookingButton(dialog);
+  if (looking != nullptr) return GetDlgCtrlID(looking);
+  return set ? 0 : IDOK;
+}
+
+// The default look follows the focus: a push button that gets the focus
+// looks like the default button while it has it; any other item gives the
+// look back to the dialog's default button.
+void ShowDefaultLook(HWND dialog, HWND focused) {
+  const bool set = WithInfo(dialog, [](DialogInfo& i) { return i.defIdSet; });
+  if (!set) {
+    // The default as it stands now is kept before the look moves.
+    const int id = DefaultId(dialog);
+    WithInfo(dialog, [&](DialogInfo& i) {
+      i.defId = id;
+      i.defIdSet = true;
+      return 0;
+    });
+  }
+  HWND target = nullptr;
+  if (focused != nullptr && (DlgCode(focused, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+    target = focused;
+  else if (const int id = DefaultId(dialog); id != 0)
+    target = GetDlgItem(dialog, id);
+  for (HWND c : Items(dialog))
+    if (c != target && (DlgCode(c, nullptr) & DLGC_DEFPUSHBUTTON)) SendMessageA(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  if (target != nullptr && (DlgCode(target, nullptr) & DLGC_UNDEFPUSHBUTTON))
+    SendMessageA(target, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 // Sends the dialog the command of a button as if it had been clicked; a
@@ -131,7 +224,7 @@ void PressButton(HWND dialog, int id) {
 // digits compared without case), or nullptr.
 HWND MnemonicItem(HWND dialog, char typed) {
   auto upper = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
-  for (HWND c : Children(dialog)) {
+  for (HWND c : Items(dialog)) {
     if (!Usable(c)) continue;
     // A label that shows its "&" as written has no mnemonic.
     if ((StyleOf(c) & SS_NOPREFIX) && (DlgCode(c, nullptr) & DLGC_STATIC)) continue;
@@ -159,9 +252,9 @@ void ActivateMnemonic(HWND dialog, HWND item) {
   LRESULT code = DlgCode(item, nullptr);
   if (code & DLGC_STATIC) {
     // A label gives the focus to the next tab stop after it.
-    std::vector<HWND> kids = Children(dialog);
+    std::vector<HWND> items = Items(dialog);
     bool after = false;
-    for (HWND c : kids) {
+    for (HWND c : items) {
       if (c == item) {
         after = true;
         continue;
@@ -179,6 +272,19 @@ void ActivateMnemonic(HWND dialog, HWND item) {
   }
   FocusItem(item);
   if (code & (DLGC_BUTTON | DLGC_RADIOBUTTON)) SendMessageA(item, BM_CLICK, 0, 0);
+}
+
+// The dialog a nested dialog belongs to: a child dialog that is a control
+// parent walks its items with the dialog around it.
+HWND OuterDialog(HWND dialog) {
+  HWND outer = dialog;
+  for (int depth = 0; depth < kMaxNesting; ++depth) {
+    if (!(StyleOf(outer) & WS_CHILD) || !IsControlParent(outer)) break;
+    HWND parent = GetParent(outer);
+    if (parent == nullptr || !IsDialog(parent)) break;
+    outer = parent;
+  }
+  return outer;
 }
 
 // The window rectangle (screen, or the parent's client area for a child
@@ -235,8 +341,15 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
   RECT place = PlaceDialog(t, units, owner);
   std::string cls = t.windowClass.Empty() ? kDialogClass : FieldName(t.windowClass);
   std::string title = t.title.Sjis();
-  const DWORD style = t.style & ~WS_VISIBLE;
-  HWND dialog = CreateWindowExA(t.exStyle, cls.c_str(), title.c_str(), style, place.left, place.top,
+  DWORD style = t.style & ~WS_VISIBLE;
+  DWORD exStyle = t.exStyle;
+  if (style & DS_CONTROL) {
+    // A dialog made to sit inside another one: no frame of its own, and its
+    // items are reached from the dialog around it.
+    style &= ~(WS_CAPTION | WS_SYSMENU);
+    exStyle |= WS_EX_CONTROLPARENT;
+  }
+  HWND dialog = CreateWindowExA(exStyle, cls.c_str(), title.c_str(), style, place.left, place.top,
                                 place.right - place.left, place.bottom - place.top, owner, nullptr,
                                 instance, nullptr);
   if (dialog == nullptr) {
@@ -268,17 +381,39 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
       return nullptr;
     }
     if (font != nullptr) SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (DlgCode(child, nullptr) & DLGC_DEFPUSHBUTTON) {
+      // The template's default push button is the dialog's default; a
+      // later one takes over from an earlier one.
+      HWND before = nullptr;
+      WithInfo(dialog, [&](DialogInfo& i) {
+        if (i.defIdSet) before = GetDlgItem(dialog, i.defId);
+        i.defId = GetDlgCtrlID(child);
+        i.defIdSet = true;
+        return 0;
+      });
+      if (before != nullptr && before != child) SendMessageA(before, BM_SETSTYLE, BS_PUSHBUTTON, FALSE);
+    }
   }
 
-  HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-  LRESULT focusIt = SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
+  LRESULT focusIt = SendMessageA(dialog, WM_INITDIALOG,
+                                 reinterpret_cast<WPARAM>(GetNextDlgTabItem(dialog, nullptr, FALSE)), initParam);
   if (!IsWindow(dialog)) return nullptr;
-  if (focusIt && first != nullptr) {
-    WithInfo(dialog, [&](DialogInfo& i) {
-      i.savedFocus = first;
+  if (focusIt) {
+    // The first item as the procedure left the dialog (it may have checked
+    // another radio button of a group, which moves the group's tab stop).
+    HWND first = FirstFocusItem(dialog);
+    if (first != nullptr) {
+      WithInfo(dialog, [&](DialogInfo& i) {
+        i.savedFocus = first;
+        return 0;
+      });
+      FocusItem(first);
+    }
+  } else if (ItemOf(dialog, GetFocus()) == nullptr) {
+    WithInfo(dialog, [](DialogInfo& i) {
+      i.keepsOwnFocus = true;
       return 0;
     });
-    FocusItem(first);
   }
   if ((t.style & WS_VISIBLE) && !WithInfo(dialog, [](DialogInfo& i) { return i.ended; })) {
     ShowWindow(dialog, SW_SHOWNORMAL);
@@ -314,12 +449,27 @@ LPCDLGTEMPLATEA FindTemplate(HINSTANCE instance, LPCSTR name) {
   return reinterpret_cast<LPCDLGTEMPLATEA>(data);
 }
 
+// Gives the owner a modal loop disabled back its input.
+void EnableDisabledOwner(HWND dialog) {
+  HWND owner = WithInfo(dialog, [](DialogInfo& i) {
+    HWND o = i.disabledOwner;
+    i.disabledOwner = nullptr;
+    return o;
+  });
+  if (owner != nullptr && IsWindow(owner)) EnableWindow(owner, TRUE);
+}
+
 INT_PTR RunModal(HWND dialog, HWND owner) {
   // The owner is the top-level window of the owner given.
   HWND top = owner;
   while (top != nullptr && (StyleOf(top) & WS_CHILD)) top = GetParent(top);
-  const bool disableOwner = top != nullptr && IsWindowEnabled(top);
-  if (disableOwner) EnableWindow(top, FALSE);
+  if (top != nullptr && IsWindowEnabled(top)) {
+    EnableWindow(top, FALSE);
+    WithInfo(dialog, [&](DialogInfo& i) {
+      i.disabledOwner = top;
+      return 0;
+    });
+  }
   if (!WithInfo(dialog, [](DialogInfo& i) { return i.ended; }) && !IsWindowVisible(dialog)) {
     ShowWindow(dialog, SW_SHOWNORMAL);
     UpdateWindow(dialog);
@@ -345,8 +495,10 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
   }
   WithInfo(dialog, [](DialogInfo& i) { --i.modalLoops; });
   INT_PTR result = WithInfo(dialog, [](DialogInfo& i) { return i.ended ? i.result : 0; });
-  // The owner comes back, and is activated, before the dialog goes.
-  if (disableOwner) EnableWindow(top, TRUE);
+  // EndDialog gave the owner back its input before the dialog was hidden;
+  // a loop ended otherwise does it now, before the dialog goes, so that
+  // activation passes to the owner.
+  EnableDisabledOwner(dialog);
   HWND active = GetActiveWindow();
   if (top != nullptr && IsWindow(top) && (active == dialog || active == nullptr)) SetActiveWindow(top);
   if (IsWindow(dialog)) DestroyWindow(dialog);
@@ -370,6 +522,11 @@ HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
 
 INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner,
                                 DLGPROC proc, LPARAM initParam) {
+  // An owner that is no window fails with 0, as programs expect.
+  if (owner != nullptr && !IsWindow(owner)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
   // Shown by the modal loop once the owner is disabled.
   HWND dialog = CreateIndirect(instance, dialogTemplate, owner, proc, initParam, WS_VISIBLE);
   if (dialog == nullptr) return -1;
@@ -393,6 +550,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     i.result = result;
     return 0;
   });
+  // The owner takes input again first, so hiding the dialog hands the
+  // activation and the focus straight back to it.
+  EnableDisabledOwner(dialog);
   ShowWindow(dialog, SW_HIDE);
   return TRUE;
 }
@@ -424,12 +584,19 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NEXTDLGCTL: {
+      // A nested dialog hands the move to the dialog its items belong to.
+      HWND outer = OuterDialog(dialog);
+      if (outer != dialog) return SendMessageA(outer, WM_NEXTDLGCTL, wParam, lParam);
       HWND target;
-      if (LOWORD(static_cast<DWORD>(lParam)))
+      if (LOWORD(static_cast<DWORD>(lParam))) {
         target = reinterpret_cast<HWND>(wParam);
-      else
-        target = GetNextDlgTabItem(dialog, ItemOf(dialog, GetFocus()), wParam != 0);
+      } else {
+        HWND focus = GetFocus();
+        target = GetNextDlgTabItem(dialog, IsChild(dialog, focus) ? focus : nullptr, wParam != 0);
+      }
+      if (target == nullptr) return 0;
       FocusItem(target);
+      ShowDefaultLook(dialog, target);
       return 0;
     }
     case DM_GETDEFID: {
@@ -437,42 +604,58 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       return id ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(id), DC_HASDEFID)) : 0;
     }
     case DM_SETDEFID: {
-      int oldId = DefaultId(dialog);
+      HWND oldItem = DefaultLookingButton(dialog);
       int newId = static_cast<int>(wParam & 0xFFFF);
       WithInfo(dialog, [&](DialogInfo& i) {
         i.defId = newId;
+        i.defIdSet = true;
         return 0;
       });
-      HWND oldItem = oldId ? GetDlgItem(dialog, oldId) : nullptr;
       HWND newItem = newId ? GetDlgItem(dialog, newId) : nullptr;
-      if (oldItem != nullptr && oldItem != newItem && (DlgCode(oldItem, nullptr) & DLGC_DEFPUSHBUTTON))
-        SendMessageA(oldItem, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+      if (oldItem != nullptr && oldItem != newItem) SendMessageA(oldItem, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
       if (newItem != nullptr && (DlgCode(newItem, nullptr) & DLGC_UNDEFPUSHBUTTON))
         SendMessageA(newItem, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
       return TRUE;
     }
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(GetDialogFont(dialog));
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = ItemOf(dialog, GetFocus());
         if (focus != nullptr)
           WithInfo(dialog, [&](DialogInfo& i) {
             i.savedFocus = focus;
+            i.keepsOwnFocus = false;
             return 0;
           });
         return 0;
       }
-      [[fallthrough]];
-    case WM_SETFOCUS: {
-      // Activation gives back the focus the dialog had; the focus given to
-      // the dialog itself goes on to that item or the first tab stop.
+      // Activation gives back the item that had the focus.  A dialog none
+      // of whose items had it yet keeps the focus itself when its
+      // WM_INITDIALOG asked for no focus.
       HWND saved = WithInfo(dialog, [](DialogInfo& i) { return i.savedFocus; });
-      if (saved == nullptr || !IsWindow(saved) || GetParent(saved) != dialog || !Usable(saved)) {
-        if (message == WM_ACTIVATE) return 0;
-        saved = GetNextDlgTabItem(dialog, nullptr, FALSE);
+      if (Reachable(dialog, saved)) {
+        if (ItemOf(dialog, GetFocus()) == nullptr) FocusItem(saved);
+        return 0;
       }
-      if (saved != nullptr && ItemOf(dialog, GetFocus()) == nullptr) FocusItem(saved);
+      const bool keep = WithInfo(dialog, [](DialogInfo& i) { return i.keepsOwnFocus && !i.ended; });
+      if (keep && GetFocus() != dialog) {
+        WithInfo(dialog, [](DialogInfo& i) { return i.takingOwnFocus = true; });
+        SetFocus(dialog);
+        WithInfo(dialog, [](DialogInfo& i) { return i.takingOwnFocus = false; });
+      }
+      return 0;
+    }
+    case WM_SETFOCUS: {
+      // The focus given to the dialog itself goes on to the item that had
+      // it, else to the first tab stop, else to the first item.
+      if (WithInfo(dialog, [](DialogInfo& i) { return i.takingOwnFocus; })) return 0;
+      HWND target = WithInfo(dialog, [](DialogInfo& i) { return i.savedFocus; });
+      if (!Reachable(dialog, target)) target = FirstFocusItem(dialog);
+      if (target != nullptr && ItemOf(dialog, GetFocus()) == nullptr) {
+        WithInfo(dialog, [](DialogInfo& i) { return i.keepsOwnFocus = false; });
+        FocusItem(target);
+      }
       return 0;
     }
     case WM_NCDESTROY: {
@@ -581,32 +764,43 @@ BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
 }
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
-  std::vector<HWND> kids = Children(dialog);
-  const int n = static_cast<int>(kids.size());
+  if (control == dialog) control = nullptr;
+  // Without a starting item there is a first tab stop but no previous one.
+  if (control == nullptr && previous) return nullptr;
+  std::vector<HWND> items = Items(dialog);
+  const int n = static_cast<int>(items.size());
   if (n == 0) return nullptr;
-  int start = -1;
   HWND item = ItemOf(dialog, control);
+  int start = -1;
   for (int i = 0; i < n; ++i)
-    if (kids[i] == item) start = i;
+    if (items[i] == item) start = i;
   const int step = previous ? -1 : 1;
   int pos = start >= 0 ? start : (previous ? 0 : n - 1);
   for (int k = 0; k < n; ++k) {
     pos = (pos + step + n) % n;
-    if (kids[pos] != item && Usable(kids[pos]) && (StyleOf(kids[pos]) & WS_TABSTOP)) return kids[pos];
+    if (items[pos] != item && Usable(items[pos]) && (StyleOf(items[pos]) & WS_TABSTOP)) return items[pos];
   }
   return item;
 }
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
-  std::vector<HWND> kids = Children(dialog);
-  const int n = static_cast<int>(kids.size());
+  if (control == dialog) control = nullptr;
   HWND item = ItemOf(dialog, control);
+  if (item == nullptr) {
+    // Without a starting item: the first usable item, and no previous one.
+    if (previous) return nullptr;
+    for (HWND c : Items(dialog))
+      if (Usable(c)) return c;
+    return nullptr;
+  }
+  // The group is among the item's siblings: from the last WS_GROUP item at
+  // or before it to the item before the next WS_GROUP item.
+  std::vector<HWND> kids = Children(GetParent(item));
+  const int n = static_cast<int>(kids.size());
   int at = -1;
   for (int i = 0; i < n; ++i)
     if (kids[i] == item) at = i;
-  if (at < 0) return n ? kids[0] : nullptr;
-  // The group runs from the last WS_GROUP item at or before the control to
-  // the item before the next WS_GROUP item.
+  if (at < 0) return nullptr;
   int first = at;
   while (first > 0 && !(StyleOf(kids[first]) & WS_GROUP)) --first;
   int last = at + 1;
@@ -632,8 +826,15 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
       if (code & DLGC_WANTMESSAGE) break;
       const UINT vk = static_cast<UINT>(msg->wParam);
       if (vk == VK_TAB && !(code & DLGC_WANTTAB)) {
-        bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-        SendMessageA(dialog, WM_NEXTDLGCTL, back ? 1 : 0, 0);
+        const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        if (IsDialog(dialog)) {
+          SendMessageA(dialog, WM_NEXTDLGCTL, back ? 1 : 0, 0);
+        } else {
+          // A window that is no dialog (a main window with controls) gets
+          // the same walk through its tab stops.
+          HWND next = GetNextDlgTabItem(dialog, focus == dialog ? nullptr : focus, back);
+          if (next != nullptr) FocusItem(next);
+        }
         return TRUE;
       }
       if ((vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) &&

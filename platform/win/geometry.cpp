@@ -242,16 +242,14 @@ BOOL SetPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
     const RECT empty{0, 0, 0, 0};
     winpaint::AreaChanged(hwnd, wasShown ? oldRect : empty, nowShown ? newRect : empty);
   }
-  const bool anything = geometryChanged || zChanged || (wp.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW |
-                                                                     SWP_FRAMECHANGED | kStateChanged));
-  if (anything) {
-    wp.flags = changed;
-    wp.x = newRect.left;
-    wp.y = newRect.top;
-    wp.cx = newRect.right - newRect.left;
-    wp.cy = newRect.bottom - newRect.top;
-    SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
-  }
+  // The window hears where it ended even when nothing changed (its
+  // default handling then sends no WM_MOVE or WM_SIZE).
+  wp.flags = changed;
+  wp.x = newRect.left;
+  wp.y = newRect.top;
+  wp.cx = newRect.right - newRect.left;
+  wp.cy = newRect.bottom - newRect.top;
+  SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   if (topLevel && !(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && IsWindow(hwnd) &&
       (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_VISIBLE))
     winfocus::Activate(hwnd, false, false);

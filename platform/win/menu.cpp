@@ -581,8 +581,12 @@ void Paint(HWND wnd) {
       const int cy = (r.top + r.bottom) / 2;
       if (it.state & MF_CHECKED) {
         if (it.type & MFT_RADIOCHECK) {
-          RECT dot{r.left + 6, cy - 2, r.left + 11, cy + 3};
-          FillRect(dc, &dot, mark);
+          // A round bullet, seven pixels across.
+          static const int kHalfWidths[] = {1, 2, 3, 3, 3, 2, 1};
+          for (int k = 0; k < 7; ++k) {
+            RECT row{r.left + 8 - kHalfWidths[k], cy - 3 + k, r.left + 9 + kHalfWidths[k], cy - 2 + k};
+            FillRect(dc, &row, mark);
+          }
         } else {
           // A tick of three strokes.
           for (int k = 0; k < 7; ++k) {
@@ -1130,6 +1134,8 @@ BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flag
   if (!LocateLocked(menu, check, flags, &o3, &c) || o3 != owner) return FALSE;
   if (a > b) std::swap(a, b);
   if (c < a || c > b) return FALSE;
+  // The chosen item gets the bullet; the others of the range lose both the
+  // check and the bullet.
   for (size_t i = a; i <= b; ++i) {
     Item& it = owner->items[i];
     if (it.type & MF_SEPARATOR) continue;
@@ -1138,6 +1144,7 @@ BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flag
       it.type |= MFT_RADIOCHECK;
     } else {
       it.state &= ~MF_CHECKED;
+      it.type &= ~MFT_RADIOCHECK;
     }
   }
   return TRUE;

@@ -186,7 +186,7 @@ TEST_F(CmdMigrationTest, ParametersOfOlderVersions) {
     EXPECT_TRUE(ReadRecordBytes(cmd, stored.Bytes()).Clean());
     EXPECT_EQ(cmd.m_nFamily, c.family);
     EXPECT_EQ(cmd.m_nKind, c.kindAfter);
-    EXPECT_EQ(static_cast<const std::vector<std::int32_t>&>(cmd.m_vParam), c.after);
+    EXPECT_EQ(std::vector<std::int32_t>(cmd.m_vParam.begin(), cmd.m_vParam.end()), c.after);
   }
 }
 

@@ -25,7 +25,7 @@ class CmdTest : public CmdFixture {};
 
 using Params = std::vector<std::int32_t>;
 
-const Params& ParamsOf(const cEdCmd& cmd) { return cmd.m_vParam; }
+Params ParamsOf(const cEdCmd& cmd) { return Params(cmd.m_vParam.begin(), cmd.m_vParam.end()); }
 
 cEdCmd Command(int family, int kind, Params params = {}) {
   cEdCmd cmd;

@@ -92,6 +92,33 @@ TEST_F(FlowTest, EmptyFlowIsItsBasePartAndThreeEmptyLists) {
   EXPECT_EQ(RecordBytes(flow), b.data());
 }
 
+TEST_F(FlowTest, NewFlowsAndCommandsAreWhatSetDefaultMakes) {
+  // The constructors leave the members as they start instead of clearing
+  // them: a new record must store exactly what SetDefault makes of a record
+  // with every member changed (lists emptied, which SetDefault keeps).
+  cEdFlow flow = FullFlow();
+  flow.SetDefault();
+  flow.m_vCond.clear();
+  flow.m_vKeyCond.clear();
+  flow.m_vCmd.clear();
+  cEdFlow fresh;
+  EXPECT_EQ(RecordBytes(fresh), RecordBytes(flow));
+  for (cEdCmd cmd : FullFlow().m_vCmd) {
+    cmd.m_nFamily = 1;
+    cmd.m_nSound = 4;
+    cmd.m_bParallel = 1;
+    cmd.m_bQuietOffscreen = 0;
+    cmd.m_nAnime = 2;
+    cmd.m_nTimeClone = 3;
+    cmd.m_strText = "テキスト";
+    cmd.m_Shot.Create();
+    cmd.SetDefault();
+    cmd.m_vParam.clear();
+    cEdCmd freshCmd;
+    EXPECT_EQ(RecordBytes(freshCmd), RecordBytes(cmd));
+  }
+}
+
 TEST_F(FlowTest, SetDefaultKeepsTheLists) {
   cEdFlow flow = FullFlow();
   flow.SetDefault();

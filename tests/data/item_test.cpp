@@ -104,7 +104,8 @@ TEST_F(ItemTest, Defaults) {
 TEST_F(ItemTest, WritesTheStatedLayout) {
   stageItems_.resize(2);
   cEdItem item = SampleItem();
-  const ByteVec expected = ItemBytes(SampleMembers(), 981, "コイン", std::vector<uint8_t>(13, 0), item.m_vCmd);
+  const ByteVec expected = ItemBytes(SampleMembers(), 981, "コイン", std::vector<uint8_t>(13, 0),
+                                     std::vector<cEdCmd>(item.m_vCmd.begin(), item.m_vCmd.end()));
   EXPECT_EQ(RecordBytes(item), expected);
   cEdItem back;
   ASSERT_TRUE(ReadRecordBytes(back, expected));

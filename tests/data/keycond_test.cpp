@@ -14,6 +14,9 @@ using testsupport::Bytes;
 
 namespace {
 
+// A key list as a plain vector, to compare with the expected ones.
+std::vector<std::uint8_t> Plain(const cVector<std::uint8_t>& keys) { return {keys.begin(), keys.end()}; }
+
 class KeyCondTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,7 +52,7 @@ std::vector<std::uint8_t> Keys(std::initializer_list<std::pair<int, std::uint8_t
 
 TEST_F(KeyCondTest, NewKeyConditionTestsNoKey) {
   cKeyCond k;
-  EXPECT_EQ(k.m_vKey, std::vector<std::uint8_t>(19, 0));
+  EXPECT_EQ(Plain(k.m_vKey), std::vector<std::uint8_t>(19, 0));
   EXPECT_EQ(k.m_bFrontBack, 0);
   EXPECT_EQ(k.m_nPressMin, 0);
   EXPECT_EQ(k.m_nPressMax, 0);
@@ -103,7 +106,7 @@ TEST_F(KeyCondTest, StoredKeyStateCountsAreFittedToNineteenKeys) {
     auto result = ReadRecordBytes(k, bytes);
     EXPECT_FALSE(result.damaged);
     EXPECT_EQ(result.remaining, 1u);
-    EXPECT_EQ(k.m_vKey, c.expected);
+    EXPECT_EQ(Plain(k.m_vKey), c.expected);
   }
 }
 
@@ -119,7 +122,7 @@ TEST_F(KeyCondTest, OptionsOutsideTheirTablesAreReset) {
   cKeyCond k;
   auto keys = Keys({{0, 3}, {1, 1}, {2, 255}, {3, 2}});
   EXPECT_TRUE(ReadRecordBytes(k, KeyCondBytes(0, 0, 0, 0, 3, keys, 19).data()).Clean());
-  EXPECT_EQ(k.m_vKey, Keys({{1, 1}, {3, 2}}));
+  EXPECT_EQ(Plain(k.m_vKey), Keys({{1, 1}, {3, 2}}));
   EXPECT_EQ(k.m_nJudge, 0);
 }
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "data/database.h"
+#include "data/fileutil.h"
+#include "platform/fs/files.h"
 #include "data/program.h"
 #include "data/record.h"
 #include "data/system.h"
@@ -1084,6 +1086,25 @@ TEST_F(SystemTest, SaveFileRewritesOnlyOlderFilesWhenAsked) {
   SysFile titled;
   titled.title = "new";
   EXPECT_EQ(ReadHostFile(path), titled.Build());
+}
+
+TEST_F(SystemTest, SaveFileReportsAWriteThatFailed) {
+  const std::string path = dir_.path() + "/data/System.dat";
+  ASSERT_TRUE(CreateDirectoryA("data", nullptr));
+  cEdSystem s;
+  s.m_strTitle = "kept";
+  ASSERT_TRUE(s.SaveFile(0));
+  const auto kept = ReadHostFile(path);
+  s.m_strTitle = "new";
+  // Refused after an error stop; the last good file stays.
+  g_bErrorStop = true;
+  EXPECT_FALSE(s.SaveFile(0));
+  g_bErrorStop = false;
+  EXPECT_EQ(ReadHostFile(path), kept);
+  // No folder to write into.
+  ASSERT_TRUE(DeleteFolderTree("data"));
+  EXPECT_FALSE(s.SaveFile(0));
+  EXPECT_FALSE(testsupport::HostFileExists(path));
 }
 
 TEST_F(SystemTest, EveryTruncationOfAFileFailsCleanly) {

@@ -173,6 +173,16 @@ TEST_F(ChallengeSceneTest, RankingKeys) {
   Sounds().clear();
   Press(0, kButton4);
   EXPECT_TRUE(Sounds().empty());
+  // Buttons 3 and 4 in one frame: both act.
+  g_System.m_vRanking[1].m_vColumns = {1, 0, 1, 0, 0};
+  g_SaveData.m_nRankingState = 0;
+  Sounds().clear();
+  const int before = g_SaveData.m_nRankingGenre;
+  Press(0, kButton3 | kButton4);
+  EXPECT_EQ(g_SaveData.m_nRankingState, 1);
+  EXPECT_NE(g_SaveData.m_nRankingGenre, before);
+  EXPECT_EQ(Sounds(), (std::vector<int>{kSoundPage, kSoundPage}));
+  Sounds().clear();
   // The ranking switched off: button 3 hides the table.
   g_System.m_vRanking[1].m_bRankingOn = 0;
   Press(0, kButton3);

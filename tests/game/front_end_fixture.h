@@ -44,6 +44,11 @@ inline std::vector<int>& Sounds() {
   return sounds;
 }
 inline void RecordSound(int n) { Sounds().push_back(n); }
+// The system sounds are recorded instead of played.
+struct RecordingShell : cPlayShell {
+  void PlaySystemSound(int n) override { RecordSound(n); }
+};
+inline RecordingShell g_RecordingShell;
 
 inline std::uint64_t Fnv(const std::vector<std::uint32_t>& pixels) {
   std::uint64_t h = 1469598103934665603ull;
@@ -139,7 +144,7 @@ class FrontEndTest : public gametest::GameTest {
     static const int kFirst[] = {kSurfaceSymbol, kSurfaceWindow};
     ASSERT_TRUE(DDLoadSurfaceTable(g_SD, kFirst, 2));
     ASSERT_TRUE(CreateFonts(g_Fonts, g_FontDesc, kFontCount));
-    g_pfPlaySystemSound = &RecordSound;
+    SetPlayShell(&g_RecordingShell);
     Sounds().clear();
     g_vecPlayerInput.At(0) = cPlayerInput();
     g_SceneManager.m_nScene = 0;
@@ -168,7 +173,7 @@ class FrontEndTest : public gametest::GameTest {
     g_vecSceneDesc.clear();
     for (DDSURFACEDATA& sd : g_SD) DDReleaseSurface(&sd);
     DDEnd();
-    g_pfPlaySystemSound = nullptr;
+    SetPlayShell(nullptr);
     SetUiRequestHandler(nullptr);
     GameTest::TearDown();
   }

@@ -5,8 +5,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +17,10 @@
 #include <vector>
 
 #include "game/game_main.h"
-#include "game/test_play.h"
 #include "platform/fs/files.h"
 #include "platform/thread/clock.h"
 #include "tests/support/temp_dir.h"
+#include "ui/app/test_play_channel.h"
 
 extern char** environ;
 
@@ -229,41 +227,22 @@ TEST_F(GameProgramTest, LockOfALiveProcessIsNotTaken) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), parent);
 }
 
-// The editor's side of a test play: a listening local socket with an
-// abstract name; the game connects once it starts.
+// The editor's side of a test play: its listener on a fresh local channel;
+// the game connects once it starts.
 class EditorStandIn {
  public:
-  EditorStandIn() {
-    name_ = "@mirelune-test-play-" + std::to_string(getpid()) + "-" + std::to_string(++counter_);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path + 1, name_.c_str() + 1, name_.size() - 1);
-    listen_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name_.size());
-    ok_ = listen_ >= 0 && bind(listen_, reinterpret_cast<sockaddr*>(&addr), size) == 0 && listen(listen_, 1) == 0;
-  }
-  ~EditorStandIn() {
-    if (peer_ >= 0) close(peer_);
-    if (listen_ >= 0) close(listen_);
-  }
+  EditorStandIn() { ok_ = listener_.Open(); }
   bool ok() const { return ok_; }
-  std::string Argument() const { return "--test-play=" + name_; }
+  std::string Argument() const { return listener_.Argument(); }
   // Waits for the game's connection and its next report.
   bool Next(TestPlayReport& report) {
-    if (peer_ < 0) {
-      for (int i = 0; i < 60000 && peer_ < 0; ++i) {
-        peer_ = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (peer_ < 0) usleep(1000);
-      }
-      if (peer_ < 0) return false;
-    }
+    if (!peer_.IsOpen() && !listener_.Accept(peer_, 60000)) return false;
     return ReadTestPlayReport(peer_, report, 60000);
   }
 
  private:
-  static inline int counter_ = 0;
-  std::string name_;
-  int listen_ = -1, peer_ = -1;
+  cTestPlayListener listener_;
+  LocalChannel peer_;
   bool ok_ = false;
 };
 

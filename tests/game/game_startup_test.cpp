@@ -432,7 +432,7 @@ TEST_F(GameDialogTest, TheRankingNameTypedInAPlayIsTheNameRegistered) {
   g_RankingSet.SetDefault();
   const std::int32_t places[5] = {0, -1, -1, -1, -1};
   const std::int32_t values[5] = {1200, 0, 0, 0, 0};
-  EXPECT_TRUE(g_PlayEnv.m_pfRegisterRanking(places, values));
+  EXPECT_TRUE(PlayShell().RegisterRanking(places, values));
   EXPECT_EQ(shown, "aaa");
   EXPECT_STREQ(g_RankingSet.m_vecRanking.At(0).m_vecEntry.At(0).m_strName.c_str(), "ABC");
   EXPECT_STREQ(g_SaveData.m_strRankingName.c_str(), "ABC");
@@ -450,12 +450,32 @@ TEST_F(GameDialogTest, TheRankingNameTypedInAPlayIsTheNameRegistered) {
 
 TEST_F(GameDialogTest, PlacementOnTheWindowOrTheFullScreenCentre) {
   // Full screen: the name entry at (233, 192), the replay save at (67, 113).
-  POINT name = GameDialogPosition(nullptr, false, 100, 65);
-  POINT save = GameDialogPosition(nullptr, false, 290, 170);
+  const RECT none{0, 0, 0, 0};
+  POINT name = GameDialogPosition(nullptr, none, false, 100, 65);
+  POINT save = GameDialogPosition(nullptr, none, false, 290, 170);
   EXPECT_EQ(name.x, 233);
   EXPECT_EQ(name.y, 192);
   EXPECT_EQ(save.x, 67);
   EXPECT_EQ(save.y, 113);
+  // Windowed: the window's place with the size its window object keeps,
+  // which the window's creation and its zoom set, not other size changes
+  // (a maximised window, say).
+  SetProgramKind(ProgramKind::Game);
+  HWND wnd = CreateGameWindow();
+  ASSERT_NE(wnd, nullptr);
+  RECT outer{};
+  GetWindowRect(wnd, &outer);
+  EXPECT_EQ(g_GameWindow.m_rcWindow.right, outer.right - outer.left);
+  EXPECT_EQ(g_GameWindow.m_rcWindow.bottom, outer.bottom - outer.top);
+  g_GameWindow.SetZoom(1);
+  const RECT kept = g_GameWindow.m_rcWindow;
+  SetWindowPos(wnd, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  GetWindowRect(wnd, &outer);
+  ASSERT_NE(outer.right - outer.left, kept.right);
+  name = GameDialogPosition(wnd, g_GameWindow.m_rcWindow, true, 100, 65);
+  EXPECT_EQ(name.x, outer.left + (kept.right + 1) / 2 - 87);
+  EXPECT_EQ(name.y, outer.top + (kept.bottom + 1) / 2 - 48);
+  DestroyGameWindow();
 }
 
 // In a window, at either zoom, both dialogs open over the middle of the game

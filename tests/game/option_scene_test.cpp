@@ -97,6 +97,15 @@ TEST_F(OptionSceneTest, EveryKindWrapsAroundItsRange) {
   EXPECT_EQ(OptionValueText(kOptionRankingEntry), g_System.m_vRankingKinds[2]);
   EXPECT_EQ(OptionValueX(kOptionSound), 224);
   EXPECT_EQ(OptionValueX(kOptionReplayWait), (16 + 6) * 16);
+  // The help text is centred by its text window: 16 pixels a character of
+  // the widest line and the window's 2 pixels of edge.
+  struct Help {
+    const char* text;
+    int x;
+  };
+  for (const Help& h : {Help{"ABC", 320 - (3 * 16 + 2) / 2}, Help{"AB\nABCDE", 320 - (5 * 16 + 2) / 2},
+                        Help{"", 320 - 2 / 2}})
+    EXPECT_EQ(OptionHelpX(h.text), h.x) << h.text;
 }
 
 TEST_F(OptionSceneTest, VolumeChangesAtOnceAndCancelRestoresIt) {

@@ -88,6 +88,18 @@ TEST_F(ReplaySceneTest, SortsByDateAndNameAndCyclesWithButton3) {
   EXPECT_EQ(Names(), (V{"b_CLEAR_.rpl4_981", "c_CLEAR_.rpl4_981"}));
 }
 
+// The name orders follow the system's text comparison: case aside, symbols
+// before letters.
+TEST_F(ReplaySceneTest, NamesSortAsTheSystemComparesThem) {
+  for (const char* name : {"beta.rpl4_981", "Alpha.rpl4_981", "gamma.rpl4_981", "_x.rpl4_981"}) AddFile(name, 0);
+  g_ReplaySetting.m_nReplaySort = 2;
+  OpenList();
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Names(), (V{"_x.rpl4_981", "Alpha.rpl4_981", "beta.rpl4_981", "gamma.rpl4_981"}));
+  Press(0, kButton3);  // 3: names backwards
+  EXPECT_EQ(Names(), (V{"gamma.rpl4_981", "beta.rpl4_981", "Alpha.rpl4_981", "_x.rpl4_981"}));
+}
+
 TEST_F(ReplaySceneTest, EmptyListRefusesTheButtons) {
   OpenList();
   EXPECT_EQ(List().m_nCount, 0);

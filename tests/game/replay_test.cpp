@@ -440,12 +440,13 @@ TEST_F(ReplayTest, ThePlayLearnsTheVersionOfTheReplayPlayedBack) {
   // 0 in any other play.
   InstallPlayLink();
   g_nPlayMode = 4;
-  EXPECT_EQ(g_PlayEnv.m_pfReplaySetup(), 7u);
+  EXPECT_EQ(PlayShell().ReplaySetup(), 7u);
   EXPECT_EQ(g_PlayEnv.m_nReplayVersion, 973);
   g_nPlayMode = 3;
-  g_PlayEnv.m_pfReplaySetup();
+  PlayShell().ReplaySetup();
   EXPECT_EQ(g_PlayEnv.m_nReplayVersion, 0);
   g_PlayEnv = cPlayEnv();
+  SetPlayShell(nullptr);
 }
 
 TEST_F(ReplayTest, DamagedFilesFailAndChangeNothing) {

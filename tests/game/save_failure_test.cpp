@@ -137,7 +137,7 @@ TEST_F(SaveFailureTest, EveryRoadThatSavesTellsTheFailureAndTheGameGoesOn) {
          g_RankingSet.SetDefault();
          const std::int32_t places[5] = {0, -1, -1, -1, -1};
          const std::int32_t values[5] = {500, 0, 0, 0, 0};
-         EXPECT_TRUE(g_PlayEnv.m_pfRegisterRanking(places, values));
+         EXPECT_TRUE(PlayShell().RegisterRanking(places, values));
        }},
       {"a replay", "user_data\\rpl4\\play.rpl4_981",
        [](SaveFailureTest&) {

@@ -32,12 +32,13 @@ TEST(StageTotals, ExtraLivesByScoreFollowTheWholeDivisions) {
     g_System.m_bClearOneUp = static_cast<decltype(g_System.m_bClearOneUp)>(c.on);
     g_System.m_nOneUpScore = static_cast<decltype(g_System.m_nOneUpScore)>(c.step);
     g_nLife = c.lives;
-    EXPECT_EQ(g_PlayEnv.m_pfAddStageTotals(c.score, -1, 0, 5, 2), c.expected) << c.what;
+    EXPECT_EQ(PlayShell().AddStageTotals(c.score, -1, 0, 5, 2), c.expected) << c.what;
     EXPECT_EQ(g_SaveData.m_nTotalScore, c.oldTotal + c.score) << c.what;
     EXPECT_EQ(g_SaveData.m_nTotalRemainTime, 0) << c.what << ": no time limit, no times";
     EXPECT_EQ(g_SaveData.m_nTotalRemainHp, 5) << c.what;
   }
   g_PlayEnv = cPlayEnv();
+  SetPlayShell(nullptr);
   g_System = savedSystem;
   g_SaveData.Reset(0);
 }

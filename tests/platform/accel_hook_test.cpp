@@ -3,6 +3,7 @@
 // chain, swallowing, keys a program posts).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/base/errors.h"
@@ -13,6 +14,7 @@
 #include "platform/win/hooks.h"
 #include "platform/win/host_input.h"
 #include "platform/win/input.h"
+#include "platform/win/menu.h"
 #include "platform/win/messaging.h"
 #include "platform/win/resource.h"
 #include "platform/win/test_driver.h"
@@ -106,6 +108,72 @@ TEST_F(KeysTest, AcceleratorsTranslateWithExactModifiers) {
   DestroyAcceleratorTable(t);
   MSG msg{w_, WM_CHAR, 'a', 1, 0, {}};
   EXPECT_EQ(TranslateAcceleratorA(w_, t, &msg), 0);  // destroyed table
+}
+
+// An accelerator of a menu item goes as the menu would: the window hears
+// WM_INITMENU and WM_INITMENUPOPUP first, and a greyed item sends nothing.
+TEST_F(KeysTest, AcceleratorsOfGreyedMenuItemsSendNothing) {
+  HMENU bar = CreateMenu();
+  HMENU edit = CreatePopupMenu();
+  AppendMenuA(bar, MF_STRING, 50, "top");
+  AppendMenuA(edit, MF_STRING | MF_GRAYED, 60, "paste");
+  AppendMenuA(edit, MF_STRING, 61, "undo");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "edit");
+  ASSERT_TRUE(SetMenu(w_, bar));
+  ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'V', 60}, {FVIRTKEY | FCONTROL, 'Z', 61},
+                     {FVIRTKEY | FCONTROL, 'T', 50}, {FVIRTKEY | FCONTROL, 'Q', 70}};
+  HACCEL t = CreateAcceleratorTableA(entries, 4);
+  struct Case {
+    const char* what;
+    UINT key;
+    std::function<void()> before;
+    std::vector<UINT> inits;  // WM_INITMENU / WM_INITMENUPOPUP, in order
+    std::vector<WPARAM> commands;
+  };
+  const Case cases[] = {
+      {"greyed item", 'V', [] {}, {WM_INITMENU, WM_INITMENUPOPUP}, {}},
+      {"enabled item", 'Z', [] {}, {WM_INITMENU, WM_INITMENUPOPUP}, {MAKELONG(61, 1)}},
+      {"an item of the bar itself", 'T', [] {}, {WM_INITMENU}, {MAKELONG(50, 1)}},
+      {"no menu item", 'Q', [] {}, {}, {MAKELONG(70, 1)}},
+      {"enabled by the window as its menu is prepared", 'V',
+       [&] {
+         wintest::Recorder::Get().On(WM_INITMENUPOPUP, [&](HWND, WPARAM w, LPARAM l) -> LRESULT {
+           EXPECT_EQ(reinterpret_cast<HMENU>(w), edit);
+           EXPECT_EQ(LOWORD(l), 1);
+           EnableMenuItem(reinterpret_cast<HMENU>(w), 60, MF_BYCOMMAND | MF_ENABLED);
+           return 0;
+         });
+       },
+       {WM_INITMENU, WM_INITMENUPOPUP},
+       {MAKELONG(60, 1)}},
+  };
+  for (const Case& c : cases) {
+    wintest::Recorder::Get().Clear();
+    c.before();
+    windriver::KeyDown(VK_CONTROL, w_);
+    MSG msg{w_, WM_KEYDOWN, c.key, 1, 0, {}};
+    EXPECT_NE(TranslateAcceleratorA(w_, t, &msg), 0) << c.what;  // the key is taken either way
+    windriver::KeyUp(VK_CONTROL, w_);
+    std::vector<UINT> inits;
+    for (UINT m : wintest::Recorder::Get().MessagesOf(w_))
+      if (m == WM_INITMENU || m == WM_INITMENUPOPUP) inits.push_back(m);
+    EXPECT_EQ(inits, c.inits) << c.what;
+    EXPECT_EQ(wintest::Recorder::Get().WParamsOf(w_, WM_COMMAND), c.commands) << c.what;
+  }
+  // A disabled window hears nothing of its menu; the command still goes.
+  wintest::Recorder::Get().Clear();
+  EnableMenuItem(edit, 60, MF_BYCOMMAND | MF_GRAYED);
+  EnableWindow(w_, FALSE);
+  MSG msg{w_, WM_KEYDOWN, 'Z', 1, 0, {}};
+  windriver::KeyDown(VK_CONTROL, w_);
+  TranslateAcceleratorA(w_, t, &msg);
+  windriver::KeyUp(VK_CONTROL, w_);
+  EnableWindow(w_, TRUE);
+  EXPECT_TRUE(wintest::Recorder::Get().WParamsOf(w_, WM_INITMENU).empty());
+  EXPECT_EQ(wintest::Recorder::Get().WParamsOf(w_, WM_COMMAND), std::vector<WPARAM>{MAKELONG(61, 1)});
+  SetMenu(w_, nullptr);
+  DestroyMenu(bar);
+  DestroyAcceleratorTable(t);
 }
 
 struct HookCall {

@@ -21,6 +21,7 @@
 #include "platform/win/host_input.h"
 #include "platform/win/input.h"
 #include "platform/win/messaging.h"
+#include "platform/win/paint.h"
 #include "platform/win/resource.h"
 #include "platform/win/resource_icon.h"
 #include "platform/win/test_driver.h"
@@ -33,9 +34,14 @@ struct Command {
   bool operator==(const Command&) const = default;
 };
 std::vector<Command> g_commands;
+std::vector<POINT> g_dialogPresses;  // left-button presses the dialog itself got
 
-INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_LBUTTONDOWN) {
+    g_dialogPresses.push_back(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    return TRUE;
+  }
   if (message == WM_COMMAND) {
     g_commands.push_back({LOWORD(wParam), HIWORD(wParam)});
     return TRUE;
@@ -164,6 +170,34 @@ TEST_F(ControlsTest, UserClicksNotifyProgramChangesDoNot) {
   EXPECT_EQ(IsDlgButtonChecked(d, 22), BST_CHECKED);
 }
 
+// A label without SS_NOTIFY is transparent to the mouse: a click on it is
+// its parent's, as a click on the dialog where the label is drawn.
+TEST_F(ControlsTest, ClicksOnQuietLabelsReachTheParent) {
+  HWND d = Make(ButtonsTemplate());
+  ASSERT_NE(d, nullptr);
+  struct Case {
+    int id;
+    size_t presses;
+    std::vector<Command> commands;
+  };
+  const Case cases[] = {{31, 1, {}}, {30, 0, {{30, STN_CLICKED}}}};
+  for (const Case& c : cases) {
+    g_dialogPresses.clear();
+    g_commands.clear();
+    ClickItem(d, c.id);
+    EXPECT_EQ(g_dialogPresses.size(), c.presses) << c.id;
+    EXPECT_EQ(g_commands, c.commands) << c.id;
+  }
+  // The press is where the label is, in the dialog's coordinates.
+  g_dialogPresses.clear();
+  ClickItem(d, 31);
+  ASSERT_EQ(g_dialogPresses.size(), 1u);
+  RECT label{};
+  GetWindowRect(GetDlgItem(d, 31), &label);
+  MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&label), 2);
+  EXPECT_TRUE(PtInRect(&label, g_dialogPresses[0]));
+}
+
 TEST_F(ControlsTest, ChecksRadiosAndThreeStates) {
   HWND d = Make(ButtonsTemplate());
   ASSERT_NE(d, nullptr);
@@ -191,6 +225,32 @@ TEST_F(ControlsTest, ChecksRadiosAndThreeStates) {
   // Focus state.
   SetFocus(GetDlgItem(d, 10));
   EXPECT_NE(SendDlgItemMessageA(d, 10, BM_GETSTATE, 0, 0) & BST_FOCUS, 0);
+}
+
+TEST_F(ControlsTest, AGroupBoxRepaintedLeavesWhatItGroupsAlone) {
+  DialogTemplate t;
+  t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.cx = 120, t.cy = 80;
+  t.pointSize = 9;
+  t.faceName = u"ＭＳ Ｐゴシック";
+  t.items = {Item("Button", 40, "Group", BS_GROUPBOX, 5, 5, 100, 60),
+             Item("Static", 41, "", SS_BLACKRECT, 20, 25, 40, 20)};
+  HWND d = Make(t);
+  ASSERT_NE(d, nullptr);
+  windriver::Pump();
+  HWND inside = GetDlgItem(d, 41);
+  ASSERT_EQ(windriver::PixelAt(inside, 5, 5), 0x000000u);
+  // The box alone paints again (its title changes): the item inside keeps
+  // its pixels, and the title is drawn.
+  SetDlgItemTextA(d, 40, "Other");
+  InvalidateRect(GetDlgItem(d, 40), nullptr, TRUE);
+  windriver::Pump();
+  EXPECT_EQ(windriver::PixelAt(inside, 5, 5), 0x000000u);
+  int dark = 0;
+  HWND group = GetDlgItem(d, 40);
+  for (int x = 10; x < 60; ++x)
+    for (int y = 0; y < 12; ++y) dark += (windriver::PixelAt(group, x, y) & 0xFF) < 0x40;
+  EXPECT_GT(dark, 10);
 }
 
 TEST_F(ControlsTest, IconStaticsLoadTheirIcon) {
@@ -667,6 +727,73 @@ TEST_F(ControlsTest, EditLimitsNumbersReadOnlyAndNotifications) {
   EXPECT_STREQ(text, "pw");
 }
 
+// What the program and the keys do to an edit outside the dialog manager's
+// keys: loading a text, Ctrl+Z, Ctrl+X in a password, Tab and Enter typed,
+// the limit lifted, and the answer of WM_CHAR.
+TEST_F(ControlsTest, EditLoadsUndoPasswordsTabsAndLimits) {
+  HWND one = GetDlgItem(Make(EditTemplate(ES_AUTOHSCROLL)), 60);
+  HWND multi = GetDlgItem(Make(MultiLineTemplate(ES_AUTOVSCROLL)), 60);
+  HWND password = GetDlgItem(Make(EditTemplate(ES_PASSWORD | ES_AUTOHSCROLL)), 60);
+  ASSERT_TRUE(one && multi && password);
+  auto textOf = [](HWND edit) {
+    char text[64] = {};
+    GetWindowTextA(edit, text, sizeof text);
+    return std::string(text);
+  };
+
+  // A loaded text is no edit in a multi-line field: no notification.
+  struct Load {
+    HWND edit;
+    std::vector<WORD> codes;
+  };
+  for (const Load& l : {Load{one, {EN_UPDATE, EN_CHANGE}}, Load{multi, {}}}) {
+    g_commands.clear();
+    EXPECT_EQ(SetWindowTextA(l.edit, "loaded"), TRUE);
+    EXPECT_EQ(EditCodes(), l.codes);
+    EXPECT_FALSE(SendMessageA(l.edit, EM_GETMODIFY, 0, 0));
+  }
+
+  // Characters as WM_CHAR from the program: the edit answers 1 to each.
+  struct Typed {
+    const char* what;
+    HWND edit;
+    const char* before;
+    WPARAM ch;
+    const char* after;
+  };
+  const Typed typed[] = {
+      {"Enter in a multi-line edit", multi, "", '\r', "\r\n"},
+      {"Enter in a one-line edit", one, "", '\r', ""},
+      {"Tab in a multi-line edit", multi, "", '\t', "\t"},
+      {"Tab in a one-line edit", one, "", '\t', ""},
+      {"Ctrl+X", one, "abc", 0x18, ""},
+      {"Ctrl+Z takes the cut back", one, nullptr, 0x1A, "abc"},
+      {"Ctrl+Z again takes the undo back", one, nullptr, 0x1A, ""},
+      {"Ctrl+X in a password", password, "secret", 0x18, "secret"},
+      {"Ctrl+V of the cut text", one, "", 0x16, "abc"},
+  };
+  for (const Typed& t : typed) {
+    if (t.before) SetWindowTextA(t.edit, t.before);
+    SendMessageA(t.edit, EM_SETSEL, 0, -1);
+    EXPECT_EQ(SendMessageA(t.edit, WM_CHAR, t.ch, 1), 1) << t.what;
+    EXPECT_EQ(textOf(t.edit), t.after) << t.what;
+  }
+  // A password is not cut by WM_CUT either.
+  SendMessageA(password, EM_SETSEL, 0, -1);
+  SendMessageA(password, WM_CUT, 0, 0);
+  EXPECT_EQ(textOf(password), "secret");
+
+  // EM_SETLIMITTEXT(0) lifts the limit: the largest for one line, none for
+  // many lines.
+  SendMessageA(one, EM_SETLIMITTEXT, 0, 0);
+  EXPECT_EQ(SendMessageA(one, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+  SendMessageA(multi, EM_SETLIMITTEXT, 0, 0);
+  EXPECT_EQ(static_cast<UINT>(SendMessageA(multi, EM_GETLIMITTEXT, 0, 0)), 0xFFFFFFFFu);
+  SetWindowTextA(multi, "");
+  SendMessageA(multi, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("many"));
+  EXPECT_EQ(textOf(multi), "many");
+}
+
 TEST_F(ControlsTest, NameEntryDialog102TakesANameAndEnter) {
   HWND d = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(102), nullptr, RecordingProc, 0);
   ASSERT_NE(d, nullptr);
@@ -806,13 +933,30 @@ TEST_F(ControlsTest, ListBoxScrollsAndMapsPoints) {
   RECT r{};
   ASSERT_EQ(SendMessageA(list, LB_GETITEMRECT, 12, reinterpret_cast<LPARAM>(&r)), 1);
   EXPECT_EQ(r.top, 2 * h);
-  EXPECT_EQ(SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELONG(5, 2 * h + 1)), MAKELONG(12, 0));
-  EXPECT_EQ(HIWORD(static_cast<DWORD>(SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELONG(5, client.bottom + 5)))), 1);
+  // The item at a point, flagged outside when the point is on no item.
+  struct Point {
+    const char* what;
+    int x, y;
+    LRESULT answer;
+  };
+  const Point points[] = {
+      {"on item 12", 5, 2 * h + 1, MAKELONG(12, 0)},
+      {"right of the box", client.right + 20, 2 * h + 1, MAKELONG(12, 1)},
+      {"left of the box", -3, 2 * h + 1, MAKELONG(12, 1)},
+      {"above the box: the top item", 5, -4, MAKELONG(10, 1)},
+      {"below the box: the last row's item", 5, client.bottom + 5, MAKELONG(10 + rows - 1 + (client.bottom % h ? 1 : 0), 1)},
+  };
+  for (const Point& p : points)
+    EXPECT_EQ(SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y))),
+              p.answer)
+        << p.what;
   windriver::PressKey(VK_PRIOR);
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 29 - (rows - 1));
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
   EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+  // An empty list has no item anywhere.
+  EXPECT_EQ(SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELONG(5, 5)), MAKELONG(0xFFFF, 1));
 }
 
 TEST_F(ControlsTest, ListBoxMultipleAndExtendedSelection) {
@@ -960,6 +1104,47 @@ TEST_F(ControlsTest, ComboBoxDropDownListByKeysMouseAndProgram) {
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
   EXPECT_EQ(GetWindowTextA(combo, text, sizeof text), 0);
+}
+
+HBRUSH g_fieldBrush = nullptr;
+INT_PTR FieldColourProc(HWND, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_CTLCOLOREDIT) return reinterpret_cast<INT_PTR>(g_fieldBrush);
+  return FALSE;
+}
+
+// The field of a CBS_DROPDOWN takes the brush the dialog gives edits, and a
+// text the program puts there is selected only while the field has the
+// focus.
+TEST_F(ControlsTest, ComboBoxFieldTakesTheDialogsBrushAndSelectsOnlyWithFocus) {
+  const COLORREF red = RGB(200, 30, 40);
+  g_fieldBrush = CreateSolidBrush(red);
+  bytes_ = WriteDialogTemplate(ComboTemplate(84, CBS_DROPDOWN | CBS_AUTOHSCROLL));
+  HWND d = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes_.data()), nullptr,
+                                      FieldColourProc, 0);
+  ASSERT_NE(d, nullptr);
+  made_.push_back(d);
+  HWND combo = GetDlgItem(d, 84);
+  HWND edit = GetWindow(combo, GW_CHILD);
+  ASSERT_NE(edit, nullptr);
+  windriver::Pump();
+  RECT field{};
+  GetClientRect(edit, &field);
+  EXPECT_EQ(windriver::PixelAt(edit, field.right - 2, field.bottom / 2),
+            (static_cast<std::uint32_t>(GetRValue(red)) << 16) | (GetGValue(red) << 8) | GetBValue(red));
+
+  struct Case {
+    const char* what;
+    int focus;  // the item with the focus
+    DWORD selection;
+  };
+  const Case cases[] = {{"without the focus", 85, MAKELONG(0, 0)}, {"with the focus", 84, MAKELONG(0, 6)}};
+  for (const Case& c : cases) {
+    SetFocus(GetDlgItem(d, c.focus));
+    SetWindowTextA(combo, "banana");
+    EXPECT_EQ(static_cast<DWORD>(SendMessageA(combo, CB_GETEDITSEL, 0, 0)), c.selection) << c.what;
+  }
+  DeleteObject(g_fieldBrush);
 }
 
 struct Scroll {
@@ -1153,6 +1338,30 @@ TEST_F(ControlsTest, ScrollBarsTellTheirParentAndKeepTheirValues) {
   EXPECT_EQ(GetScrollPos(d, SB_HORZ), 4);
   EXPECT_EQ(GetScrollPos(d, SB_VERT), 0);
   EXPECT_FALSE(GetScrollInfo(d, SB_CTL, &back));  // a dialog is no scroll-bar control
+  // A window without vertical bar has none to tell of; one with WS_VSCROLL
+  // starts at 0..100, a new scroll-bar control at 0..0.
+  EXPECT_FALSE(GetScrollInfo(d, SB_VERT, &back));
+  HWND styled = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VSCROLL, 0, 0, 50, 50, d, nullptr, nullptr, nullptr);
+  HWND fresh = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | SBS_VERT, 0, 0, 10, 50, d, nullptr, nullptr, nullptr);
+  struct Fresh {
+    HWND hwnd;
+    int bar;
+    int max;
+  };
+  for (const Fresh& f : {Fresh{styled, SB_VERT, 100}, Fresh{fresh, SB_CTL, 0}}) {
+    SCROLLINFO got{sizeof(SCROLLINFO), SIF_ALL, -1, -1, 0, -1, 0};
+    ASSERT_TRUE(GetScrollInfo(f.hwnd, f.bar, &got));
+    EXPECT_EQ(got.nMin, 0);
+    EXPECT_EQ(got.nMax, f.max);
+    EXPECT_EQ(got.nPos, 0);
+  }
+  // Both arrows disabled disable the control's window.
+  EXPECT_TRUE(EnableScrollBar(fresh, SB_CTL, ESB_DISABLE_BOTH));
+  EXPECT_FALSE(IsWindowEnabled(fresh));
+  EXPECT_TRUE(EnableScrollBar(fresh, SB_CTL, ESB_ENABLE_BOTH));
+  EXPECT_TRUE(IsWindowEnabled(fresh));
+  DestroyWindow(styled);
+  DestroyWindow(fresh);
 
   RECT rc{};
   GetClientRect(bar, &rc);

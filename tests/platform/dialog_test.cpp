@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/base/sjis.h"
+#include "platform/host/headless/headless_windows.h"
 #include "platform/host/host.h"
+#include "platform/win/controls/controls.h"
 #include "platform/win/dialog_units.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
@@ -20,6 +22,7 @@
 #include "platform/win/messaging.h"
 #include "platform/win/resource.h"
 #include "platform/win/test_driver.h"
+#include "platform/win/window_display.h"
 
 namespace {
 
@@ -87,12 +90,31 @@ LRESULT CALLBACK_TEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// A window that records its activation, focus and key messages.
+std::vector<std::pair<UINT, WPARAM>> g_ownerSaw;
+LRESULT CALLBACK_TOwner(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ACTIVATEAPP:
+    case WM_ACTIVATE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_KEYDOWN:
+      g_ownerSaw.push_back({message, message == WM_ACTIVATE ? LOWORD(wParam) : wParam});
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
 void RegisterTestClasses() {
   static bool done = false;
   if (done) return;
   done = true;
-  const std::pair<const char*, WNDPROC> classes[] = {
-      {"TButton", CALLBACK_TButton}, {"TStatic", CALLBACK_TStatic}, {"TEdit", CALLBACK_TEdit}};
+  const std::pair<const char*, WNDPROC> classes[] = {{"TButton", CALLBACK_TButton},
+                                                     {"TStatic", CALLBACK_TStatic},
+                                                     {"TEdit", CALLBACK_TEdit},
+                                                     {"TOwner", CALLBACK_TOwner}};
   for (auto& [name, proc] : classes) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = proc;
@@ -141,6 +163,7 @@ LPCDLGTEMPLATEA AsTemplate(const std::vector<BYTE>& bytes) {
 // What the test dialog procedure saw and how it answers.
 struct Seen {
   std::vector<WORD> commands;
+  int closes = 0;  // WM_CLOSE messages, left to the default handling
   HWND initFocus = nullptr;
   LPARAM initParam = 0;
   INT_PTR initAnswer = TRUE;
@@ -164,6 +187,9 @@ INT_PTR TestDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_USER + 7:
       SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 4242);
       return TRUE;
+    case WM_CLOSE:
+      ++g_seen.closes;
+      return FALSE;
     default:
       return FALSE;
   }
@@ -328,7 +354,11 @@ TEST_F(DialogTest, TabAndGroupNavigation) {
   EXPECT_EQ(GetNextDlgGroupItem(d, GetDlgItem(d, 102), TRUE), GetDlgItem(d, 104));
   EXPECT_EQ(GetNextDlgGroupItem(d, GetDlgItem(d, 105), FALSE), GetDlgItem(d, 105));
   EXPECT_EQ(GetNextDlgTabItem(d, nullptr, FALSE), GetDlgItem(d, 101));
-  EXPECT_EQ(GetNextDlgTabItem(d, nullptr, TRUE), GetDlgItem(d, IDCANCEL));
+  EXPECT_EQ(GetNextDlgTabItem(d, d, FALSE), GetDlgItem(d, 101));  // the dialog is no starting item
+  // Without a starting item there is a first item but no previous one.
+  EXPECT_EQ(GetNextDlgTabItem(d, nullptr, TRUE), nullptr);
+  EXPECT_EQ(GetNextDlgGroupItem(d, nullptr, TRUE), nullptr);
+  EXPECT_EQ(GetNextDlgGroupItem(d, nullptr, FALSE), GetDlgItem(d, 100));
 }
 
 TEST_F(DialogTest, EnterEscapeAndMnemonics) {
@@ -529,8 +559,9 @@ TEST_F(DialogTest, NestedModalLoopsAndQuit) {
     inner = DialogBoxIndirectParamA(nullptr, AsTemplate(bytes), outerDialog, TestDlgProc, 0);
     EXPECT_TRUE(IsWindowEnabled(outerDialog));
     EXPECT_FALSE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), outerDialog);
+    windriver::Script([&] { EndDialog(outerDialog, 66); });
   });
-  windriver::Script([&] { EndDialog(outerDialog, 66); });
   EXPECT_EQ(DialogBoxIndirectParamA(nullptr, AsTemplate(bytes), owner, TestDlgProc, 0), 66);
   EXPECT_EQ(inner, 55);
   EXPECT_TRUE(IsWindowEnabled(owner));
@@ -548,6 +579,324 @@ TEST_F(DialogTest, NestedModalLoopsAndQuit) {
   MSG msg{};
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 9u);
+}
+
+// A form of real controls: an edit, a group of three automatic radio
+// buttons (the first the group's tab stop, as templates write it) and OK.
+// Without tab stops none of them has WS_TABSTOP.
+std::vector<BYTE> RadioFormTemplate(bool tabStops) {
+  const DWORD stop = tabStops ? WS_TABSTOP : 0;
+  DialogTemplate t;
+  t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.cx = 160, t.cy = 80;
+  t.pointSize = 9;
+  t.faceName = u"ＭＳ Ｐゴシック";
+  t.items = {
+      Item("Edit", 201, "", ES_AUTOHSCROLL | WS_BORDER | stop | WS_GROUP, 5, 5, 100, 12),
+      Item("Button", 202, "A", BS_AUTORADIOBUTTON | WS_GROUP | stop, 5, 25, 40, 10),
+      Item("Button", 203, "B", BS_AUTORADIOBUTTON, 50, 25, 40, 10),
+      Item("Button", 204, "C", BS_AUTORADIOBUTTON, 95, 25, 40, 10),
+      Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | stop | WS_GROUP, 100, 60, 50, 14),
+  };
+  return WriteDialogTemplate(t);
+}
+
+// Checks the second radio button, as a dialog showing a stored choice does.
+INT_PTR SecondRadioProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    CheckRadioButton(dialog, 202, 204, 203);
+    return g_seen.initAnswer;
+  }
+  return TestDlgProc(dialog, message, wParam, lParam);
+}
+
+TEST_F(DialogTest, FirstFocusFollowsTheProceduresAnswerAndTheCheckedRadio) {
+  struct Case {
+    const char* what;
+    bool tabStops;
+    DLGPROC proc;
+    INT_PTR initAnswer;
+    int focusAtStart;      // 0: the dialog itself
+    int focusWhenGivenIt;  // when the dialog is given the focus anew
+  };
+  const Case cases[] = {
+      // The edit is the first tab stop; the group's stop moved to the
+      // checked radio.
+      {"TRUE", true, SecondRadioProc, TRUE, 201, 201},
+      {"FALSE without a focus of its own", true, SecondRadioProc, FALSE, 0, 201},
+      {"no tab stops: the first item", false, TestDlgProc, TRUE, 201, 201},
+      {"no tab stops, FALSE", false, TestDlgProc, FALSE, 0, 201},
+  };
+  for (const Case& c : cases) {
+    g_seen = Seen{};
+    g_seen.initAnswer = c.initAnswer;
+    std::vector<BYTE> bytes = RadioFormTemplate(c.tabStops);
+    HWND d = CreateDialogIndirectParamA(nullptr, AsTemplate(bytes), nullptr, c.proc, 0);
+    ASSERT_NE(d, nullptr) << c.what;
+    made_.push_back(d);
+    windriver::Pump();
+    EXPECT_EQ(GetActiveWindow(), d) << c.what;
+    EXPECT_EQ(GetFocus(), c.focusAtStart ? GetDlgItem(d, c.focusAtStart) : d) << c.what;
+    SetFocus(nullptr);
+    SetFocus(d);
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, c.focusWhenGivenIt)) << c.what;
+    if (c.tabStops) {
+      // Tab from the edit enters the group at its checked radio.
+      EXPECT_EQ(GetNextDlgTabItem(d, GetDlgItem(d, 201), FALSE), GetDlgItem(d, 203)) << c.what;
+      EXPECT_FALSE(GetWindowLongPtrA(GetDlgItem(d, 202), GWL_STYLE) & WS_TABSTOP) << c.what;
+    }
+    DestroyWindow(d);
+  }
+  // A group's checked radio is its first tab stop: with the edit disabled
+  // it takes the first focus.
+  g_seen = Seen{};
+  std::vector<BYTE> bytes = RadioFormTemplate(true);
+  HWND d = CreateDialogIndirectParamA(
+      nullptr, AsTemplate(bytes), nullptr,
+      [](HWND dialog, UINT m, WPARAM w, LPARAM l) -> INT_PTR {
+        if (m == WM_INITDIALOG) EnableWindow(GetDlgItem(dialog, 201), FALSE);
+        return SecondRadioProc(dialog, m, w, l);
+      },
+      0);
+  ASSERT_NE(d, nullptr);
+  made_.push_back(d);
+  EXPECT_EQ(GetFocus(), GetDlgItem(d, 203));
+}
+
+TEST_F(DialogTest, TabWalksIntoControlParentsAndThroughPlainWindows) {
+  std::vector<BYTE> bytes = FormTemplate(WS_VISIBLE);
+  DialogTemplate t;
+  t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.cx = 200, t.cy = 140;
+  t.pointSize = 9;
+  t.faceName = u"ＭＳ Ｐゴシック";
+  t.items = {Item("TEdit", 301, "", WS_TABSTOP, 5, 5, 60, 12),
+             Item("TButton", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 140, 120, 50, 14)};
+  std::vector<BYTE> outer = WriteDialogTemplate(t);
+  HWND d = Modeless(outer);
+  ASSERT_NE(d, nullptr);
+  // A panel holding two buttons, placed after the edit in the z-order.
+  HWND panel = CreateWindowExA(WS_EX_CONTROLPARENT, "TStatic", "", WS_CHILD | WS_VISIBLE, 5, 25, 150, 20, d,
+                               reinterpret_cast<HMENU>(static_cast<std::intptr_t>(310)), nullptr, nullptr);
+  ASSERT_NE(panel, nullptr);
+  for (int id : {311, 312})
+    CreateWindowExA(0, "TButton", "b", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, (id - 311) * 50, 0, 40,
+                    14, panel, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
+  // A child dialog (DS_CONTROL) with a button and a multi-line edit.
+  DialogTemplate c;
+  c.style = DS_SETFONT | DS_CONTROL | WS_CHILD | WS_VISIBLE;
+  c.x = 5, c.y = 50, c.cx = 150, c.cy = 50;
+  c.pointSize = 9;
+  c.faceName = u"ＭＳ Ｐゴシック";
+  c.items = {Item("TButton", 321, "c", BS_PUSHBUTTON | WS_TABSTOP, 0, 0, 40, 14),
+             Item("Edit", 322, "", ES_MULTILINE | WS_BORDER | WS_TABSTOP, 50, 0, 80, 30)};
+  std::vector<BYTE> childBytes = WriteDialogTemplate(c);
+  HWND child = CreateDialogIndirectParamA(nullptr, AsTemplate(childBytes), d, TestDlgProc, 0);
+  ASSERT_NE(child, nullptr);
+  // In tab order: the edit, the panel, the child dialog, OK.
+  SetWindowPos(panel, GetDlgItem(d, 301), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(child, panel, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(GetWindowLongPtrA(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+
+  SetFocus(GetDlgItem(d, 301));
+  auto focusId = [] { return GetDlgCtrlID(GetFocus()); };
+  // Tab runs through the panel's and the child dialog's items; Tab in the
+  // child dialog's multi-line edit moves on too.
+  const int order[] = {311, 312, 321, 322, IDOK, 301};
+  for (int id : order) {
+    Key(d, VK_TAB);
+    EXPECT_EQ(focusId(), id);
+  }
+  HostKey(d, VK_SHIFT, 0, false, true, false);
+  Key(d, VK_TAB);
+  EXPECT_EQ(focusId(), IDOK);
+  Key(d, VK_TAB);
+  EXPECT_EQ(focusId(), 322);
+  HostKey(d, VK_SHIFT, 0, false, false, false);
+  PumpDialog(d);
+  EXPECT_EQ(GetWindowTextLengthA(GetDlgItem(child, 322)), 0);  // no tab typed into it
+  // A hidden panel keeps its items out of reach.
+  ShowWindow(panel, SW_HIDE);
+  SetFocus(GetDlgItem(d, 301));
+  Key(d, VK_TAB);
+  EXPECT_EQ(focusId(), 321);
+
+  // A window that is no dialog walks its tab stops the same way.
+  HWND plain = CreateWindowExA(0, "TStatic", "plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+  made_.push_back(plain);
+  for (int id : {401, 402, 403})
+    CreateWindowExA(0, "TButton", "p", WS_CHILD | WS_VISIBLE | (id == 402 ? 0 : WS_TABSTOP) | BS_PUSHBUTTON,
+                    (id - 401) * 50, 0, 40, 14, plain, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)),
+                    nullptr, nullptr);
+  SetFocus(plain);
+  const int plainOrder[] = {401, 403, 401};
+  for (int id : plainOrder) {
+    Key(plain, VK_TAB);
+    EXPECT_EQ(focusId(), id);
+  }
+}
+
+TEST_F(DialogTest, TheDefaultLookFollowsTheFocusAndTheDefaultIdStays) {
+  std::vector<BYTE> bytes = FormTemplate(WS_VISIBLE);
+  HWND d = Modeless(bytes);
+  ASSERT_NE(d, nullptr);
+  auto looksDefault = [&](int id) {
+    return (GetWindowLongPtrA(GetDlgItem(d, id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  };
+  const LRESULT okDefault = MAKELONG(IDOK, DC_HASDEFID);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool okLooks, cancelLooks;
+  };
+  const Case cases[] = {
+      {"to Cancel by WM_NEXTDLGCTL",
+       [&] { SendMessageA(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(d, IDCANCEL)), TRUE); }, false,
+       true},
+      {"on to the edit by Tab", [&] { Key(d, VK_TAB); }, true, false},
+      {"back to Cancel by Shift+Tab",
+       [&] {
+         HostKey(d, VK_SHIFT, 0, false, true, false);
+         Key(d, VK_TAB);
+         HostKey(d, VK_SHIFT, 0, false, false, false);
+         PumpDialog(d);
+       },
+       false, true},
+      {"to the check box", [&] { SendMessageA(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(d, 105)), TRUE); },
+       true, false},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    EXPECT_EQ(looksDefault(IDOK), c.okLooks) << c.what;
+    EXPECT_EQ(looksDefault(IDCANCEL), c.cancelLooks) << c.what;
+    EXPECT_EQ(SendMessageA(d, DM_GETDEFID, 0, 0), okDefault) << c.what;
+  }
+  // Enter on the edit presses OK even after Cancel looked like the default.
+  g_seen.commands.clear();
+  SetFocus(GetDlgItem(d, 101));
+  Key(d, VK_RETURN);
+  EXPECT_EQ(g_seen.commands, (std::vector<WORD>{IDOK}));
+
+  // A dialog without a default push button answers IDOK.
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_VISIBLE;
+  t.cx = 100, t.cy = 40;
+  t.items = {Item("TButton", 7, "x", BS_PUSHBUTTON | WS_TABSTOP, 0, 0, 40, 14)};
+  std::vector<BYTE> plain = WriteDialogTemplate(t);
+  HWND p = Modeless(plain);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(SendMessageA(p, DM_GETDEFID, 0, 0), okDefault);
+}
+
+TEST_F(DialogTest, KeysOfTheDialogInAMultiLineEdit) {
+  DialogTemplate t;
+  t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.cx = 160, t.cy = 80;
+  t.pointSize = 9;
+  t.faceName = u"ＭＳ Ｐゴシック";
+  t.items = {Item("Edit", 501, "", ES_MULTILINE | WS_BORDER | WS_TABSTOP, 5, 5, 100, 30),
+             Item("Edit", 502, "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 5, 40, 100, 12),
+             Item("TButton", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 60, 50, 14)};
+  std::vector<BYTE> bytes = WriteDialogTemplate(t);
+  g_seen.endOnCommand = false;
+  HWND d = Modeless(bytes);
+  ASSERT_NE(d, nullptr);
+  HWND multi = GetDlgItem(d, 501);
+  EXPECT_TRUE(SendMessageA(multi, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS);
+  EXPECT_FALSE(SendMessageA(GetDlgItem(d, 502), WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS);
+  struct Case {
+    const char* what;
+    int item;
+    UINT vk;
+    std::vector<WORD> commands;
+    int closes;
+    int focus;
+  };
+  const Case cases[] = {
+      // The multi-line edit closes the dialog with WM_CLOSE, which the
+      // default handling turns into IDCANCEL.
+      {"Escape in the multi-line edit", 501, VK_ESCAPE, {IDCANCEL}, 1, 501},
+      {"Escape in a one-line edit", 502, VK_ESCAPE, {IDCANCEL}, 0, 502},
+      {"Enter in the multi-line edit", 501, VK_RETURN, {IDOK}, 0, 501},
+      {"Tab in the multi-line edit", 501, VK_TAB, {}, 0, 502},
+  };
+  for (const Case& c : cases) {
+    g_seen.commands.clear();
+    g_seen.closes = 0;
+    SetFocus(GetDlgItem(d, c.item));
+    Key(d, c.vk);
+    std::vector<WORD> buttons;  // the edits' own notifications left out
+    for (WORD id : g_seen.commands)
+      if (id == IDOK || id == IDCANCEL) buttons.push_back(id);
+    EXPECT_EQ(buttons, c.commands) << c.what;
+    EXPECT_EQ(g_seen.closes, c.closes) << c.what;
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focus) << c.what;
+    EXPECT_EQ(GetWindowTextLengthA(multi), 0) << c.what;  // none of these keys was typed
+  }
+}
+
+TEST_F(DialogTest, ModalDialogsThatCannotStartReturnTheDocumentedValues) {
+  DialogTemplate t;
+  t.style = WS_POPUP;
+  t.cx = 50, t.cy = 20;
+  t.items = {Item("NoSuchClass", 1, "", 0, 0, 0, 10, 10)};
+  std::vector<BYTE> broken = WriteDialogTemplate(t);
+  std::vector<BYTE> good = FormTemplate(WS_VISIBLE);
+  HWND notAWindow = reinterpret_cast<HWND>(static_cast<std::intptr_t>(0x7FFF0));
+  struct Case {
+    const char* what;
+    std::function<INT_PTR()> run;
+    INT_PTR result;
+  };
+  const Case cases[] = {
+      {"an item that cannot be made",
+       [&] { return DialogBoxIndirectParamA(nullptr, AsTemplate(broken), nullptr, TestDlgProc, 0); }, -1},
+      {"no such template", [&] { return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(4321), nullptr, TestDlgProc, 0); },
+       -1},
+      {"an owner that is no window",
+       [&] { return DialogBoxIndirectParamA(nullptr, AsTemplate(good), notAWindow, TestDlgProc, 0); }, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.run(), c.result) << c.what;
+}
+
+// Closing a modal dialog gives the activation and the focus straight back
+// to its owner: the program never stops being the active one, the desktop is
+// told, and the next key reaches the owner without a click.
+TEST_F(DialogTest, EndingAModalDialogHandsActivationAndFocusBackToItsOwner) {
+  HWND owner = CreateWindowExA(0, "TOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
+                               nullptr, nullptr, nullptr, nullptr);
+  made_.push_back(owner);
+  SetActiveWindow(owner);
+  windriver::Pump();
+  ASSERT_EQ(GetFocus(), owner);
+  std::vector<BYTE> bytes = FormTemplate(WS_VISIBLE);
+  windriver::Script([] { windriver::PressKey(VK_ESCAPE); });
+  g_ownerSaw.clear();
+  EXPECT_EQ(DialogBoxIndirectParamA(nullptr, AsTemplate(bytes), owner, TestDlgProc, 0), IDCANCEL);
+  const std::vector<std::pair<UINT, WPARAM>> expected{
+      {WM_ACTIVATE, WA_INACTIVE}, {WM_KILLFOCUS, 0}, {WM_ACTIVATE, WA_ACTIVE}, {WM_SETFOCUS, 0}};
+  std::vector<std::pair<UINT, WPARAM>> saw = g_ownerSaw;
+  for (auto& m : saw)
+    if (m.first != WM_ACTIVATE) m.second = 0;
+  EXPECT_EQ(saw, expected);  // no WM_ACTIVATEAPP: the program stayed active
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_EQ(GetFocus(), owner);
+  if (auto* display = dynamic_cast<HeadlessWindowDisplay*>(&GetWindowDisplay())) {
+    EXPECT_EQ(display->Active(), owner);
+  }
+  g_ownerSaw.clear();
+  windriver::PressKey('A');
+  EXPECT_EQ(g_ownerSaw, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'A'}}));
+
+  // An owner that is itself a dialog gets its focused item back.
+  HWND first = Modeless(bytes, owner);
+  ASSERT_NE(first, nullptr);
+  SetFocus(GetDlgItem(first, 105));
+  windriver::Script([] { windriver::PressKey(VK_ESCAPE); });
+  EXPECT_EQ(DialogBoxIndirectParamA(nullptr, AsTemplate(bytes), first, TestDlgProc, 0), IDCANCEL);
+  EXPECT_EQ(GetActiveWindow(), first);
+  EXPECT_EQ(GetFocus(), GetDlgItem(first, 105));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // reproduce exactly must be left to the rasteriser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -63,6 +64,14 @@ std::vector<Geometry> FastGeometries() {
       {"wrapped", Rect(1.5f, 0.5f, 17.5f, 8.5f, -4, -2, 12, 6)},
       {"mirror-addressed", Rect(1.5f, 0.5f, 17.5f, 8.5f, -4, -2, 12, 6), D3DTADDRESS_MIRROR, D3DTADDRESS_MIRROR},
       {"clamped", Rect(1.5f, 0.5f, 17.5f, 8.5f, -4, -2, 12, 6), D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP},
+      // One texel per pixel running past the texture's edges: the texels no
+      // longer follow each other and each side takes its addressing.
+      {"one to one, wrapped past the edges", Rect(1.5f, 0.5f, 13.5f, 9.5f, -2, -3, 10, 6)},
+      {"one to one, mirrored past the edges", Rect(1.5f, 0.5f, 13.5f, 9.5f, -2, -3, 10, 6), D3DTADDRESS_MIRROR,
+       D3DTADDRESS_MIRROR},
+      {"one to one, clamped past the edges", Rect(1.5f, 0.5f, 13.5f, 9.5f, -2, -3, 10, 6), D3DTADDRESS_CLAMP,
+       D3DTADDRESS_CLAMP},
+      {"one to one, turned upside down", Rect(2.5f, 1.5f, 10.5f, 5.5f, 0, 4, 8, 0)},
   };
 }
 
@@ -131,6 +140,27 @@ TEST(PixelCodec, RepackingKeepsEveryPixelValueButThePaddingBits) {
   }
   EXPECT_EQ(gfxpx::RepackForcedBits<D3DFMT_X8R8G8B8>(), 0xFF000000u);
 }
+
+#if defined(__SSE2__)
+TEST(PixelCodec, LaneDivisionIsTheRoundedQuotientOverItsWholeRange) {
+  // The row loops divide by 255 as the high half of (x + 128) * 257: for
+  // every value up to 65407, and so for every product of two channels, it
+  // must be (x + 127) / 255.
+  alignas(16) std::uint16_t lanes[8];
+  for (int base = 0; base <= 65407; base += 8) {
+    for (int k = 0; k < 8; ++k) lanes[k] = static_cast<std::uint16_t>(std::min(base + k, 65407));
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes),
+                    gfxpx::DivLanes255(_mm_load_si128(reinterpret_cast<const __m128i*>(lanes))));
+    for (int k = 0; k < 8; ++k) ASSERT_EQ(lanes[k], (std::min(base + k, 65407) + 127) / 255) << base + k;
+  }
+  for (int x = 0; x < 256; ++x) {
+    const __m128i f = _mm_setr_epi16(0, 1, 2, 127, 128, 200, 254, 255);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), gfxpx::ScaleLanes16(_mm_set1_epi16(static_cast<short>(x)), f));
+    const int factors[8] = {0, 1, 2, 127, 128, 200, 254, 255};
+    for (int k = 0; k < 8; ++k) ASSERT_EQ(lanes[k], (x * factors[k] + 127) / 255) << x << " by " << factors[k];
+  }
+}
+#endif
 
 template <D3DFORMAT From, D3DFORMAT To>
 void ExpectDirectIsPackedUnpacked() {
@@ -305,13 +335,15 @@ TEST_F(CopyQuads, MatchTheRasteriserForEveryFormatPairSizeAndKey) {
                  {x1, y0, 0, 1, white, u1, v0},
                  {x1, y1, 0, 1, white, u1, v1}}};
   };
-  // Alpha 0 or 255 only: transparent at both ends of every row, in runs and
-  // alone inside; or every kind of alpha (the fixture's texture).
+  // Alpha 0 or 255 only: transparent at both ends of every row, in runs
+  // (every other row clear over ten texels) and alone inside; or every kind
+  // of alpha (the fixture's texture).
   auto keyedTexture = [&](D3DFORMAT format) {
     IDirect3DTexture9* t = Texture(format, kW, kH);
     for (UINT y = 0; y < kH; ++y)
       for (UINT x = 0; x < kW; ++x) {
-        const bool clear = x == 0 || x == kW - 1 || (x + y) % 11 < 3 || (x * 7 + y) % 13 == 0;
+        const bool clear = x == 0 || x == kW - 1 || (x + y) % 11 < 3 || (x * 7 + y) % 13 == 0 ||
+                           (y % 2 == 0 && x >= 16 && x < 26);
         const D3DCOLOR c = t->Pixels().Read(x, y);
         t->Pixels().Write(x, y, (clear ? 0u : 0xFF000000u) | (c & 0xFFFFFF));
       }
@@ -321,6 +353,9 @@ TEST_F(CopyQuads, MatchTheRasteriserForEveryFormatPairSizeAndKey) {
       Stage("plain copy"),
       Stage("modulated by white"),
       {"copy under the blend", D3DTOP_SELECTARG1, kTex, kDif, D3DTOP_SELECTARG1, kTex, kDif, 0xFFFFFFFF, true},
+      // Shaded texels keep their alphas: rows of opaque and clear colours
+      // stored under the blend.
+      Stage("keyed sprite"),
   };
   std::mt19937 random(34);
   auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -331,17 +366,19 @@ TEST_F(CopyQuads, MatchTheRasteriserForEveryFormatPairSizeAndKey) {
       for (bool keyed : {true, false}) {
         dev->SetTexture(0, keyed ? keyedTexture(texFormat) : Texture(texFormat, kW, kH));
         for (const StageCase& s : stages)
-          for (int i = 0; i < 12; ++i) {
+          for (int i = 0; i < 16; ++i) {
             const int w = between(1, static_cast<int>(kW)), h = between(1, 6);
             const int x = between(-6, static_cast<int>(kTargetW) - 2), y = between(-3, static_cast<int>(kTargetH) - 2);
             const int s0 = between(0, static_cast<int>(kW) - w), t0 = between(0, static_cast<int>(kH) - h);
-            const bool mirrored = i % 4 == 3;
+            const bool mirrored = i % 4 == 3, flipped = i % 4 == 2;
             const float x0 = static_cast<float>(x) + 0.5f, y0 = static_cast<float>(y) + 0.5f;
             const Quad q = mirrored ? rect(x0, y0, x0 + w, y0 + h, s0 + w, t0, s0, t0 + h)
-                                    : rect(x0, y0, x0 + w, y0 + h, s0, t0, s0 + w, t0 + h);
+                           : flipped ? rect(x0, y0, x0 + w, y0 + h, s0, t0 + h, s0 + w, t0)
+                                     : rect(x0, y0, x0 + w, y0 + h, s0, t0, s0 + w, t0 + h);
             SCOPED_TRACE(::testing::Message() << "target " << targetFormat << ", texture " << texFormat
                                               << (keyed ? " keyed, " : ", ") << s.name << ", " << w << " x " << h
-                                              << " at " << x << ", " << y << (mirrored ? " mirrored" : ""));
+                                              << " at " << x << ", " << y << (mirrored ? " mirrored" : "")
+                                              << (flipped ? " upside down" : ""));
             SetStates(s, Geometry{});
             ExpectSamePixels(target, q, true);
           }
@@ -371,8 +408,11 @@ TEST_F(CopyQuads, ShadedRowsMatchTheRasteriserForAnyColourAndFormat) {
       dev->SetTexture(0, tex);
       for (DWORD cop : colourOps)
         for (DWORD aop : alphaOps)
-          for (int i = 0; i < 3; ++i) {
-            const D3DCOLOR diffuse = i == 0 ? 0xFFFFFFFFu : static_cast<D3DCOLOR>(random());
+          for (int i = 0; i < 4; ++i) {
+            // White; random colours; white at a random alpha (a translucent blit).
+            const D3DCOLOR diffuse = i == 0   ? 0xFFFFFFFFu
+                                     : i == 3 ? (static_cast<D3DCOLOR>(random()) | 0x00FFFFFFu)
+                                              : static_cast<D3DCOLOR>(random());
             const D3DCOLOR factor = i == 1 ? 0x00FFFFFFu : static_cast<D3DCOLOR>(random());
             dev->SetRenderState(D3DRS_TEXTUREFACTOR, factor);
             SCOPED_TRACE(::testing::Message() << "target " << targetFormat << ", texture " << texFormat

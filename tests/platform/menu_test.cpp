@@ -344,6 +344,54 @@ TEST_F(PopupMenuTest, PictureOfAnOpenMenu) {
   EXPECT_TRUE(saved);
 }
 
+// The mark of a radio item is a round bullet, that of a checked item a
+// tick; moving the radio check takes the bullet off the other items.
+TEST_F(PopupMenuTest, RadioItemsShowABulletCheckedItemsATick) {
+  ASSERT_TRUE(CheckMenuRadioItem(menu_, 11, 12, 11, MF_BYCOMMAND));
+  ASSERT_TRUE(CheckMenuRadioItem(menu_, 11, 12, 12, MF_BYCOMMAND));
+  CheckMenuItem(menu_, 11, MF_BYCOMMAND | MF_CHECKED);  // no longer a radio item: a tick
+  // The pixels of an item's mark column in the menu text colour, relative
+  // to the centre of their bounding box (doubled, to stay whole).
+  using Marks = std::vector<std::pair<int, int>>;
+  auto marksOf = [](HWND w, int pos) {
+    RECT r{};
+    EXPECT_TRUE(winmenu::ItemRect(w, pos, &r));
+    std::vector<POINT> on;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.left + 16; ++x)
+        if (windriver::PixelAt(w, x, y) == Rgb(GetSysColor(COLOR_MENUTEXT))) on.push_back(POINT{x, y});
+    Marks out;
+    if (on.empty()) return out;
+    LONG l = on[0].x, t = on[0].y, rr = on[0].x, b = on[0].y;
+    for (POINT p : on) l = std::min(l, p.x), t = std::min(t, p.y), rr = std::max(rr, p.x), b = std::max(b, p.y);
+    for (POINT p : on) out.push_back({2 * p.x - (l + rr), 2 * p.y - (t + b)});
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto mirrored = [](Marks m) {
+    for (auto& p : m) p.first = -p.first;
+    std::sort(m.begin(), m.end());
+    return m;
+  };
+  Marks bullet, tick;
+  Track(0, {[&] {
+              HWND w = MenuWindow();
+              tick = marksOf(w, 0);
+              bullet = marksOf(w, 1);
+            },
+            Press(VK_ESCAPE)});
+  ASSERT_FALSE(bullet.empty());
+  ASSERT_FALSE(tick.empty());
+  // A bullet is as wide as high, left-right symmetric, with its bounding
+  // box's corners empty; a tick is not symmetric.
+  EXPECT_EQ(bullet, mirrored(bullet));
+  int span = 0;
+  for (auto& p : bullet) span = std::max(span, p.first);
+  EXPECT_EQ(std::count(bullet.begin(), bullet.end(), std::make_pair(span, span)), 0);
+  EXPECT_EQ(std::count(bullet.begin(), bullet.end(), std::make_pair(0, 0)), 1);
+  EXPECT_NE(tick, mirrored(tick));
+}
+
 TEST_F(PopupMenuTest, SystemMenuItemsReachWmSysCommand) {
   HMENU sys = GetSystemMenu(owner_, FALSE);
   ASSERT_NE(sys, nullptr);

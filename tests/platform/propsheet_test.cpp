@@ -36,6 +36,7 @@ std::vector<LPARAM> g_inits;        // the lParam of each page's PROPSHEETPAGE a
 int g_refuseLeave = -1;             // this page keeps the sheet on it
 int g_invalidApply = -1;            // this page answers PSN_APPLY with PSNRET_INVALID
 std::vector<std::pair<UINT, bool>> g_callbacks;  // message, sheet window given
+std::vector<std::string> g_order;  // sheet callbacks, page initialisations and activations as they came
 
 int PageOf(HWND page) { return static_cast<int>(GetWindowLongPtrA(page, DWLP_USER)); }
 
@@ -44,12 +45,14 @@ INT_PTR PageProc(HWND page, UINT message, WPARAM, LPARAM lp) {
     const auto* psp = reinterpret_cast<const PROPSHEETPAGEA*>(lp);
     SetWindowLongPtrA(page, DWLP_USER, psp->lParam);
     g_inits.push_back(psp->lParam);
+    g_order.push_back("init " + std::to_string(psp->lParam));
     return TRUE;
   }
   if (message != WM_NOTIFY) return FALSE;
   const auto* n = reinterpret_cast<const PSHNOTIFY*>(lp);
   const int index = PageOf(page);
   g_notes.push_back(Note{index, n->hdr.code, n->lParam});
+  if (n->hdr.code == PSN_SETACTIVE) g_order.push_back("active " + std::to_string(index));
   LRESULT r = 0;
   if (n->hdr.code == PSN_KILLACTIVE && index == g_refuseLeave) r = TRUE;
   if (n->hdr.code == PSN_APPLY && index == g_invalidApply) r = PSNRET_INVALID;
@@ -59,6 +62,7 @@ INT_PTR PageProc(HWND page, UINT message, WPARAM, LPARAM lp) {
 
 int SheetCallback(HWND sheet, UINT message, LPARAM) {
   g_callbacks.emplace_back(message, sheet != nullptr);
+  g_order.push_back(message == PSCB_INITIALIZED ? "initialized" : "precreate");
   return 0;
 }
 
@@ -96,6 +100,7 @@ class PropSheetTest : public ::testing::Test {
     g_notes.clear();
     g_inits.clear();
     g_callbacks.clear();
+    g_order.clear();
     g_refuseLeave = g_invalidApply = -1;
     templates_ = {PageTemplate("一般", 160, 80), PageTemplate("表示", 120, 100), PageTemplate("音", 100, 40)};
   }
@@ -146,6 +151,8 @@ TEST_F(PropSheetTest, ModelessSheetMakesTheFirstPageAndItsTabs) {
   ASSERT_NE(Modeless(), nullptr);
   EXPECT_TRUE(IsWindowVisible(sheet_));
   EXPECT_EQ(g_callbacks, (std::vector<std::pair<UINT, bool>>{{PSCB_PRECREATE, false}, {PSCB_INITIALIZED, true}}));
+  // The sheet is reported made before its first page is.
+  EXPECT_EQ(g_order, (std::vector<std::string>{"precreate", "initialized", "init 0", "active 0"}));
   HWND tab = Tab();
   ASSERT_NE(tab, nullptr);
   EXPECT_EQ(GetDlgCtrlID(tab), IDD_PROPSHEET_TABCONTROL);
@@ -292,6 +299,44 @@ TEST_F(PropSheetTest, ModalSheetReturnsWhetherChangesWereApplied) {
   // Nothing to show: an error.
   h.nPages = 0;
   EXPECT_EQ(PropertySheetA(&h), -1);
+}
+
+TEST_F(PropSheetTest, ASheetLargerThanItsParentStaysOnTheScreen) {
+  // A small parent in each corner of the screen, the sheet centred over it
+  // where the screen lets it.
+  templates_[0] = PageTemplate("一般", 300, 200);
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  struct Case {
+    int x, y;
+  };
+  for (const Case& c : {Case{0, 0}, Case{work.right - 40, work.bottom - 40}, Case{work.right / 2 - 20, 100}}) {
+    HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, c.x, c.y, 40, 40, nullptr, nullptr,
+                                  nullptr, nullptr);
+    for (int i = 0; i < 3; ++i) {
+      PROPSHEETPAGEA p = Page(i);
+      handles_[i] = CreatePropertySheetPageA(&p);
+    }
+    PROPSHEETHEADERA h{};
+    h.dwSize = sizeof h;
+    h.dwFlags = PSH_MODELESS;
+    h.hwndParent = parent;
+    h.nPages = 3;
+    h.phpage = handles_;
+    sheet_ = reinterpret_cast<HWND>(PropertySheetA(&h));
+    ASSERT_NE(sheet_, nullptr);
+    RECT r{}, p{};
+    GetWindowRect(sheet_, &r);
+    GetWindowRect(parent, &p);
+    EXPECT_GE(r.left, work.left) << c.x;
+    EXPECT_GE(r.top, work.top) << c.y;
+    EXPECT_LE(r.right, work.right) << c.x;
+    EXPECT_LE(r.bottom, work.bottom) << c.y;
+    if (c.y == 100) EXPECT_EQ((r.left + r.right) / 2, (p.left + p.right) / 2);  // centred where it fits
+    DestroyWindow(sheet_);
+    sheet_ = nullptr;
+    DestroyWindow(parent);
+  }
 }
 
 TEST_F(PropSheetTest, SheetPicture) {

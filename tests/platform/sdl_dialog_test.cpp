@@ -5,8 +5,11 @@
 // same kind of dialog on the desktop (test_output/messagebox_sdl.png).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -21,6 +24,9 @@
 #include "platform/win/input.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/resource.h"
+#include "platform/thread/threads.h"
+#include "platform/win/dialog.h"
+#include "platform/win/focus.h"
 #include "platform/win/test_driver.h"
 #include "tests/platform/x_display.h"
 
@@ -103,6 +109,46 @@ TEST_F(SdlDialog, MessageBoxIsADialogOnTheDesktop) {
             IDNO);
   EXPECT_TRUE(shown);
   EXPECT_GT(width, 150);
+}
+
+// Runs the desktop's events until `done` holds (or a generous number of
+// rounds has passed: the X server answers at its own pace).
+bool PumpDesktopUntil(const std::function<bool()>& done) {
+  for (int round = 0; round < 200; ++round) {
+    msgqueue::PumpEvents();
+    windriver::Pump();
+    if (done()) return true;
+    usleep(5000);
+  }
+  return done();
+}
+
+// The keyboard of the desktop follows the program's activation: when a
+// modal dialog that held it closes, its owner takes it, so keys reach the
+// owner without a click on it.
+TEST_F(SdlDialog, ClosingAModalDialogGivesTheKeyboardToItsOwner) {
+  HWND owner = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(103), nullptr, QuietProc, 0);
+  ASSERT_NE(owner, nullptr);
+  ShowWindow(owner, SW_SHOW);
+  SdlWindowDisplay* windows = sdl_->Windows();
+  SDL_Window* ownerNative = windows->NativeWindow(owner);
+  ASSERT_NE(ownerNative, nullptr);
+  // The desktop gives the windows the keyboard as a window manager would.
+  SDL_SetWindowInputFocus(ownerNative);
+  ASSERT_TRUE(PumpDesktopUntil([&] { return SDL_GetKeyboardFocus() == ownerNative; }));
+  bool dialogHadIt = false;
+  windriver::Script([&] {
+    HWND box = GetActiveWindow();
+    SDL_Window* native = windows->NativeWindow(box);
+    SDL_SetWindowInputFocus(native);
+    dialogHadIt = PumpDesktopUntil([&] { return SDL_GetKeyboardFocus() == native; });
+    EndDialog(box, IDCANCEL);
+  });
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(103), owner, QuietProc, 0), IDCANCEL);
+  EXPECT_TRUE(dialogHadIt);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_TRUE(PumpDesktopUntil([&] { return SDL_GetKeyboardFocus() == ownerNative; }));
+  DestroyWindow(owner);
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "platform/win/commctrl/commctrl.h"
+#include "platform/win/dialog.h"
+#include "platform/win/focus.h"
 #include "platform/win/geometry.h"
+#include "platform/win/input.h"
 #include "platform/win/messaging.h"
 #include "platform/win/test_driver.h"
 #include "tests/platform/window_fixture.h"
@@ -57,12 +60,46 @@ class TabTest : public ::testing::Test {
   bool refuse_ = false;
 };
 
+// Left and Right on the focused control choose the tab beside the current
+// one, asked of the parent as a click is; at either end nothing happens.
+TEST_F(TabTest, LeftAndRightChooseTheNextTab) {
+  SetFocus(tab_);
+  struct Case {
+    UINT vk;
+    bool refuse;
+    int sel;
+    std::vector<UINT> codes;
+  };
+  const Case cases[] = {
+      {VK_RIGHT, false, 1, {TCN_SELCHANGING, TCN_SELCHANGE}},
+      {VK_RIGHT, false, 2, {TCN_SELCHANGING, TCN_SELCHANGE}},
+      {VK_RIGHT, false, 2, {}},
+      {VK_LEFT, true, 2, {TCN_SELCHANGING}},
+      {VK_LEFT, false, 1, {TCN_SELCHANGING, TCN_SELCHANGE}},
+      {VK_LEFT, false, 0, {TCN_SELCHANGING, TCN_SELCHANGE}},
+      {VK_LEFT, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    codes_.clear();
+    refuse_ = c.refuse;
+    windriver::PressKey(c.vk);
+    EXPECT_EQ(Sel(), c.sel) << c.vk;
+    EXPECT_EQ(codes_, c.codes) << c.vk;
+  }
+  EXPECT_TRUE(SendMessageA(tab_, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS);
+}
+
 TEST_F(TabTest, ItemsAndProgramSelection) {
   EXPECT_EQ(SendMessageA(tab_, TCM_GETITEMCOUNT, 0, 0), 3);
   EXPECT_EQ(Sel(), 0);
   EXPECT_EQ(SendMessageA(tab_, TCM_SETCURSEL, 2, 0), 0);
   EXPECT_EQ(Sel(), 2);
   EXPECT_EQ(SendMessageA(tab_, TCM_SETCURSEL, 7, 0), -1);
+  EXPECT_EQ(Sel(), 2);
+  // -1 leaves no tab selected.
+  EXPECT_EQ(SendMessageA(tab_, TCM_SETCURSEL, static_cast<WPARAM>(-1), 0), 2);
+  EXPECT_EQ(Sel(), -1);
+  SendMessageA(tab_, TCM_SETCURSEL, 2, 0);
   EXPECT_TRUE(codes_.empty());
   char buf[16] = {};
   TCITEMA item{};

@@ -63,6 +63,9 @@ TEST_F(TrackbarTest, ProgramSettingsDoNotNotify) {
   EXPECT_EQ(SendMessageA(bar_, TBM_SETPAGESIZE, 0, 5), 20);
   EXPECT_EQ(SendMessageA(bar_, TBM_SETLINESIZE, 0, 2), 1);
   EXPECT_EQ(SendMessageA(bar_, TBM_GETPAGESIZE, 0, 0), 5);
+  // -1 gives the default page back.
+  EXPECT_EQ(SendMessageA(bar_, TBM_SETPAGESIZE, 0, -1), 5);
+  EXPECT_EQ(SendMessageA(bar_, TBM_GETPAGESIZE, 0, 0), 20);
   EXPECT_TRUE(scrolls_.empty());
 }
 

@@ -77,6 +77,43 @@ TEST_F(UpDownTest, ProgramSetsRangeAndPositionQuietly) {
   EXPECT_EQ(s.bottom - s.top, b.bottom - b.top);
 }
 
+// With UDS_SETBUDDYINT the buddy's number is the position: a typed value
+// is read back and stepped from; the error flag tells a text that is no
+// number in range, or no buddy at all.
+TEST_F(UpDownTest, TheBuddysNumberIsThePosition) {
+  SendMessageA(spin_, UDM_SETRANGE32, 0, 100);
+  SendMessageA(spin_, UDM_SETPOS32, 0, 5);
+  struct Case {
+    const char* typed;
+    int pos;
+    BOOL error;
+  };
+  const Case cases[] = {
+      {"42", 42, FALSE}, {" 7 ", 7, FALSE}, {"abc", 7, TRUE}, {"150", 7, TRUE}, {"-3", 7, TRUE}, {"", 7, TRUE},
+      {"100", 100, FALSE},
+  };
+  for (const Case& c : cases) {
+    SetWindowTextA(buddy_, c.typed);
+    BOOL error = -1;
+    EXPECT_EQ(SendMessageA(spin_, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)), c.pos) << c.typed;
+    EXPECT_EQ(error, c.error) << c.typed;
+  }
+  // A step starts from the typed number.
+  SetWindowTextA(buddy_, "20");
+  SetFocus(buddy_);
+  windriver::PressKey(VK_UP);
+  EXPECT_EQ(Pos(), 21);
+  EXPECT_EQ(BuddyText(), "21");
+  // Without a buddy the position stands and the flag is set.
+  HWND lone = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT, 100, 10, 16, 20,
+                              parent_, nullptr, nullptr, nullptr);
+  SendMessageA(lone, UDM_SETRANGE32, 0, 10);
+  SendMessageA(lone, UDM_SETPOS32, 0, 3);
+  BOOL error = FALSE;
+  EXPECT_EQ(SendMessageA(lone, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)), 3);
+  EXPECT_TRUE(error);
+}
+
 TEST_F(UpDownTest, UserStepsAskTheParentWhichMayRefuse) {
   SendMessageA(spin_, UDM_SETRANGE32, 0, 3);
   SendMessageA(spin_, UDM_SETPOS32, 0, 2);

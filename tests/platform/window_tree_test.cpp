@@ -100,6 +100,13 @@ TEST_F(WindowTree, ResizingAsksForLimitsAndReportsTheClientSize) {
   MoveWindow(w, 10, 20, 400, 250, TRUE);
   EXPECT_EQ(Recorder::Get().MessagesOf(w),
             (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE}));
+  // Nothing to change: the window still hears both, and neither WM_MOVE nor
+  // WM_SIZE.
+  for (UINT flags : {SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, UINT{SWP_NOZORDER | SWP_NOACTIVATE}}) {
+    Recorder::Get().Clear();
+    ASSERT_TRUE(SetWindowPos(w, nullptr, 10, 20, 400, 250, flags));
+    EXPECT_EQ(Recorder::Get().MessagesOf(w), (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED})) << flags;
+  }
   POINT origin{0, 0};
   ClientToScreen(w, &origin);
   EXPECT_EQ(origin.x, 10 + frame);

@@ -138,7 +138,7 @@ TEST_F(CrowdLockstepTest, FrameHashesStayTheSame) {
     hero->m_rcHit.m_dLeft = 320 + 40 + (frame < 170 ? frame : 340 - frame) * 5;
     hero->OnMovedX();
     if (frame % 45 == 20 && !hero->m_bInAir) hero->m_dSpeedY = -7;
-    hero->m_nCrushGrace = 2;
+    hero->m_nFlyChangeDelay = 2;
     hero->m_nHP = 1000000;
     int result = 0;
     for (int step = 1; step <= g_Stage.m_nHitSteps; ++step) {

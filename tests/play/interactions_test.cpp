@@ -5,6 +5,7 @@
 
 #include "data/item.h"
 #include "data/palette.h"
+#include "data/system.h"
 #include "play_fixture.h"
 #include "runtime/cmd_host.h"
 
@@ -47,12 +48,12 @@ class InteractionTest : public PlaySceneTest {
     Place(*enemyA, 200);
     Place(*enemyB, 400);
     Sounds().clear();
-    g_pfPlaySystemSound = [](int n) { Sounds().push_back(n); };
+    g_HookShell.m_pfPlaySystemSound = [](int n) { Sounds().push_back(n); };
     SetCmdHost(&host);
   }
   void TearDown() override {
     SetCmdHost(nullptr);
-    g_pfPlaySystemSound = nullptr;
+    g_HookShell.m_pfPlaySystemSound = nullptr;
     scene->m_lstShot.clear();
     PlaySceneTest::TearDown();
   }
@@ -186,6 +187,51 @@ TEST_F(InteractionTest, BodyAttacks) {
     EXPECT_EQ(scene->CollideGroups(), c.result) << c.what;
     EXPECT_EQ(hero->m_nHP, c.heroHpAfter) << c.what;
   }
+}
+
+// Two characters hurting each other by body attacks: in the current order
+// both damages are taken before either's "damaged" trigger, so the first
+// character's trigger already sees the second one hurt; the older order
+// (compatibility switch) runs each attack with its trigger at once.
+TEST_F(InteractionTest, BodyAttacksBetweenTwoCharactersTakeBothDamagesFirst) {
+  // The hero's flow of trigger 1 (damaged by a body attack) starts only
+  // while the one that hurt it (its target 1) still has all its HP.
+  cEdFlow flow;
+  flow.m_nTiming = 1;
+  flow.m_bTimingTarget = 1;
+  flow.m_nTargetNo = 0;
+  cCond untouched;
+  untouched.m_nKind = kCondStatus;
+  untouched.m_nSubject = 1;  // target 1
+  untouched.m_nItem = 1;     // HP
+  untouched.m_nCompare = 0;  // equal to
+  untouched.m_nValue = 100;
+  flow.m_vCond.push_back(untouched);
+  hero->m_Def.m_vFlow.push_back(flow);
+  hero->SetFlows(nullptr, 0, 0);
+  hero->m_Def.m_nBodyPower = 10;
+  enemyA->m_Def.m_nBodyPower = 10;
+  Place(*enemyA, 10);
+  const struct Case {
+    int oldOrder;
+    bool heroFlowStarted;
+  } cases[] = {{0, false}, {1, true}};
+  for (const Case& c : cases) {
+    g_System.m_bCompat759Trigger = static_cast<std::uint32_t>(c.oldOrder);
+    hero->m_nHP = enemyA->m_nHP = 100;
+    hero->m_nImmuneSteps = enemyA->m_nImmuneSteps = 0;
+    hero->m_lstImmuneFrom.clear();
+    enemyA->m_lstImmuneFrom.clear();
+    ASSERT_EQ(hero->m_vFlows.size(), 1u);
+    hero->m_vFlows[0].m_bRunning = 0;
+    hero->m_vFlows[0].m_bStartedThisFrame = 0;
+    hero->m_vFlows[0].m_bTriggeredThisFrame = 0;
+    EXPECT_EQ(scene->CollideGroups(), 0) << c.oldOrder;
+    EXPECT_EQ(hero->m_nHP, 90) << c.oldOrder;
+    EXPECT_EQ(enemyA->m_nHP, 90) << c.oldOrder;
+    EXPECT_EQ(hero->m_vFlows[0].m_bRunning != 0, c.heroFlowStarted) << c.oldOrder;
+  }
+  g_System.m_bCompat759Trigger = 0;
 }
 
 TEST_F(InteractionTest, BodyAttackImmunityAgainstTheSameAttacker) {

@@ -7,6 +7,7 @@
 #include "data/database.h"
 #include "data/system.h"
 #include "play/play_scene.h"
+#include "shell_hooks.h"
 #include "tests/support/play_records.h"
 
 using playrec::EmptySmallStage;
@@ -33,12 +34,14 @@ class PlaySceneTest : public ::testing::Test {
     g_Stage.m_nHitLevel = 1;
     g_Stage.m_nFrameRate = 60;
     g_PlayEnv = cPlayEnv();
+    InstallHookShell();
     scene = new cPlayScene();
     g_lpPlayScene = scene;
     g_vecCommonVar.assign(kCommonVarCount, 0);
   }
   void TearDown() override {
     EndPlayScene(scene);
+    RemoveHookShell();
     EXPECT_FALSE(g_bErrorStop) << "a checked access failed";
     g_bErrorStop = false;
   }

@@ -17,8 +17,9 @@
 #include "platform/gfx/png.h"
 #include "runtime/code.h"
 #include "runtime/frame_source.h"
-#include "runtime/key_history.h"
+#include "shell_hooks.h"
 #include "tests/media/dd_fixture.h"
+#include "tests/support/key_conds.h"
 
 namespace {
 
@@ -26,40 +27,8 @@ using playsheet::kGreen;
 using playsheet::kKey;
 using playsheet::kYellow;
 
-// Key histories made from the words the play scene hands back to player 0:
-// the right direction pattern and button 1 (Z), as the game's input records
-// keep them, newest run first.
-class WordKeys : public cKeyHistory {
- public:
-  WordKeys() { runs.assign(kKeyCount, {}); }
-  void Frame(WORD dirs, WORD buttons) {
-    for (int k = 0; k < kKeyCount; ++k) {
-      bool on = false;
-      if (k == kKeyNeutral) on = dirs == 0;
-      else if (k == kKeyRight) on = dirs == 2;
-      else if (k == kKeyAnyDirection) on = dirs != 0;
-      else if (k == kKeyActionNeutral) on = buttons == 0;
-      else if (k == kKeyZ) on = (buttons & 1) != 0;
-      auto& list = runs[static_cast<size_t>(k)];
-      if (!list.empty() && (list.front().m_nPressed != 0) == on) {
-        ++list.front().m_nFrames;
-      } else {
-        list.insert(list.begin(), cKeyRun{on ? 1 : 0, 1});
-        if (list.size() > 32) list.pop_back();
-      }
-    }
-  }
-  bool GetRun(int player, int key, int index, cKeyRun* out) const override {
-    if (player != 0 || key < 0 || key >= kKeyCount) return false;
-    const auto& list = runs[static_cast<size_t>(key)];
-    if (index < 0 || static_cast<size_t>(index) >= list.size()) return false;
-    *out = list[static_cast<size_t>(index)];
-    return true;
-  }
-  std::vector<std::vector<cKeyRun>> runs;
-};
-
-// The shell side of the test: scripted keys, the recording and its playback.
+// The shell side of the test: scripted keys polled into player 0's input
+// record before every frame, the recording and its playback.
 struct Shell {
   std::vector<std::pair<WORD, WORD>> script;  // keys pressed, by play frame
   std::vector<std::pair<WORD, WORD>> recorded;
@@ -67,22 +36,22 @@ struct Shell {
   size_t frame = 0, playPos = 0, choicePos = 0;
   std::uint32_t seed = 0, clock = 4242;
   int setups = 0, reloads = 0, nextReplays = 0, autoSaves = 0;
-  WordKeys keys;
+  cFrameInput input;  // player 0's record
+  // The keys of the next frame, as the game polls them before the scene runs.
+  void Poll() {
+    const auto k = frame < script.size() ? script[frame] : std::pair<WORD, WORD>{0, 0};
+    ++frame;
+    input.m_wDirection = k.first;
+    input.m_wButton = k.second;
+  }
 };
 Shell* g_lpShell = nullptr;
 
 void InstallShell(Shell& shell) {
   g_lpShell = &shell;
-  SetKeyHistory(&shell.keys);
-  g_PlayEnv.m_pfPlayInput = [](WORD* d, WORD* b) {
-    Shell& s = *g_lpShell;
-    const auto k = s.frame < s.script.size() ? s.script[s.frame] : std::pair<WORD, WORD>{0, 0};
-    ++s.frame;
-    *d = k.first;
-    *b = k.second;
-  };
-  g_PlayEnv.m_pfSetPlayInput = [](WORD d, WORD b) { g_lpShell->keys.Frame(d, b); };
-  g_PlayEnv.m_pfReplaySetup = []() -> std::uint32_t {
+  InstallHookShell();
+  g_PlayEnv.m_vecPlayerInput = {&shell.input};
+  g_HookShell.m_pfReplaySetup = []() -> std::uint32_t {
     Shell& s = *g_lpShell;
     ++s.setups;
     if (g_PlayEnv.m_nPlayMode == 4) {
@@ -94,7 +63,7 @@ void InstallShell(Shell& shell) {
     s.seed = s.clock++;
     return s.seed;
   };
-  g_PlayEnv.m_pfReplayInput = [](WORD& d, WORD& b) -> bool {
+  g_HookShell.m_pfReplayInput = [](WORD& d, WORD& b) -> bool {
     Shell& s = *g_lpShell;
     if (g_PlayEnv.m_nPlayMode != 4) {
       s.recorded.emplace_back(d, b);
@@ -106,19 +75,19 @@ void InstallShell(Shell& shell) {
     ++s.playPos;
     return false;
   };
-  g_PlayEnv.m_pfReplayReload = []() {
+  g_HookShell.m_pfReplayReload = []() {
     ++g_lpShell->reloads;
     return true;
   };
-  g_PlayEnv.m_pfNextReplay = [](int, int) { ++g_lpShell->nextReplays; };
-  g_PlayEnv.m_pfAutoSaveReplay = []() {
+  g_HookShell.m_pfNextReplay = [](int, int) { ++g_lpShell->nextReplays; };
+  g_HookShell.m_pfAutoSaveReplay = []() {
     ++g_lpShell->autoSaves;
     return true;
   };
-  g_PlayEnv.m_pfReplayChoiceMade = [](int index) {
+  g_HookShell.m_pfReplayChoiceMade = [](int index) {
     if (g_PlayEnv.m_nPlayMode != 4) g_lpShell->choices.push_back(index);
   };
-  g_PlayEnv.m_pfReplayChoiceStart = [](int def) {
+  g_HookShell.m_pfReplayChoiceStart = [](int def) {
     Shell& s = *g_lpShell;
     if (g_PlayEnv.m_nPlayMode != 4) return def;
     return s.choicePos < s.choices.size() ? s.choices[s.choicePos++] : 0;
@@ -143,15 +112,7 @@ cEdCmd CodeCmd(const char* text) {
   return c;
 }
 
-cKeyCond Pressed(int key) {
-  cKeyCond k;
-  k.m_vKey.assign(kKeyCount, 0);
-  k.m_vKey[static_cast<size_t>(key)] = kKeyStatePressed;
-  k.m_nPressMin = 1;
-  k.m_nPressMax = 1;
-  k.m_bPressEndless = 1;
-  return k;
-}
+using keyconds::Pressed;
 
 class ReplayPlayTest : public ddtest::DrawingLayerTest {
  protected:
@@ -191,7 +152,7 @@ class ReplayPlayTest : public ddtest::DrawingLayerTest {
     g_vecCommonVar.assign(kCommonVarCount, 0);
   }
   void TearDown() override {
-    SetKeyHistory(nullptr);
+    RemoveHookShell();
     SetCodeErrorReporter(nullptr);
     DDReleaseSurface(&blocks);
     g_Sheets = cSheetTable();
@@ -214,6 +175,7 @@ class ReplayPlayTest : public ddtest::DrawingLayerTest {
     EXPECT_EQ(g_vecHero.front().m_vFlows.size(), 2u);
     std::vector<std::uint64_t> hashes;
     for (int f = 0; f < frames && scene->m_nState == 2; ++f) {
+      g_lpShell->Poll();
       scene->Frame();
       std::uint64_t h = 1469598103934665603ull;
       {
@@ -290,6 +252,7 @@ TEST_F(ReplayPlayTest, ARecordedPlayRepeatsFrameByFrame) {
   // One frame more: the recording has run out; the next replay is chosen
   // and the stage is set up again (its file read again) at its caption.
   const int setups = shell.setups;
+  shell.Poll();
   scene->Frame();
   EXPECT_EQ(shell.nextReplays, 1);
   EXPECT_EQ(shell.reloads, 1);
@@ -311,7 +274,10 @@ TEST_F(ReplayPlayTest, SwallowedButtonsAreRecordedAsReleased) {
   ASSERT_EQ(scene->SetupStage(false, true), 1);
   scene->m_nState = 2;
   scene->m_bSwallowButtons = 1;  // a menu closed while the button was held
-  for (int f = 0; f < 8; ++f) scene->Frame();
+  for (int f = 0; f < 8; ++f) {
+    shell.Poll();
+    scene->Frame();
+  }
   ASSERT_EQ(shell.recorded.size(), 8u);
   for (int f = 0; f < 6; ++f) EXPECT_EQ(shell.recorded[static_cast<size_t>(f)].second, 0) << f;
   EXPECT_EQ(shell.recorded[6].second, 0);

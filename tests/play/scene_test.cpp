@@ -128,8 +128,8 @@ std::vector<int>& Sounds() {
 WORD g_nTestButtons = 0, g_nTestDirs = 0;
 
 TEST_F(PlaySceneTest, PauseMenuOfAFreePlay) {
-  g_pfPlaySystemSound = [](int n) { Sounds().push_back(n); };
-  g_PlayEnv.m_pfMenuInput = [](WORD* d, WORD* b) {
+  g_HookShell.m_pfPlaySystemSound = [](int n) { Sounds().push_back(n); };
+  g_HookShell.m_pfMenuInput = [](WORD* d, WORD* b) {
     *d = g_nTestDirs;
     *b = g_nTestButtons;
   };
@@ -159,12 +159,12 @@ TEST_F(PlaySceneTest, PauseMenuOfAFreePlay) {
   g_nTestButtons = 2;
   scene->Frame();
   EXPECT_EQ(scene->m_nState, 2);
-  g_PlayEnv.m_pfMenuInput = nullptr;
-  g_pfPlaySystemSound = nullptr;
+  g_HookShell.m_pfMenuInput = nullptr;
+  g_HookShell.m_pfPlaySystemSound = nullptr;
 }
 
 TEST_F(PlaySceneTest, TimeWarningOncePerSecond) {
-  g_pfPlaySystemSound = [](int n) { Sounds().push_back(n); };
+  g_HookShell.m_pfPlaySystemSound = [](int n) { Sounds().push_back(n); };
   g_Stage.m_vCharaMap.push_back(PlacedChara(3, 5, 0));
   g_Stage.m_bTimeLimit = 1;
   g_Stage.m_nTimeLimit = 500;
@@ -184,7 +184,7 @@ TEST_F(PlaySceneTest, TimeWarningOncePerSecond) {
     scene->DrawTimeCounter(nullptr, 0);  // not while drawn outside play
   }
   EXPECT_TRUE(Sounds().empty());
-  g_pfPlaySystemSound = nullptr;
+  g_HookShell.m_pfPlaySystemSound = nullptr;
 }
 
 TEST_F(PlaySceneTest, SightRadiusIsCapped) {

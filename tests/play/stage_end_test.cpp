@@ -29,31 +29,31 @@ class StageEndTest : public PlaySceneTest {
     PlaySceneTest::SetUp();
     SetInlineSends(true);
     g_lpCalls = &calls;
-    g_pfPlaySystemSound = [](int n) { g_lpCalls->sounds.push_back(n); };
-    g_PlayEnv.m_pfRequestStageBgm = [](int n, int loop) { g_lpCalls->music.emplace_back(n, loop); };
-    g_PlayEnv.m_pfCurrentBgm = []() { return g_lpCalls->current; };
-    g_PlayEnv.m_pfSaveStageStart = [](int clear) { g_lpCalls->stageStarts.push_back(clear); };
-    g_PlayEnv.m_pfRestoreStageStart = [](int all) {
+    g_HookShell.m_pfPlaySystemSound = [](int n) { g_lpCalls->sounds.push_back(n); };
+    g_HookShell.m_pfRequestStageBgm = [](int n, int loop) { g_lpCalls->music.emplace_back(n, loop); };
+    g_HookShell.m_pfCurrentBgm = []() { return g_lpCalls->current; };
+    g_HookShell.m_pfSaveStageStart = [](int clear) { g_lpCalls->stageStarts.push_back(clear); };
+    g_HookShell.m_pfRestoreStageStart = [](int all) {
       g_lpCalls->restores.push_back(all);
       return 1234;
     };
-    g_PlayEnv.m_pfResetStockAfterDeath = []() { ++g_lpCalls->resets; };
-    g_PlayEnv.m_pfAutoSaveReplay = []() {
+    g_HookShell.m_pfResetStockAfterDeath = []() { ++g_lpCalls->resets; };
+    g_HookShell.m_pfAutoSaveReplay = []() {
       ++g_lpCalls->autoSaves;
       return true;
     };
-    g_PlayEnv.m_pfNextReplay = [](int, int) { ++g_lpCalls->nextReplays; };
-    g_PlayEnv.m_pfNextScene = [](int scene) {
+    g_HookShell.m_pfNextReplay = [](int, int) { ++g_lpCalls->nextReplays; };
+    g_HookShell.m_pfNextScene = [](int scene) {
       g_lpCalls->nextScenes.push_back(scene);
       return 0;
     };
-    g_PlayEnv.m_pfLeavePlay = [](int map) { g_lpCalls->leaves.push_back(map); };
-    g_PlayEnv.m_pfReloadStage = []() {
+    g_HookShell.m_pfLeavePlay = [](int map) { g_lpCalls->leaves.push_back(map); };
+    g_HookShell.m_pfReloadStage = []() {
       ++g_lpCalls->reloads;
       return true;
     };
-    g_PlayEnv.m_pfPresent = []() { ++g_lpCalls->presents; };
-    g_PlayEnv.m_pfMenuInput = [](WORD* d, WORD* b) {
+    g_HookShell.m_pfPresent = []() { ++g_lpCalls->presents; };
+    g_HookShell.m_pfMenuInput = [](WORD* d, WORD* b) {
       Calls& c = *g_lpCalls;
       *d = c.dirs;
       *b = c.frame < c.buttons.size() ? c.buttons[c.frame] : 0;
@@ -62,7 +62,7 @@ class StageEndTest : public PlaySceneTest {
     g_Stage.m_vCharaMap.push_back(PlacedChara(3, 5, 0));
   }
   void TearDown() override {
-    g_pfPlaySystemSound = nullptr;
+    g_HookShell.m_pfPlaySystemSound = nullptr;
     SetInlineSends(false);
     g_lpCalls = nullptr;
     PlaySceneTest::TearDown();
@@ -109,7 +109,7 @@ TEST_F(StageEndTest, StockAndStageStartAtSetUp) {
   g_Stage.m_bStockLoad = 1;
   g_Stage.m_bTimeLimit = 1;
   g_Stage.m_nTimeLimit = 300;
-  g_PlayEnv.m_pfApplyStock = [](cEdChara& c, int* time) {
+  g_HookShell.m_pfApplyStock = [](cEdChara& c, int* time) {
     c.m_nHP = 77;
     *time = 45;
   };
@@ -134,7 +134,7 @@ TEST_F(StageEndTest, StockAndStageStartAtSetUp) {
 
 TEST_F(StageEndTest, AClearAddsTotalsAwardsLivesAndFindsPlaces) {
   ASSERT_EQ(scene->SetupStage(false, true), 1);
-  g_PlayEnv.m_pfAddStageTotals = [](int score, int time, int clear, int hp, int sp) {
+  g_HookShell.m_pfAddStageTotals = [](int score, int time, int clear, int hp, int sp) {
     EXPECT_EQ(score, 500);
     EXPECT_EQ(time, -1) << "a stage without a time limit adds no time";
     EXPECT_EQ(clear, 250);
@@ -142,7 +142,7 @@ TEST_F(StageEndTest, AClearAddsTotalsAwardsLivesAndFindsPlaces) {
     (void)sp;
     return g_lpCalls->extraLives;
   };
-  g_PlayEnv.m_pfRankPlaces = [](std::int32_t* places, std::int32_t* values) {
+  g_HookShell.m_pfRankPlaces = [](std::int32_t* places, std::int32_t* values) {
     places[2] = 3;
     values[0] = 500;
     values[2] = 250;
@@ -278,18 +278,18 @@ TEST_F(StageEndTest, ContinueGameOverAndTheFadeOut) {
 TEST_F(StageEndTest, RankingRegistrationOnceWithItsScreen) {
   ASSERT_EQ(scene->SetupStage(false, true), 1);
   g_PlayEnv.m_bRankingOn = 1;
-  g_PlayEnv.m_pfRegisterRanking = [](const std::int32_t* places, const std::int32_t*) {
+  g_HookShell.m_pfRegisterRanking = [](const std::int32_t* places, const std::int32_t*) {
     EXPECT_EQ(places[0], 0);
     ++g_lpCalls->registered;
     return true;
   };
-  g_PlayEnv.m_pfRankingGenres = [](int genre, int step) {
+  g_HookShell.m_pfRankingGenres = [](int genre, int step) {
     if (genre < 0) return step < 0 ? 2 : 0;
     return genre == 0 ? 1 : 0;
   };
   static std::vector<int> drawnGenres;
   drawnGenres.clear();
-  g_PlayEnv.m_pfDrawRankingTable = [](int genre, int, int, const std::int32_t*) { drawnGenres.push_back(genre); };
+  g_HookShell.m_pfDrawRankingTable = [](int genre, int, int, const std::int32_t*) { drawnGenres.push_back(genre); };
   scene->m_vecRankPlace.assign(5, -1);
   scene->m_vecRankPlace[0] = 0;
   scene->m_bRankingPending = 1;
@@ -326,7 +326,7 @@ TEST_F(StageEndTest, WaitsThatHoldTheGame) {
   // A choice menu: the cursor moves, the answer is recorded, sound 1.
   static std::vector<int> made;
   made.clear();
-  g_PlayEnv.m_pfReplayChoiceMade = [](int i) { made.push_back(i); };
+  g_HookShell.m_pfReplayChoiceMade = [](int i) { made.push_back(i); };
   scene->m_Wait.m_nChoiceCount = 3;
   scene->m_Wait.m_nChosen = 0;
   calls.sounds.clear();
@@ -338,7 +338,7 @@ TEST_F(StageEndTest, WaitsThatHoldTheGame) {
   EXPECT_EQ(calls.sounds, std::vector<int>{1});
   // In playback the cursor starts on the recorded answer.
   g_PlayEnv.m_nPlayMode = 4;
-  g_PlayEnv.m_pfReplayChoiceStart = [](int) { return 1; };
+  g_HookShell.m_pfReplayChoiceStart = [](int) { return 1; };
   scene->m_Wait.m_nChosen = 0;
   Press({1});
   PauseThreadProc(scene);

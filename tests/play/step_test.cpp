@@ -150,6 +150,64 @@ TEST_F(PlaySceneTest, FallLandAndSlideAlongAWallInLockstep) {
   EXPECT_EQ(scene->m_AxisX.m_dPos, 320);  // a one-screen map: the camera stays
 }
 
+// A block summoned into the hero's cell squeezes it between the block and
+// the floor.  While the countdown of such a change runs the hero is spared,
+// and put back where a flying change saved its place; without it the hero
+// is defeated.
+TEST_F(PlaySceneTest, AHeroSqueezedByASummonedBlockIsSparedWhileTheChangeSettles) {
+  BuildFloorAndWall();
+  // The hero stands in a pocket of one cell: blocks left, right and above.
+  for (auto [x, y] : {std::pair{4, 12}, {6, 12}, {4, 11}, {5, 11}, {6, 11}})
+    g_Stage.m_vBlockMap.push_back(SolidBlock(x, y));
+  g_Stage.m_vCharaMap.push_back(PlacedChara(5, 12, 0));
+  ASSERT_EQ(scene->SetupStage(false, true), 1);
+  scene->m_nState = 2;
+  cHero& hero = g_vecHero.front();
+  for (int frame = 0; frame < 5; ++frame) ASSERT_EQ(scene->Play(), 0);
+  ASSERT_EQ(hero.m_bTouchBottom, 1);
+  const cHitRect standing = hero.m_rcHit;
+  struct Case {
+    const char* what;
+    bool summonedOnIt;  // the summon set the countdown (else the block is just there)
+    bool savedPlace;
+    bool defeated;
+  };
+  const Case cases[] = {
+      {"the summon's countdown", true, false, false},
+      {"the countdown and a saved place", true, true, false},
+      {"no countdown", false, false, true},
+  };
+  for (const Case& c : cases) {
+    hero.m_bDead = 0;
+    hero.m_nHP = 1;
+    hero.m_rcHit = standing;
+    hero.RefreshX();
+    hero.RefreshY();
+    hero.m_nFlyChangeDelay = 0;
+    Cell(5, 12).m_Block = cEdBlock();
+    const cEdBlock block = SolidBlock(5, 12);
+    if (c.summonedOnIt) {
+      scene->SummonBlock(5 * 32 + 320.0, 12 * 32 + 320.0, 0, 0, 0, block);
+      ASSERT_EQ(hero.m_nFlyChangeDelay, 2) << c.what;
+    } else {
+      Cell(5, 12).m_Block = block;
+    }
+    ASSERT_EQ(Cell(5, 12).m_Block.m_nHitType, 1) << c.what;
+    cHitRect saved = standing;  // a free place three cells to the left
+    saved.m_dLeft -= 3 * 32;
+    saved.m_dRight -= 3 * 32;
+    hero.m_bPosSaved = c.savedPlace ? 1 : 0;
+    hero.m_bRestorePos = c.savedPlace ? 1 : 0;
+    hero.m_rcSavedPos = saved;
+    scene->Play();
+    EXPECT_EQ(hero.m_bDead != 0, c.defeated) << c.what;
+    if (c.savedPlace) {
+      EXPECT_DOUBLE_EQ(hero.m_rcHit.m_dLeft, saved.m_dLeft) << c.what;
+      EXPECT_EQ(hero.m_bRestorePos, 0) << c.what;
+    }
+  }
+}
+
 TEST_F(PlaySceneTest, TimeUpDefeatsTheHero) {
   BuildFloorAndWall();  // the hero stands until the time is up
   g_Stage.m_vCharaMap.push_back(PlacedChara(3, 5, 0));
@@ -186,7 +244,7 @@ TEST_F(PlaySceneTest, ASpringBlockThrowsTheHeroItsHeight) {
   g_Stage.m_nHitLevel = 10;
   static std::vector<int> sounds;
   sounds.clear();
-  g_pfPlaySystemSound = [](int n) { sounds.push_back(n); };
+  g_HookShell.m_pfPlaySystemSound = [](int n) { sounds.push_back(n); };
   ASSERT_EQ(scene->SetupStage(false, true), 1);
   scene->m_nState = 2;
   cHero& hero = g_vecHero.front();
@@ -201,7 +259,7 @@ TEST_F(PlaySceneTest, ASpringBlockThrowsTheHeroItsHeight) {
     }
     if (bounced) highest = std::min(highest, top);
   }
-  g_pfPlaySystemSound = nullptr;
+  g_HookShell.m_pfPlaySystemSound = nullptr;
   ASSERT_TRUE(bounced);
   EXPECT_EQ(sounds.front(), 10);
   // The discrete rise reaches the height, within a step's movement.

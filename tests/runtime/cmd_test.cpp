@@ -716,7 +716,10 @@ TEST_F(CmdTest, MessagesHeldChoicesAndErase) {
   host.chosenIndex = 1;
   host.chosenValue = 42;
   int sounds = 0;
-  g_pfPlaySystemSound = [](int n) { g_vecCommonVar[9] += n; };
+  struct SoundShell : cPlayShell {
+    void PlaySystemSound(int n) override { g_vecCommonVar[9] += n; }
+  } shell;
+  SetPlayShell(&shell);
   cStageChara& c = Make({msg({{8, 1}}), msg({{8, 1}}), msg({{8, 1}, {19, 1}, {20, 1}, {0, 4}}),
                          msg({{12, 1}, {13, 5}, {15, 1}})});
   StepsUntilIdle(c);
@@ -733,7 +736,7 @@ TEST_F(CmdTest, MessagesHeldChoicesAndErase) {
   EXPECT_EQ(c.m_vFlows[0].m_Vars.m_nA, 42);
   EXPECT_EQ(host.messages[2].m_nCharaId, hero->m_nObjectNo);
   EXPECT_EQ(host.log, (std::vector<std::string>{"choice 1", "erase message 5"}));
-  g_pfPlaySystemSound = nullptr;
+  SetPlayShell(nullptr);
   (void)sounds;
   // Nothing while the program closes.
   host.messages.clear();
@@ -757,12 +760,15 @@ TEST_F(CmdTest, WaitsAndMessagesEndedByScriptedKeys) {
   SetInlineSends(true);
   ScriptedKeys keys;
   g_lpKeys = &keys;
-  g_PlayEnv.m_pfMenuInput = [](WORD* d, WORD* b) {
-    ScriptedKeys& k = *g_lpKeys;
-    *d = k.frame < k.frames.size() ? k.frames[k.frame].first : 0;
-    *b = k.frame < k.frames.size() ? k.frames[k.frame].second : 0;
-    ++k.frame;
-  };
+  struct KeyShell : cPlayShell {
+    void MenuInput(WORD* d, WORD* b) override {
+      ScriptedKeys& k = *g_lpKeys;
+      *d = k.frame < k.frames.size() ? k.frames[k.frame].first : 0;
+      *b = k.frame < k.frames.size() ? k.frames[k.frame].second : 0;
+      ++k.frame;
+    }
+  } shell;
+  SetPlayShell(&shell);
   // A game wait of half a second holds for its 30 frames (and the one that ends it).
   cStageChara& w = Make({WithParams(Cmd(18, 0), {{0, 5}}), Code("C1 = 1")});
   StepsUntilIdle(w);
@@ -790,7 +796,7 @@ TEST_F(CmdTest, WaitsAndMessagesEndedByScriptedKeys) {
   cStageChara& t = Make({timed});
   StepsUntilIdle(t);
   EXPECT_EQ(keys.frame, 7u);
-  g_PlayEnv.m_pfMenuInput = nullptr;
+  SetPlayShell(nullptr);
   g_lpKeys = nullptr;
   SetInlineSends(false);
 }
@@ -993,6 +999,61 @@ TEST_F(CmdTest, Status2Table) {
   EXPECT_NEAR(scene->m_AxisX.m_dAutoSpeed, 3.0, 1e-12);
   g_bAutoScrollX = 0;
   g_nScrollSpeedX = 0;
+}
+
+// "飛行" on the hero is the hero's flying change: the ranges of the new mode,
+// the countdown of the change, the saved position to go back to ("位置記憶",
+// "圧死回避"), and no speeds kept from flying.  "巨大化" re-sorts the hero's
+// displayed ranges by their new sizes.
+TEST_F(CmdTest, Status2FlyingAndGiantOfTheHero) {
+  g_Stage.m_nHeroWalkBlockW = 24, g_Stage.m_nHeroWalkBlockH = 28;
+  g_Stage.m_nHeroFlyBlockW = 20, g_Stage.m_nHeroFlyBlockH = 20;
+  g_Stage.m_nHeroItemW = 40, g_Stage.m_nHeroItemH = 4;
+  auto run = [&](std::vector<std::pair<int, int>> p) {
+    hero->m_Def.m_vFlow.clear();
+    cEdFlow f;
+    f.m_nTiming = 26;
+    f.m_vCmd.push_back(WithParams(Cmd(23, 0), p));
+    hero->m_Def.m_vFlow.push_back(f);
+    hero->SetFlows(nullptr, 0, 0);
+    StepsUntilIdle(*hero);
+  };
+  const cHitRect before = hero->m_rcHit;
+  run({{0, 0}, {1, 3}, {2, 1}, {3, 1}, {4, 1}});
+  EXPECT_EQ(hero->m_Def.m_nFlying, 1);
+  EXPECT_EQ(hero->m_bFlying, 1);
+  EXPECT_EQ(hero->m_nHitW, 20);
+  EXPECT_EQ(hero->m_nHitH, 20);
+  EXPECT_EQ(hero->m_nFlyChangeDelay, 2);
+  EXPECT_EQ(hero->m_bPosSaved, 1);
+  EXPECT_EQ(hero->m_bRestorePos, 1);
+  EXPECT_DOUBLE_EQ(hero->m_rcSavedPos.m_dLeft, before.m_dLeft);
+  EXPECT_DOUBLE_EQ(hero->m_rcSavedPos.m_dTop, before.m_dTop);
+  EXPECT_EQ(hero->m_bInAir, 1);
+  // Back to walking: the flying inertia goes; no position saved this time.
+  hero->m_dInertiaX = 2.5;
+  hero->m_bPosSaved = 0;
+  hero->m_bRestorePos = 0;
+  run({{0, 0}, {1, 3}, {2, 0}});
+  EXPECT_EQ(hero->m_bFlying, 0);
+  EXPECT_EQ(hero->m_nHitW, 24);
+  EXPECT_EQ(hero->m_dInertiaX, 0);
+  EXPECT_EQ(hero->m_bPosSaved, 0);
+  EXPECT_EQ(hero->m_bRestorePos, 0);
+
+  // Twice the size: the displayed ranges take their new sizes (the hit box
+  // 48 x 56, the item range 80 x 8), largest first.
+  hero->BuildRangeDisplay();
+  run({{0, 0}, {1, 5}, {2, 2}});
+  ASSERT_EQ(hero->m_vRangeDisplay.GetSize(), 4);
+  long long previous = -1;
+  for (const cRangeDisplay& e : hero->m_vRangeDisplay) {
+    if (e.m_nKind == 0) EXPECT_EQ(std::make_pair(e.m_nW, e.m_nH), std::make_pair(48, 56));
+    if (e.m_nKind == 2) EXPECT_EQ(std::make_pair(e.m_nW, e.m_nH), std::make_pair(80, 8));
+    const long long area = static_cast<long long>(e.m_nW) * e.m_nH;
+    if (previous >= 0) EXPECT_LE(area, previous);
+    previous = area;
+  }
 }
 
 TEST_F(CmdTest, VanishTable) {
@@ -1226,11 +1287,13 @@ TEST_F(CmdTest, AnimeCommandPutsItsRequestFirstAndEnds) {
   g_Database.m_vecAnime.clear();
 }
 
-TEST_F(CmdTest, ItemGetKeepsAnEarlierStageClear) {
+// The hero's result of an item get is the step's stage-end request: an
+// item without effect takes back a clear asked earlier in the step.
+TEST_F(CmdTest, ItemGetReplacesAnEarlierStageEndRequest) {
   g_CommonPalette.m_vItem.resize(2);
   cStageChara& c = Make({WithParams(Cmd(kCmdStageClear, 0), {{0, 0}}), WithParams(Cmd(25, 0), {{0, 0}, {1, 1}})});
   StepsUntilIdle(c);
-  EXPECT_EQ(scene->m_nStageEndRequest, 1);
+  EXPECT_EQ(scene->m_nStageEndRequest, 0);
   g_CommonPalette.m_vItem.clear();
 }
 

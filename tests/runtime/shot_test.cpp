@@ -438,7 +438,17 @@ TEST_F(SummonTest, BlocksToggleOncePerActionAndRespectBlockers) {
   put.m_bFailIfHero = 1;
   Run(13, put);
   EXPECT_EQ(Cell(16, 15).m_Block.m_nGraphicNo, 0);
-  EXPECT_EQ(hero.m_nCrushGrace, 2);  // the play step spares it for two steps
+  EXPECT_EQ(hero.m_nFlyChangeDelay, 2);  // the countdown of a flying change: the play step spares it
+  // A toggling summon undone by the hero records no cell: the cell may
+  // still change in the same action.
+  cEdShot toggleOnHero = put;
+  toggleOnHero.m_nBlockSummonMode = 2;
+  hero.m_nFlyChangeDelay = 0;
+  Run(13, toggleOnHero);
+  EXPECT_EQ(Cell(16, 15).m_Block.m_nGraphicNo, 0);
+  EXPECT_EQ(hero.m_nFlyChangeDelay, 2);
+  const int heroCell = 16 + (15 << scene->m_AxisX.m_nPitchShift);
+  EXPECT_EQ(std::count(scene->m_vToggledCells.begin(), scene->m_vToggledCells.end(), heroCell), 0);
   // Without the option the block goes in.
   put.m_bFailIfHero = 0;
   Run(13, put);

@@ -14,46 +14,15 @@ SOURCE="$(cd "$HERE/../.." && pwd)"
 OUT="${1:?usage: play_smoke.sh OUT_DIR}"
 mkdir -p "$OUT"
 OUT="$(cd "$OUT" && pwd)"
-XWIN="python3 $HERE/x_window.py"
-
-fail() { echo "play smoke: $*" >&2; exit 1; }
-for tool in Xvfb xdotool xwd python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
-done
-
-scratch="$(mktemp -d)"
-xvfb_pid="" game_pid=""
-cleanup() {
-  for pid in $game_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
-  for pid in $game_pid $xvfb_pid; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# The compiler cache stays where it is although HOME moves.
-export CCACHE_DIR="${CCACHE_DIR:-$(ccache -k cache_dir 2>/dev/null || echo "$HOME/.cache/ccache")}"
-export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data"
-mkdir -p "$HOME" "$XDG_DATA_HOME"
-unset WAYLAND_DISPLAY MIRELUNE_HOST
-project="$XDG_DATA_HOME/Mirelune/Sample"
-
-# A display of its own: Xvfb picks a free number and tells it on fd 3.
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || fail "Xvfb did not start (see $OUT/xvfb.log)"
-export DISPLAY=":$(tr -d '\n' <"$scratch/display")"
-
-# The files of the checkout that git does not know, before: play.sh adds
-# nothing there but its build folder (which git ignores).
-checkout_state() { git -C "$SOURCE" status --porcelain --untracked-files=all 2>/dev/null | grep '^??' || true; }
+NAME="play smoke"
+source "$HERE/x_session.sh"
+start_display 1024x768x24
 checkout_before="$(checkout_state)"
 
 # play.sh ends by exec'ing the game: its process is the game's.
 bash "$SOURCE/scripts/play.sh" >"$OUT/play.log" 2>&1 &
 game_pid=$!
+PIDS="$game_pid $PIDS"
 
 # The game's window: the last visible one of its process (a window that
 # shows for a moment at start-up, before the game's own, is passed over by
@@ -120,7 +89,7 @@ for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; don
 kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 10 s of the close request"
 status=0
 wait "$game_pid" || status=$?
-game_pid=""
+PIDS="${PIDS/$game_pid/}"
 [ "$status" = 0 ] || { cat "$OUT/play.log" >&2; fail "the game ended with status $status"; }
 [ -e "$project/Mirelune_Game.lock" ] && fail "the lock file was left behind"
 [ "$(checkout_state)" = "$checkout_before" ] || fail "the checkout was written to"

@@ -46,7 +46,9 @@ class cPropSheet {
 
   void SetCurPage(int index);
   int GetCurPage() const;
-  void RedrawCurPage();
+  // The idle step's redraw of the current page (a sheet with animated
+  // pages draws more).
+  virtual void RedrawCurPage();
   void DestroySheetWindow();
   void AddStyle(DWORD bits);
   void RemoveStyle(DWORD bits);

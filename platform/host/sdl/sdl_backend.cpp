@@ -1,10 +1,7 @@
 #include "platform/host/sdl/sdl_backend.h"
 
 #include <SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <thread>
 #include <vector>
 
 #include "platform/host/sdl/sdl_audio_output.h"
@@ -12,23 +9,15 @@
 #include "platform/host/sdl/sdl_joystick.h"
 #include "platform/host/sdl/sdl_present.h"
 #include "platform/host/sdl/sdl_windows.h"
+#include "platform/process/spawn.h"
 #include "platform/thread/threads.h"
 #include "platform/win/messagebox.h"
 
-extern char** environ;
-
 bool SpawnDetached(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
-  return true;
+  // Nobody waits for the program; it is reaped when it ends.
+  int error = 0;
+  return platformimpl::SpawnChild(argv, argv[0], true, std::string(), error, nullptr) != nullptr;
 }
 
 SdlBackend::SdlBackend() = default;

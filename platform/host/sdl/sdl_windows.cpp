@@ -171,7 +171,17 @@ void SdlWindowDisplay::Activate(HWND hwnd) {
   OnUiThread(
       [&] {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (Entry* e = Find(hwnd)) SDL_RaiseWindow(e->window);
+        Entry* e = Find(hwnd);
+        if (!e) return;
+        // While one of the program's windows holds the keyboard (a dialog
+        // closing hands it to its owner), the activated window takes the
+        // input focus itself: the desktop may give it to no window when the
+        // one holding it goes.  Otherwise it is raised and the desktop
+        // decides.
+        SDL_Window* holder = SDL_GetKeyboardFocus();
+        const bool ours = holder != nullptr && FindById(SDL_GetWindowID(holder)) != nullptr;
+        SDL_RaiseWindow(e->window);
+        if (ours && holder != e->window) SDL_SetWindowInputFocus(e->window);
       },
       true);
 }

@@ -445,18 +445,25 @@ INT_PTR PropertySheetA(LPCPROPSHEETHEADERA header) {
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(w, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrA(w, GWL_EXSTYLE)));
   const int ww = frame.right - frame.left, wh = frame.bottom - frame.top;
-  RECT around{};
+  RECT around{}, work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   if (header->hwndParent && IsWindow(header->hwndParent)) GetWindowRect(header->hwndParent, &around);
-  else SystemParametersInfoA(SPI_GETWORKAREA, 0, &around, 0);
-  SetWindowPos(w, nullptr, around.left + ((around.right - around.left) - ww) / 2,
-               around.top + ((around.bottom - around.top) - wh) / 2, ww, wh, SWP_NOZORDER | SWP_NOACTIVATE);
+  else around = work;
+  // A sheet larger than its parent stays on the work area where it fits.
+  const int sx = std::max<int>(work.left, std::min<int>(around.left + ((around.right - around.left) - ww) / 2,
+                                                        work.right - ww));
+  const int sy = std::max<int>(work.top, std::min<int>(around.top + ((around.bottom - around.top) - wh) / 2,
+                                                       work.bottom - wh));
+  SetWindowPos(w, nullptr, sx, sy, ww, wh, SWP_NOZORDER | SWP_NOACTIVATE);
 
+  // The sheet is made: the program hears of it before the first page is
+  // made and activated.
+  if (s->callback) s->callback(w, PSCB_INITIALIZED, 0);
   const int start = std::clamp<int>(static_cast<int>(header->nStartPage), 0, static_cast<int>(pages.size()) - 1);
   if (!ShowPage(*s, start) && !ShowPage(*s, 0)) {
     DestroyWindow(w);
     return Fail(modeless);
   }
-  if (s->callback) s->callback(w, PSCB_INITIALIZED, 0);
   ShowWindow(w, SW_SHOW);
   if (HPROPSHEETPAGE cur = s->pages[static_cast<size_t>(s->current)]; cur->window) {
     HWND focus = GetNextDlgTabItem(cur->window, nullptr, FALSE);

@@ -1,14 +1,17 @@
 // The tab control: a row of tabs above a display area.  A click on another
-// tab asks the parent (TCN_SELCHANGING; a nonzero answer keeps the current
-// tab), then selects it and tells TCN_SELCHANGE.  TCM_SETCURSEL selects
-// without notifying.
+// tab, or Left and Right while the control has the focus, asks the parent
+// (TCN_SELCHANGING; a nonzero answer keeps the current tab), then selects
+// it and tells TCN_SELCHANGE.  TCM_SETCURSEL selects without notifying; -1
+// leaves no tab selected.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/win/commctrl/commctrl.h"
+#include "platform/win/dialog.h"
 #include "platform/win/focus.h"
+#include "platform/win/input.h"
 #include "platform/win/geometry.h"
 #include "platform/win/messaging.h"
 #include "platform/win/paint.h"
@@ -181,7 +184,7 @@ LRESULT TabProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
       return t->sel;
     case TCM_SETCURSEL: {
       const int i = static_cast<int>(wp);
-      if (i < 0 || i >= count) return -1;
+      if (i < -1 || i >= count) return -1;
       const int old = t->sel;
       t->sel = i;
       InvalidateRect(w, nullptr, TRUE);
@@ -214,6 +217,16 @@ LRESULT TabProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
         }
       return 0;
     }
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN:
+      if (wp == VK_LEFT && t->sel > 0) UserSelect(w, *t, t->sel - 1);
+      if (wp == VK_RIGHT && t->sel + 1 < count) UserSelect(w, *t, t->sel + 1);
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(w, nullptr, TRUE);  // the focus rectangle on the current tab
+      return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:

@@ -17,9 +17,11 @@
 
 namespace {
 
+constexpr LONG kDefaultPage = 20;
+
 struct Trackbar {
   LONG min = 0, max = 100, pos = 0;
-  LONG page = 20, line = 1, ticFreq = 1;
+  LONG page = kDefaultPage, line = 1, ticFreq = 1;
   bool dragging = false;
 };
 
@@ -153,8 +155,9 @@ LRESULT TrackbarProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
       InvalidateRect(w, nullptr, TRUE);
       return 0;
     case TBM_SETPAGESIZE: {
+      // -1 restores the default page.
       const LONG old = t->page;
-      t->page = static_cast<LONG>(lp);
+      t->page = static_cast<LONG>(lp) == -1 ? kDefaultPage : static_cast<LONG>(lp);
       return old;
     }
     case TBM_GETPAGESIZE:

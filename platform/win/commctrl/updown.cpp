@@ -3,7 +3,10 @@
 // nonzero answer refuses it), then sets the value, writes it into the buddy
 // window (UDS_SETBUDDYINT) and sends WM_VSCROLL (WM_HSCROLL for UDS_HORZ)
 // with SB_THUMBPOSITION.  UDS_ALIGNRIGHT places the control at the buddy's
-// right edge; UDS_ARROWKEYS lets Up and Down in the buddy step it.
+// right edge; UDS_ARROWKEYS lets Up and Down in the buddy step it.  With
+// UDS_SETBUDDYINT the number in the buddy is the position: UDM_GETPOS32 and
+// every step read it first, so a value typed there counts; the error flag
+// of UDM_GETPOS32 says there is no buddy or its text is no number in range.
 #include <algorithm>
 #include <string>
 
@@ -36,8 +39,36 @@ void WriteBuddy(HWND w, const UpDown& u) {
     SetWindowTextA(u.buddy, std::to_string(u.pos).c_str());
 }
 
-// A step of the user's: +1 toward `high`, -1 toward `low`.
+// Takes the position from the buddy's text (UDS_SETBUDDYINT): a whole
+// number, blanks around it allowed, within the range.  False, the position
+// kept, when there is no buddy or its text is no such number.
+bool ReadBuddy(HWND w, UpDown& u) {
+  if (u.buddy == nullptr || !IsWindow(u.buddy)) return false;
+  if (!(Style(w) & UDS_SETBUDDYINT)) return true;
+  char text[64] = {};
+  GetWindowTextA(u.buddy, text, sizeof text);
+  const char* p = text;
+  while (*p == ' ') ++p;
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  if (*p < '0' || *p > '9') return false;
+  long long v = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    v = v * 10 + (*p - '0');
+    if (v > (1LL << 32)) return false;
+  }
+  while (*p == ' ') ++p;
+  if (*p != 0) return false;
+  if (negative) v = -v;
+  if (v < std::min(u.low, u.high) || v > std::max(u.low, u.high)) return false;
+  u.pos = static_cast<int>(v);
+  return true;
+}
+
+// A step of the user's: +1 toward `high`, -1 toward `low`, from the number
+// the buddy shows.
 void Step(HWND w, UpDown& u, int direction) {
+  ReadBuddy(w, u);
   const int sign = u.high >= u.low ? 1 : -1;
   const int delta = direction * sign;
   HWND parent = GetParent(w);
@@ -151,9 +182,11 @@ LRESULT UpDownProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
       WriteBuddy(w, *u);
       return old;
     }
-    case UDM_GETPOS32:
-      if (lp) *reinterpret_cast<BOOL*>(lp) = FALSE;
+    case UDM_GETPOS32: {
+      const bool ok = ReadBuddy(w, *u);
+      if (lp) *reinterpret_cast<BOOL*>(lp) = ok ? FALSE : TRUE;
       return u->pos;
+    }
     case UDM_SETBUDDY: {
       HWND old = u->buddy;
       SetBuddy(w, *u, reinterpret_cast<HWND>(wp));

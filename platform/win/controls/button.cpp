@@ -50,6 +50,13 @@ void SetCheck(HWND hwnd, WPARAM check) {
   if (IsPush(type) || type == BS_GROUPBOX) return;
   if (check > BST_INDETERMINATE || (check == BST_INDETERMINATE && type != BS_3STATE && type != BS_AUTO3STATE))
     check = BST_CHECKED;
+  if (IsRadio(type)) {
+    // The checked radio button is its group's tab stop: Tab and the first
+    // focus of a dialog land on the choice that is made.
+    const DWORD style = StyleOf(hwnd);
+    const DWORD wanted = check ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+    if (wanted != style) SetWindowLongPtrA(hwnd, GWL_STYLE, static_cast<LONG_PTR>(wanted));
+  }
   if (static_cast<WPARAM>(GetWindowLongPtrA(hwnd, kCheckSlot)) == check) return;
   SetWindowLongPtrA(hwnd, kCheckSlot, static_cast<LONG_PTR>(check));
   InvalidateRect(hwnd, nullptr, FALSE);
@@ -159,7 +166,8 @@ void Paint(HWND hwnd) {
       DrawFocusRect(dc, &focus);
     }
   } else if (type == BS_GROUPBOX) {
-    FillRect(dc, &rc, brush);
+    // Only the frame and the label: the inside belongs to the items the
+    // box surrounds, which may have been painted first.
     SIZE size{};
     GetTextExtentPoint32A(dc, "X", 1, &size);
     RECT frame{rc.left, rc.top + size.cy / 2, rc.right, rc.bottom};

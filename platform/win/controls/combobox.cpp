@@ -53,14 +53,17 @@ LRESULT ToList(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int Count(HWND hwnd) { return static_cast<int>(ToList(hwnd, LB_GETCOUNT, 0, 0)); }
 
-// Puts a text in the edit field without the field's changes notifying.
+// Puts a text in the edit field without the field's changes notifying; the
+// text is selected when the field has the focus, else the caret is at its
+// start.
 void SetFieldText(HWND hwnd, const char* text) {
   ComboState* s = StateOf(hwnd);
   if (s->edit == nullptr) return;
   s->settingEdit = true;
   SetWindowTextA(s->edit, text);
   s->settingEdit = false;
-  SendMessageA(s->edit, EM_SETSEL, 0, -1);
+  if (GetFocus() == s->edit) SendMessageA(s->edit, EM_SETSEL, 0, -1);
+  else SendMessageA(s->edit, EM_SETSEL, 0, 0);
 }
 
 void Select(HWND hwnd, int index, bool byUser) {
@@ -328,6 +331,15 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
       }
       return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORLISTBOX:
+      // The field asks its colours of the combo box, which asks its parent:
+      // the dialog's answer for edits holds for the field too.
+      if (HWND parent = GetParent(hwnd)) {
+        if (LRESULT brush = SendMessageA(parent, message, wParam, lParam)) return brush;
+      }
+      return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_NCDESTROY:
       if (s->list && IsWindow(s->list)) DestroyWindow(s->list);
       SetWindowLongPtrA(hwnd, kStateSlot, 0);

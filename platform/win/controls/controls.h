@@ -230,6 +230,9 @@ using LPSCROLLINFO = SCROLLINFO*;
 using LPCSCROLLINFO = const SCROLLINFO*;
 // The position is kept within nMin .. nMax - max(nPage - 1, 0); the answer
 // is the new position.
+// The readers fail (GetScrollPos answers 0, GetScrollRange 0..0) for a
+// window that has no such bar: no WS_HSCROLL/WS_VSCROLL and no values set.
+// A new scroll-bar control has the range 0..0, a window's bars 0..100.
 int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);  // the previous position
@@ -237,6 +240,8 @@ int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+// ESB_DISABLE_BOTH on a scroll-bar control also disables its window, and
+// ESB_ENABLE_BOTH enables it again.
 BOOL EnableScrollBar(HWND hwnd, UINT bars, UINT arrows);
 
 // Registers the classes (once; the dialog manager does it before it makes

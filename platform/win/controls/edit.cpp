@@ -1,15 +1,21 @@
 // The "Edit" control, Shift-JIS text on one line or, with ES_MULTILINE, on
 // lines ended by "\r\n" (the pair counts as one character for the caret):
-// typing (a double-byte
-// character arrives as two WM_CHAR, lead byte first), Backspace and Delete,
-// caret moves and Shift selections, mouse placement and drag selection, the
-// limit (EN_MAXTEXT), ES_NUMBER, ES_READONLY, ES_PASSWORD, one step of undo.
-// The caret, selections and deletions never split a double-byte character.
-// The text is the window's own text, so GetWindowTextA reads it.  As on the
-// original platform, every change of the text (typed, WM_SETTEXT,
-// EM_REPLACESEL, undo) sends EN_UPDATE and EN_CHANGE; selection changes do
-// not notify.  A multi-line edit scrolls by lines (Up/Down, Page keys, the
-// wheel, WM_VSCROLL from its standard bar) and tells its parent with
+// typing (a double-byte character arrives as two WM_CHAR, lead byte first),
+// Backspace and Delete, caret moves and Shift selections, mouse placement
+// and drag selection, the limit (EN_MAXTEXT), ES_NUMBER, ES_READONLY,
+// ES_PASSWORD, one step of undo (Ctrl+Z), cut, copy and paste (Ctrl+X,
+// Ctrl+C, Ctrl+V; a password is never copied or cut).  The caret,
+// selections and deletions never split a double-byte character.  The text
+// is the window's own text, so GetWindowTextA reads it.  As on the original
+// platform, every change of the text (typed, EM_REPLACESEL, undo, and
+// WM_SETTEXT of a one-line edit) sends EN_UPDATE and EN_CHANGE; a multi-line
+// edit's WM_SETTEXT is a load, not an edit, and does not notify; selection
+// changes do not notify.  A multi-line edit wants every key: in a dialog
+// (once the dialog manager asked it for its dialog code with a message) Tab
+// moves to the next item, Escape closes the dialog (WM_CLOSE) and Enter
+// without ES_WANTRETURN presses the default button; outside a dialog Tab and
+// Enter are typed.  A multi-line edit scrolls by lines (Up/Down, Page keys,
+// the wheel, WM_VSCROLL from its standard bar) and tells its parent with
 // EN_VSCROLL/EN_HSCROLL when the user scrolled it; without ES_AUTOVSCROLL it
 // refuses text that would not fit in its visible lines.  An input-method
 // composition is shown underlined at the caret while it is composed.
@@ -35,7 +41,8 @@ struct EditState {
   HFONT font = nullptr;
   int anchor = 0;  // selection from anchor to caret, byte offsets
   int caret = 0;
-  int limit = 30000;
+  UINT limit = 30000;  // bytes; 0xFFFFFFFF: no limit (a multi-line edit's)
+  bool dialogMode = false;  // a dialog manager runs the edit's keys
   bool modified = false;
   bool focused = false;
   bool dragging = false;
@@ -238,10 +245,10 @@ void Replace(HWND hwnd, std::string insert, bool canUndo) {
     size_t eol = insert.find_first_of("\r\n");
     if (eol != std::string::npos) insert.resize(eol);
   }
-  const int room = s->limit - (static_cast<int>(text.size()) - (b - a));
+  const long long room = static_cast<long long>(s->limit) - (static_cast<long long>(text.size()) - (b - a));
   bool cut = false;
-  if (static_cast<int>(insert.size()) > room) {
-    insert.resize(SjisCutLength(insert, static_cast<size_t>(std::max(room, 0))));
+  if (static_cast<long long>(insert.size()) > room) {
+    insert.resize(SjisCutLength(insert, static_cast<size_t>(std::max<long long>(room, 0))));
     cut = true;
   }
   if (a == b && insert.empty()) {
@@ -277,6 +284,8 @@ std::string& PrivateClipboard() {
   static std::string* text = new std::string;
   return *text;
 }
+
+bool Password(HWND hwnd) { return (StyleOf(hwnd) & ES_PASSWORD) != 0; }
 
 // WM_COPY: the selection to the clipboard (never a password's).
 void Copy(HWND hwnd) {
@@ -322,22 +331,30 @@ void TypeChar(HWND hwnd, unsigned char c) {
     Replace(hwnd, "", true);
     return;
   }
-  // Ctrl+C, Ctrl+X, Ctrl+V come as control characters.
+  // Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+Z come as control characters.
   if (c == 0x03) {
-    Copy(hwnd);
+    SendMessageA(hwnd, WM_COPY, 0, 0);
     return;
   }
   if (c == 0x18) {
-    Copy(hwnd);
-    if (!ReadOnly(hwnd)) Replace(hwnd, "", true);
+    // A password cannot be cut: it would leave the field without reaching
+    // the clipboard.
+    if (!ReadOnly(hwnd) && !Password(hwnd)) SendMessageA(hwnd, WM_CUT, 0, 0);
     return;
   }
   if (c == 0x16) {
-    Paste(hwnd);
+    if (!ReadOnly(hwnd)) SendMessageA(hwnd, WM_PASTE, 0, 0);
     return;
   }
-  if (c == '\r' && Multi(hwnd)) {  // Enter breaks the line
-    if (!ReadOnly(hwnd)) Replace(hwnd, "\r\n", true);
+  if (c == 0x1A) {
+    if (!ReadOnly(hwnd)) SendMessageA(hwnd, WM_UNDO, 0, 0);
+    return;
+  }
+  if (Multi(hwnd) && (c == '\r' || c == '\t')) {
+    // In a dialog, Enter (without ES_WANTRETURN) and Tab were keys of the
+    // dialog; elsewhere they are typed.
+    if (s->dialogMode && (c == '\t' || !(StyleOf(hwnd) & ES_WANTRETURN))) return;
+    if (!ReadOnly(hwnd)) Replace(hwnd, c == '\r' ? "\r\n" : "\t", true);
     return;
   }
   if (c < 0x20) return;  // Enter, Tab, Escape and controls are not text
@@ -366,10 +383,35 @@ int PosInLine(HWND hwnd, const std::string& text, const std::vector<int>& starts
   return best;
 }
 
+// Presses the default button of the dialog around the edit.
+void PressDefaultButton(HWND hwnd) {
+  HWND dialog = GetParent(hwnd);
+  const LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+  const int id = HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID ? LOWORD(static_cast<DWORD>(def)) : IDOK;
+  HWND button = GetDlgItem(dialog, id);
+  if (button != nullptr && !IsWindowEnabled(button)) return;
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
 void KeyDown(HWND hwnd, UINT vk) {
   EditState* s = StateOf(hwnd);
   std::string text = Text(hwnd);
   const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  if (Multi(hwnd) && s->dialogMode) {
+    // The dialog's keys, which a multi-line edit is given too.
+    if (vk == VK_TAB) {
+      SendMessageA(GetParent(hwnd), WM_NEXTDLGCTL, shift ? 1 : 0, 0);
+      return;
+    }
+    if (vk == VK_ESCAPE) {
+      PostMessageA(GetParent(hwnd), WM_CLOSE, 0, 0);
+      return;
+    }
+    if (vk == VK_RETURN && !(StyleOf(hwnd) & ES_WANTRETURN)) {
+      PressDefaultButton(hwnd);
+      return;
+    }
+  }
   int caret = s->caret;
   switch (vk) {
     case VK_LEFT:
@@ -542,14 +584,10 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       delete s;
       return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE: {
-      LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
-      // Enter breaks the line of a multi-line edit with ES_WANTRETURN
-      // instead of pressing the dialog's default button.
-      const MSG* m = reinterpret_cast<const MSG*>(lParam);
-      if (Multi(hwnd) && (StyleOf(hwnd) & ES_WANTRETURN) && m && m->message == WM_KEYDOWN &&
-          m->wParam == VK_RETURN)
-        code |= DLGC_WANTALLKEYS;
-      return code;
+      // A multi-line edit takes every key, and acts for the dialog on the
+      // dialog's own (Tab, Escape, Enter).
+      if (lParam != 0) s->dialogMode = true;
+      return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS | (Multi(hwnd) ? DLGC_WANTALLKEYS : 0);
     }
     case WM_PAINT:
       Paint(hwnd);
@@ -571,13 +609,15 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       s->modified = false;
       s->canUndo = false;
       InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(hwnd, EN_UPDATE);
-      Notify(hwnd, EN_CHANGE);
+      if (!Multi(hwnd)) {
+        Notify(hwnd, EN_UPDATE);
+        Notify(hwnd, EN_CHANGE);
+      }
       return r;
     }
     case WM_CHAR:
       TypeChar(hwnd, static_cast<unsigned char>(wParam));
-      return 0;
+      return 1;
     case WM_KEYDOWN:
       KeyDown(hwnd, static_cast<UINT>(wParam));
       return 0;
@@ -652,12 +692,15 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Replace(hwnd, lParam ? reinterpret_cast<const char*>(lParam) : "", wParam != 0);
       return 0;
     case EM_LIMITTEXT: {
-      int limit = static_cast<int>(wParam);
-      s->limit = limit <= 0 ? 0x7FFFFFFE : limit;
+      // 0 lifts the limit: 0x7FFFFFFE for one line, none (-1) for many.
+      constexpr UINT kOneLineMost = 0x7FFFFFFE;
+      const UINT limit = static_cast<UINT>(wParam);
+      if (Multi(hwnd)) s->limit = limit == 0 ? 0xFFFFFFFFu : limit;
+      else s->limit = (limit == 0 || limit > kOneLineMost) ? kOneLineMost : limit;
       return 0;
     }
     case EM_GETLIMITTEXT:
-      return s->limit;
+      return static_cast<LRESULT>(s->limit);
     case EM_GETMODIFY:
       return s->modified ? TRUE : FALSE;
     case EM_SETMODIFY:
@@ -674,7 +717,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_EMPTYUNDOBUFFER:
       s->canUndo = false;
       return 0;
-    case EM_UNDO: {
+    case EM_UNDO:
+    case WM_UNDO: {
       if (!s->canUndo) return FALSE;
       std::string before = Text(hwnd);
       DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s->undoText.c_str()));
@@ -695,6 +739,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Copy(hwnd);
       return 0;
     case WM_CUT:
+      if (Password(hwnd)) return 0;
       Copy(hwnd);
       if (!ReadOnly(hwnd)) Replace(hwnd, "", true);
       return 0;

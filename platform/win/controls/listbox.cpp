@@ -541,12 +541,21 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case LB_ITEMFROMPOINT: {
-      int y = static_cast<short>(HIWORD(static_cast<DWORD>(lParam)));
-      int i = ItemAt(hwnd, y);
+      // The item nearest the point; the high word is 1 when the point is
+      // on no item (outside the box on any side, or below the last item).
+      // An empty list has no item: 0xFFFF, outside.
+      if (n == 0) return static_cast<LRESULT>(MAKELONG(0xFFFF, 1));
+      const int x = static_cast<short>(LOWORD(static_cast<DWORD>(lParam)));
+      const int y = static_cast<short>(HIWORD(static_cast<DWORD>(lParam)));
       RECT rc{};
       GetClientRect(hwnd, &rc);
-      bool outside = y < 0 || y >= rc.bottom || i >= n || i < 0;
-      i = std::clamp(i, 0, std::max(0, n - 1));
+      const bool inBox = x >= 0 && x < rc.right && y >= 0 && y < rc.bottom;
+      int i = ItemAt(hwnd, std::clamp(y, 0, std::max(0, static_cast<int>(rc.bottom) - 1)));
+      bool outside = !inBox;
+      if (i >= n) {
+        i = n - 1;
+        outside = true;
+      }
       return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(i), outside ? 1 : 0));
     }
     case LB_SETITEMHEIGHT:

@@ -82,9 +82,13 @@ void Fill(const BarInfo& b, SCROLLINFO* info) {
   if (info->fMask & SIF_TRACKPOS) info->nTrackPos = b.trackPos;
 }
 
+DWORD StyleBit(int bar);
+
 // Runs `f` on the bar's values: a control's own, or a window's standard bar.
+// A reader (`make` false) finds no standard bar on a window that has never
+// had one (no WS_HSCROLL/WS_VSCROLL, no values set).
 template <class F>
-bool WithBar(HWND hwnd, int bar, F f) {
+bool WithBar(HWND hwnd, int bar, F f, bool make = true) {
   if (!IsWindow(hwnd)) return false;
   if (bar == SB_CTL) {
     ControlState* s = StateOf(hwnd);
@@ -96,8 +100,11 @@ bool WithBar(HWND hwnd, int bar, F f) {
     return true;
   }
   if (bar != SB_HORZ && bar != SB_VERT) return false;
+  const bool styled = (GetWindowLongPtrA(hwnd, GWL_STYLE) & StyleBit(bar)) != 0;
   std::lock_guard<std::mutex> lock(Standard().mutex);
-  f(Standard().standard[{hwnd, bar}]);
+  auto& kept = Standard().standard;
+  if (!make && !styled && kept.find({hwnd, bar}) == kept.end()) return false;
+  f(kept[{hwnd, bar}]);
   return true;
 }
 
@@ -242,9 +249,14 @@ LRESULT ScrollProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   ControlState* s = StateOf(hwnd);
   if (s == nullptr && message != WM_NCCREATE) return DefWindowProcA(hwnd, message, wParam, lParam);
   switch (message) {
-    case WM_NCCREATE:
-      SetWindowLongPtrA(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(new ControlState));
+    case WM_NCCREATE: {
+      // A new scroll-bar control has the empty range 0..0 (a window's
+      // standard bars start at 0..100).
+      auto* made = new ControlState;
+      made->bar.max = 0;
+      SetWindowLongPtrA(hwnd, kStateSlot, reinterpret_cast<LONG_PTR>(made));
       return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
     case WM_NCDESTROY:
       SetWindowLongPtrA(hwnd, kStateSlot, 0);
       delete s;
@@ -543,7 +555,7 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
 
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
   if (info == nullptr) return FALSE;
-  return WithBar(hwnd, bar, [&](BarInfo& b) { Fill(b, info); }) ? TRUE : FALSE;
+  return WithBar(hwnd, bar, [&](BarInfo& b) { Fill(b, info); }, false) ? TRUE : FALSE;
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
@@ -560,7 +572,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
 
 int GetScrollPos(HWND hwnd, int bar) {
   int pos = 0;
-  WithBar(hwnd, bar, [&](BarInfo& b) { pos = b.pos; });
+  WithBar(hwnd, bar, [&](BarInfo& b) { pos = b.pos; }, false);
   return pos;
 }
 
@@ -572,10 +584,13 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
 }
 
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
+  // A window without such a bar has the range 0..0.
+  if (minPos) *minPos = 0;
+  if (maxPos) *maxPos = 0;
   return WithBar(hwnd, bar, [&](BarInfo& b) {
            if (minPos) *minPos = b.min;
            if (maxPos) *maxPos = b.max;
-         })
+         }, false)
              ? TRUE
              : FALSE;
 }
@@ -597,6 +612,10 @@ BOOL EnableScrollBar(HWND hwnd, UINT bars, UINT arrows) {
       ok &= WithBar(hwnd, b, [&](BarInfo& i) { i.enabled = enable; });
       if (ok && b != SB_CTL) winscroll::DrawStandardBars(hwnd);
     }
+  // A scroll-bar control disabled on both arrows is a disabled window, and
+  // enabling both enables it again.
+  if (ok && static_cast<int>(bars) == SB_CTL && (arrows == ESB_DISABLE_BOTH || arrows == ESB_ENABLE_BOTH))
+    EnableWindow(hwnd, enable ? TRUE : FALSE);
   return ok ? TRUE : FALSE;
 }
 

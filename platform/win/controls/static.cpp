@@ -1,6 +1,7 @@
 // The "Static" control: texts (left, centred, right, without wrapping, with
 // or without & prefixes), icons and bitmaps from the module's resources,
-// filled rectangles, frames and etched lines; SS_NOTIFY reports clicks.
+// filled rectangles, frames and etched lines; SS_NOTIFY reports clicks, and
+// a label without it lets them through to its parent.
 #include <string>
 
 #include "platform/gdi/gdi.h"
@@ -8,6 +9,7 @@
 #include "platform/win/controls/controls.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
+#include "platform/win/input.h"
 #include "platform/win/messaging.h"
 #include "platform/win/paint.h"
 #include "platform/win/resource.h"
@@ -131,6 +133,11 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;  // painted whole in WM_PAINT
     case WM_GETDLGCODE:
       return DLGC_STATIC;
+    case WM_NCHITTEST:
+      // Without SS_NOTIFY a label takes no mouse: clicks go to what is
+      // behind it, normally its parent.
+      if (!(StyleOf(hwnd) & SS_NOTIFY)) return HTTRANSPARENT;
+      return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_SETFONT:
       SetWindowLongPtrA(hwnd, kFontSlot, static_cast<LONG_PTR>(wParam));
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);

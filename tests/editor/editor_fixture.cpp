@@ -1,0 +1,103 @@
+#include "tests/editor/editor_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "data/editconfig.h"
+#include "data/msgbox.h"
+#include "data/record.h"
+#include "data/stage.h"
+#include "editor/app.h"
+#include "editor/app_window.h"
+#include "editor/main_window.h"
+#include "editor/stage_edit.h"
+#include "editor/test_play.h"
+#include "ui/dialog/dialog.h"
+#include "platform/host/host.h"
+#include "platform/win/test_driver.h"
+#include "platform/win/window.h"
+
+namespace edtest {
+
+namespace fs = std::filesystem;
+
+void EditorTest::SetUp() {
+  auto backend = std::make_unique<HeadlessBackend>();
+  host_ = backend.get();
+  InstallHost(std::move(backend));
+  host_->SetScreenSize(1280, 1024);
+  g_bErrorStop = false;
+  MakeProject();
+}
+
+void EditorTest::TearDown() {
+  windriver::ClearScript();
+  if (started_) Stop();
+  g_bErrorStop = false;
+  g_bTestPlaying = 0;
+  EditConfig = cEditConfig();
+  g_StageEdit.ClearHistory();
+  g_StageEdit.Reset();
+  g_Stage.SetDefault();
+  ShutdownHost();
+  host_ = nullptr;
+}
+
+void EditorTest::MakeProject() {
+  const fs::path assets = fs::path(MIRELUNE_SOURCE_DIR) / "assets";
+  fs::copy(assets / "default", fs::path(dir_.path()) / "data", fs::copy_options::recursive);
+  fs::copy(assets / "default", fs::path(dir_.path()) / "default", fs::copy_options::recursive);
+  fs::copy(assets / "content", fs::path(dir_.path()), fs::copy_options::recursive);
+}
+
+bool EditorTest::Start() {
+  // What the program's entry sets before start-up.
+  SetScrollBarIds(1008, 1009);
+  if (!RegisterEditorWindowClass()) return false;
+  started_ = true;
+  const bool ok = AppInit();
+  windriver::Pump();
+  return ok;
+}
+
+void EditorTest::Stop() {
+  if (g_AppWindow.m_hWnd && IsWindow(g_AppWindow.m_hWnd)) DestroyWindow(g_AppWindow.m_hWnd);
+  windriver::Pump();
+  AppExit();
+  // The WM_QUIT of the destroyed window goes with the loop it ended.
+  MSG quit{};
+  while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  UnregisterEditorWindowClass();
+  started_ = false;
+}
+
+void EditorTest::WriteStage(const char* path, int width, int height, bool player) {
+  cEdStage stage;
+  stage.SetDefault();
+  ASSERT_TRUE(stage.SetSize(width, height, 0, 0));
+  if (player) {
+    cEdChara hero;
+    hero.m_nGraphicNo = 1;
+    hero.m_nControl = 0;
+    stage.m_vCharaMap[static_cast<size_t>(stage.CellIndex(1, 1))] = hero;
+  }
+  std::string folder = path;
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  fs::create_directories(fs::path(folder).parent_path());
+  ASSERT_TRUE(stage.Save(path)) << path;
+}
+
+std::vector<std::string> EditorTest::BoxTexts() const {
+  std::vector<std::string> texts;
+  for (const auto& box : host_->Boxes()) texts.push_back(box.text);
+  return texts;
+}
+
+void EditorTest::SavePicture(HWND window, const char* name) {
+  const fs::path folder = fs::path(MIRELUNE_BINARY_DIR) / "test_output";
+  fs::create_directories(folder);
+  windriver::SaveWindowPng(window, ("Z:" + (folder / name).string()).c_str());
+}
+
+}  // namespace edtest

@@ -1,0 +1,405 @@
+// The stage edit state: layers and pens, and the undo and redo history as
+// tables of edits and the stage they leave.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/msgbox.h"
+#include "data/stage.h"
+#include "editor/stage_edit.h"
+#include "editor/test_play.h"
+
+namespace {
+
+std::vector<std::string> g_boxes;
+int RecordBox(const char* text, const char*, UINT) {
+  g_boxes.push_back(text);
+  return IDOK;
+}
+
+std::uint64_t g_freeBytes = 0;
+std::uint64_t FreeBytes() { return g_freeBytes; }
+
+// A 4 x 2 stage with blocks written as characters: '.' an empty cell, a
+// digit the graphic number.
+class StageEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_boxes.clear();
+    SetMessageBoxHandler(&RecordBox);
+    g_freeBytes = std::uint64_t{1} << 40;
+    SetFreeMemoryQuery(&FreeBytes);
+    g_bTestPlaying = 0;
+    g_Stage.SetDefault();
+    ASSERT_TRUE(g_Stage.SetSize(4, 2, 0, 0));
+    g_StageEdit.Reset();
+    g_StageEdit.ClearHistory();
+  }
+  void TearDown() override {
+    g_StageEdit.ClearHistory();
+    g_StageEdit.Reset();
+    SetHistoryAllocationFault(false);
+    SetFreeMemoryQuery(nullptr);
+    SetMessageBoxHandler(nullptr);
+    g_Stage.SetDefault();
+  }
+  static void Depth(int depth) {
+    g_Stage.m_nUndoLevels = depth;
+    g_StageEdit.AllocHistory(depth, g_Stage.m_nPitch, g_Stage.m_nHeight);
+  }
+  static cEdBlock& Block(int x, int y) { return g_Stage.m_vBlockMap[static_cast<size_t>(g_Stage.CellIndex(x, y))]; }
+  static cEdChara& Chara(int x, int y) { return g_Stage.m_vCharaMap[static_cast<size_t>(g_Stage.CellIndex(x, y))]; }
+  // The block row 0 as text.
+  static std::string Blocks() {
+    std::string row;
+    for (int x = 0; x < g_Stage.m_nWidth; ++x) {
+      const int chip = Block(x, 0).m_nGraphicNo;
+      row += chip == 0 ? '.' : static_cast<char>('0' + chip);
+    }
+    return row;
+  }
+  // One edit as an editor makes it: an undo level of the block layer, then
+  // the cell written.
+  static void PlaceBlock(int x, int chip) {
+    g_StageEdit.PushUndoLevel(kMaskBlock);
+    Block(x, 0).m_nGraphicNo = static_cast<std::int16_t>(chip);
+  }
+};
+
+TEST_F(StageEditTest, UndoAndRedoAsTablesOfEdits) {
+  // Each step: 'p' places block `chip` at `x`, 'u' undoes, 'r' redoes; then
+  // the blocks of row 0 and the counts.
+  struct Step {
+    char op;
+    int x, chip;
+    const char* blocks;
+    int undo, redo;
+  };
+  struct Case {
+    const char* name;
+    int depth;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"depth 3 undoes every edit and redoes them",
+       3,
+       {{'p', 0, 1, "1...", 1, 0},
+        {'p', 1, 2, "12..", 2, 0},
+        {'p', 2, 3, "123.", 3, 0},
+        {'u', 0, 0, "12..", 2, 1},
+        {'u', 0, 0, "1...", 1, 2},
+        {'u', 0, 0, "....", 0, 3},
+        {'u', 0, 0, "....", 0, 3},
+        {'r', 0, 0, "1...", 1, 2},
+        {'r', 0, 0, "12..", 2, 1},
+        {'r', 0, 0, "123.", 3, 0},
+        {'r', 0, 0, "123.", 3, 0}}},
+      {"a full ring drops the oldest level",
+       2,
+       {{'p', 0, 1, "1...", 1, 0},
+        {'p', 1, 2, "12..", 2, 0},
+        {'p', 2, 3, "123.", 2, 0},
+        {'p', 3, 4, "1234", 2, 0},
+        {'u', 0, 0, "123.", 1, 1},
+        {'u', 0, 0, "12..", 0, 2},
+        {'u', 0, 0, "12..", 0, 2},
+        {'r', 0, 0, "123.", 1, 1},
+        {'r', 0, 0, "1234", 2, 0}}},
+      {"a new edit empties the redo ring",
+       3,
+       {{'p', 0, 1, "1...", 1, 0},
+        {'p', 1, 2, "12..", 2, 0},
+        {'u', 0, 0, "1...", 1, 1},
+        {'p', 3, 5, "1..5", 2, 0},
+        {'r', 0, 0, "1..5", 2, 0},
+        {'u', 0, 0, "1...", 1, 1},
+        {'u', 0, 0, "....", 0, 2}}},
+      {"the same cell edited again and again",
+       3,
+       {{'p', 0, 1, "1...", 1, 0},
+        {'p', 0, 2, "2...", 2, 0},
+        {'p', 0, 0, "....", 3, 0},
+        {'u', 0, 0, "2...", 2, 1},
+        {'u', 0, 0, "1...", 1, 2},
+        {'r', 0, 0, "2...", 2, 1}}},
+      {"depth 0 keeps no history",
+       0,
+       {{'p', 0, 1, "1...", 0, 0}, {'u', 0, 0, "1...", 0, 0}, {'r', 0, 0, "1...", 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Depth(c.depth);
+    int n = 0;
+    for (const Step& s : c.steps) {
+      if (s.op == 'p') PlaceBlock(s.x, s.chip);
+      if (s.op == 'u') g_StageEdit.Undo();
+      if (s.op == 'r') g_StageEdit.Redo();
+      EXPECT_EQ(Blocks(), s.blocks) << c.name << ", step " << n;
+      EXPECT_EQ(g_StageEdit.m_nUndoCount, s.undo) << c.name << ", step " << n;
+      EXPECT_EQ(g_StageEdit.m_nRedoCount, s.redo) << c.name << ", step " << n;
+      ++n;
+    }
+    TearDown();
+  }
+}
+
+TEST_F(StageEditTest, OnlyTheLayersOfALevelAreRestored) {
+  Depth(2);
+  g_StageEdit.PushUndoLevel(kMaskBlock);
+  Block(0, 0).m_nGraphicNo = 7;
+  // The character layer changes later without a level of its own.
+  Chara(1, 1).m_nGraphicNo = 3;
+  g_StageEdit.Undo();
+  EXPECT_EQ(Block(0, 0).m_nGraphicNo, 0);
+  EXPECT_EQ(Chara(1, 1).m_nGraphicNo, 3);
+  g_StageEdit.Redo();
+  EXPECT_EQ(Block(0, 0).m_nGraphicNo, 7);
+  EXPECT_EQ(Chara(1, 1).m_nGraphicNo, 3);
+}
+
+TEST_F(StageEditTest, AnUndoneCellIsTheWholeRecordItWas) {
+  // A block of its own kind placed in an empty cell and undone: the cell is
+  // empty again in every field, so a fill or a comparison of empty cells
+  // sees no leftover of the undone block.
+  Depth(2);
+  const cEdBlock empty = Block(2, 0);
+  g_StageEdit.PushUndoLevel(kMaskBlock);
+  cEdBlock& cell = Block(2, 0);
+  cell.m_nGraphicNo = 4;
+  cell.m_nHitType = 2;
+  cell.m_nIgnoreFaction = 3;
+  cell.m_strName = "stone";
+  g_StageEdit.Undo();
+  EXPECT_TRUE(Block(2, 0).SameFrameAndMembers(empty));
+  EXPECT_EQ(Block(2, 0).m_nHitType, empty.m_nHitType);
+  // And the redone cell is the placed block again, whole.
+  g_StageEdit.Redo();
+  EXPECT_EQ(Block(2, 0).m_nGraphicNo, 4);
+  EXPECT_EQ(Block(2, 0).m_nHitType, 2);
+  EXPECT_EQ(Block(2, 0).m_strName, "stone");
+}
+
+TEST_F(StageEditTest, RestoredCellsFollowThePaletteAsItIsNow) {
+  Depth(2);
+  cEdStage& stage = g_Stage;
+  stage.m_vBlock.resize(2);
+  cEdBlock& parent = stage.m_vBlock[1];
+  parent.m_nGraphicNo = 5;
+  parent.m_nHitType = 1;
+  cEdBlock placed = parent;
+  placed.m_nInheritSource = kInheritStage;
+  placed.m_nInheritIndex = 1;
+  placed.m_bbInherit.assign(kBlockInheritCount, 0);
+  placed.m_bbInherit[6] = 1;  // "ブロックタイプ"
+  Block(0, 0) = placed;
+  g_StageEdit.PushUndoLevel(kMaskBlock);
+  Block(0, 0) = cEdBlock();
+  // The palette entry changes while the block is off the stage.
+  parent.m_nHitType = 2;
+  g_StageEdit.Undo();
+  EXPECT_EQ(Block(0, 0).m_nGraphicNo, 5);
+  EXPECT_EQ(Block(0, 0).m_nHitType, 2);
+}
+
+TEST_F(StageEditTest, AnUndoThatBringsBackTwoPlayersKeepsTheLastOne) {
+  Depth(2);
+  // A level taken of a stage holding two players (as a file may).
+  cEdChara player;
+  player.m_nGraphicNo = 1;
+  player.m_nControl = 0;
+  Chara(0, 0) = player;
+  Chara(3, 1) = player;
+  g_StageEdit.PushUndoLevel(kMaskChara);
+  Chara(0, 0) = cEdChara();
+  Chara(3, 1) = cEdChara();
+  g_StageEdit.Undo();
+  // (3, 1) is later in row-major order and stays; (0, 0) is emptied.
+  EXPECT_EQ(Chara(0, 0).m_nGraphicNo, 0);
+  EXPECT_EQ(Chara(3, 1).m_nGraphicNo, 1);
+}
+
+TEST_F(StageEditTest, NoLevelIsTakenWhileATestPlayRuns) {
+  Depth(2);
+  g_bTestPlaying = 1;
+  PlaceBlock(0, 1);
+  EXPECT_EQ(g_StageEdit.m_nUndoCount, 0);
+  g_bTestPlaying = 0;
+}
+
+TEST_F(StageEditTest, UndoLevelSizeIsCountedIn64Bits) {
+  struct Case {
+    int pitch, height;
+    std::uint64_t bytes;
+  };
+  const Case cases[] = {
+      {512, 512, 609484800ull}, {300, 10, 512ull * 10 * 2325}, {513, 2, 1024ull * 2 * 2325}, {1, 1, 2325},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cStageEditState::UndoLevelSize(c.pitch, c.height), c.bytes) << c.pitch << " x " << c.height;
+}
+
+TEST_F(StageEditTest, TheDepthFitsTheFreeMemory) {
+  const std::uint64_t big = cStageEditState::UndoLevelSize(512, 512);
+  struct Case {
+    int depth;
+    std::uint64_t level, free;
+    int fitted;
+  };
+  const Case cases[] = {
+      {5, 100, 1100, 5},         // one level plus two per step fit exactly
+      {5, 100, 1099, 4},
+      {5, 100, 500, 2},
+      {5, 100, 300, 1},
+      {5, 100, 299, 0},          // one level, but not the two of a step
+      {5, 100, 99, 0},           // not even one level
+      {0, 100, 0, 0},
+      // A 512 x 512 stage: the sums pass 2^32 bytes.
+      {9, big, big * 19, 9},
+      {9, big, std::uint64_t{8} << 30, 6},
+      {9, big, std::uint64_t{4} << 30, 3},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cStageEditState::FitHistoryDepth(c.depth, c.level, c.free), c.fitted)
+        << c.depth << " levels of " << c.level << " in " << c.free;
+}
+
+TEST_F(StageEditTest, LittleFreeMemoryLowersTheStagesDepth) {
+  const std::uint64_t level = cStageEditState::UndoLevelSize(g_Stage.m_nPitch, g_Stage.m_nHeight);
+  g_freeBytes = level * 5;
+  Depth(9);
+  EXPECT_EQ(g_Stage.m_nUndoLevels, 2);
+  EXPECT_EQ(g_StageEdit.HistoryDepth(), 2);
+  // The levels held are given back when the rings are made anew; without
+  // them not even one level fits.
+  g_StageEdit.ClearHistory();
+  g_freeBytes = level / 2;
+  Depth(3);
+  EXPECT_EQ(g_Stage.m_nUndoLevels, 0);
+  EXPECT_EQ(g_StageEdit.HistoryDepth(), 0);
+  PlaceBlock(0, 1);
+  EXPECT_EQ(g_StageEdit.m_nUndoCount, 0);
+}
+
+TEST_F(StageEditTest, AFailedAllocationKeepsTheHistoryAndSaysSo) {
+  Depth(3);
+  PlaceBlock(0, 1);
+  PlaceBlock(1, 2);
+  SetHistoryAllocationFault(true);
+  EXPECT_EQ(g_StageEdit.AllocHistory(5, g_Stage.m_nPitch, g_Stage.m_nHeight), 0);
+  SetHistoryAllocationFault(false);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_NE(g_boxes[0].find("メモリが不足"), std::string::npos);
+  EXPECT_EQ(g_StageEdit.HistoryDepth(), 3);
+  EXPECT_EQ(g_Stage.m_nUndoLevels, 3);
+  EXPECT_EQ(g_StageEdit.m_nUndoCount, 2);
+  g_StageEdit.Undo();
+  g_StageEdit.Undo();
+  EXPECT_EQ(Blocks(), "....");
+
+  // A history of another grid cannot serve the resized stage: it goes.
+  PlaceBlock(0, 1);
+  ASSERT_TRUE(g_Stage.SetSize(8, 2, 0, 0));
+  SetHistoryAllocationFault(true);
+  EXPECT_EQ(g_StageEdit.AllocHistory(3, g_Stage.m_nPitch, g_Stage.m_nHeight), 0);
+  EXPECT_EQ(g_StageEdit.HistoryDepth(), 0);
+  EXPECT_EQ(g_Stage.m_nUndoLevels, 0);
+  EXPECT_EQ(g_boxes.size(), 2u);
+}
+
+TEST_F(StageEditTest, ANewHistoryReusesTheLevelsOfTheSameGrid) {
+  Depth(2);
+  PlaceBlock(0, 1);
+  const cEdBlock* level = g_StageEdit.m_vUndoBlock[0].data();
+  Depth(3);
+  EXPECT_EQ(g_StageEdit.HistoryDepth(), 3);
+  EXPECT_EQ(g_StageEdit.m_nUndoCount, 0);
+  EXPECT_EQ(g_StageEdit.m_vUndoBlock[0].data(), level);
+  EXPECT_EQ(g_StageEdit.m_vUndoMask.GetSize(), 3);
+}
+
+TEST_F(StageEditTest, EachLayerKeepsItsPen) {
+  cStageEditState& s = g_StageEdit;
+  s.m_nPenIndex = 4;
+  s.m_nPenWidth = 2;
+  s.m_nPenHeight = 3;
+  s.SetLayer(kLayerChara);
+  EXPECT_EQ(s.m_nPenIndex, 0);
+  EXPECT_EQ(s.m_nPenWidth, 1);
+  EXPECT_EQ(s.m_nPenHeight, 1);
+  s.m_nPenIndex = 7;
+  s.NextLayer();  // the item layer
+  EXPECT_EQ(s.m_nLayer, kLayerItem);
+  s.NextLayer();  // wraps to the block layer
+  EXPECT_EQ(s.m_nLayer, kLayerBlock);
+  EXPECT_EQ(s.m_nPenIndex, 4);
+  EXPECT_EQ(s.m_nPenWidth, 2);
+  EXPECT_EQ(s.m_nPenHeight, 3);
+  s.SetLayer(kLayerChara);
+  EXPECT_EQ(s.m_nPenIndex, 7);
+}
+
+TEST_F(StageEditTest, LayerChangesSetTheReturnLayerAndEmptyTheClipboard) {
+  cStageEditState& s = g_StageEdit;
+  struct Case {
+    const char* call;
+    int layer, expectLayer, expectReturn;
+  };
+  const Case cases[] = {
+      {"set", kLayerChara, kLayerChara, kLayerChara},
+      {"keep", kLayerItem, kLayerItem, kLayerChara},
+      {"keep", kLayerBlock, kLayerBlock, kLayerItem},
+      {"set", kLayerItem, kLayerItem, kLayerItem},
+      {"apply", 9, kLayerItem, kLayerItem},  // no such layer: nothing but the clipboard
+  };
+  for (const Case& c : cases) {
+    s.m_spClipBlock.Create();
+    s.m_bClipValid = 1;
+    s.m_bClipCut = 1;
+    const std::string call = c.call;
+    if (call == "set") s.SetLayer(c.layer);
+    if (call == "keep") s.SetLayerKeepReturn(c.layer);
+    if (call == "apply") s.ApplyLayer(c.layer);
+    EXPECT_EQ(s.m_nLayer, c.expectLayer) << c.call << " " << c.layer;
+    EXPECT_EQ(s.m_nReturnLayer, c.expectReturn) << c.call << " " << c.layer;
+    EXPECT_EQ(s.m_bClipValid, 0);
+    EXPECT_EQ(s.m_bClipCut, 0);
+    EXPECT_FALSE(s.m_spClipBlock);
+  }
+}
+
+TEST_F(StageEditTest, PenToolsGiveTheirCursorModes) {
+  cStageEditState& s = g_StageEdit;
+  const int modes[] = {0, 1, 2, 3, 3};
+  for (int tool = kPenNormal; tool <= kPenEdit; ++tool) {
+    s.SetPenTool(tool);
+    EXPECT_EQ(s.m_nPenTool, tool);
+    EXPECT_EQ(s.m_nPenMode, modes[tool]) << tool;
+  }
+  s.m_nPenMode = kPenModeSelect;
+  s.SetPenTool(8);  // unknown tools leave the mode
+  EXPECT_EQ(s.m_nPenMode, kPenModeSelect);
+}
+
+TEST_F(StageEditTest, ResetKeepsTheHistoryAndTheEditSource) {
+  Depth(2);
+  PlaceBlock(0, 1);
+  cStageEditState& s = g_StageEdit;
+  s.m_strFileName = "data\\stg4\\a.stg4_981";
+  s.m_bStageOpen = s.m_bModified = s.m_bCommonModified = s.m_bWorldMapModified = 1;
+  s.m_nEditSource = kEditCommonPalette;
+  s.m_nPenWidth = 3;
+  s.m_vPenBlock.resize(6);
+  s.m_nSelX = 4;
+  s.Reset();
+  EXPECT_EQ(s.m_strFileName, "");
+  EXPECT_EQ(s.m_bStageOpen + s.m_bModified + s.m_bCommonModified + s.m_bWorldMapModified, 0);
+  EXPECT_EQ(s.m_nPenWidth, 1);
+  EXPECT_EQ(s.m_vPenBlock.GetSize(), 1);
+  EXPECT_EQ(s.m_vPenChara.GetSize(), 1);
+  EXPECT_EQ(s.m_nSelX, -1);
+  EXPECT_EQ(s.m_nEditSource, kEditCommonPalette);
+  EXPECT_EQ(s.m_nUndoCount, 1);
+}
+
+}  // namespace

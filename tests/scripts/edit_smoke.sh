@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Starts the README's edit command on a private virtual display, as a person
+# would: `bash scripts/edit.sh` builds the editor and starts it on the sample
+# game copied into a scratch data folder; the test waits for the main
+# window, opens a stage of the sample with Ctrl+O and the file chooser,
+# takes a picture of the window, asks it to close the way a window manager
+# does and expects the editor to end with status 0, its configuration
+# written back naming the stage and the checkout untouched.
+#
+#   edit_smoke.sh OUT_DIR     the picture (main.png) and the editor's output
+#                             are left in OUT_DIR
+set -euo pipefail
+HERE="$(cd "$(dirname "$0")" && pwd)"
+SOURCE="$(cd "$HERE/../.." && pwd)"
+OUT="${1:?usage: edit_smoke.sh OUT_DIR}"
+mkdir -p "$OUT"
+OUT="$(cd "$OUT" && pwd)"
+NAME="edit smoke"
+source "$HERE/x_session.sh"
+start_display 1280x1024x24
+checkout_before="$(checkout_state)"
+
+# edit.sh ends by exec'ing the editor: its process is the editor's.
+bash "$SOURCE/scripts/edit.sh" >"$OUT/edit.log" 2>&1 &
+editor_pid=$!
+PIDS="$editor_pid $PIDS"
+
+# The visible window of the editor on the screen whose title matches a shell
+# pattern (the application window, also titled "Mirelune", stays off the
+# screen).
+window_titled() {
+  local w x
+  for w in $(xdotool search --onlyvisible --pid "$editor_pid" --name '.' 2>/dev/null); do
+    x="$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^X=//p')"
+    [ -n "$x" ] && [ "$x" -lt 5000 ] || continue
+    case "$(xdotool getwindowname "$w" 2>/dev/null)" in $1) echo "$w"; return ;; esac
+  done
+}
+# The main window: the editor's window titled "Mirelune".
+main_window() { window_titled 'Mirelune*'; }
+wid=""
+for _ in $(seq 3000); do
+  kill -0 "$editor_pid" 2>/dev/null || { cat "$OUT/edit.log" >&2; fail "edit.sh ended before a window showed"; }
+  wid="$(main_window)"
+  [ -n "$wid" ] && break
+  sleep 0.5
+done
+[ -n "$wid" ] || fail "no main window within 25 minutes"
+[ -f "$project/data/System.dat" ] || fail "the sample was not prepared in $project"
+
+# The end of start-up: the report log's last start-up line.
+for _ in $(seq 600); do
+  grep -q "Sheet Rate =" "$project/Report_Editor.txt" 2>/dev/null && break
+  sleep 0.1
+done
+wid="$(main_window)"
+[ -n "$wid" ] || fail "no main window after start-up"
+
+# Ctrl+O and the chooser open a stage: the title names it.  A click on the
+# menu bar (closed again) gives the window the keyboard first, as there is
+# no window manager to do it.
+stage='W1-1.stg4_981'
+chooser=""
+for _ in 1 2 3; do
+  xdotool mousemove --window "$wid" 25 10 click 1 || true
+  sleep 0.5
+  xdotool key Escape Escape
+  sleep 0.3
+  xdotool key ctrl+o
+  for _ in $(seq 50); do
+    chooser="$(window_titled '*ファイルの選択')"
+    [ -n "$chooser" ] && break
+    sleep 0.2
+  done
+  [ -n "$chooser" ] && break
+done
+[ -n "$chooser" ] || fail "Ctrl+O showed no file chooser"
+xdotool type "$stage"
+xdotool key Return
+opened=""
+for _ in $(seq 300); do
+  opened="$(window_titled "Mirelune  *$stage")"
+  [ -n "$opened" ] && break
+  sleep 0.2
+done
+[ -n "$opened" ] || fail "the stage $stage did not open (no main window titled with it)"
+main_window() { window_titled "Mirelune  *$stage"; }
+
+# The window holds its menu bar, toolbar and view: many colours, steady.
+colours=0
+for _ in $(seq 40); do
+  sleep 0.25
+  wid="$(main_window)"
+  [ -n "$wid" ] || continue
+  xwd -silent -id "$wid" >"$scratch/main.xwd" 2>/dev/null || continue
+  colours="$($XWIN colours "$scratch/main.xwd" 2>/dev/null || echo 0)"
+  [ "$colours" -ge 8 ] && break
+done
+[ -s "$scratch/main.xwd" ] || fail "no picture of the main window could be taken"
+$XWIN png "$scratch/main.xwd" "$OUT/main.png"
+[ "$colours" -ge 8 ] || fail "the main window shows too little (see $OUT/main.png, $colours colours)"
+
+$XWIN close "$wid"
+for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not end within 10 s of the close request"
+status=0
+wait "$editor_pid" || status=$?
+PIDS="${PIDS/$editor_pid/}"
+[ "$status" = 0 ] || { cat "$OUT/edit.log" >&2; fail "the editor ended with status $status"; }
+[ -f "$project/e_data/EditConfig.dat" ] || fail "the configuration was not written back"
+grep -q "$stage" "$project/e_data/EditConfig.dat" || fail "the configuration does not name the open stage"
+[ "$(checkout_state)" = "$checkout_before" ] || fail "the checkout was written to"
+echo "edit smoke: the editor started on the sample, opened a stage in its main window and closed cleanly"
