@@ -30,10 +30,8 @@ constexpr auto kPageProcs = MakePageProcs(std::make_integer_sequence<int, kProcS
 
 }  // namespace
 
-void MakeTableList(cVector<cString>& list, const char* const* table) {
-  list.clear();
-  for (int i = 0; table[i][0] != '\0'; ++i) list.push_back(cString(table[i]));
-}
+// MakeTableList is defined once, with the database pages
+// (editor/database/database_page.cpp).
 
 cSettingsPage::cSettingsPage(WORD resId, WND_BASE_CLASS* parent, cWndManager* manager)
     : DLG_CLASS(resId, parent, 2, manager) {
