@@ -152,6 +152,10 @@ class cStageEditState {
   cPropSheet* m_lpItemDataWnd = nullptr;
 
   // ---- the choices other windows remember here (added by those windows) ----
+  // Conditions cut or copied in the appearance lists of the data pages and
+  // in the flow page's list: they outlive the windows, never saved.
+  cVector<cCond> m_vCondClipboard;
+  cVector<cCond> m_vFlowCondClipboard;
 
   // ---- palette clipboard ----
   cShared<cEdBlock> m_spClipBlock;

@@ -1,0 +1,159 @@
+// The item data window's first page driven through the headless host: the
+// record written back on Apply and left alone on Cancel for each edit source,
+// the ranges of the offsets and depth, the graphic rules under inheritance,
+// "継承しない" clearing every flag, and the refusal of distance conditions.
+// MIRELUNE_SHOT=<folder> saves the page as PNG.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/database.h"
+#include "data/palette.h"
+#include "data/prjoption.h"
+#include "data/program.h"
+#include "data/stage.h"
+#include "editor/entries/item_data.h"
+#include "editor/stage_edit.h"
+#include "platform/host/headless/headless_backend.h"
+#include "platform/host/host.h"
+#include "tests/editor/entries/page_driver.h"
+#include "ui/window/hook.h"
+
+using namespace pagedrv;
+
+namespace {
+
+cEdItem Item(const char* name, std::int16_t graphic) {
+  cEdItem item;
+  item.m_strName = name;
+  item.m_nGraphicNo = graphic;
+  item.m_bbInherit.resize(kItemInheritCount, 0);
+  return item;
+}
+
+class ItemDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_bErrorStop = false;
+    auto backend = std::make_unique<HeadlessBackend>();
+    host_ = backend.get();
+    InstallHost(std::move(backend));
+    InitCommonControls();
+    g_nItemDataPage = 0;
+    g_CommonPalette.m_vItem = {Item("", 0), Item("薬", 3), Item("鍵", 5)};
+    g_Stage.m_vItem = {Item("", 0), Item("剣", 7), Item("盾", 9)};
+    g_PrjOption.m_DefItem = Item("既定", 1);
+    cell_ = Item("置いた", 2);
+    g_StageEdit.m_vCondClipboard.clear();
+  }
+  void TearDown() override {
+    if (window_) Close(PSBTN_CANCEL);
+    UnhookKeyboard();
+    windriver::Pump();
+    ShutdownHost();
+    EXPECT_FALSE(g_bErrorStop) << "every control id of the page is in its template";
+    g_bErrorStop = false;
+  }
+  cEdItem& Real(int source) {
+    return source == kEditPlaced          ? cell_
+           : source == kEditStagePalette  ? g_Stage.m_vItem[1]
+           : source == kEditCommonPalette ? g_CommonPalette.m_vItem[1]
+                                          : g_PrjOption.m_DefItem;
+  }
+  void Open(int source) {
+    g_StageEdit.m_nEditSource = source;
+    g_StageEdit.m_nPenIndex = 1;
+    g_StageEdit.m_lpEditItem = &Real(source);
+    OpenItemDataWindow(window_, nullptr, &manager_);
+    windriver::Pump();
+    ASSERT_NE(window_, nullptr);
+    ASSERT_NE(window_->m_hSheetWnd, nullptr);
+    page_ = window_->m_lpBasicPage->m_hWnd;
+  }
+  void Close(WPARAM button) {
+    SendMessageA(window_->m_hSheetWnd, PSM_PRESSBUTTON, button, 0);
+    windriver::Pump();
+    if (button == PSBTN_APPLYNOW) return;
+    MSG any{};
+    any.message = WM_NULL;
+    manager_.PreTranslateMessage(&any);
+    EXPECT_EQ(window_, nullptr);
+    window_ = nullptr;
+  }
+
+  HeadlessBackend* host_ = nullptr;
+  cWndManager manager_;
+  cItemDataWindow* window_ = nullptr;
+  HWND page_ = nullptr;
+  cEdItem cell_;
+};
+
+TEST_F(ItemDataTest, EditsReachTheRecordOnlyOnApplyWithinTheirRanges) {
+  for (int source : {kEditPlaced, kEditStagePalette, kEditCommonPalette, kEditProjectDefault}) {
+    SCOPED_TRACE(source);
+    const cEdItem before = Real(source);
+    for (WPARAM button : {PSBTN_CANCEL, PSBTN_OK}) {
+      Open(source);
+      if (source == kEditPlaced && button == PSBTN_OK) Shot(window_->m_hSheetWnd, "item_page.png");
+      EXPECT_EQ(Text(page_, 1002), before.m_strName.GetStr());
+      EXPECT_EQ(Visible(page_, 1032), false);
+      Type(page_, 1002, u8"新しい名前");
+      Type(page_, 1040, u8"-700");
+      Type(page_, 1048, u8"640");
+      Type(page_, 1256, u8"9");
+      Choose(page_, 1258, 1);
+      SetFocus(GetDlgItem(page_, 1002));
+      windriver::Pump();
+      EXPECT_EQ(Text(page_, 1040), "-640");
+      EXPECT_EQ(Text(page_, 1256), "7");
+      EXPECT_EQ(Real(source).m_strName, before.m_strName);
+      Close(button);
+    }
+    EXPECT_EQ(Real(source).m_strName, "新しい名前");
+    EXPECT_EQ(Real(source).m_nOffsetX, -640);
+    EXPECT_EQ(Real(source).m_nOffsetY, 640);
+    EXPECT_EQ(Real(source).m_nZ, 7);
+    EXPECT_EQ(Real(source).m_bTransparent, 1);
+  }
+}
+
+TEST_F(ItemDataTest, AnInheritedGraphicKeepsItsControlsAndNoInheritanceClearsEveryFlag) {
+  cell_.m_nInheritSource = kInheritStage;
+  cell_.m_nInheritIndex = 2;
+  cell_.m_nGraphicKind = 1;
+  cell_.m_bbInherit[4] = 1;  // the graphic group
+  cell_.m_bbInherit[10] = 1; // a group of the effect page
+  g_Stage.m_vItem[2].m_nGraphicKind = 1;
+  Open(kEditPlaced);
+  EXPECT_EQ(Text(page_, 1036), "9");  // taken from the parent
+  EXPECT_FALSE(Enabled(page_, 1254));
+  EXPECT_FALSE(Enabled(page_, 1038));
+  EXPECT_FALSE(Enabled(page_, 1446));
+  EXPECT_FALSE(Enabled(page_, 1037));
+  Choose(page_, 1268, 0);  // "継承しない"
+  EXPECT_TRUE(Enabled(page_, 1254));
+  EXPECT_TRUE(Enabled(page_, 1038));  // "キャラ" has frames
+  EXPECT_FALSE(Enabled(page_, 1028));
+  Close(PSBTN_OK);
+  for (int i = 0; i < kItemInheritCount; ++i) EXPECT_EQ(cell_.m_bbInherit[static_cast<size_t>(i)], 0) << i;
+}
+
+TEST_F(ItemDataTest, DistanceConditionsAreNotPasted) {
+  cCond distance;
+  distance.m_nKind = 7;
+  g_StageEdit.m_vCondClipboard = {distance};
+  Open(kEditCommonPalette);
+  EXPECT_FALSE(Enabled(page_, 1268));
+  EXPECT_FALSE(Enabled(page_, 1269));
+  SetFocus(GetDlgItem(page_, 1044));
+  windriver::Pump();
+  Command(page_, 40007);
+  EXPECT_EQ(Rows(page_, 1044).size(), 1u);
+  ASSERT_FALSE(host_->Boxes().empty());
+  EXPECT_EQ(host_->Boxes().back().text, "「距離条件」の貼り付けはできません！");
+  Close(PSBTN_OK);
+  EXPECT_EQ(g_CommonPalette.m_vItem[1].m_vCond.GetSize(), 0);
+  EXPECT_EQ(g_StageEdit.m_lpItemDataWnd, nullptr);
+}
+
+}  // namespace

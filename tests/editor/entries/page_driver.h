@@ -1,0 +1,60 @@
+// Driving one page of a data window through the headless host: typing into
+// an edit, choosing in a combo, clicking, and reading what the controls show.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/fs/files.h"
+#include "platform/win/test_driver.h"
+#include "ui/win.h"
+
+namespace pagedrv {
+
+inline std::string Text(HWND page, int id) {
+  char text[300] = {0};
+  GetDlgItemTextA(page, id, text, sizeof text);
+  return text;
+}
+// `utf8` as typed on the keyboard, over the edit's whole text.
+inline void Type(HWND page, int id, const char8_t* utf8) {
+  SetFocus(GetDlgItem(page, id));
+  SendDlgItemMessageA(page, id, EM_SETSEL, 0, -1);
+  windriver::TypeText(reinterpret_cast<const char*>(utf8));
+  windriver::Pump();
+}
+inline void Command(HWND page, int id) {
+  SendMessageA(page, WM_COMMAND, static_cast<WPARAM>(id), 0);
+  windriver::Pump();
+}
+inline void Choose(HWND page, int id, int position) {
+  SendDlgItemMessageA(page, id, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+  SendMessageA(page, WM_COMMAND, (1u << 16) | static_cast<WPARAM>(id), 0);
+  windriver::Pump();
+}
+inline void Click(HWND page, int id) {
+  SendDlgItemMessageA(page, id, BM_SETCHECK, IsDlgButtonChecked(page, id) ? 0 : 1, 0);
+  Command(page, id);
+}
+inline int Selected(HWND page, int id) { return static_cast<int>(SendDlgItemMessageA(page, id, CB_GETCURSEL, 0, 0)); }
+inline int ComboCount(HWND page, int id) { return static_cast<int>(SendDlgItemMessageA(page, id, CB_GETCOUNT, 0, 0)); }
+inline bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != 0; }
+inline bool Visible(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)) != 0; }
+inline std::vector<std::string> Rows(HWND page, int id) {
+  std::vector<std::string> rows;
+  const int count = static_cast<int>(SendDlgItemMessageA(page, id, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[300] = {0};
+    SendDlgItemMessageA(page, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    rows.push_back(text);
+  }
+  return rows;
+}
+// Saves the window as PNG into MIRELUNE_SHOT when it is set.
+inline void Shot(HWND window, const char* name) {
+  if (const char* folder = std::getenv("MIRELUNE_SHOT"))
+    windriver::SaveWindowPng(window, WinPathFromHost(std::string(folder) + "/" + name).c_str());
+}
+
+}  // namespace pagedrv
