@@ -91,10 +91,11 @@ TEST_F(MainWindowTest, MenuAndToolbarFollowTheOpenStage) {
       {kCmdViewStagePalette, true, true}, {kCmdViewGroupInfo, true, true},
       // Undo and redo follow their counts (none after the start).
       {kCmdUndo, false, false},         {kCmdRedo, false, false},
+      // The project's windows; the stage settings need a stage.
+      {kCmdStageSettings, false, true}, {kCmdDatabase, true, true},          {kCmdWorldMap, true, true},
+      {kCmdSystemSettings, true, true}, {kCmdProjectOptions, true, true},    {kCmdBitmapConvert, true, true},
       // The windows not built yet stay disabled.
-      {kCmdNew, false, false},          {kCmdStageSettings, false, false},   {kCmdDatabase, false, false},
-      {kCmdWorldMap, false, false},     {kCmdSystemSettings, false, false},  {kCmdProjectOptions, false, false},
-      {kCmdTestPlay, false, false},     {kCmdTestPlayGame, false, false},    {kCmdBitmapConvert, true, true},
+      {kCmdNew, false, false},          {kCmdTestPlay, false, false},        {kCmdTestPlayGame, false, false},
   };
   const Item buttons[] = {
       {kCmdOpen, true, true},            {kCmdSave, false, true},             {kCmdLayerBlockButton, false, true},

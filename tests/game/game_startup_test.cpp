@@ -504,6 +504,8 @@ TEST_F(GameDialogTest, DialogsOpenCentredInsideTheGameWindow) {
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(wnd, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrA(wnd, GWL_EXSTYLE)));
     SetWindowPos(wnd, nullptr, c.at.x, c.at.y, frame.right - frame.left, frame.bottom - frame.top, SWP_NOZORDER);
+    // The window object keeps the size the zoom gave it; the dialogs read it.
+    g_GameWindow.m_rcWindow = RECT{0, 0, frame.right - frame.left, frame.bottom - frame.top};
     RECT owner{}, dialog{};
     GetWindowRect(wnd, &owner);
     windriver::Script([&] {
