@@ -5,7 +5,9 @@
 // defeat.  The step moves everything, tests it against the blocks and
 // collides the groups.
 // CrowdOnScreenStep puts the same crowd on a stage of one screen, so that
-// every character acts in every step.
+// every character acts in every step; CrowdSizeOnScreenStep does so with 300,
+// 1000 and 3000 characters (shots by the hero), to show how the step grows
+// with the characters on screen.
 // The first 120 steps are timed (two seconds of play: the shots are still
 // out), the same steps every run; min_ms is the fastest of them, and the
 // counters tell what was left at the end.
@@ -23,14 +25,14 @@ constexpr int kSteps = 120;
 
 // `width` × `height`: the crowd spread over a stage mostly off screen, or
 // all of it on one screen (where every character runs its step).
-void CrowdStep(benchmark::State& state, int width, int height) {
+void CrowdStep(benchmark::State& state, int width, int height, int crowd = kCharas, bool byHero = false) {
   bench::MinTimer timer;
   double shots = 0, charas = 0;
   for (auto _ : state) {
     state.PauseTiming();
     {
-      bench::PlayStage stage(width, height, kCharas);
-      cChara& from = state.range(0) == 0 ? static_cast<cChara&>(g_lstStageChara.front()) : g_vecHero.front();
+      bench::PlayStage stage(width, height, crowd);
+      cChara& from = !byHero && state.range(0) == 0 ? static_cast<cChara&>(g_lstStageChara.front()) : g_vecHero.front();
       bench::FireFourFormations(stage.scene.m_lstShot, from);
       if (stage.scene.m_lstShot.size() != 1000) state.SkipWithError("the formations did not fire 1000 shots");
       state.ResumeTiming();
@@ -58,6 +60,11 @@ BENCHMARK(CrowdPlayStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void CrowdOnScreenStep(benchmark::State& state) { CrowdStep(state, 20, 15); }
 BENCHMARK(CrowdOnScreenStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void CrowdSizeOnScreenStep(benchmark::State& state) {
+  CrowdStep(state, 20, 15, static_cast<int>(state.range(0)), true);
+}
+BENCHMARK(CrowdSizeOnScreenStep)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -32,15 +32,9 @@ bool PassesBlockCharas(const cChara& c) { return c.m_bFlying && c.m_nBlockHitMod
 
 // The block characters a character can meet, in list order.  Nothing a
 // contact test does while it runs adds, removes, hides or ends a stage
-// character (the triggers it fires only start flows), so one walk of the
-// whole list serves all the walks of one test.
+// character (the triggers it fires only start flows), so one gathering
+// serves all the walks of one test.
 using BlockCharas = std::vector<cStageChara*>;
-
-void GatherBlockCharas(const cChara& self, BlockCharas& out) {
-  out.clear();
-  for (cStageChara& k : g_lstStageChara)
-    if (IsOtherBlockChara(k, self)) out.push_back(&k);
-}
 
 bool Contains(const cHitRect& r, double x, double y) {
   return x >= r.m_dLeft && x <= r.m_dRight && y >= r.m_dTop && y <= r.m_dBottom;
@@ -178,6 +172,23 @@ void PushOut(const BlockCharas& ks, cChara& chara, int vertical) {
 }
 
 }  // namespace
+
+void cPlayScene::GatherBlockCharas(const cChara& self, BlockCharas& out) const {
+  // The index of block characters is built anew only when a stage character
+  // came or went or took a new definition since it was built; being present
+  // and being dead change from step to step and are tested here.  So every
+  // character's test costs the block characters, not the whole crowd.
+  if (m_nBlockCharaIndexAt != g_nStageCharaChanges || m_nBlockCharaIndexOf != g_lstStageChara.size()) {
+    m_vecBlockCharaIndex.clear();
+    for (cStageChara& k : g_lstStageChara)
+      if (k.m_Def.m_bBlock) m_vecBlockCharaIndex.push_back(&k);
+    m_nBlockCharaIndexAt = g_nStageCharaChanges;
+    m_nBlockCharaIndexOf = g_lstStageChara.size();
+  }
+  out.clear();
+  for (cStageChara* k : m_vecBlockCharaIndex)
+    if (IsOtherBlockChara(*k, self)) out.push_back(k);
+}
 
 int cPlayScene::TouchesBlockChara(const cChara& chara, int excludeId) const {
   return TouchesBlockCharaRect(chara, chara.m_rcHit, excludeId);

@@ -164,6 +164,9 @@ class cPlayScene : public cScene, public cStageState {
   // 1 when each corner of the character, now or at `start`, lies in a block
   // character.
   int CheckCrush(const cChara& chara, const cHitRect& start) const;
+  // The block characters other than `self` that are present and not dead,
+  // in list order, into `out`.
+  void GatherBlockCharas(const cChara& self, std::vector<cStageChara*>& out) const;
 
   // The hero takes the items it touches.
   int CheckHeroItems(cHero& hero);
@@ -299,6 +302,13 @@ class cPlayScene : public cScene, public cStageState {
   // The block characters one contact test of a character walks (reused
   // storage; filled anew by each test).
   std::vector<cStageChara*> m_vecContactBlockCharas;
+  // The stage characters whose definition makes them block characters, in
+  // list order, as they were at g_nStageCharaChanges ==
+  // m_nBlockCharaIndexAt with m_nBlockCharaIndexOf characters in the list:
+  // the contact tests walk these instead of every stage character.
+  mutable std::vector<cStageChara*> m_vecBlockCharaIndex;
+  mutable std::uint64_t m_nBlockCharaIndexAt = ~std::uint64_t{0};
+  mutable size_t m_nBlockCharaIndexOf = 0;
   // The block effect under the hero (3 slowing, 4 and 5 conveyors), its
   // amount and remaining steps, and the pause of a block's item.
   std::int32_t m_nBlockEffect = 0;

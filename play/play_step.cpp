@@ -108,6 +108,7 @@ void cPlayScene::RemoveStageChara(cStageChara& chara) {
   for (auto it = g_lstStageChara.begin(); it != g_lstStageChara.end(); ++it) {
     if (&*it == &chara) {
       g_lstStageChara.erase(it);
+      NoteStageCharaChange();
       return;
     }
   }

@@ -109,6 +109,7 @@ void cPlayScene::EmptyLastPlay() {
   m_lstShot.clear();
   m_vecGroupChara.assign(kFactionCount, {});
   g_lstStageChara.clear();
+  NoteStageCharaChange();
   m_vecRemoveLater.clear();
   g_lstItem.clear();
   g_vecHero.clear();

@@ -40,6 +40,7 @@ void cChara::CopyCharaState(const cChara& o) {
   m_bAttack = o.m_bAttack;
   m_nValidFlow = o.m_nValidFlow;
   m_Def = o.m_Def;
+  NoteStageCharaChange();
   m_nFlowSerial = o.m_nFlowSerial;
   // The runtime flows are pointed at the copy's own definitions.
   m_vFlows = o.m_vFlows;
@@ -144,6 +145,7 @@ void cChara::InitChara(const cEdChara* def, double placeX, double placeY, int cl
   m_vVars.assign(kCharaVarCount, 0);
   if (def) {
     m_Def = *def;
+    NoteStageCharaChange();
     m_nHP = m_Def.m_nHP;
     m_nSP = m_Def.m_nSP;
   }

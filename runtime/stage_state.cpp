@@ -24,6 +24,7 @@ cEdBlock EmptyBlock() {
 cVector<cBlockCell> g_vecBlockMap;
 std::deque<cHero> g_vecHero;
 std::list<cStageChara> g_lstStageChara;
+std::uint64_t g_nStageCharaChanges = 0;
 std::list<cItem> g_lstItem;
 std::int32_t g_nScore = 0;
 std::int32_t g_nLife = 0;

@@ -134,6 +134,12 @@ extern cStageState* g_lpStageState;
 extern cVector<cBlockCell> g_vecBlockMap;
 extern std::deque<cHero> g_vecHero;  // element 0 is the first hero
 extern std::list<cStageChara> g_lstStageChara;
+// Moves on whenever a stage character is added to or taken from
+// g_lstStageChara or a character is given a definition (which may make it a
+// block character or not); what keeps an index of the stage characters
+// builds it anew when the count has moved.
+extern std::uint64_t g_nStageCharaChanges;
+inline void NoteStageCharaChange() { ++g_nStageCharaChanges; }
 extern std::list<cItem> g_lstItem;
 extern std::int32_t g_nScore;       // 0..999999
 extern std::int32_t g_nWorldScore;  // the total of earlier stages

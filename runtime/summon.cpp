@@ -104,6 +104,7 @@ void SummonChara(double x, double y, int faction, int faceRight, const cEdShot& 
     made.OnMovedX();
     made.OnMovedY();
     g_lstStageChara.emplace_back();
+    NoteStageCharaChange();
     cStageChara& c = g_lstStageChara.back();
     c.CopyStageCharaState(made);
     made.UnlinkAll();
@@ -127,6 +128,7 @@ void SummonChara(double x, double y, int faction, int faceRight, const cEdShot& 
       }
       if (!free) {
         g_lstStageChara.pop_back();
+        NoteStageCharaChange();
         continue;
       }
     }
