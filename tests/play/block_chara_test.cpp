@@ -1,5 +1,7 @@
 // Characters against block characters: landing and riding, side pushes,
 // crushes and being carried along.
+#include <functional>
+
 #include "play_fixture.h"
 
 namespace {
@@ -105,6 +107,46 @@ TEST_F(BlockCharaTest, CrushNeedsEveryCornerInABlockCharacter) {
   // One block character away: a corner is free.
   Move(*k2, 2000, 2000);
   EXPECT_EQ(scene->CheckCrush(*hero, now), 0);
+}
+
+// The contact tests keep the block characters between tests; each change to
+// the crowd in between is seen by the next test: a block character gone, a
+// walking character added at the end of the list, then given a block
+// character's definition and a walking one's again.
+TEST_F(BlockCharaTest, ContactsFollowChangesToTheCrowd) {
+  Move(*hero, 600, 600);
+  Move(*k1, 600, 600);
+  ASSERT_EQ(scene->TouchesBlockChara(*hero, 0), 1);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int touches;
+  };
+  cEdChara walker = PlacedChara(1, 1, 0);
+  auto redefine = [&](const cEdChara& def) {
+    cStageChara& added = g_lstStageChara.back();
+    added.InitChara(&def, added.m_dPlaceX, added.m_dPlaceY, 0);
+    Move(added, 600, 600);
+  };
+  const cEdChara block = k2->m_Def;
+  const Case cases[] = {
+      {"the one met removed", [&] { scene->RemoveStageChara(*k1); }, 0},
+      {"a walking character added at the end, where the character stands",
+       [&] {
+         cStageChara& added = g_lstStageChara.emplace_back();
+         NoteStageCharaChange();
+         added.CopyStageCharaState(*k2);
+         redefine(walker);
+       },
+       0},
+      {"the one added given the block character's definition", [&] { redefine(block); }, 1},
+      {"and a walking character's again", [&] { redefine(walker); }, 0},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(scene->TouchesBlockChara(*hero, 0), c.touches) << c.what;
+  }
 }
 
 }  // namespace
