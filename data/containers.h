@@ -71,6 +71,11 @@ class cVector : public std::vector<T, cRecordAllocator<T>> {
   using Base::Base;
   cVector() = default;
   cVector(const cVector&) = default;
+  // Moving takes the other's elements and memory (the allocator is
+  // stateless), leaving it empty: a record holding lists moves them with
+  // it, and a grid of records grows by moving its cells, not copying them.
+  cVector(cVector&&) noexcept = default;
+  cVector& operator=(cVector&&) noexcept = default;
   cVector& operator=(const cVector& other) {
     if (this != &other) {
       Base::resize(other.size());

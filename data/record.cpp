@@ -115,7 +115,7 @@ using record_detail::Run;
 // ---- construction -------------------------------------------------------------
 
 cRecord::cRecord() : m_pLayout(record_detail::Root()) {}
-cRecord::cRecord(const cRecord& source) : m_pLayout(source.m_pLayout) {}
+cRecord::cRecord(const cRecord& source) noexcept : m_pLayout(source.m_pLayout) {}
 cRecord::~cRecord() = default;
 
 cRecord& cRecord::operator=(const cRecord& source) {

@@ -47,7 +47,7 @@ struct Layout;
 class cRecord {
  public:
   cRecord();
-  cRecord(const cRecord& source);
+  cRecord(const cRecord& source) noexcept;
   virtual ~cRecord();
   cRecord& operator=(const cRecord& source);
 

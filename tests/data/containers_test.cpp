@@ -131,6 +131,49 @@ TEST(VectorTest, InsertEraseRecreateFill) {
   EXPECT_EQ(big, small);
 }
 
+// A move hands the elements over where they lie: the same memory, the
+// source left empty; a record's lists move with it, and a grid of records
+// reallocates by moving.  A copy still copies.
+TEST(VectorTest, MoveTakesTheElementsWhereTheyLie) {
+  SetRecordVersion(kDataVersion, false);
+  static_assert(std::is_nothrow_move_constructible_v<cVector<cValue>>);
+  static_assert(std::is_nothrow_move_assignable_v<cVector<cValue>>);
+
+  cVector<cValue> from(3);
+  from[2].m_n = 7;
+  const cValue* storage = from.data();
+  cVector<cValue> to(std::move(from));
+  EXPECT_EQ(to.data(), storage);
+  EXPECT_TRUE(from.empty());  // NOLINT: the moved-from state is the point
+  ASSERT_EQ(to.size(), 3u);
+  EXPECT_EQ(to[2].m_n, 7);
+
+  cVector<cValue> assigned{cValue()};
+  assigned = std::move(to);
+  EXPECT_EQ(assigned.data(), storage);
+  EXPECT_TRUE(to.empty());  // NOLINT
+
+  cHolder holder;
+  holder.m_vec.resize(2);
+  holder.m_vec[1].m_n = 5;
+  const cValue* held = holder.m_vec.data();
+  cHolder moved(std::move(holder));
+  EXPECT_EQ(moved.m_vec.data(), held);
+  EXPECT_EQ(moved.m_vec[1].m_n, 5);
+
+  // Growing a list of holders moves each holder's list, not its elements.
+  static_assert(std::is_nothrow_move_constructible_v<cHolder>);
+  cVector<cHolder> grid(1);
+  grid[0].m_vec.resize(4);
+  const cValue* first = grid[0].m_vec.data();
+  grid.resize(grid.capacity() + 1);
+  EXPECT_EQ(grid[0].m_vec.data(), first);
+
+  cVector<cValue> copied = assigned;
+  EXPECT_NE(copied.data(), assigned.data());
+  EXPECT_EQ(copied[2].m_n, 7);
+}
+
 TEST(VectorTest, StoredCountZeroKeepsOrEmptiesByReadingForm) {
   SetRecordVersion(kDataVersion, false);
   cVector<cValue> kept(2);
