@@ -134,7 +134,9 @@ bool cRecordFile::LastU32(std::uint32_t& value) {
 bool cRecordFile::CanHold(std::uint64_t count, std::uint64_t minBytes) {
   if (m_bDamaged) return false;
   if (minBytes == 0) minBytes = 1;
-  if (count > Remaining() / minBytes) {
+  // count × minBytes > Remaining(), without a division on every list read.
+  std::uint64_t need = 0;
+  if (__builtin_mul_overflow(count, minBytes, &need) || need > Remaining()) {
     m_bDamaged = true;
     return false;
   }

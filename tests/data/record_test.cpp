@@ -299,6 +299,25 @@ TEST_F(RecordTest, DamagedFilesFailCleanly) {
   }
 }
 
+// Whether a list's count can be in what is left of the file: exactly at the
+// end still fits, one more does not, a count whose bytes overflow does not,
+// and an element size of 0 counts as 1.
+TEST_F(RecordTest, ListCountsAreBoundedByTheBytesLeft) {
+  struct Case {
+    std::uint64_t count, minBytes;
+    bool fits;
+  };
+  const Case cases[] = {
+      {0, 8, true},  {2, 4, true},  {3, 4, false}, {1, 8, true},         {1, 9, false},
+      {8, 0, true},  {9, 0, false}, {8, 1, true},  {1ull << 62, 8, false}, {~0ull, ~0ull, false},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<cRecordFile> f(cRecordFile::ForReading(std::vector<unsigned char>(8)));
+    EXPECT_EQ(f->CanHold(c.count, c.minBytes), c.fits) << c.count << " x " << c.minBytes;
+    EXPECT_EQ(f->Damaged(), !c.fits) << c.count << " x " << c.minBytes;
+  }
+}
+
 TEST_F(RecordTest, StoredTextWithoutNulAndZeroLength) {
   Bytes b;
   b.u32(981).u32(0).u32(1).u32(3).raw("xyz").u32(0);  // 3 bytes, no NUL
