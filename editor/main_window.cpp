@@ -12,6 +12,8 @@
 #include "editor/app.h"
 #include "editor/app_window.h"
 #include "editor/database/database_window.h"
+#include "editor/entries/block_data.h"
+#include "editor/entries/item_data.h"
 #include "editor/project_saves.h"
 #include "editor/stage_edit.h"
 #include "editor/stage_options.h"
@@ -115,6 +117,9 @@ cMainWindow::~cMainWindow() {
   SafeDelete(m_lpBitmapConvertDialog);
   SafeDelete(m_lpStageOptionsDialog);
   SafeDelete(m_lpSheetSizeSheet);
+  SafeDelete(m_lpPlacedBlockWnd);
+  SafeDelete(m_lpPlacedItemWnd);
+  // The character data window of a placed character: SafeDelete(m_lpPlacedCharaWnd);
   DestroyModeless();
   if (g_lpMainInstance == this) g_lpMainInstance = nullptr;
   if (g_lpMainWindow == this) g_lpMainWindow = nullptr;
