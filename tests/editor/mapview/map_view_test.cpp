@@ -4,10 +4,14 @@
 // view.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "data/editconfig.h"
+#include "data/helpers.h"
+#include "editor/entries/block_data.h"
+#include "editor/entries/item_data.h"
 #include "data/stage.h"
 #include "editor/app.h"
 #include "editor/editor_bitmaps.h"
@@ -432,6 +436,148 @@ TEST_F(MapViewTest, CursorCellStaysInsideTheStage) {
     w->UpdateCursorCell(c.x, c.y);
     EXPECT_EQ(g_EditCursor.m_lpCurrent->nColumn, c.column) << c.x << "," << c.y;
     EXPECT_EQ(g_EditCursor.m_lpCurrent->nRow, c.row) << c.x << "," << c.y;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::uint32_t PixelOf(const cGdiSurface& s, int x, int y) {
+  const std::uint8_t* p = s.m_lpPixels + static_cast<size_t>(s.Pitch()) * y + static_cast<size_t>(x) * s.BytesPerPixel();
+  return (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+}
+
+// What a cell of the view should show inside its grid lines: the sheet
+// cells named, copied transparently over black in the order given.
+struct SheetCopy {
+  int bitmap;
+  int sx, sy, size;
+  int dx, dy;  // place in the cell
+};
+std::vector<std::uint32_t> ExpectedCell(const std::vector<SheetCopy>& copies) {
+  cGdiSurface cell;
+  EXPECT_TRUE(cell.Create(32, 32, 32, 0));
+  cell.Clear(RGB(0, 0, 0));
+  for (const SheetCopy& c : copies)
+    cell.Blt(c.dx, c.dy, c.size, c.size, g_aEditorBitmaps[c.bitmap].surface, c.sx, c.sy, 0);
+  std::vector<std::uint32_t> pixels;
+  for (int y = 1; y < 32; ++y)
+    for (int x = 1; x < 32; ++x) pixels.push_back(PixelOf(cell, x, y));
+  return pixels;
+}
+std::vector<std::uint32_t> ViewCell(const cGdiSurface& view, int column, int row) {
+  std::vector<std::uint32_t> pixels;
+  for (int y = 1; y < 32; ++y)
+    for (int x = 1; x < 32; ++x) pixels.push_back(PixelOf(view, 32 * column + x, 32 * row + y));
+  return pixels;
+}
+
+// The drawn view of a small stage with the project's own pictures: blocks
+// and characters full size, items small in the top-right quarter over
+// what lies below, the grid, the centre and scroll-limit lines and the
+// cursor; nothing beyond the stage.
+TEST_F(MapViewTest, ViewShowsLayersGridLinesAndCursor) {
+  StartWith();
+  cEdStage& s = g_Stage;
+  s.m_vBlockMap[static_cast<size_t>(s.CellIndex(0, 0))] = BlockOf('a');
+  s.m_vBlockMap[static_cast<size_t>(s.CellIndex(1, 0))] = BlockOf('b');
+  s.m_vItemMap[static_cast<size_t>(s.CellIndex(1, 0))] = ItemOf('c');
+  s.m_vItemMap[static_cast<size_t>(s.CellIndex(2, 0))] = ItemOf('c');
+  s.m_bScrollMinXOn = 1;
+  s.m_nScrollMinX = 5;
+  MoveTo(3, 2);
+  cMainWindow* w = Main();
+  w->Redraw();
+  const cGdiSurface& view = w->m_Draw.m_Ctrl.m_sfBack;
+  SavePicture(Hwnd(), "mapview_small_stage.png");
+
+  EXPECT_EQ(ViewCell(view, 0, 0), ExpectedCell({{kBmpBlock, 0, 32, 32, 0, 0}}));
+  EXPECT_EQ(ViewCell(view, 1, 0), ExpectedCell({{kBmpBlock, 0, 64, 32, 0, 0}, {kBmpItemMini, 0, 48, 16, 16, 0}}));
+  EXPECT_EQ(ViewCell(view, 2, 0), ExpectedCell({{kBmpItemMini, 0, 48, 16, 16, 0}}));
+  // The player the stage file holds at (1, 1), facing left, frame 0.
+  EXPECT_EQ(ViewCell(view, 1, 1), ExpectedCell({{CharaSheetBitmap(0, 0), 0, 32, 32, 0, 0}}));
+  EXPECT_NE(ViewCell(view, 1, 1), ExpectedCell({}));
+
+  struct Point {
+    int x, y;
+    std::uint32_t colour;
+  };
+  const Point points[] = {
+      {160, 300, 0xFFFFFF}, {161, 300, 0x000000},  // grid everywhere, nothing beyond the stage
+      {10, 32, 0xFFFFFF},   {300, 10, 0x000000},
+      {304, 400, 0xFF4020}, {10, 224, 0xFF4020},  // centre lines
+      {159, 400, 0x20FF40},                        // the left scroll limit at column 5
+      {96 + 16, 64, 0x8000FF}, {96, 64 + 16, 0x8000FF},  // the cursor's frame
+  };
+  for (const Point& p : points) EXPECT_EQ(PixelOf(view, p.x, p.y), p.colour) << p.x << "," << p.y;
+
+  // Drawn from the third column, the layers and the limit follow.
+  w->m_nScrollX = 2;
+  w->Redraw();
+  EXPECT_EQ(ViewCell(view, 0, 0), ExpectedCell({{kBmpItemMini, 0, 48, 16, 16, 0}}));
+  EXPECT_EQ(PixelOf(view, 95, 400), 0x20FF40u);
+}
+
+}  // namespace
+
+namespace {
+
+// The edit tool opens the data window of the placed object under it: the
+// current layer's when it holds one, else the first occupied layer in the
+// order of the current one, which becomes current while the return layer
+// stays.
+TEST_F(MapViewTest, EditToolOpensThePlacedObjectsDataWindow) {
+  StartWith();
+  cEdStage& s = g_Stage;
+  cStageEditState& e = g_StageEdit;
+  struct Case {
+    int layer;
+    int occupied;  // layer mask of the cell
+    int opened;    // the layer whose window opens, -1 none
+  };
+  const Case cases[] = {
+      {kLayerBlock, kMaskBlock | kMaskItem, kLayerBlock}, {kLayerBlock, kMaskItem, kLayerItem},
+      {kLayerChara, kMaskBlock | kMaskItem, kLayerItem},  {kLayerItem, kMaskBlock, kLayerBlock},
+      {kLayerItem, kMaskItem, kLayerItem},                {kLayerBlock, 0, -1},
+  };
+  int column = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.layer << " " << c.occupied);
+    const size_t cell = static_cast<size_t>(s.CellIndex(column, 3));
+    if (c.occupied & kMaskBlock) s.m_vBlockMap[cell] = BlockOf('b');
+    if (c.occupied & kMaskItem) s.m_vItemMap[cell] = ItemOf('b');
+    e.SetLayer(c.layer);
+    e.SetPenTool(kPenEdit);
+    e.m_nEditSource = kEditCommonPalette;
+    e.m_lpEditBlock = nullptr;
+    e.m_lpEditItem = nullptr;
+    e.m_bModified = 0;
+    Press(column, 3);
+    Release(column, 3);
+    ++column;
+    cMainWindow* w = Main();
+    if (c.opened < 0) {
+      EXPECT_EQ(e.m_nEditSource, kEditCommonPalette);
+      continue;
+    }
+    EXPECT_EQ(e.m_nEditSource, kEditPlaced);
+    EXPECT_EQ(e.m_nLayer, c.opened);
+    EXPECT_EQ(e.m_nReturnLayer, c.layer);
+    if (c.opened == kLayerBlock) {
+      EXPECT_EQ(e.m_lpEditBlock, &s.m_vBlockMap[cell]);
+      ASSERT_NE(w->m_lpPlacedBlockWnd, nullptr);
+    } else {
+      EXPECT_EQ(e.m_lpEditItem, &s.m_vItemMap[cell]);
+      ASSERT_NE(w->m_lpPlacedItemWnd, nullptr);
+    }
+    // Opening a window on a placed object changes nothing yet.
+    EXPECT_EQ(e.m_bModified, 0);
+    // Its close brings the user's layer back and enables the windows.
+    SafeDelete(w->m_lpPlacedBlockWnd);
+    SafeDelete(w->m_lpPlacedItemWnd);
+    windriver::Pump();
+    EXPECT_EQ(e.m_nLayer, c.layer);
   }
 }
 
