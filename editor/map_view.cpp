@@ -169,27 +169,6 @@ void EmptyCell(cEdBlock& b) { b = cEdBlock(); }
 void EmptyCell(cEdItem& i) { i = cEdItem(); }
 void EmptyCell(cEdChara& c) { c.SetEmpty(); }
 
-// Pen entry `pen` of the layers the pen writes (all three while Shift is
-// held, else the current one) at a cell; true when a cell changed.
-bool PutPenCell(int cell, int pen, bool allLayers, int layer) {
-  cEdStage& stage = g_Stage;
-  cStageEditState& edit = g_StageEdit;
-  if (cell < 0 || pen < 0) return false;
-  const size_t c = static_cast<size_t>(cell), p = static_cast<size_t>(pen);
-  bool changed = false;
-  if ((allLayers || layer == kLayerBlock) && p < edit.m_vPenBlock.size() && c < stage.m_vBlockMap.size())
-    changed |= WriteCell(stage.m_vBlockMap[c], edit.m_vPenBlock[p], IsSameBlock);
-  if ((allLayers || layer == kLayerChara) && p < edit.m_vPenChara.size() && c < stage.m_vCharaMap.size() &&
-      !IsSameChara(stage.m_vCharaMap[c], edit.m_vPenChara[p])) {
-    cEdChara copy = edit.m_vPenChara[p];
-    stage.PlaceChara(cell, copy);
-    changed = true;
-  }
-  if ((allLayers || layer == kLayerItem) && p < edit.m_vPenItem.size() && c < stage.m_vItemMap.size())
-    changed |= WriteCell(stage.m_vItemMap[c], edit.m_vPenItem[p], IsSameItem);
-  return changed;
-}
-
 // The selection rectangle: its top-left cell from the anchor and the cursor,
 // its size the pen size of the selection.
 void SelectionRect(int& left, int& top) {
@@ -212,6 +191,56 @@ void CopyRectToPen(cVector<Cell>& pen, const cVector<Cell>& map, int left, int t
 }
 
 }  // namespace
+
+// ---- writing the stage's cells -------------------------------------------------------------
+
+bool PutPenCell(int cell, int pen, bool allLayers, int layer) {
+  cEdStage& stage = g_Stage;
+  cStageEditState& edit = g_StageEdit;
+  if (cell < 0 || pen < 0) return false;
+  const size_t c = static_cast<size_t>(cell), p = static_cast<size_t>(pen);
+  bool changed = false;
+  if ((allLayers || layer == kLayerBlock) && p < edit.m_vPenBlock.size() && c < stage.m_vBlockMap.size())
+    changed |= WriteCell(stage.m_vBlockMap[c], edit.m_vPenBlock[p], IsSameBlock);
+  if ((allLayers || layer == kLayerChara) && p < edit.m_vPenChara.size() && c < stage.m_vCharaMap.size() &&
+      !IsSameChara(stage.m_vCharaMap[c], edit.m_vPenChara[p])) {
+    cEdChara copy = edit.m_vPenChara[p];
+    stage.PlaceChara(cell, copy);
+    changed = true;
+  }
+  if ((allLayers || layer == kLayerItem) && p < edit.m_vPenItem.size() && c < stage.m_vItemMap.size())
+    changed |= WriteCell(stage.m_vItemMap[c], edit.m_vPenItem[p], IsSameItem);
+  return changed;
+}
+
+bool FillStageLayer(int layer, int column, int row, std::vector<std::int32_t>& done, int& depth, cEdBlock& blockTarget,
+                    cEdChara& charaTarget, cEdItem& itemTarget) {
+  cEdStage& stage = g_Stage;
+  const cStageEditState& edit = g_StageEdit;
+  if (!InsideStage(column, row)) return false;
+  const size_t start = static_cast<size_t>(stage.CellIndex(column, row));
+  const int w = std::max(1, edit.m_nPenWidth), h = std::max(1, edit.m_nPenHeight);
+  bool changed = false;
+  auto run = [&](auto& map, auto& target, const auto& pen, auto same) {
+    if (start >= map.size()) return;
+    target = map[start];
+    FloodFill(
+        stage.m_nWidth, stage.m_nHeight, stage.m_nPitchShift, done, column, row, w, h,
+        [&](int index) { return static_cast<size_t>(index) < map.size() && same(map[static_cast<size_t>(index)], target); },
+        [&](int index, int p) {
+          if (static_cast<size_t>(p) < pen.size())
+            changed |= WriteCell(map[static_cast<size_t>(index)], pen[static_cast<size_t>(p)], same);
+        },
+        depth);
+  };
+  if (layer == kLayerBlock) run(stage.m_vBlockMap, blockTarget, edit.m_vPenBlock, IsSameBlock);
+  if (layer == kLayerChara) {
+    run(stage.m_vCharaMap, charaTarget, edit.m_vPenChara, IsSameChara);
+    stage.RemoveExtraPlayers();
+  }
+  if (layer == kLayerItem) run(stage.m_vItemMap, itemTarget, edit.m_vPenItem, IsSameItem);
+  return changed;
+}
 
 // ---- chip drawing ---------------------------------------------------------------------
 
@@ -510,7 +539,6 @@ void cMainWindow::PenFill(UINT message) {
   const CURSORDATA& cur = Cursor();
   if (!InsideStage(cur.nColumn, cur.nRow)) return;
   const int layer = edit.m_nLayer;
-  const size_t start = static_cast<size_t>(stage.CellIndex(cur.nColumn, cur.nRow));
   SetWaitCursor();
   PushUndoLayer(layer);
   if (layer == kLayerChara) {
@@ -535,25 +563,8 @@ void cMainWindow::PenFill(UINT message) {
   }
   m_pnFillDone = done.data();
   m_nFillDepth = 0;
-  const int w = std::max(1, edit.m_nPenWidth), h = std::max(1, edit.m_nPenHeight);
-  bool changed = false;
-  auto run = [&](auto& map, auto& target, const auto& pen, auto same) {
-    if (start >= map.size()) return;
-    target = map[start];
-    FloodFill(
-        stage.m_nWidth, stage.m_nHeight, stage.m_nPitchShift, done, cur.nColumn, cur.nRow, w, h,
-        [&](int index) { return static_cast<size_t>(index) < map.size() && same(map[static_cast<size_t>(index)], target); },
-        [&](int index, int p) {
-          if (static_cast<size_t>(p) < pen.size()) changed |= WriteCell(map[static_cast<size_t>(index)], pen[static_cast<size_t>(p)], same);
-        },
-        m_nFillDepth);
-  };
-  if (layer == kLayerBlock) run(stage.m_vBlockMap, m_FillBlock, edit.m_vPenBlock, IsSameBlock);
-  if (layer == kLayerChara) {
-    run(stage.m_vCharaMap, m_FillChara, edit.m_vPenChara, IsSameChara);
-    stage.RemoveExtraPlayers();
-  }
-  if (layer == kLayerItem) run(stage.m_vItemMap, m_FillItem, edit.m_vPenItem, IsSameItem);
+  const bool changed =
+      FillStageLayer(layer, cur.nColumn, cur.nRow, done, m_nFillDepth, m_FillBlock, m_FillChara, m_FillItem);
   m_pnFillDone = nullptr;
   if (changed) edit.m_bModified = 1;
   RedrawLayerPalettes();
