@@ -169,6 +169,18 @@ void EmptyCell(cEdBlock& b) { b = cEdBlock(); }
 void EmptyCell(cEdItem& i) { i = cEdItem(); }
 void EmptyCell(cEdChara& c) { c.SetEmpty(); }
 
+// The cells of the rectangle tool's rectangle inside the stage, from
+// min(anchor, cursor), each with the pen entry the tiling gives it.
+template <class Visit>
+void ForEachRectangleCell(int cursorColumn, int cursorRow, Visit&& visit) {
+  const cStageEditState& edit = g_StageEdit;
+  const int left = std::min(edit.m_nRectX, cursorColumn), top = std::min(edit.m_nRectY, cursorRow);
+  const int w = std::max(1, edit.m_nPenWidth), h = std::max(1, edit.m_nPenHeight);
+  for (int i = 0; i < edit.m_nRectH; ++i)
+    for (int j = 0; j < edit.m_nRectW; ++j)
+      if (InsideStage(left + j, top + i)) visit(left + j, top + i, TiledPenIndex(j, i, w, h));
+}
+
 // The selection rectangle: its top-left cell from the anchor and the cursor,
 // its size the pen size of the selection.
 void SelectionRect(int& left, int& top) {
@@ -404,12 +416,10 @@ void cMainWindow::DrawCursor() {
         frame(cx, cy, kCell, kCell);
         break;
       }
+      ForEachRectangleCell(cur.nColumn, cur.nRow, [&](int x, int y, int pen) {
+        DrawPenCell((x - m_nScrollX) * kCell, (y - m_nScrollY) * kCell, pen);
+      });
       const int left = std::min(edit.m_nRectX, cur.nColumn), top = std::min(edit.m_nRectY, cur.nRow);
-      const int w = std::max(1, edit.m_nPenWidth), h = std::max(1, edit.m_nPenHeight);
-      for (int i = 0; i < edit.m_nRectH; ++i)
-        for (int j = 0; j < edit.m_nRectW; ++j)
-          if (InsideStage(left + j, top + i))
-            DrawPenCell((left + j - m_nScrollX) * kCell, (top + i - m_nScrollY) * kCell, TiledPenIndex(j, i, w, h));
       frame((left - m_nScrollX) * kCell, (top - m_nScrollY) * kCell, edit.m_nRectW * kCell, edit.m_nRectH * kCell);
       break;
     }
@@ -522,11 +532,7 @@ void cMainWindow::PenRectangle(UINT message) {
   if (message != WM_LBUTTONUP || !edit.m_bDragging) return;
   SetWaitCursor();
   PushUndoForEdit();
-  const int left = std::min(edit.m_nRectX, cur.nColumn), top = std::min(edit.m_nRectY, cur.nRow);
-  const int w = std::max(1, edit.m_nPenWidth), h = std::max(1, edit.m_nPenHeight);
-  for (int i = 0; i < edit.m_nRectH; ++i)
-    for (int j = 0; j < edit.m_nRectW; ++j)
-      if (InsideStage(left + j, top + i)) PutPen(g_Stage.CellIndex(left + j, top + i), TiledPenIndex(j, i, w, h));
+  ForEachRectangleCell(cur.nColumn, cur.nRow, [&](int x, int y, int pen) { PutPen(g_Stage.CellIndex(x, y), pen); });
   RedrawLayerPalettes();
   edit.m_bDragging = 0;
   SetArrowCursor();
