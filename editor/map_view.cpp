@@ -214,11 +214,15 @@ bool PutPenCell(int cell, int pen, bool allLayers, int layer) {
   bool changed = false;
   if ((allLayers || layer == kLayerBlock) && p < edit.m_vPenBlock.size() && c < stage.m_vBlockMap.size())
     changed |= WriteCell(stage.m_vBlockMap[c], edit.m_vPenBlock[p], IsSameBlock);
-  if ((allLayers || layer == kLayerChara) && p < edit.m_vPenChara.size() && c < stage.m_vCharaMap.size() &&
-      !IsSameChara(stage.m_vCharaMap[c], edit.m_vPenChara[p])) {
+  if ((allLayers || layer == kLayerChara) && p < edit.m_vPenChara.size() && c < stage.m_vCharaMap.size()) {
+    // A placed character keeps its own control (the placement clears that
+    // inherit flag), so the comparison is with the entry as it will be placed.
     cEdChara copy = edit.m_vPenChara[p];
-    stage.PlaceChara(cell, copy);
-    changed = true;
+    if (copy.m_bbInherit.size() > 1) copy.m_bbInherit[1] = 0;
+    if (!IsSameChara(stage.m_vCharaMap[c], copy)) {
+      stage.PlaceChara(cell, copy);
+      changed = true;
+    }
   }
   if ((allLayers || layer == kLayerItem) && p < edit.m_vPenItem.size() && c < stage.m_vItemMap.size())
     changed |= WriteCell(stage.m_vItemMap[c], edit.m_vPenItem[p], IsSameItem);
@@ -732,7 +736,6 @@ void cMainWindow::EditPlacedObject() {
       break;
     case kLayerChara:
       edit.m_lpEditChara = &stage.m_vCharaMap[index];
-      if (m_lpWndManager) m_lpWndManager->EnableAll(0);
       // The character data window: OpenCharaDataWindow(m_lpPlacedCharaWnd, this, m_lpWndManager);
       break;
     default:

@@ -270,6 +270,23 @@ TEST_F(MapViewTest, OnlyChangedCellsMarkTheStageModified) {
     ++row;
     EXPECT_EQ(g_StageEdit.m_bModified, c.modified);
   }
+  // A character pen that inherits its control, on a cell holding the same
+  // character as placed (a placed character keeps its own control).
+  cEdChara pen = CharaOf('c');
+  pen.m_bbInherit.resize(kCharaInheritCount, 0);
+  pen.m_bbInherit[1] = 1;
+  cEdChara placed = pen;
+  placed.m_bbInherit[1] = 0;
+  g_Stage.m_vCharaMap[static_cast<size_t>(g_Stage.CellIndex(3, 4))] = placed;
+  g_StageEdit.SetLayer(kLayerChara);
+  g_StageEdit.SetPenTool(kPenNormal);
+  g_StageEdit.m_vPenChara.assign(1, pen);
+  g_StageEdit.m_bModified = 0;
+  Gesture({{3, 4}});
+  EXPECT_EQ(g_StageEdit.m_bModified, 0);
+  Gesture({{2, 4}});
+  EXPECT_EQ(g_StageEdit.m_bModified, 1);
+  EXPECT_EQ(CharaRows()[4], "..cc....");
 }
 
 // A right-button drag makes the covered cells the pen; the keys act on the
