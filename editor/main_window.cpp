@@ -12,6 +12,9 @@
 #include "editor/app.h"
 #include "editor/app_window.h"
 #include "editor/database/database_window.h"
+#include "editor/entries/group_info.h"
+#include "editor/palette/new_stage_dialog.h"
+#include "editor/palette/palette_window.h"
 #include "editor/project_saves.h"
 #include "editor/stage_edit.h"
 #include "editor/stage_options.h"
@@ -49,8 +52,6 @@ constexpr WPARAM kIconSmall = 0;
 // The commands of windows that are not built yet, one window a line (each
 // window's area takes its line out when it wires its command below).
 constexpr WORD kNotYetAvailable[] = {
-    kCmdNew, kCmdNewKey,  // the new-stage dialog
-
     kCmdTestPlay, kCmdTestPlayKey, kCmdTestPlayButton, kCmdTestPlayF5,  // test play
     kCmdTestPlayGame, kCmdTestPlayGameKey, kCmdTestPlayGameButton,
 };
@@ -110,7 +111,7 @@ cMainWindow::cMainWindow(WND_BASE_CLASS* parent, cWndManager* manager)
 cMainWindow::~cMainWindow() {
   SafeDelete(m_lpNewStageDialog);
   SafeDelete(m_lpGroupInfoWnd);
-  for (DLG_CLASS*& palette : m_lpPaletteWnd) SafeDelete(palette);
+  for (cPaletteWindow*& palette : m_lpPaletteWnd) SafeDelete(palette);
   SafeDelete(m_lpWorldMapWnd);
   SafeDelete(m_lpBitmapConvertDialog);
   SafeDelete(m_lpStageOptionsDialog);
@@ -310,9 +311,39 @@ void cMainWindow::UpdateScrollRanges() {
 // ---- tool windows -------------------------------------------------------------------
 
 void cMainWindow::CreateToolWindows() {
-  // The palette windows, the group info window: made by their own areas
-  // with the shown flags of EditConfig by the current layer, every other
-  // window hidden (all hidden without a stage).
+  // The shown flags of EditConfig by the current layer; every other window
+  // starts hidden, all of them without a stage.
+  const int open = g_StageEdit.m_bStageOpen;
+  const int layer = g_StageEdit.m_nLayer;
+  auto shown = [&](int record, int ofLayer) {
+    return open && layer == ofLayer && EditConfig.m_WindowPos[record].m_bVisible ? 1 : 0;
+  };
+  auto makePalette = [&](int slot, auto* list) {
+    SafeDelete(m_lpPaletteWnd[slot]);
+    m_lpPaletteWnd[slot] = new (std::nothrow) cPaletteWindow(this, m_lpWndManager, list, slot >= kPalStageBlock);
+    if (!m_lpPaletteWnd[slot]) {
+      ReportOutOfMemory();
+      return;
+    }
+    const int ofLayer = slot % kLayerCount;
+    m_lpPaletteWnd[slot]->CreateModeless(0, shown(kPaletteRecord[slot], ofLayer));
+  };
+  cEdCommonPalette& common = g_CommonPalette;
+  cEdStage& stage = g_Stage;
+  makePalette(kPalCommonBlock, &common.m_vBlock);
+  makePalette(kPalStageBlock, &stage.m_vBlock);
+  makePalette(kPalCommonChara, &common.m_vChara);
+  makePalette(kPalStageChara, &stage.m_vChara);
+  SafeDelete(m_lpGroupInfoWnd);
+  auto* groupInfo = new (std::nothrow) cGroupInfoWindow(this, m_lpWndManager, m_hWnd);
+  if (!groupInfo) {
+    ReportOutOfMemory();
+    return;
+  }
+  m_lpGroupInfoWnd = groupInfo;
+  groupInfo->CreateModeless(0, shown(kWinGroupInfo, kLayerChara));
+  makePalette(kPalCommonItem, &common.m_vItem);
+  makePalette(kPalStageItem, &stage.m_vItem);
   ShowToolWindows();
 }
 
@@ -353,7 +384,18 @@ void cMainWindow::RedrawLayerPalettes() {
   if (layer == kLayerChara && m_lpGroupInfoWnd) m_lpGroupInfoWnd->Redraw();
 }
 
-void cMainWindow::ShowPenState(int) {}
+void cMainWindow::ShowPenState(int layer) {
+  if (layer < kLayerBlock || layer > kLayerItem) return;
+  const cStageEditState& edit = g_StageEdit;
+  cPaletteWindow* stage = m_lpPaletteWnd[kLayerPalettes[layer][1]];
+  cPaletteWindow* common = m_lpPaletteWnd[kLayerPalettes[layer][0]];
+  // Each window sets its sibling's buttons, so both toolbars agree.
+  for (cPaletteWindow* palette : {stage, common}) {
+    if (!palette) continue;
+    palette->SetPenToolButtons(edit.m_nPenTool);
+    palette->SetRightClickButtons(edit.m_nRightClickMode);
+  }
+}
 
 // ---- undo ---------------------------------------------------------------------------
 
@@ -590,9 +632,24 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void cMainWindow::RunNewStage() {
-  // Made by the new-stage dialog's area: disable all, the save question,
-  // the dialog run modally with the other windows disabled, on OK a rebuild
-  // with the modified flag cleared.
+  m_lpWndManager->EnableAll(0);
+  if (ConfirmSaveStage()) {
+    SafeDelete(m_lpNewStageDialog);
+    auto* dialog = new (std::nothrow) cNewStageDialog(this, m_lpWndManager);
+    if (!dialog) {
+      ReportOutOfMemory();
+      return;
+    }
+    m_lpNewStageDialog = dialog;
+    const int result = dialog->DoModal(4);
+    SafeDelete(m_lpNewStageDialog);
+    if (result == IDOK) {
+      m_lpWndManager->EnableAll(1);
+      Rebuild();
+      g_StageEdit.m_bModified = 0;
+    }
+  }
+  m_lpWndManager->EnableAll(1);
 }
 
 void cMainWindow::RunOpenStage() {
@@ -693,9 +750,11 @@ void cMainWindow::OnDataWindowClosed(int kind) {
   const int source = edit.m_nEditSource;
   if (source == kEditPlaced && m_hWnd) SetActiveWindow(m_hWnd);
   if (source == kEditStagePalette || source == kEditCommonPalette) {
-    // The palette window of the kind is activated by the palette windows'
-    // area; the pen follows the edited entry here.
+    // The palette window of the edited entry comes to the front; the pen
+    // follows the edited entry.
     const bool stage = source == kEditStagePalette;
+    cPaletteWindow* palette = m_lpPaletteWnd[PaletteSlot(stage ? 1 : 0, kind)];
+    if (palette && palette->m_hWnd) SetActiveWindow(palette->m_hWnd);
     const int defCase = stage ? kDefInheritFromStage : kDefInheritFromCommon;
     const cEdCommonPalette& common = g_CommonPalette;
     const cEdStage& st = g_Stage;
