@@ -85,6 +85,9 @@ class cPaletteWindow : public DLG_CLASS {
   void OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnLButtonDown(WPARAM wParam, LPARAM lParam) override;
   void OnRButtonDown(WPARAM wParam, LPARAM lParam) override;
+  // A quick second click on the same entry acts as the first one did.
+  void OnLButtonDblClk(WPARAM wParam, LPARAM lParam) override { OnLButtonDown(wParam, lParam); }
+  void OnRButtonDblClk(WPARAM wParam, LPARAM lParam) override { OnRButtonDown(wParam, lParam); }
   LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   void Redraw() override;
   void OnInitDialog(WPARAM wParam, LPARAM lParam) override;
