@@ -20,6 +20,7 @@
 #include "editor/stage_options.h"
 #include "editor/settings/project_options.h"
 #include "editor/settings/stage_settings.h"
+#include "editor/shell_bars.h"
 #include "editor/system/system_window.h"
 #include "editor/test_play.h"
 #include "editor/tools/bitmap_convert_dialog.h"
@@ -127,46 +128,32 @@ void cMainWindow::OnInitDialog(WPARAM wParam, LPARAM lParam) {
   if (icon) SendMessageA(m_hWnd, WM_SETICON, kIconSmall, reinterpret_cast<LPARAM>(icon));
   UpdateTitle();
 
-  m_hStatusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, "", m_hWnd, kMainStatusBar);
-  if (m_hStatusBar) SendMessageA(m_hStatusBar, SB_SIMPLE, TRUE, 0);
+  CreateShellStatusBar(*this, kMainStatusBar, 1, "");
 
   m_hMenu = LoadMenuA(m_hInstance, MAKEINTRESOURCEA(kMainMenu));
   SetMenu(m_hWnd, m_hMenu);
 
-  m_hToolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | CCS_TOP, 0,
-                               0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMainToolbar)),
-                               m_hInstance, nullptr);
-  auto button = [](int image, WORD id, BYTE style, const char* tip) {
-    TOOLBAR_BUTTON b{};
-    b.button.iBitmap = image;
-    b.button.idCommand = id;
-    b.button.fsState = TBSTATE_ENABLED;
-    b.button.fsStyle = style;
-    b.tip = tip;
-    return b;
-  };
+  CreateShellToolbar(*this, kMainToolbar);
   TOOLBAR_BUTTON files[] = {
-      button(STD_FILENEW, kCmdNew, TBSTYLE_BUTTON, "新規作成"),
-      button(STD_FILEOPEN, kCmdOpen, TBSTYLE_BUTTON, "開く"),
-      button(STD_FILESAVE, kCmdSave, TBSTYLE_BUTTON, "上書き保存"),
-      button(0, 0, TBSTYLE_SEP, ""),
-      button(STD_UNDO, kCmdUndo, TBSTYLE_BUTTON, "元に戻す"),
-      button(STD_REDOW, kCmdRedo, TBSTYLE_BUTTON, "やり直し"),
-      button(0, 0, TBSTYLE_SEP, ""),
+      ShellButton(STD_FILENEW, kCmdNew, TBSTYLE_BUTTON, "新規作成"),
+      ShellButton(STD_FILEOPEN, kCmdOpen, TBSTYLE_BUTTON, "開く"),
+      ShellButton(STD_FILESAVE, kCmdSave, TBSTYLE_BUTTON, "上書き保存"),
+      ShellSeparator(),
+      ShellButton(STD_UNDO, kCmdUndo, TBSTYLE_BUTTON, "元に戻す"),
+      ShellButton(STD_REDOW, kCmdRedo, TBSTYLE_BUTTON, "やり直し"),
+      ShellSeparator(),
   };
   AddToolbarButtons(files, static_cast<int>(std::size(files)));
   TOOLBAR_BUTTON palettes[] = {
-      button(0, kCmdLayerBlockButton, TBSTYLE_CHECKGROUP, "ブロックパレット"),
-      button(1, kCmdLayerCharaButton, TBSTYLE_CHECKGROUP, "キャラパレット"),
-      button(2, kCmdLayerItemButton, TBSTYLE_CHECKGROUP, "アイテムパレット"),
+      ShellButton(0, kCmdLayerBlockButton, TBSTYLE_CHECKGROUP, "ブロックパレット"),
+      ShellButton(1, kCmdLayerCharaButton, TBSTYLE_CHECKGROUP, "キャラパレット"),
+      ShellButton(2, kCmdLayerItemButton, TBSTYLE_CHECKGROUP, "アイテムパレット"),
   };
   AddToolbarBitmapButtons(palettes, static_cast<int>(std::size(palettes)), "e_bmp\\ToolBar_Palette.bmp");
-  TBBUTTON separator{};
-  separator.fsStyle = TBSTYLE_SEP;
-  SendMessageA(m_hToolbar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&separator));
+  AddShellSeparator(*this);
   TOOLBAR_BUTTON tests[] = {
-      button(0, kCmdTestPlayButton, TBSTYLE_BUTTON, "テストプレイ"),
-      button(1, kCmdTestPlayGameButton, TBSTYLE_BUTTON, "ゲーム全体のテストプレイ"),
+      ShellButton(0, kCmdTestPlayButton, TBSTYLE_BUTTON, "テストプレイ"),
+      ShellButton(1, kCmdTestPlayGameButton, TBSTYLE_BUTTON, "ゲーム全体のテストプレイ"),
   };
   AddToolbarBitmapButtons(tests, static_cast<int>(std::size(tests)), "e_bmp\\ToolBar_TestPlay.bmp");
 
@@ -491,9 +478,7 @@ void cMainWindow::UpdateViewChecks() {
   CheckMenuItem(kCmdViewGroupInfo, EditConfig.m_WindowPos[kWinGroupInfo].m_bVisible);
 }
 
-void cMainWindow::SetStatusText(const char* text) {
-  if (m_hStatusBar) SendMessageA(m_hStatusBar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text));
-}
+void cMainWindow::SetStatusText(const char* text) { SetShellStatusText(*this, text); }
 
 // ---- commands -----------------------------------------------------------------------
 
