@@ -141,7 +141,9 @@ void cPaletteWindow::Construct(WND_BASE_CLASS* parent) {
   m_lpfnDlgProc = kPaletteProcs[slot];
   m_lpWindowPos = &EditConfig.m_WindowPos[WindowRecord(m_bStage, m_nKind)];
   const cEdWindowPos& pos = *m_lpWindowPos;
-  int height = kPaletteCell * ((EntryCount() - 1) / kPaletteColumns);
+  // Without a stored size every row shows (as far as the largest height and
+  // the desktop allow).
+  int height = kPaletteCell * RowCount();
   if (pos.m_bValid) height = static_cast<int>(pos.m_nHeight);
   height = std::clamp(height, kMinHeight, kPaletteMaxHeight);
   InitLayout(kPaletteWidth, height, kPaletteWidth, kMinHeight, kPaletteWidth, kPaletteMaxHeight, 0, 1, 1, 1, 2);
