@@ -460,3 +460,36 @@ TEST_F(PaletteWindowTest, PopupMenuEnablesWhatTheEntryAndTheClipboardAllow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The main window's keys arrive in a palette as commands and act on the
+// main window; the data move runs its dialog over the palette's list, after
+// the renumbering question in the common palette only.
+TEST_F(PaletteWindowTest, MainWindowKeysAndTheDataMoveDialog) {
+  cPaletteWindow* stage = Palette(kPalStageBlock);
+  ASSERT_EQ(g_StageEdit.m_nLayer, kLayerBlock);
+  Command(stage, kCmdNextLayer);
+  EXPECT_EQ(g_StageEdit.m_nLayer, kLayerChara);
+  g_StageEdit.SetLayer(kLayerBlock);
+  windriver::Pump();
+  for (int common = 0; common < 2; ++common) {
+    cPaletteWindow* w = Palette(common ? kPalCommonBlock : kPalStageBlock);
+    host_->ClearRecords();
+    bool shown = false;
+    windriver::Script([&] {
+      HWND dialog = windriver::FindTopWindow("データの移動");
+      ASSERT_NE(dialog, nullptr);
+      shown = true;
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), 0);
+    });
+    Command(w, kPalCmdDataMove);
+    windriver::ClearScript();
+    EXPECT_TRUE(shown) << common;
+    EXPECT_EQ(w->m_lpDataMoveDialog, nullptr) << common;
+    EXPECT_EQ(host_->Boxes().size(), common ? 1u : 0u) << common;
+    EXPECT_EQ(Names(List(w)), "0ABCD") << common;
+  }
+}
+
+}  // namespace
