@@ -20,6 +20,7 @@
 class cBlockDataWindow;
 class cCharaDataWindow;
 class cItemDataWindow;
+class cPaletteWindow;
 class cPropSheet;
 class cSheetSizeSheet;
 class cStageOptionsDialog;
@@ -107,7 +108,7 @@ class cMainWindow : public DLG_CLASS {
   // ---- owned windows (the class of each window's own area; base pointers
   //      until that area lands) ----
   DLG_CLASS* m_lpNewStageDialog = nullptr;         // dialog 247
-  DLG_CLASS* m_lpPaletteWnd[kPaletteCount] = {};   // dialog 103 each, slots above
+  cPaletteWindow* m_lpPaletteWnd[kPaletteCount] = {};  // dialog 103 each, slots above
   DLG_CLASS* m_lpGroupInfoWnd = nullptr;           // dialog 271
   DLG_CLASS* m_lpWorldMapWnd = nullptr;            // dialog 152
   cPropSheet* m_lpStageSettingsWnd = nullptr;
@@ -117,8 +118,8 @@ class cMainWindow : public DLG_CLASS {
   cPropSheet* m_lpProjectOptionsWnd = nullptr;
   DLG_CLASS* m_lpBitmapConvertDialog = nullptr;    // dialog 188
   cSheetSizeSheet* m_lpSheetSizeSheet = nullptr;   // the start-up calibration
-  // The data windows opened on placed objects from the map view (one at a
-  // time: each disables every other window while it is open).
+  // The data windows opened on placed objects from the map view while the
+  // stage palette of the kind, which holds them otherwise, is not made.
   cBlockDataWindow* m_lpPlacedBlockWnd = nullptr;
   cCharaDataWindow* m_lpPlacedCharaWnd = nullptr;
   cItemDataWindow* m_lpPlacedItemWnd = nullptr;

@@ -20,6 +20,7 @@
 #include "editor/entries/item_data.h"
 #include "editor/main_window.h"
 #include "editor/mapview/pen_shapes.h"
+#include "editor/palette/palette_window.h"
 #include "editor/stage_edit.h"
 #include "platform/win/input.h"
 #include "ui/files/text_util.h"
@@ -729,18 +730,23 @@ void cMainWindow::EditPlacedObject() {
     edit.SetLayerKeepReturn(layer);
   }
   edit.m_nEditSource = kEditPlaced;
+  // The window is held by the stage palette window of the kind (the main
+  // window's own slot while that palette is not made).
+  static constexpr int kStagePalette[kLayerCount] = {kPalStageBlock, kPalStageChara, kPalStageItem};
+  cPaletteWindow* palette = m_lpPaletteWnd[kStagePalette[layer]];
   switch (layer) {
     case kLayerBlock:
       edit.m_lpEditBlock = &stage.m_vBlockMap[index];
-      OpenBlockDataWindow(m_lpPlacedBlockWnd, this, m_lpWndManager);
+      OpenBlockDataWindow(palette ? palette->m_lpBlockDataWnd : m_lpPlacedBlockWnd, this, m_lpWndManager);
       break;
     case kLayerChara:
       edit.m_lpEditChara = &stage.m_vCharaMap[index];
-      // The character data window: OpenCharaDataWindow(m_lpPlacedCharaWnd, this, m_lpWndManager);
+      // The character data window:
+      // OpenCharaDataWindow(palette ? palette->m_lpCharaDataWnd : m_lpPlacedCharaWnd, this, m_lpWndManager);
       break;
     default:
       edit.m_lpEditItem = &stage.m_vItemMap[index];
-      OpenItemDataWindow(m_lpPlacedItemWnd, this, m_lpWndManager);
+      OpenItemDataWindow(palette ? palette->m_lpItemDataWnd : m_lpPlacedItemWnd, this, m_lpWndManager);
       break;
   }
 }

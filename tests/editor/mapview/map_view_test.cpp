@@ -17,6 +17,7 @@
 #include "editor/editor_bitmaps.h"
 #include "editor/main_window.h"
 #include "editor/map_view.h"
+#include "editor/palette/palette_window.h"
 #include "editor/stage_edit.h"
 #include "platform/fs/files.h"
 #include "platform/win/messaging.h"
@@ -581,18 +582,21 @@ TEST_F(MapViewTest, EditToolOpensThePlacedObjectsDataWindow) {
     EXPECT_EQ(e.m_nEditSource, kEditPlaced);
     EXPECT_EQ(e.m_nLayer, c.opened);
     EXPECT_EQ(e.m_nReturnLayer, c.layer);
+    // The window is held by the stage palette of its kind.
+    cPaletteWindow* palette = w->m_lpPaletteWnd[c.opened == kLayerBlock ? kPalStageBlock : kPalStageItem];
+    ASSERT_NE(palette, nullptr);
     if (c.opened == kLayerBlock) {
       EXPECT_EQ(e.m_lpEditBlock, &s.m_vBlockMap[cell]);
-      ASSERT_NE(w->m_lpPlacedBlockWnd, nullptr);
+      ASSERT_NE(palette->m_lpBlockDataWnd, nullptr);
     } else {
       EXPECT_EQ(e.m_lpEditItem, &s.m_vItemMap[cell]);
-      ASSERT_NE(w->m_lpPlacedItemWnd, nullptr);
+      ASSERT_NE(palette->m_lpItemDataWnd, nullptr);
     }
     // Opening a window on a placed object changes nothing yet.
     EXPECT_EQ(e.m_bModified, 0);
     // Its close brings the user's layer back and enables the windows.
-    SafeDelete(w->m_lpPlacedBlockWnd);
-    SafeDelete(w->m_lpPlacedItemWnd);
+    SafeDelete(palette->m_lpBlockDataWnd);
+    SafeDelete(palette->m_lpItemDataWnd);
     windriver::Pump();
     EXPECT_EQ(e.m_nLayer, c.layer);
   }
