@@ -50,9 +50,6 @@ constexpr WPARAM kIconSmall = 0;
 // window's area takes its line out when it wires its command below).
 constexpr WORD kNotYetAvailable[] = {
     kCmdNew, kCmdNewKey,  // the new-stage dialog
-
-    kCmdTestPlay, kCmdTestPlayKey, kCmdTestPlayButton, kCmdTestPlayF5,  // test play
-    kCmdTestPlayGame, kCmdTestPlayGameKey, kCmdTestPlayGameButton,
 };
 
 // Menu items enabled in every state, and those that need an open stage.
