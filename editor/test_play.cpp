@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "data/fileutil.h"
 #include "data/msgbox.h"
 #include "data/prjoption.h"
 #include "data/stage.h"
@@ -304,13 +305,16 @@ bool ResolveGameProgram(char* buffer) {
 }
 
 int StartTestPlay(int whole) {
+  // The repeat guard counts from the request, not from the end of the
+  // search: a key pressed again while a start takes its time is a repeat.
+  const DWORD requested = timeGetTime();
   char program[MAX_PATH] = {0};
   if (!ResolveGameProgram(program)) {
     ErrorBox("ゲームプログラムが見つかりません！");
     return 0;
   }
   if (g_bTestPlaying) {
-    if (timeGetTime() - g_dwTestPlayStart >= kRepeatGuardMs)
+    if (requested - g_dwTestPlayStart >= kRepeatGuardMs)
       ErrorBox(
           "二重起動はできません！\n\n二重起動ではないのにこのエラーが出る場合、次の原因が考えられます。\n"
           "・前回のテストプレイで不正終了している（この場合エディター再起動で直る）\n"
@@ -337,8 +341,11 @@ int StartTestPlay(int whole) {
   PROCESS_INFORMATION child{};
   bool started = watch.Open();
   if (started) {
-    // The game takes the project folder first, then the stage.
-    std::vector<std::string> argv{path};
+    // The program's name first (a Windows-style path means nothing to it),
+    // then the project folder and the stage.
+    cString name = path.c_str();
+    StripDirectory(name);
+    std::vector<std::string> argv{name.GetStr()};
     if (!whole && stage) {
       argv.push_back(".");
       argv.push_back(g_StageEdit.m_strFileName.GetStr());

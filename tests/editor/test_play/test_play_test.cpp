@@ -296,6 +296,19 @@ TEST_F(TestPlayTest, WhatCannotBeTestPlayedIsToldAndLeavesNothingRunning) {
   }
 }
 
+TEST_F(TestPlayTest, EachKeyOfTestPlayMakesOneRequest) {
+  // Without a game each request says so once.
+  StartWith(kStage);
+  for (UINT key : {VK_F5, VK_F7}) {
+    SCOPED_TRACE(key);
+    const size_t before = BoxTexts().size();
+    SetFocus(Main());
+    windriver::PressKey(key, Main());
+    windriver::Pump();
+    EXPECT_EQ(BoxTexts().size(), before + 1);
+  }
+}
+
 // ---- a configured program ------------------------------------------------------------
 
 TEST_F(TestPlayTest, AConfiguredProgramRunsOnlyOnceTheUserSaidYes) {
