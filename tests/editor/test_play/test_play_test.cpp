@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -482,6 +483,8 @@ TEST_F(TestPlayTest, TheGameProgramPlaysAStageOfTheSampleGameAndReports) {
   ASSERT_EQ(g_StageEdit.m_bStageOpen, 1) << ::testing::PrintToString(BoxTexts());
   g_PrjOption.m_bAutoGamePath = 1;
   SetGameSearchFolder(WinPathFromHost(fs::path(MIRELUNE_GAME_PROGRAM).parent_path().string()));
+  // The game runs without a display, as the editor here does.
+  setenv("MIRELUNE_HOST", "headless", 1);
 
   Command(kCmdTestPlayF5);
   ASSERT_EQ(g_bTestPlaying, 1) << (BoxTexts().empty() ? "" : SjisToUtf8(BoxTexts()[0]));
