@@ -25,6 +25,7 @@
 #include "editor/app_window.h"
 #include "editor/editor_bitmaps.h"
 #include "editor/main_window.h"
+#include "editor/palette/palette_window.h"
 #include "editor/project_saves.h"
 #include "editor/stage_edit.h"
 #include "editor/test_play.h"
