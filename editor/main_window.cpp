@@ -1,6 +1,7 @@
 #include "editor/main_window.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include "data/editconfig.h"
@@ -53,11 +54,9 @@ constexpr int kDefaultX = 50, kDefaultY = 50;
 constexpr WPARAM kIconSmall = 0;
 
 // The commands of windows that are not built yet, one window a line (each
-// window's area takes its line out when it wires its command below).
-constexpr WORD kNotYetAvailable[] = {
-    kCmdTestPlay, kCmdTestPlayKey, kCmdTestPlayButton, kCmdTestPlayF5,  // test play
-    kCmdTestPlayGame, kCmdTestPlayGameKey, kCmdTestPlayGameButton,
-};
+// window's area takes its line out when it wires its command below): none
+// now.
+constexpr std::array<WORD, 0> kNotYetAvailable{};
 
 // Menu items enabled in every state, and those that need an open stage.
 constexpr WORD kAlwaysEnabled[] = {kCmdNew,      kCmdOpen,           kCmdSaveCommonPalette, kCmdDatabase,
