@@ -17,6 +17,10 @@
 #include "data/item.h"
 #include "ui/dialog/dialog.h"
 
+class cBlockDataWindow;
+class cCharaDataWindow;
+class cItemDataWindow;
+class cPaletteWindow;
 class cPropSheet;
 class cSheetSizeSheet;
 class cStageOptionsDialog;
@@ -104,7 +108,7 @@ class cMainWindow : public DLG_CLASS {
   // ---- owned windows (the class of each window's own area; base pointers
   //      until that area lands) ----
   DLG_CLASS* m_lpNewStageDialog = nullptr;         // dialog 247
-  DLG_CLASS* m_lpPaletteWnd[kPaletteCount] = {};   // dialog 103 each, slots above
+  cPaletteWindow* m_lpPaletteWnd[kPaletteCount] = {};  // dialog 103 each, slots above
   DLG_CLASS* m_lpGroupInfoWnd = nullptr;           // dialog 271
   DLG_CLASS* m_lpWorldMapWnd = nullptr;            // dialog 152
   cPropSheet* m_lpStageSettingsWnd = nullptr;
@@ -114,6 +118,11 @@ class cMainWindow : public DLG_CLASS {
   cPropSheet* m_lpProjectOptionsWnd = nullptr;
   DLG_CLASS* m_lpBitmapConvertDialog = nullptr;    // dialog 188
   cSheetSizeSheet* m_lpSheetSizeSheet = nullptr;   // the start-up calibration
+  // The data windows opened on placed objects from the map view while the
+  // stage palette of the kind, which holds them otherwise, is not made.
+  cBlockDataWindow* m_lpPlacedBlockWnd = nullptr;
+  cCharaDataWindow* m_lpPlacedCharaWnd = nullptr;
+  cItemDataWindow* m_lpPlacedItemWnd = nullptr;
 
   // The pen tools, by m_nPenTool: normal, line, rectangle, fill, edit.
   void (cMainWindow::*m_pfnPenTool[5])(UINT message);
