@@ -156,9 +156,7 @@ cBlockDataWindow::cBlockDataWindow(int modeless, WND_BASE_CLASS* parent, cWndMan
     : cPropSheet(modeless, parent, manager) {
   m_lpListKey = this;
   if (manager && slot) manager->AddSheet(this, slot);
-  g_StageEdit.m_lpBlockDataWnd = this;
-  g_StageEdit.m_lpCharaDataWnd = nullptr;
-  g_StageEdit.m_lpItemDataWnd = nullptr;
+  BecomeCurrentDataWindow(this, g_StageEdit.m_lpBlockDataWnd);
 }
 
 cBlockDataWindow::~cBlockDataWindow() {
@@ -182,12 +180,5 @@ void cBlockDataWindow::Create() {
 }
 
 void OpenBlockDataWindow(cBlockDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager) {
-  if (manager) manager->EnableAll(0);
-  SafeDelete(slot);
-  slot = new (std::nothrow) cBlockDataWindow(1, parent, manager, &slot);
-  if (!slot) {
-    ReportOutOfMemory();
-    return;
-  }
-  slot->Create();
+  OpenEntryWindow(slot, parent, manager);
 }

@@ -302,9 +302,7 @@ cCharaDataWindow::cCharaDataWindow(int modeless, WND_BASE_CLASS* parent, cWndMan
     : cPropSheet(modeless, parent, manager) {
   m_lpListKey = this;
   if (manager && slot) manager->AddSheet(this, slot);
-  g_StageEdit.m_lpCharaDataWnd = this;
-  g_StageEdit.m_lpBlockDataWnd = nullptr;
-  g_StageEdit.m_lpItemDataWnd = nullptr;
+  BecomeCurrentDataWindow(this, g_StageEdit.m_lpCharaDataWnd);
 }
 
 cCharaDataWindow::~cCharaDataWindow() {
@@ -352,12 +350,5 @@ void cCharaDataWindow::SyncPages(const cEdChara& entry, int from) {
 }
 
 void OpenCharaDataWindow(cCharaDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager) {
-  if (manager) manager->EnableAll(0);
-  SafeDelete(slot);
-  slot = new (std::nothrow) cCharaDataWindow(1, parent, manager, &slot);
-  if (!slot) {
-    ReportOutOfMemory();
-    return;
-  }
-  slot->Create();
+  OpenEntryWindow(slot, parent, manager);
 }

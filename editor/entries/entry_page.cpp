@@ -113,3 +113,10 @@ const cWriteBackTargets<cEdChara>& cEntryKind<cEdChara>::Targets() {
 void cEntryKind<cEdChara>::Closed() {
   if (g_lpMainWindow) g_lpMainWindow->OnCharaDataClosed();
 }
+
+void BecomeCurrentDataWindow(cPropSheet* window, cPropSheet*& current) {
+  g_StageEdit.m_lpBlockDataWnd = nullptr;
+  g_StageEdit.m_lpCharaDataWnd = nullptr;
+  g_StageEdit.m_lpItemDataWnd = nullptr;
+  current = window;
+}

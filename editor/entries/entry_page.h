@@ -6,12 +6,14 @@
 #pragma once
 
 #include <initializer_list>
+#include <new>
 
 #include "data/block.h"
 #include "data/chara.h"
 #include "data/containers.h"
 #include "data/cstring.h"
 #include "data/database.h"
+#include "data/helpers.h"
 #include "data/item.h"
 #include "editor/database/text_helpers.h"
 #include "editor/entries/cond_list.h"
@@ -98,6 +100,25 @@ void WriteBackEntry(const Entry& data, cVector<Entry>& work, Entry* edited, int 
       break;
   }
 }
+
+// Opens a data window of class W (constructed with the modeless flag, the
+// parent, the window manager and its slot) on what g_StageEdit names: the
+// other modeless windows are disabled, the window held in `slot` goes, the
+// new one is made in it.
+template <class W>
+void OpenEntryWindow(W*& slot, WND_BASE_CLASS* parent, cWndManager* manager) {
+  if (manager) manager->EnableAll(0);
+  SafeDelete(slot);
+  slot = new (std::nothrow) W(1, parent, manager, &slot);
+  if (!slot) {
+    ReportOutOfMemory();
+    return;
+  }
+  slot->Create();
+}
+// The window becomes g_StageEdit's current data window (`current` is the
+// pointer of its kind); the other two kinds have none.
+void BecomeCurrentDataWindow(cPropSheet* window, cPropSheet*& current);
 
 // The remembered tab of each kind of data window (0 at start).
 extern int g_nBlockDataPage;

@@ -93,9 +93,7 @@ cItemDataWindow::cItemDataWindow(int modeless, WND_BASE_CLASS* parent, cWndManag
     : cPropSheet(modeless, parent, manager) {
   m_lpListKey = this;
   if (manager && slot) manager->AddSheet(this, slot);
-  g_StageEdit.m_lpItemDataWnd = this;
-  g_StageEdit.m_lpBlockDataWnd = nullptr;
-  g_StageEdit.m_lpCharaDataWnd = nullptr;
+  BecomeCurrentDataWindow(this, g_StageEdit.m_lpItemDataWnd);
 }
 
 cItemDataWindow::~cItemDataWindow() {
@@ -118,12 +116,5 @@ void cItemDataWindow::Create() {
 }
 
 void OpenItemDataWindow(cItemDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager) {
-  if (manager) manager->EnableAll(0);
-  SafeDelete(slot);
-  slot = new (std::nothrow) cItemDataWindow(1, parent, manager, &slot);
-  if (!slot) {
-    ReportOutOfMemory();
-    return;
-  }
-  slot->Create();
+  OpenEntryWindow(slot, parent, manager);
 }

@@ -86,16 +86,7 @@ class CharaDataTest : public ::testing::Test {
     page_ = pages[page]->m_hWnd;
     ASSERT_NE(page_, nullptr);
   }
-  void Press(WPARAM button) {
-    SendMessageA(window_->m_hSheetWnd, PSM_PRESSBUTTON, button, 0);
-    windriver::Pump();
-    if (button == PSBTN_APPLYNOW) return;
-    MSG any{};
-    any.message = WM_NULL;
-    manager_.PreTranslateMessage(&any);
-    EXPECT_EQ(window_, nullptr);
-    window_ = nullptr;
-  }
+  void Press(WPARAM button) { pagedrv::Press(window_, manager_, button); }
   void Apply() { Press(PSBTN_APPLYNOW); }
   void Ok() { Press(PSBTN_OK); }
   void Cancel() { Press(PSBTN_CANCEL); }
