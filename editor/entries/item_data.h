@@ -12,60 +12,29 @@
 #include "data/item.h"
 #include "editor/entries/cond_list.h"
 #include "editor/entries/entry_page.h"
-#include "ui/controls/combo.h"
-#include "ui/controls/editval.h"
-#include "ui/controls/text.h"
-#include "ui/dialog/dialog.h"
 #include "ui/sheet/prop_sheet.h"
 
-class cItemBasicPage : public DLG_CLASS {
+class cItemBasicPage : public cEntryPage<cItemBasicPage, cEdItem> {
  public:
   cItemBasicPage(WND_BASE_CLASS* parent, cWndManager* manager);
-  ~cItemBasicPage() override;
 
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  void Redraw() override;
-  void OnInitDialog(WPARAM wParam, LPARAM lParam) override;
+  void StepItemEntry(int step) { StepEntry(step); }
 
-  void SetEntry(const cEdItem& entry);
-  void RunChangeHandlers(WORD except = 0);
-  void EnableInheritGroup(int group);
-  void PullInherited();
-  void StepItemEntry(int step);
-  void DrawPreview(CTRL_ENTRY<CTRL_DRAW_CLASS, CTRL_DRAW_PARAM>& area);
-  void WriteBack();
-
-  cVector<cEdItem> m_vWorkPalette;
-  cVector<cEdItem>* m_lpWorkPalette = nullptr;
-  cEdItem m_Data;
   cCondListCtrl m_Conds;
 
  private:
+  friend class cEntryPage<cItemBasicPage, cEdItem>;
   void BindControls();
-  void OnStepPrev() { StepItemEntry(-1); }
-  void OnStepNext() { StepItemEntry(1); }
-  void OnInheritSource();
+  void InitPage() override;
+  void DrawEntry(cGdiSurface& surface) override;
+  void OnInheritSource() { ChangeInheritSource(); }
   void OnInheritParent() { PullInherited(); }
   void OnGraphicKind();
-  void OnPreview();
-  void OnGraphicList();
-  void OnMarkShow();
-  void OnMarkList();
+  void OnGraphicList() { PickGraphic(1036, 1446, m_Data.m_nGraphicKind, false); }
+  void OnMarkShow() { ApplyMarkShow(m_Data.m_nMarkShow); }
+  void OnMarkList() { PickGraphic(11040, 1445, 0, true); }
 
-  using Combo8 = CTRL_ENTRY<CTRL_COMBO_CLASS<std::uint8_t>, CTRL_COMBO_PARAM<std::uint8_t>>;
-  using Combo16 = CTRL_ENTRY<CTRL_COMBO_CLASS<std::int16_t>, CTRL_COMBO_PARAM<std::int16_t>>;
-  cVector<Combo8> m_vCombo8;
-  cVector<Combo16> m_vCombo16;
-  cVector<CTRL_ENTRY<CTRL_EDITVAL_CLASS<std::int16_t>, CTRL_EDITVAL_PARAM<std::int16_t>>> m_vValue16;
-  cVector<CTRL_ENTRY<CTRL_EDITVAL_CLASS<std::uint8_t>, CTRL_EDITVAL_PARAM<std::uint8_t>>> m_vValue8;
-  cVector<CTRL_ENTRY<CTRL_TEXT_CLASS, CTRL_TEXT_PARAM>> m_vText;
-  cVector<CTRL_ENTRY<CTRL_CHECK_CLASS<std::uint8_t>, CTRL_CHECK_PARAM<std::uint8_t>>> m_vCheck;
-  cVector<CTRL_ENTRY<CTRL_BUTTON_CLASS, CTRL_ID_PARAM>> m_vButton;
-  CTRL_ENTRY<CTRL_DRAW_CLASS, CTRL_DRAW_PARAM> m_Preview{};
-  CTRL_ENTRY<CTRL_DRAW_CLASS, CTRL_DRAW_PARAM> m_Sample{};
-  cVector<cCtrlHandler<cItemBasicPage>> m_vHandler;
-  cVector<cString> m_vInheritNames, m_vParentNames, m_vGraphicNames, m_vOnOffNames, m_vMarkNames, m_vJudgeNames;
+  cVector<cString> m_vGraphicNames, m_vOnOffNames, m_vMarkNames, m_vJudgeNames;
 };
 
 class cItemDataWindow : public cPropSheet {

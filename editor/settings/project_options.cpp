@@ -7,7 +7,11 @@
 #include "data/msgbox.h"
 #include "data/paths.h"
 #include "data/prjoption.h"
+#include "editor/entries/block_data.h"
+#include "editor/entries/chara_data.h"
+#include "editor/entries/item_data.h"
 #include "editor/main_window.h"
+#include "editor/stage_edit.h"
 
 namespace {
 
@@ -74,10 +78,28 @@ cProjectGeneralPage::cProjectGeneralPage(WND_BASE_CLASS* parent, cWndManager* ma
   BindValue(kBackupHours, &o.m_nBackupHours, 0, 999, 1505);
 }
 
-void cProjectGeneralPage::RegisterMore() {
-  // The data windows of palette entries are not part of the editor yet:
-  // their buttons stay off rather than do nothing.
-  for (WORD id : kDefaultEntryButtons) EnableItem(id, false);
+cProjectGeneralPage::~cProjectGeneralPage() {
+  // A data window still open on a default entry goes with its owner page.
+  SafeDelete(m_lpBlockDataWnd);
+  SafeDelete(m_lpCharaDataWnd);
+  SafeDelete(m_lpItemDataWnd);
+}
+
+void cProjectGeneralPage::RegisterMore() {}
+
+void cProjectGeneralPage::OpenDefaultEntry(int kind) {
+  g_StageEdit.m_nEditSource = kEditProjectDefault;
+  g_StageEdit.m_nPenIndex = 0;
+  if (kind == 0) {
+    g_StageEdit.m_lpEditBlock = &g_PrjOption.m_DefBlock;
+    OpenBlockDataWindow(m_lpBlockDataWnd, this, m_lpWndManager);
+  } else if (kind == 1) {
+    g_StageEdit.m_lpEditChara = &g_PrjOption.m_DefChara;
+    OpenCharaDataWindow(m_lpCharaDataWnd, this, m_lpWndManager);
+  } else {
+    g_StageEdit.m_lpEditItem = &g_PrjOption.m_DefItem;
+    OpenItemDataWindow(m_lpItemDataWnd, this, m_lpWndManager);
+  }
 }
 
 void cProjectGeneralPage::UpdateEnables() {
@@ -86,7 +108,13 @@ void cProjectGeneralPage::UpdateEnables() {
 }
 
 bool cProjectGeneralPage::OnPageCommand(WPARAM wParam) {
-  if (HIWORD(wParam) != 0 || LOWORD(wParam) != kBrowseGame) return false;
+  if (HIWORD(wParam) != 0) return false;
+  for (int kind = 0; kind < 3; ++kind)
+    if (LOWORD(wParam) == kDefaultEntryButtons[kind]) {
+      OpenDefaultEntry(kind);
+      return true;
+    }
+  if (LOWORD(wParam) != kBrowseGame) return false;
   // The game program built for this system has no ".exe": every file can
   // be shown as well.
   ChooseRelativeFile(kGamePath, ".\\", "ゲームプログラムの選択",

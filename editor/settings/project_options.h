@@ -9,13 +9,25 @@
 
 #include "editor/settings/settings_page.h"
 
-// Page "全般" (dialog 193).
+class cBlockDataWindow;
+class cCharaDataWindow;
+class cItemDataWindow;
+
+// Page "全般" (dialog 193).  Its buttons 1430 to 1432 open the data window
+// of the project's default block, character and item, owned by the page.
 class cProjectGeneralPage : public cSettingsPage {
  public:
   cProjectGeneralPage(WND_BASE_CLASS* parent, cWndManager* manager);
+  ~cProjectGeneralPage() override;
   void UpdateEnables() override;
+  // The data window of the default entry of `kind` (0 block, 1 character,
+  // 2 item), replacing the one the page held for that kind.
+  void OpenDefaultEntry(int kind);
 
   cVector<cString> m_vOldStageChoices;
+  cBlockDataWindow* m_lpBlockDataWnd = nullptr;
+  cCharaDataWindow* m_lpCharaDataWnd = nullptr;
+  cItemDataWindow* m_lpItemDataWnd = nullptr;
 
  protected:
   bool OnPageCommand(WPARAM wParam) override;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/base/sjis.h"
@@ -251,6 +252,63 @@ TEST_F(ControlsTest, AGroupBoxRepaintedLeavesWhatItGroupsAlone) {
   for (int x = 10; x < 60; ++x)
     for (int y = 0; y < 12; ++y) dark += (windriver::PixelAt(group, x, y) & 0xFF) < 0x40;
   EXPECT_GT(dark, 10);
+}
+
+// Check boxes and radio buttons with BS_PUSHLIKE are drawn as push buttons
+// (no box or circle beside the label) that stay down while checked: raised
+// on the button face when clear, sunken on the light face when checked.
+TEST_F(ControlsTest, PushLikeButtonsStayDownWhileChecked) {
+  DialogTemplate t;
+  t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.cx = 120, t.cy = 60;
+  t.pointSize = 9;
+  t.faceName = u"ＭＳ Ｐゴシック";
+  t.items = {Item("Button", 50, "0", BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP, 5, 5, 20, 14),
+             Item("Button", 51, "A", BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_GROUP, 30, 5, 20, 14),
+             Item("Button", 52, "B", BS_AUTORADIOBUTTON | BS_PUSHLIKE, 55, 5, 20, 14),
+             Item("Button", 53, "", BS_AUTOCHECKBOX | WS_TABSTOP, 5, 30, 60, 10)};
+  HWND d = Make(t);
+  ASSERT_NE(d, nullptr);
+  windriver::Pump();
+  const std::uint32_t face = GetSysColor(COLOR_BTNFACE) & 0xFFFFFFu;
+  const std::uint32_t light = GetSysColor(COLOR_BTNHIGHLIGHT) & 0xFFFFFFu;
+  ASSERT_NE(face, light);
+  // Pixels as the window shows them are 0xRRGGBB; a COLORREF is 0xBBGGRR.
+  auto rgb = [](std::uint32_t ref) { return ((ref & 0xFF) << 16) | (ref & 0xFF00) | ((ref >> 16) & 0xFF); };
+  auto look = [&](int id) {
+    HWND item = GetDlgItem(d, id);
+    // Inside the edge, off the label.
+    return windriver::PixelAt(item, 5, 5);
+  };
+  auto topLeftEdge = [&](int id) { return windriver::PixelAt(GetDlgItem(d, id), 0, 0); };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool checked50, checked51, checked52;
+  } steps[] = {
+      {"all clear", [] {}, false, false, false},
+      {"the box clicked", [&] { ClickItem(d, 50); }, true, false, false},
+      {"radio A clicked", [&] { ClickItem(d, 51); }, true, true, false},
+      {"radio B clicked", [&] { ClickItem(d, 52); }, true, false, true},
+      {"the box clicked again", [&] { ClickItem(d, 50); }, false, false, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    windriver::Pump();
+    const bool checked[] = {step.checked50, step.checked51, step.checked52};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(50 + i);
+      EXPECT_EQ(IsDlgButtonChecked(d, 50 + i), checked[i] ? BST_CHECKED : BST_UNCHECKED);
+      EXPECT_EQ(look(50 + i), rgb(checked[i] ? light : face));
+      // Raised: the top-left edge is light; sunken: it is dark.
+      const std::uint32_t edge = topLeftEdge(50 + i);
+      if (checked[i]) EXPECT_LT(edge & 0xFF, 0xA0u);
+      else EXPECT_GT(edge & 0xFF, 0xA0u);
+    }
+  }
+  // A plain check box still draws its white box beside the label.
+  EXPECT_EQ(windriver::PixelAt(GetDlgItem(d, 53), 4, 8) & 0xFFFFFFu, 0xFFFFFFu);
 }
 
 TEST_F(ControlsTest, IconStaticsLoadTheirIcon) {

@@ -30,6 +30,15 @@ DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL
 DWORD TypeOf(HWND hwnd) { return StyleOf(hwnd) & BS_TYPEMASK; }
 bool IsPush(DWORD type) { return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON; }
 bool IsRadio(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+bool IsCheck(DWORD type) {
+  return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+}
+// A check box or radio button with BS_PUSHLIKE looks like a push button
+// that stays pressed while it is checked.
+bool IsPushLike(DWORD style) {
+  const DWORD type = style & BS_TYPEMASK;
+  return (style & BS_PUSHLIKE) != 0 && (IsCheck(type) || IsRadio(type));
+}
 
 LONG_PTR State(HWND hwnd) { return GetWindowLongPtrA(hwnd, kStateSlot); }
 void SetState(HWND hwnd, LONG_PTR bit, bool on) {
@@ -130,15 +139,18 @@ void Paint(HWND hwnd) {
   const LONG_PTR state = State(hwnd);
   const bool enabled = IsWindowEnabled(hwnd) != FALSE;
   const WPARAM check = static_cast<WPARAM>(GetWindowLongPtrA(hwnd, kCheckSlot));
-  HBRUSH brush = ctlpaint::ParentBrush(hwnd, dc, IsPush(type) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
+  const bool pushLike = IsPushLike(style);
+  HBRUSH brush = ctlpaint::ParentBrush(hwnd, dc, IsPush(type) || pushLike ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
   HGDIOBJ oldFont = ctlpaint::SelectControlFont(hwnd, dc, kFontSlot);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   std::string text = ctlpaint::TextOf(hwnd);
   const bool multiline = (style & BS_MULTILINE) != 0;
 
-  if (IsPush(type)) {
-    FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
+  if (IsPush(type) || pushLike) {
+    // A checked push-like button is held down: sunken, on a lighter face.
+    const bool held = pushLike && check != BST_UNCHECKED;
+    FillRect(dc, &rc, GetSysColorBrush(held ? COLOR_BTNHIGHLIGHT : COLOR_BTNFACE));
     RECT face = rc;
     if (type == BS_DEFPUSHBUTTON) {
       FrameRect(dc, &face, GetSysColorBrush(COLOR_WINDOWFRAME));
@@ -147,10 +159,12 @@ void Paint(HWND hwnd) {
     if (state & kPushed)
       FrameRect(dc, &face, GetSysColorBrush(COLOR_BTNSHADOW));
     else
-      DrawEdge(dc, &face, EDGE_RAISED, BF_RECT);
+      DrawEdge(dc, &face, held ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     RECT textRect = face;
-    InflateRect(&textRect, -4, -2);
-    if (state & kPushed) OffsetRect(&textRect, 1, 1);
+    // Push-like boxes are often small toggles: their label only keeps off
+    // the edge.
+    InflateRect(&textRect, pushLike ? -2 : -4, -2);
+    if ((state & kPushed) || held) OffsetRect(&textRect, 1, 1);
     if (multiline) {
       RECT measure = textRect;
       DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measure, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);

@@ -49,6 +49,7 @@ constexpr DWORD BS_AUTO3STATE = 0x6;
 constexpr DWORD BS_GROUPBOX = 0x7;
 constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 constexpr DWORD BS_LEFTTEXT = 0x20;
+constexpr DWORD BS_PUSHLIKE = 0x1000;  // a check box or radio button drawn as a push button
 constexpr DWORD BS_MULTILINE = 0x2000;
 constexpr DWORD BS_NOTIFY = 0x4000;
 constexpr UINT BST_PUSHED = 0x4;

@@ -103,16 +103,7 @@ class BlockDataTest : public ::testing::Test {
     ASSERT_NE(page_, nullptr);
   }
   // Ends the sheet with a button; the window manager then releases it.
-  void Press(WPARAM button) {
-    SendMessageA(window_->m_hSheetWnd, PSM_PRESSBUTTON, button, 0);
-    windriver::Pump();
-    if (button == PSBTN_APPLYNOW) return;
-    MSG any{};
-    any.message = WM_NULL;
-    manager_.PreTranslateMessage(&any);
-    EXPECT_EQ(window_, nullptr);
-    window_ = nullptr;
-  }
+  void Press(WPARAM button) { pagedrv::Press(window_, manager_, button); }
   void Apply() { Press(PSBTN_APPLYNOW); }
   void Ok() { Press(PSBTN_OK); }
   void Cancel() { Press(PSBTN_CANCEL); }

@@ -70,16 +70,7 @@ class ItemDataTest : public ::testing::Test {
     ASSERT_NE(window_->m_hSheetWnd, nullptr);
     page_ = window_->m_lpBasicPage->m_hWnd;
   }
-  void Close(WPARAM button) {
-    SendMessageA(window_->m_hSheetWnd, PSM_PRESSBUTTON, button, 0);
-    windriver::Pump();
-    if (button == PSBTN_APPLYNOW) return;
-    MSG any{};
-    any.message = WM_NULL;
-    manager_.PreTranslateMessage(&any);
-    EXPECT_EQ(window_, nullptr);
-    window_ = nullptr;
-  }
+  void Close(WPARAM button) { pagedrv::Press(window_, manager_, button); }
 
   HeadlessBackend* host_ = nullptr;
   cWndManager manager_;

@@ -2,12 +2,16 @@
 // an edit, choosing in a combo, clicking, and reading what the controls show.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/fs/files.h"
+#include "platform/win/commctrl/propsheet.h"
 #include "platform/win/test_driver.h"
+#include "ui/window/wnd_manager.h"
 #include "ui/win.h"
 
 namespace pagedrv {
@@ -50,6 +54,19 @@ inline std::vector<std::string> Rows(HWND page, int id) {
     rows.push_back(text);
   }
   return rows;
+}
+// Presses a button of a data window's sheet; for OK and Cancel the window
+// manager then releases the window through `window`, its slot.
+template <class W>
+void Press(W*& window, cWndManager& manager, WPARAM button) {
+  SendMessageA(window->m_hSheetWnd, PSM_PRESSBUTTON, button, 0);
+  windriver::Pump();
+  if (button == PSBTN_APPLYNOW) return;
+  MSG any{};
+  any.message = WM_NULL;
+  manager.PreTranslateMessage(&any);
+  EXPECT_EQ(window, nullptr);
+  window = nullptr;
 }
 // Saves the window as PNG into MIRELUNE_SHOT when it is set.
 inline void Shot(HWND window, const char* name) {

@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "data/prjoption.h"
+#include "editor/entries/block_data.h"
+#include "editor/entries/chara_data.h"
+#include "editor/entries/item_data.h"
 #include "editor/settings/project_options.h"
+#include "editor/stage_edit.h"
 #include "tests/editor/settings/sheet_fixture.h"
 #include "tests/editor/system/layout_checks.h"
 #include "tests/ui/registered_ids.h"
@@ -198,6 +202,51 @@ TEST_F(ProjectOptionsTest, EnableRulesFollowWhatThePageShows) {
   // The disabled path keeps and stores its text.
   EXPECT_EQ(g_PrjOption.m_strGamePath, cString("kept.exe"));
   EXPECT_EQ(g_PrjOption.m_bStartBackup, 0u);
+}
+
+// The three buttons of "パレットデータのデフォルト設定" open the data window of
+// the project's default block, character and item, which edits that entry
+// and nothing else.
+TEST_F(ProjectOptionsTest, DefaultEntryButtonsOpenTheirDataWindows) {
+  g_PrjOption.m_DefBlock.m_strName = "ブロック既定";
+  g_PrjOption.m_DefChara.m_strName = "キャラ既定";
+  g_PrjOption.m_DefItem.m_strName = "アイテム既定";
+  Open();
+  auto* page = static_cast<cProjectGeneralPage*>(ShowTab(0));
+  struct Case {
+    int button;
+    cPropSheet* (*window)(cProjectGeneralPage*);
+    const cString* name;
+  } cases[] = {
+      {1430, [](cProjectGeneralPage* p) -> cPropSheet* { return p->m_lpBlockDataWnd; }, &g_PrjOption.m_DefBlock.m_strName},
+      {1431, [](cProjectGeneralPage* p) -> cPropSheet* { return p->m_lpCharaDataWnd; }, &g_PrjOption.m_DefChara.m_strName},
+      {1432, [](cProjectGeneralPage* p) -> cPropSheet* { return p->m_lpItemDataWnd; }, &g_PrjOption.m_DefItem.m_strName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    EXPECT_TRUE(Enabled(0, c.button));
+    Click(0, c.button);
+    cPropSheet* window = c.window(page);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(g_StageEdit.m_nEditSource, kEditProjectDefault);
+    HWND first = window->m_vecPages.At(0)->m_hWnd;
+    ASSERT_NE(first, nullptr);
+    char shown[64] = {};
+    GetDlgItemTextA(first, 1002, shown, sizeof shown);
+    EXPECT_EQ(cString(shown), *c.name);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(first, 1021)));  // no stepping for a default entry
+    SetDlgItemTextA(first, 1002, "新既定");
+    SendMessageA(first, WM_COMMAND, MAKEWPARAM(1002, EN_CHANGE), 0);
+    SendMessageA(window->m_hSheetWnd, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    windriver::Pump();
+    PassOneMessage();
+    EXPECT_EQ(c.window(page), nullptr);
+    EXPECT_EQ(*c.name, cString("新既定"));
+    // The data window made the other windows unusable while it was open;
+    // the main window's closed-handler gives them back.
+    EXPECT_FALSE(IsWindowEnabled(sheet()->m_hSheetWnd));
+    manager_.EnableAll(1);
+  }
 }
 
 // A flag set shorter than its column (a damaged file) is reported; the
