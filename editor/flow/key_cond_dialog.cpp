@@ -58,14 +58,17 @@ void cKeyConditionDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
   m_bInit = 1;
 }
 
-void cKeyConditionDialog::UpdatePressTime() {
+void cKeyConditionDialog::UpdatePressTime(WORD changed) {
   auto* shortest = FindControl(m_vValue16, kPressMin);
   auto* longest = FindControl(m_vValue16, kPressMax);
   auto* endless = FindControl(m_vCheck, kEndless);
   if (!shortest || !longest || !endless) return;
   const std::int16_t from = shortest->m_Ctrl.GetValue();
   longest->m_Ctrl.SetRange(from, kLongestPress);
-  longest->m_Ctrl.SetValue(longest->m_Ctrl.GetValue());
+  // The longest press is shown again only when something else changed:
+  // rewriting the box that is being typed in would put the caret back to
+  // its start after every digit.
+  if (changed != kPressMax) longest->m_Ctrl.SetValue(longest->m_Ctrl.GetValue());
   const int enable = endless->m_Ctrl.GetCheck() ? 0 : 1;
   shortest->m_Ctrl.Enable(enable);
   longest->m_Ctrl.Enable(enable);
@@ -84,7 +87,7 @@ void cKeyConditionDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     Close(0);
     return;
   }
-  if (m_bInit && IsControlChange(wParam)) UpdatePressTime();
+  if (m_bInit && IsControlChange(wParam)) UpdatePressTime(id);
 }
 
 LRESULT cKeyConditionDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -23,8 +23,9 @@ class cKeyConditionDialog : public DLG_CLASS {
   void OnInitDialog(WPARAM wParam, LPARAM lParam) override;
 
   // The longest press is never below the shortest as typed; "1～∞" greys
-  // both bounds.
-  void UpdatePressTime();
+  // both bounds.  `changed` is the control whose change called it (0 when
+  // the dialog opens).
+  void UpdatePressTime(WORD changed = 0);
 
   cKeyCond* Record() const { return static_cast<cKeyCond*>(m_Context.m_lpRecord); }
 
