@@ -26,6 +26,22 @@ namespace flowtest {
 
 using Step = std::function<void()>;
 
+inline HWND Top(const char* title) {
+  HWND window = windriver::FindTopWindow(title);
+  EXPECT_NE(window, nullptr) << title;
+  return window;
+}
+inline void Ok(HWND window) { pagedrv::Command(window, 1000); }
+inline void Cancel(HWND window) { pagedrv::Command(window, 1001); }
+inline std::string ComboText(HWND window, int id, int row) {
+  char text[300] = {0};
+  SendDlgItemMessageA(window, id, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+inline std::string Shown(HWND window, int id) {
+  return ComboText(window, id, pagedrv::Selected(window, id));
+}
+
 class FlowDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,22 +80,6 @@ class FlowDialogTest : public ::testing::Test {
     const int result = open();
     windriver::ClearScript();
     return result;
-  }
-
-  static HWND Top(const char* title) {
-    HWND window = windriver::FindTopWindow(title);
-    EXPECT_NE(window, nullptr) << title;
-    return window;
-  }
-  static void Ok(HWND window) { pagedrv::Command(window, 1000); }
-  static void Cancel(HWND window) { pagedrv::Command(window, 1001); }
-  static std::string ComboText(HWND window, int id, int row) {
-    char text[300] = {0};
-    SendDlgItemMessageA(window, id, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
-    return text;
-  }
-  static std::string Shown(HWND window, int id) {
-    return ComboText(window, id, pagedrv::Selected(window, id));
   }
 
  private:
