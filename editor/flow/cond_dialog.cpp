@@ -49,14 +49,7 @@ void MakeSubjectNames(cVector<cString>& out, bool self, bool withSystem) {
 
 int RunConditionDialog(DLG_CLASS* owner, CTRL_CLASS* anchor, cEditContext& context) {
   if (!context.m_lpRecord) return 0;
-  auto* dialog = new (std::nothrow) cConditionDialog(owner, context, CondScopeOf(owner, context.m_nOwner), anchor);
-  if (!dialog) {
-    ReportOutOfMemory();
-    return 0;
-  }
-  const int result = dialog->DoModal(0);
-  SafeDelete(dialog);
-  return result;
+  return RunModalDialog<cConditionDialog>(owner, context, CondScopeOf(owner, context.m_nOwner), anchor);
 }
 
 void InstallConditionDialog() { SetConditionDialogRunner(&RunConditionDialog); }
@@ -153,17 +146,7 @@ void cConditionKindDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT cConditionKindDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const int handled = HandleMessage(hwnd, message, wParam, lParam);
-  switch (message) {
-    case WM_INITDIALOG:
-      return 1;
-    case WM_CLOSE:
-      Close(0);
-      return 1;
-    default:
-      break;
-  }
-  return handled ? 1 : 0;
+  return RecordDialogProc(*this, hwnd, message, wParam, lParam);
 }
 
 // ---- kinds 1 and 2 -----------------------------------------------------------------------

@@ -35,3 +35,16 @@ bool RenameVariable(DLG_CLASS* owner, CTRL_CLASS* anchor, int scope, int number,
     ErrorBoxF("%s の保存に失敗しました！", ProjectPaths[kPathGValInfo].c_str());
   return true;
 }
+
+LRESULT RecordDialogProc(DLG_CLASS& dialog, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const int handled = dialog.HandleMessage(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_INITDIALOG:
+      return 1;
+    case WM_CLOSE:
+      dialog.Close(0);
+      return 1;
+    default:
+      return handled ? 1 : 0;
+  }
+}

@@ -3,7 +3,12 @@
 // renaming of a common or stage variable from a dialog.
 #pragma once
 
+#include <new>
+#include <utility>
+
 #include "data/containers.h"
+#include "data/helpers.h"
+#include "data/msgbox.h"
 #include "data/cstring.h"
 #include "ui/dialog/dialog.h"
 
@@ -57,3 +62,21 @@ void MakeVariableNames(cVector<cString>& out, int scope);
 // reported (the name stays changed and is written again when the editor
 // ends).
 bool RenameVariable(DLG_CLASS* owner, CTRL_CLASS* anchor, int scope, int number, bool saveCommon);
+
+// Makes a dialog of class D from `args`, runs it modally and deletes it;
+// its result, or 0 (reported) when no memory was left to make it.
+template <class D, class... Args>
+int RunModalDialog(Args&&... args) {
+  D* dialog = new (std::nothrow) D(std::forward<Args>(args)...);
+  if (!dialog) {
+    ReportOutOfMemory();
+    return 0;
+  }
+  const int result = dialog->DoModal(0);
+  SafeDelete(dialog);
+  return result;
+}
+
+// The window procedure of a modal record dialog: the framework's handling,
+// the close box as cancel.
+LRESULT RecordDialogProc(DLG_CLASS& dialog, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

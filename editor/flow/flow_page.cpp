@@ -530,12 +530,5 @@ void cCharaFlowPage::DrawPreview() {
 void cCharaFlowPage::Redraw() { DrawPreview(); }
 
 int RunFlowListDialog(WND_BASE_CLASS* owner, cVector<cEdFlow>& flows, int flowOp, std::uint8_t flowId) {
-  auto* page = new (std::nothrow) cCharaFlowPage(owner, &g_WndManager, &flows, flowOp, flowId);
-  if (!page) {
-    ReportOutOfMemory();
-    return 0;
-  }
-  const int result = page->DoModal(0);
-  SafeDelete(page);
-  return result;
+  return RunModalDialog<cCharaFlowPage>(owner, &g_WndManager, &flows, flowOp, flowId);
 }

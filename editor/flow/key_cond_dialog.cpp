@@ -91,26 +91,10 @@ void cKeyConditionDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT cKeyConditionDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const int handled = HandleMessage(hwnd, message, wParam, lParam);
-  switch (message) {
-    case WM_INITDIALOG:
-      return 1;
-    case WM_CLOSE:
-      Close(0);
-      return 1;
-    default:
-      return handled ? 1 : 0;
-  }
+  return RecordDialogProc(*this, hwnd, message, wParam, lParam);
 }
 
 int RunKeyConditionDialog(DLG_CLASS* owner, CTRL_CLASS* anchor, cEditContext& context) {
   if (!context.m_lpRecord) return 0;
-  auto* dialog = new (std::nothrow) cKeyConditionDialog(owner, context, anchor);
-  if (!dialog) {
-    ReportOutOfMemory();
-    return 0;
-  }
-  const int result = dialog->DoModal(0);
-  SafeDelete(dialog);
-  return result;
+  return RunModalDialog<cKeyConditionDialog>(owner, context, anchor);
 }
