@@ -321,5 +321,34 @@ TEST_F(CondDialogTest, RenamingACommonVariableWritesTheNamesFileAtOnceAStageOneN
   EXPECT_STREQ(g_vGValInfo[3].m_strName.GetStr(), "宝");
 }
 
+std::vector<std::string> g_boxes;
+int RecordBox(const char* text, const char*, UINT) {
+  g_boxes.push_back(text ? text : "");
+  return IDOK;
+}
+
+TEST_F(CondDialogTest, ACommonNameThatCannotBeSavedIsReportedAndKept) {
+  testsupport::ScopedTempDir dir;  // no data folder: the names file cannot be written
+  g_boxes.clear();
+  SetMessageBoxHandler(&RecordBox);
+  cCond cond;
+  New(cond, 1, [](HWND d) {
+    Choose(d, 1045, 0);
+    windriver::Script([] {
+      HWND input = Top("変数名の入力");
+      SetFocus(GetDlgItem(input, 1003));
+      SendDlgItemMessageA(input, 1003, EM_SETSEL, 0, -1);
+      windriver::TypeText(reinterpret_cast<const char*>(u8"命"));
+      Ok(input);
+    });
+    Command(d, 1050);
+  });
+  SetMessageBoxHandler(nullptr);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_NE(g_boxes[0].find("GValInfo.dat"), std::string::npos);
+  EXPECT_STREQ(g_vGValInfo[1].m_strName.GetStr(), "命");
+  EXPECT_EQ(cond.m_nVarIndex, 1);
+}
+
 }  // namespace
 }  // namespace flowtest

@@ -225,7 +225,9 @@ TEST_F(FlowPageTest, TheTriggerDecidesGroupTargetAndNote) {
                EXPECT_EQ(Enabled(d, 1097), c.group);
                EXPECT_EQ(Enabled(d, 1418), c.target);
                EXPECT_EQ(Text(d, 1417), c.note);
-               if (!c.group) EXPECT_EQ(Shown(d, 1097), "-");
+               if (!c.group) {
+                 EXPECT_EQ(Shown(d, 1097), "-");
+               }
                if (!c.target) {
                  EXPECT_FALSE(IsDlgButtonChecked(d, 1418));
                  EXPECT_FALSE(Enabled(d, 1098));
