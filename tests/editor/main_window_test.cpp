@@ -94,15 +94,15 @@ TEST_F(MainWindowTest, MenuAndToolbarFollowTheOpenStage) {
       // The project's windows; the stage settings need a stage.
       {kCmdStageSettings, false, true}, {kCmdDatabase, true, true},          {kCmdWorldMap, true, true},
       {kCmdSystemSettings, true, true}, {kCmdProjectOptions, true, true},    {kCmdBitmapConvert, true, true},
-      // The windows not built yet stay disabled.
-      {kCmdNew, false, false},          {kCmdTestPlay, false, false},        {kCmdTestPlayGame, false, false},
+      {kCmdNew, true, true},
+      // The stage's test play needs a stage; the whole game's does not.
+      {kCmdTestPlay, false, true},      {kCmdTestPlayGame, true, true},
   };
   const Item buttons[] = {
       {kCmdOpen, true, true},            {kCmdSave, false, true},             {kCmdLayerBlockButton, false, true},
       {kCmdLayerCharaButton, false, true}, {kCmdLayerItemButton, false, true}, {kCmdUndo, false, false},
-      {kCmdRedo, false, false},
-      // Not built yet.
-      {kCmdNew, false, false}, {kCmdTestPlayButton, false, false}, {kCmdTestPlayGameButton, false, false},
+      {kCmdRedo, false, false},          {kCmdTestPlayButton, false, true},   {kCmdTestPlayGameButton, true, true},
+      {kCmdNew, true, true},
   };
   for (int withStage = 0; withStage < 2; ++withStage) {
     StartWith(withStage ? "data\\stg4\\A.stg4_981" : nullptr);
