@@ -1,0 +1,420 @@
+#include "editor/commands/command_dialog.h"
+
+#include <new>
+
+#include "data/helpers.h"
+#include "data/msgbox.h"
+#include "editor/database/text_helpers.h"
+#include "media/bgm.h"
+
+namespace {
+
+// The window procedures reach their object through a property of the
+// dialog's window; the messages that come before it is set go to the object
+// whose run began last (the constructor names it).
+constexpr char kKindProp[] = "cCommandKindDialog";
+constexpr char kPickerProp[] = "cCommandDialog";
+cCommandKindDialog* g_lpPendingKind = nullptr;
+cCommandDialog* g_lpPendingPicker = nullptr;
+
+INT_PTR KindDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<cCommandKindDialog*>(GetPropA(hwnd, kKindProp));
+  if (!self && g_lpPendingKind) {
+    self = g_lpPendingKind;
+    SetPropA(hwnd, kKindProp, reinterpret_cast<HANDLE>(self));
+  }
+  if (!self) return 0;
+  if (message == WM_NCDESTROY) RemovePropA(hwnd, kKindProp);
+  return self->WndProc(hwnd, message, wParam, lParam);
+}
+
+INT_PTR PickerDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<cCommandDialog*>(GetPropA(hwnd, kPickerProp));
+  if (!self && g_lpPendingPicker) {
+    self = g_lpPendingPicker;
+    SetPropA(hwnd, kPickerProp, reinterpret_cast<HANDLE>(self));
+  }
+  if (!self) return 0;
+  if (message == WM_NCDESTROY) RemovePropA(hwnd, kPickerProp);
+  return self->WndProc(hwnd, message, wParam, lParam);
+}
+
+// The dialog resource of each character command kind, by kind.
+constexpr WORD kKindDialogIds[cCommandDialog::kKinds + 1] = {
+    0,   207, 208, 259, 260, 261, 214, 262, 273, 263, 243, 209, 224, 258, 256, 257, 225, 245, 244, 239,
+    264, 265, 215, 266, 281, 268, 232, 230, 227, 234, 213, 231, 233, 238, 240, 228, 229, 252, 279, 280};
+
+CmdKindDialogMaker g_aMakers[cCommandDialog::kKinds + 1] = {};
+
+// The parameter count of the command's kind in its family's table.
+int ParamCount(const cEdCmd& cmd) {
+  if (cmd.m_nFamily == kCmdFamilyChara) return cmd.m_nKind < kCmdKindCount ? CmdKindTable[cmd.m_nKind].m_nParamNum : 0;
+  return cmd.m_nKind < kItemCmdKindCount ? ItemCmdKindTable[cmd.m_nKind].m_nParamNum : 0;
+}
+
+}  // namespace
+
+// ---- registry -----------------------------------------------------------------------
+
+void SetCmdKindDialogMaker(int kind, CmdKindDialogMaker maker) {
+  if (kind >= 1 && kind <= cCommandDialog::kKinds) g_aMakers[kind] = maker;
+}
+
+CmdKindDialogMaker GetCmdKindDialogMaker(int kind) {
+  RegisterCommandDialogs();
+  return kind >= 1 && kind <= cCommandDialog::kKinds ? g_aMakers[kind] : nullptr;
+}
+
+WORD CmdKindDialogId(int kind) { return kind >= 0 && kind <= cCommandDialog::kKinds ? kKindDialogIds[kind] : 0; }
+
+int RunCmdKindDialog(cCommandKindDialog*& slot, int kind, WND_BASE_CLASS* owner, const cEditContext& ctx,
+                     cWndManager* manager, CTRL_CLASS* anchor) {
+  CmdKindDialogMaker maker = GetCmdKindDialogMaker(kind);
+  if (!maker) return 0;
+  slot = maker(CmdKindDialogId(kind), owner, ctx, manager, anchor);
+  if (!slot) {
+    ReportOutOfMemory();
+    return 0;
+  }
+  const int result = slot->DoModal(0);
+  SafeDelete(slot);
+  return result;
+}
+
+// ---- the kind dialog frame ---------------------------------------------------------------
+
+cCommandKindDialog::cCommandKindDialog(WORD resId, WND_BASE_CLASS* owner, const cEditContext& ctx,
+                                       cWndManager* manager, CTRL_CLASS* anchor)
+    : DLG_CLASS(resId, owner, 1, manager, anchor, 1), m_Ctx(ctx) {
+  g_lpPendingKind = this;
+  m_lpfnDlgProc = &KindDlgProc;
+  InitLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  // The parameter list gets its kind's length; the values kept stay.
+  cEdCmd& cmd = Cmd();
+  cmd.m_vParam.resize(static_cast<size_t>(ParamCount(cmd)), 0);
+}
+
+cCommandKindDialog::~cCommandKindDialog() {
+  if (g_lpPendingKind == this) g_lpPendingKind = nullptr;
+}
+
+void cCommandKindDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
+  DLG_CLASS::OnInitDialog(wParam, lParam);
+  RegisterControls(m_vValue16);
+  RegisterControls(m_vValue32);
+  RegisterControls(m_vValueD);
+  RegisterControls(m_vCheck);
+  RegisterControls(m_vCombo8);
+  RegisterControls(m_vCombo16);
+  RegisterControls(m_vCombo32);
+  RegisterControls(m_vText);
+  RegisterControls(m_vStatic);
+  RegisterControls(m_vButton);
+  DataToControls();
+  OnControlChange();
+  m_bInit = 1;
+}
+
+void cCommandKindDialog::StoreAndClose() {
+  ControlsToData();
+  Close(1);
+}
+
+void cCommandKindDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (!AcceptCommand(wParam)) return;
+  DLG_CLASS::OnCommand(wParam, lParam);
+  switch (wParam & 0xFFFF) {
+    case 1000:
+      OnOk();
+      return;
+    case 1001:
+      Close(0);
+      return;
+    default:
+      break;
+  }
+  if (m_bInit && IsControlChange(wParam)) OnControlChange();
+}
+
+LRESULT cCommandKindDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const int handled = HandleMessage(hwnd, message, wParam, lParam);
+  if (message == WM_CLOSE) {
+    // A music preview of the dialog ends with it.
+    g_Bgm.Stop();
+    Close(0);
+    Redraw();
+    return 1;
+  }
+  if (handled) Redraw();
+  if (message == WM_INITDIALOG) return 1;
+  return handled;
+}
+
+// ---- bindings ---------------------------------------------------------------------
+
+void cCommandKindDialog::BindValue(WORD id, std::int16_t* value, int min, int max, WORD spin) {
+  m_vValue16.emplace_back();
+  m_vValue16.back().m_Param.Set(id, value, static_cast<std::int16_t>(min), static_cast<std::int16_t>(max), spin, 1);
+}
+
+void cCommandKindDialog::BindValue(WORD id, std::int32_t* value, int min, int max, WORD spin) {
+  m_vValue32.emplace_back();
+  m_vValue32.back().m_Param.Set(id, value, min, max, spin, 1);
+}
+
+void cCommandKindDialog::BindValue(WORD id, double* value, double min, double max, WORD spin, double step) {
+  m_vValueD.emplace_back();
+  m_vValueD.back().m_Param.Set(id, value, min, max, spin, step);
+}
+
+void cCommandKindDialog::BindCheck(WORD id, std::uint8_t* value) {
+  m_vCheck.emplace_back();
+  m_vCheck.back().m_Param.Set(id, value);
+}
+
+cVector<cString>& cCommandKindDialog::TableList(const char* const* table) {
+  m_lChoices.emplace_back();
+  MakeTableList(m_lChoices.back(), table);
+  return m_lChoices.back();
+}
+
+void cCommandKindDialog::BindCombo(WORD id, std::uint8_t* value, const char* const* table, int offset) {
+  cVector<cString>& items = TableList(table);
+  m_vCombo8.emplace_back();
+  m_vCombo8.back().m_Param.SetList(id, value, &items, offset);
+}
+
+void cCommandKindDialog::BindCombo(WORD id, std::int16_t* value, const char* const* table, int offset) {
+  cVector<cString>& items = TableList(table);
+  m_vCombo16.emplace_back();
+  m_vCombo16.back().m_Param.SetList(id, value, &items, offset);
+}
+
+void cCommandKindDialog::BindCombo(WORD id, std::int32_t* value, const char* const* table, int offset) {
+  cVector<cString>& items = TableList(table);
+  m_vCombo32.emplace_back();
+  m_vCombo32.back().m_Param.SetList(id, value, &items, offset);
+}
+
+cVector<cString>& cCommandKindDialog::BindComboList(WORD id, std::uint8_t* value, int offset) {
+  m_lChoices.emplace_back();
+  m_vCombo8.emplace_back();
+  m_vCombo8.back().m_Param.SetList(id, value, &m_lChoices.back(), offset);
+  return m_lChoices.back();
+}
+
+cVector<cString>& cCommandKindDialog::BindComboList(WORD id, std::int16_t* value, int offset) {
+  m_lChoices.emplace_back();
+  m_vCombo16.emplace_back();
+  m_vCombo16.back().m_Param.SetList(id, value, &m_lChoices.back(), offset);
+  return m_lChoices.back();
+}
+
+cVector<cString>& cCommandKindDialog::BindComboList(WORD id, std::int32_t* value, int offset) {
+  m_lChoices.emplace_back();
+  m_vCombo32.emplace_back();
+  m_vCombo32.back().m_Param.SetList(id, value, &m_lChoices.back(), offset);
+  return m_lChoices.back();
+}
+
+void cCommandKindDialog::BindText(WORD id, cString* value, int maxLength, int doubleByteAsOne) {
+  m_vText.emplace_back();
+  m_vText.back().m_Param.Set(id, value, maxLength, doubleByteAsOne);
+}
+
+void cCommandKindDialog::BindStatic(WORD id) {
+  m_vStatic.emplace_back();
+  m_vStatic.back().m_Param.Set(id);
+}
+
+void cCommandKindDialog::BindButton(WORD id) {
+  m_vButton.emplace_back();
+  m_vButton.back().m_Param.Set(id);
+}
+
+void cCommandKindDialog::BindTime() {
+  cEdCmd& cmd = Cmd();
+  BindValue(1113, &cmd.m_nTime, 1, 9999, 1114);
+  BindValue(1115, &cmd.m_nTimeClone, -500, 500, 1116);
+  BindCheck(1117, &cmd.m_bParallel);
+}
+
+// ---- the controls as they stand ----------------------------------------------------------
+
+CTRL_CLASS* cCommandKindDialog::Ctrl(WORD id) {
+  for (CTRL_CLASS* ctrl : m_vecCtrl)
+    if (ctrl->m_nCtrlId == id) return ctrl;
+  ReportMissingControl(id);
+  return nullptr;
+}
+
+int cCommandKindDialog::ValueOf(WORD id) {
+  for (auto& entry : m_vValue16)
+    if (entry.m_Ctrl.m_nCtrlId == id) return entry.m_Ctrl.GetValue();
+  if (auto* entry = FindControl(m_vValue32, id)) return entry->m_Ctrl.GetValue();
+  return 0;
+}
+
+double cCommandKindDialog::DoubleOf(WORD id) {
+  auto* entry = FindControl(m_vValueD, id);
+  return entry ? entry->m_Ctrl.GetValue() : 0.0;
+}
+
+int cCommandKindDialog::ChoiceOf(WORD id) {
+  for (auto& entry : m_vCombo8)
+    if (entry.m_Ctrl.m_nCtrlId == id) return entry.m_Ctrl.GetCurData();
+  for (auto& entry : m_vCombo16)
+    if (entry.m_Ctrl.m_nCtrlId == id) return entry.m_Ctrl.GetCurData();
+  if (auto* entry = FindControl(m_vCombo32, id)) return entry->m_Ctrl.GetCurData();
+  return 0;
+}
+
+int cCommandKindDialog::Checked(WORD id) {
+  CTRL_CLASS* ctrl = Ctrl(id);
+  return ctrl && ctrl->GetCheck() == BST_CHECKED ? 1 : 0;
+}
+
+void cCommandKindDialog::Enable(WORD id, int flag) {
+  if (CTRL_CLASS* ctrl = Ctrl(id)) ctrl->Enable(flag);
+}
+
+void cCommandKindDialog::Show(WORD id, int flag) {
+  if (CTRL_CLASS* ctrl = Ctrl(id)) ctrl->Show(flag);
+}
+
+void cCommandKindDialog::SetStaticText(WORD id, const char* text) {
+  if (CTRL_CLASS* ctrl = Ctrl(id)) ctrl->SetText(text);
+}
+
+// ---- the picker ----------------------------------------------------------------------
+
+WORD cCommandDialog::ButtonId(int row) {
+  if (row <= 0) return 0;
+  // Rows 1-32 are 1267-1298; there is no 1299, rows 33-45 are 1300-1312.
+  return static_cast<WORD>(row <= 32 ? 1266 + row : 1267 + row);
+}
+
+cCommandDialog::cCommandDialog(WND_BASE_CLASS* owner, const cEditContext& ctx, cWndManager* manager,
+                               CTRL_CLASS* anchor, int centre, CTRL_CLASS* commandList)
+    : DLG_CLASS(kResId, owner, 1, manager, anchor, centre), m_Ctx(ctx), m_lpCommandList(commandList) {
+  RegisterCommandDialogs();
+  m_vButton.resize(kRows);
+  for (int row = 1; row < kRows; ++row) {
+    cCmdButton& button = m_vButton[static_cast<size_t>(row)];
+    button.m_nButtonId = ButtonId(row);
+    if (row <= kKinds) {
+      button.m_nDialogId = kKindDialogIds[row];
+      button.m_lplpDialog = &m_lpKindDlg[row - 1];
+      *button.m_lplpDialog = nullptr;
+      button.m_bUsed = 1;
+    }
+  }
+  g_lpPendingPicker = this;
+  m_lpfnDlgProc = &PickerDlgProc;
+  InitLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  m_vButtonCtrl.resize(kRows - 1);
+  for (int j = 0; j < kRows - 1; ++j) m_vButtonCtrl[static_cast<size_t>(j)].m_Param.Set(ButtonId(j + 1));
+}
+
+cCommandDialog::~cCommandDialog() {
+  DestroyModeless();
+  if (g_lpPendingPicker == this) g_lpPendingPicker = nullptr;
+}
+
+void cCommandDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
+  DLG_CLASS::OnInitDialog(wParam, lParam);
+  RegisterControls(m_vButtonCtrl);
+  for (int j = 0; j < kRows - 1; ++j) {
+    CTRL_BUTTON_CLASS& button = m_vButtonCtrl[static_cast<size_t>(j)].m_Ctrl;
+    const int row = j + 1;
+    if (m_vButton[static_cast<size_t>(row)].m_bUsed) {
+      button.SetItemText(CmdKindTable[row].m_szName);
+      // A kind whose dialog is not built yet cannot be chosen.
+      button.Enable(GetCmdKindDialogMaker(row) ? 1 : 0);
+    } else {
+      button.Show(0);
+    }
+  }
+  DataToControls();
+  // An existing command opens its own kind's dialog at once; the picker
+  // closes with its result before it is shown.  Kind 0 matches no button and
+  // the picker stays open as for a new command.
+  if (!m_Ctx.m_bNew) {
+    const cEdCmd& cmd = *static_cast<cEdCmd*>(m_Ctx.m_lpRecord);
+    const WORD id = cmd.m_nKind <= kKinds ? ButtonId(cmd.m_nKind) : 0;
+    SendMessageA(m_hWnd, WM_COMMAND, id, 0);
+  }
+  m_bInit = 1;
+}
+
+void cCommandDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (!AcceptCommand(wParam)) return;
+  DLG_CLASS::OnCommand(wParam, lParam);
+  const WORD id = static_cast<WORD>(wParam & 0xFFFF);
+  for (int row = 1; row < kRows; ++row) {
+    const cCmdButton& button = m_vButton[static_cast<size_t>(row)];
+    if (button.m_nButtonId == 0 || button.m_nDialogId == 0 || button.m_nButtonId != id) continue;
+    cEdCmd& cmd = *static_cast<cEdCmd*>(m_Ctx.m_lpRecord);
+    cmd.m_nFamily = kCmdFamilyChara;
+    cmd.m_nKind = static_cast<std::uint8_t>(row);
+    const int result = RunCmdKindDialog(*button.m_lplpDialog, row, this, m_Ctx, m_lpWndManager, m_lpCommandList);
+    Close(result);
+    return;
+  }
+}
+
+LRESULT cCommandDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  int handled = HandleMessage(hwnd, message, wParam, lParam);
+  if (message == WM_CLOSE) {
+    Close(0);
+    handled = 1;
+  }
+  if (handled) Redraw();
+  if (message == WM_INITDIALOG) return 1;
+  return handled;
+}
+
+void cCommandDialog::Redraw() {
+  if (m_lpParentClass) m_lpParentClass->RedrawList();
+  else DebugErrorBoxF("m_lpParentClass->RedrawList()できない！ m_lpParentClass->RedrawList() = %u", 0u);
+}
+
+int RunCommandPicker(cCommandDialog*& slot, WND_BASE_CLASS* owner, const cEditContext& ctx, cWndManager* manager,
+                     CTRL_CLASS* anchor, int centre, CTRL_CLASS* commandList) {
+  slot = new (std::nothrow) cCommandDialog(owner, ctx, manager, anchor, centre, commandList);
+  if (!slot) {
+    ReportOutOfMemory();
+    return 0;
+  }
+  const int result = slot->DoModal(0);
+  SafeDelete(slot);
+  return result;
+}
+
+namespace {
+
+int EditAt(CTRL_LIST_CLASS<cEdCmd>& list, cCommandDialog*& slot, DLG_CLASS* owner, cWndManager* manager, int isNew,
+           CTRL_CLASS* anchor, int centre) {
+  return list.EditItem(slot, manager, 0, anchor, centre, [&](CTRL_CLASS* at, int centreFlag) {
+    cEditContext ctx;
+    ctx.m_lpRecord = list.ItemAt(list.GetCurIndex());
+    ctx.m_bNew = isNew;
+    return new (std::nothrow) cCommandDialog(owner, ctx, manager, at, centreFlag, &list);
+  });
+}
+
+}  // namespace
+
+int EditCurrentCommand(CTRL_LIST_CLASS<cEdCmd>& list, cCommandDialog*& slot, DLG_CLASS* owner, cWndManager* manager) {
+  return EditAt(list, slot, owner, manager, 0, &list, 1);
+}
+
+int InsertCommand(CTRL_LIST_CLASS<cEdCmd>& list, cCommandDialog*& slot, DLG_CLASS* owner, cWndManager* manager) {
+  if (!list.InsertItem()) return 0;
+  if (!EditAt(list, slot, owner, manager, 1, &list, 0)) {
+    list.DeleteItems(list.m_nCurRow, 1);
+    return 0;
+  }
+  list.SelectNext(1);
+  return 1;
+}

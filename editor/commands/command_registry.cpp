@@ -1,0 +1,10 @@
+#include "editor/commands/command_dialog.h"
+#include "editor/commands/move_dialogs.h"
+
+// Every group of kind dialogs enters its makers once.
+void RegisterCommandDialogs() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterMoveDialogs();
+}
