@@ -1,5 +1,7 @@
 #include "editor/commands/command_dialog.h"
+#include "editor/commands/facing_jump_dialogs.h"
 #include "editor/commands/move_dialogs.h"
+#include "editor/commands/shot_dialogs.h"
 
 // Every group of kind dialogs enters its makers once.
 void RegisterCommandDialogs() {
@@ -7,4 +9,6 @@ void RegisterCommandDialogs() {
   if (done) return;
   done = true;
   RegisterMoveDialogs();
+  RegisterFacingJumpDialogs();
+  RegisterShotDialogs();
 }
