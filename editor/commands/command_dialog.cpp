@@ -122,6 +122,7 @@ void cCommandKindDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
   RegisterControls(m_vValueU8);
   RegisterControls(m_vValueS8);
   RegisterControls(m_vCheck);
+  RegisterControls(m_vCheck32);
   RegisterControls(m_vCombo8);
   RegisterControls(m_vCombo16);
   RegisterControls(m_vCombo32);
@@ -202,6 +203,11 @@ void cCommandKindDialog::BindValue(WORD id, std::int8_t* value, int min, int max
 void cCommandKindDialog::BindCheck(WORD id, std::uint8_t* value) {
   m_vCheck.emplace_back();
   m_vCheck.back().m_Param.Set(id, value);
+}
+
+void cCommandKindDialog::BindCheck(WORD id, std::int32_t* value) {
+  m_vCheck32.emplace_back();
+  m_vCheck32.back().m_Param.Set(id, value);
 }
 
 cVector<cString>& cCommandKindDialog::TableList(const char* const* table) {

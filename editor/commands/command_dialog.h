@@ -73,6 +73,7 @@ class cCommandKindDialog : public DLG_CLASS {
   void BindValue(WORD id, std::uint8_t* value, int min, int max, WORD spin);
   void BindValue(WORD id, std::int8_t* value, int min, int max, WORD spin);
   void BindCheck(WORD id, std::uint8_t* value);
+  void BindCheck(WORD id, std::int32_t* value);
   // A combo over an option table ended by "" (value = position + offset).
   void BindCombo(WORD id, std::uint8_t* value, const char* const* table, int offset = 0);
   void BindCombo(WORD id, std::int16_t* value, const char* const* table, int offset = 0);
@@ -122,6 +123,7 @@ class cCommandKindDialog : public DLG_CLASS {
   cVector<CTRL_ENTRY<CTRL_EDITVAL_CLASS<std::uint8_t>, CTRL_EDITVAL_PARAM<std::uint8_t>>> m_vValueU8;
   cVector<CTRL_ENTRY<CTRL_EDITVAL_CLASS<std::int8_t>, CTRL_EDITVAL_PARAM<std::int8_t>>> m_vValueS8;
   cVector<CTRL_ENTRY<CTRL_CHECK_CLASS<std::uint8_t>, CTRL_CHECK_PARAM<std::uint8_t>>> m_vCheck;
+  cVector<CTRL_ENTRY<CTRL_CHECK_CLASS<std::int32_t>, CTRL_CHECK_PARAM<std::int32_t>>> m_vCheck32;
   cVector<CTRL_ENTRY<CTRL_COMBO_CLASS<std::uint8_t>, CTRL_COMBO_PARAM<std::uint8_t>>> m_vCombo8;
   cVector<CTRL_ENTRY<CTRL_COMBO_CLASS<std::int16_t>, CTRL_COMBO_PARAM<std::int16_t>>> m_vCombo16;
   cVector<CTRL_ENTRY<CTRL_COMBO_CLASS<std::int32_t>, CTRL_COMBO_PARAM<std::int32_t>>> m_vCombo32;

@@ -1,7 +1,9 @@
 #include "editor/commands/command_dialog.h"
 #include "editor/commands/facing_jump_dialogs.h"
+#include "editor/commands/message_dialog.h"
 #include "editor/commands/move_dialogs.h"
 #include "editor/commands/shot_dialogs.h"
+#include "editor/commands/warp_target_dialogs.h"
 
 // Every group of kind dialogs enters its makers once.
 void RegisterCommandDialogs() {
@@ -11,4 +13,6 @@ void RegisterCommandDialogs() {
   RegisterMoveDialogs();
   RegisterFacingJumpDialogs();
   RegisterShotDialogs();
+  RegisterMessageDialog();
+  RegisterWarpTargetDialogs();
 }

@@ -106,6 +106,7 @@ class CommandDialogTest : public ::testing::Test {
 
 inline void Ok(HWND w) { pagedrv::Command(w, 1000); }
 inline void Cancel(HWND w) { pagedrv::Command(w, 1001); }
+// ASCII typed into an edit (pagedrv::Type takes UTF-8 text).
 inline void Type(HWND w, int id, const char* text) {
   SetFocus(GetDlgItem(w, id));
   SendDlgItemMessageA(w, id, EM_SETSEL, 0, -1);
