@@ -70,6 +70,8 @@ int ParamCount(const cEdCmd& cmd) {
 
 }  // namespace
 
+cVector<cEdFlow>* g_lpEditCmdFlow = nullptr;
+
 // ---- registry -----------------------------------------------------------------------
 
 void SetCmdKindDialogMaker(int kind, CmdKindDialogMaker maker) {

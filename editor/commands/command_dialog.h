@@ -26,6 +26,10 @@
 #include "ui/dialog/dialog.h"
 #include "ui/list/list.h"
 
+// The flows of the item "フローの変更" command whose flows the nested flow
+// page is editing, or null: set while its change-flow dialog runs them.
+extern cVector<cEdFlow>* g_lpEditCmdFlow;
+
 // ---- the kind dialog frame ---------------------------------------------------------
 
 class cCommandKindDialog : public DLG_CLASS {

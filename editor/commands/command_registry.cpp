@@ -1,5 +1,6 @@
 #include "editor/commands/command_dialog.h"
 #include "editor/commands/facing_jump_dialogs.h"
+#include "editor/commands/look_dialogs.h"
 #include "editor/commands/message_dialog.h"
 #include "editor/commands/move_dialogs.h"
 #include "editor/commands/shot_dialogs.h"
@@ -14,5 +15,6 @@ void RegisterCommandDialogs() {
   RegisterFacingJumpDialogs();
   RegisterShotDialogs();
   RegisterMessageDialog();
+  RegisterLookDialogs();
   RegisterWarpTargetDialogs();
 }
