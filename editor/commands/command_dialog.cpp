@@ -6,10 +6,12 @@
 #include "data/msgbox.h"
 #include "data/database.h"
 #include "data/palette.h"
+#include "data/paths.h"
 #include "data/stage.h"
 #include "editor/database/text_helpers.h"
 #include "editor/stage_edit.h"
 #include "media/bgm.h"
+#include "ui/sheet/input_dialogs.h"
 
 namespace {
 
@@ -51,6 +53,7 @@ constexpr WORD kKindDialogIds[cCommandDialog::kKinds + 1] = {
 CmdKindDialogMaker g_aMakers[cCommandDialog::kKinds + 1] = {};
 
 constexpr WORD kIdAnime = 1263;
+constexpr int kVarNameLength = 12;
 constexpr WORD kIdSound = 1131;
 constexpr WORD kIdItemSource = 1270;
 constexpr WORD kIdItem = 12640;
@@ -325,6 +328,24 @@ void cCommandKindDialog::ApplyParamDescs(const WORD (&labels)[3], const WORD (&e
     for (int p = 0; p < 3; ++p)
       if (auto* edit = FindControl(m_vValue16, edits[p])) edit->m_Ctrl.SetValue(descs[p].m_nDefault);
   last = choice;
+}
+
+void cCommandKindDialog::RenameVariable(WORD combo, WORD button, cVector<cEdValInfo>& names, cVector<cString>& lines,
+                                        bool save) {
+  const int variable = ChoiceOf(combo);
+  if (variable <= 0 || variable >= names.GetSize()) {
+    MessageBeep(0);
+    return;
+  }
+  cString name = names[static_cast<size_t>(variable)].m_strName;
+  if (!InputText(this, m_lpWndManager, &name, kVarNameLength, 1, "変数名の入力", Ctrl(button), 0)) return;
+  names[static_cast<size_t>(variable)].m_strName = name;
+  MakeNumberedNamesFrom1(lines, names);
+  for (auto& entry : m_vCombo16)
+    if (entry.m_Ctrl.m_nCtrlId == combo) entry.m_Ctrl.SetStringList(&lines);
+  for (auto& entry : m_vCombo32)
+    if (entry.m_Ctrl.m_nCtrlId == combo) entry.m_Ctrl.SetStringList(&lines);
+  if (save && !SaveGValInfo()) ErrorBoxF("%s の保存に失敗しました！", ProjectPaths[kPathGValInfo].c_str());
 }
 
 // ---- the controls as they stand ----------------------------------------------------------

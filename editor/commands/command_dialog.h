@@ -19,6 +19,8 @@
 #include "data/cmd.h"
 #include "data/containers.h"
 #include "data/effect.h"
+#include "data/flow.h"
+#include "data/valinfo.h"
 #include "editor/entries/edit_context.h"
 #include "ui/controls/combo.h"
 #include "ui/controls/editval.h"
@@ -110,6 +112,12 @@ class cCommandKindDialog : public DLG_CLASS {
   // not -1, the first showing), the edits take the row's defaults.
   void ApplyParamDescs(const WORD (&labels)[3], const WORD (&edits)[3], const cEffectParamDesc* descs, int choice,
                        int& last);
+
+  // Renames variable k shown by `combo` (a combo over `lines` with offset 1)
+  // in `names` through the name input at `button`; k 0 gives a beep.  The
+  // lines are rebuilt and the combo refilled; with `save` the common names
+  // are written to their file at once and a failed write is reported.
+  void RenameVariable(WORD combo, WORD button, cVector<cEdValInfo>& names, cVector<cString>& lines, bool save);
 
   // ---- the controls as they stand ----
   CTRL_CLASS* Ctrl(WORD id);  // any registered control; reports a missing id

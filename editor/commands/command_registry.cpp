@@ -3,6 +3,7 @@
 #include "editor/commands/look_dialogs.h"
 #include "editor/commands/message_dialog.h"
 #include "editor/commands/move_dialogs.h"
+#include "editor/commands/screen_dialogs.h"
 #include "editor/commands/shot_dialogs.h"
 #include "editor/commands/warp_target_dialogs.h"
 
@@ -16,5 +17,6 @@ void RegisterCommandDialogs() {
   RegisterShotDialogs();
   RegisterMessageDialog();
   RegisterLookDialogs();
+  RegisterScreenDialogs();
   RegisterWarpTargetDialogs();
 }

@@ -1,12 +1,9 @@
 #include "editor/commands/message_dialog.h"
 
 #include "data/move.h"
-#include "data/msgbox.h"
 #include "data/option_tables.h"
-#include "data/paths.h"
 #include "data/stage.h"
 #include "data/valinfo.h"
-#include "ui/sheet/input_dialogs.h"
 
 namespace {
 
@@ -41,7 +38,6 @@ enum : WORD {
 
 // Parameters.
 enum : int { kParamPause = 8 };
-constexpr int kVarNameLength = 12;
 // Display time kinds.
 enum : int { kUntilKey = 0, kUntilStageEnd = 1, kByTime = 2 };
 
@@ -167,29 +163,11 @@ void cCmdMessageDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const WORD id = static_cast<WORD>(wParam & 0xFFFF);
   if (id == kIdRenameCommon || id == kIdRenameStage) {
     DLG_CLASS::OnCommand(wParam, lParam);
-    RenameVariable(id == kIdRenameCommon);
+    if (id == kIdRenameCommon) RenameVariable(kIdCommonVars, id, g_vGValInfo, *m_lpCommonNames, true);
+    else RenameVariable(kIdStageVars, id, g_Stage.m_vValInfo, *m_lpStageNames, false);
     return;
   }
   cCommandKindDialog::OnCommand(wParam, lParam);
-}
-
-void cCmdMessageDialog::RenameVariable(bool common) {
-  const WORD comboId = common ? kIdCommonVars : kIdStageVars;
-  cVector<cEdValInfo>& names = common ? g_vGValInfo : g_Stage.m_vValInfo;
-  const int variable = ChoiceOf(comboId);
-  if (variable <= 0 || variable >= names.GetSize()) {
-    MessageBeep(0);
-    return;
-  }
-  cString name = names[static_cast<size_t>(variable)].m_strName;
-  if (!InputText(this, m_lpWndManager, &name, kVarNameLength, 1, "変数名の入力",
-                 Ctrl(common ? kIdRenameCommon : kIdRenameStage), 0))
-    return;
-  names[static_cast<size_t>(variable)].m_strName = name;
-  cVector<cString>& list = common ? *m_lpCommonNames : *m_lpStageNames;
-  MakeNumberedNamesFrom1(list, names);
-  if (auto* combo = FindControl(m_vCombo16, comboId)) combo->m_Ctrl.SetStringList(&list);
-  if (common && !SaveGValInfo()) ErrorBoxF("%s の保存に失敗しました！", ProjectPaths[kPathGValInfo].c_str());
 }
 
 void RegisterMessageDialog() { SetCmdKindDialogMaker(19, &MakeKindDialog<cCmdMessageDialog>); }

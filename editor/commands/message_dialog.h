@@ -21,8 +21,6 @@ class cCmdMessageDialog : public cCommandKindDialog {
   void OnOk() override;
 
  private:
-  // Renames the variable the combo shows; common names are saved at once.
-  void RenameVariable(bool common);
   cVector<cString>* m_lpCommonNames = nullptr;
   cVector<cString>* m_lpStageNames = nullptr;
 };
