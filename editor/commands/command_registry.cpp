@@ -1,5 +1,6 @@
 #include "editor/commands/command_dialog.h"
 #include "editor/commands/facing_jump_dialogs.h"
+#include "editor/commands/game_dialogs.h"
 #include "editor/commands/look_dialogs.h"
 #include "editor/commands/message_dialog.h"
 #include "editor/commands/move_dialogs.h"
@@ -18,5 +19,6 @@ void RegisterCommandDialogs() {
   RegisterMessageDialog();
   RegisterLookDialogs();
   RegisterScreenDialogs();
+  RegisterGameDialogs();
   RegisterWarpTargetDialogs();
 }
