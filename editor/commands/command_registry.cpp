@@ -6,6 +6,7 @@
 #include "editor/commands/move_dialogs.h"
 #include "editor/commands/screen_dialogs.h"
 #include "editor/commands/shot_dialogs.h"
+#include "editor/commands/status_dialogs.h"
 #include "editor/commands/warp_target_dialogs.h"
 
 // Every group of kind dialogs enters its makers once.
@@ -20,5 +21,6 @@ void RegisterCommandDialogs() {
   RegisterLookDialogs();
   RegisterScreenDialogs();
   RegisterGameDialogs();
+  RegisterStatusDialogs();
   RegisterWarpTargetDialogs();
 }
