@@ -8,6 +8,7 @@
 #include "data/palette_entry.h"
 #include "editor/database/chooser_cells.h"
 #include "editor/database/database_window.h"
+#include "editor/entries/graphic_dialog.h"
 #include "editor/main_window.h"
 #include "editor/map_view.h"
 #include "media/bgm.h"
@@ -84,16 +85,6 @@ void SetAnimePreview(const cEdAnime& anime) {
   cVector<cVector<FrameStep>> sequences;
   sequences.push_back(steps);
   g_AnimePreview.AssignSequences(sequences);
-}
-
-int ChooseSampleGraphic(std::int16_t* number, int kind, DLG_CLASS* page, CTRL_CLASS* button) {
-  (void)number;
-  (void)page;
-  (void)button;
-  if (SheetOfGraphicKind(kind) < 0) return 0;
-  // The graphic chooser (dialog 276) comes with the data windows; until it
-  // is in the editor nothing is chosen here.
-  return 0;
 }
 
 void DrawSampleChara(CTRL_DRAW_CLASS& area, int kind, int number, int frame) {
@@ -192,7 +183,7 @@ void cSampleAnimePage<T>::OnIdle() {
 template <class T>
 void cSampleAnimePage<T>::ChooseSample() {
   std::int16_t chosen = 0;
-  if (!ChooseSampleGraphic(&chosen, ShownKind(), this, this->FindRegistered(kIdChooser))) return;
+  if (!OpenGraphicDialogForKind(&chosen, ShownKind(), this, this->FindRegistered(kIdChooser))) return;
   if (auto* number = FindControl(this->m_vShortValue, kIdNumber))
     number->m_Ctrl.SetValue(static_cast<unsigned short>(chosen));
 }

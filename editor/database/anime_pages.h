@@ -20,12 +20,6 @@ extern cFrameAnimator g_AnimePreview;
 // second), then a restart.
 void SetAnimePreview(const cEdAnime& anime);
 
-// The graphic chooser of the "一覧" buttons of the sample: 1 and the chosen
-// number in `number` when the user picked a cell of the sheet of `kind`; 0,
-// `number` untouched, when nothing was chosen or the kind has no sheet
-// ("専用bmp").
-int ChooseSampleGraphic(std::int16_t* number, int kind, DLG_CLASS* page, CTRL_CLASS* button);
-
 // Draws a character graphic of the kind, number and frame at (0, 0) of the
 // page's sample area, on black, and shows it.
 void DrawSampleChara(CTRL_DRAW_CLASS& area, int kind, int number, int frame);

@@ -81,6 +81,27 @@ TEST_F(AnimePagesTest, SampleLimitsFollowTheGraphicKind) {
   Close(PSBTN_CANCEL);
 }
 
+// "一覧" opens the graphic chooser on the sheet of the selected kind: a
+// click on a cell shows its number in the edit, closing the chooser keeps
+// the number shown.
+TEST_F(AnimePagesTest, TheChooserPicksTheSampleNumber) {
+  Open();
+  for (int tab : {kTabAnimeSet, kTabAnime}) {
+    SCOPED_TRACE(testing::Message() << "tab " << tab);
+    Show(tab);
+    Choose(tab, kIdKind, kKindChara);
+    Type(tab, kIdNumber, 3);
+    // Cell 17 is the third cell of the second column.
+    WithDialog("グラフィック", [&](HWND) { Click(tab, kIdChooser); },
+               [](HWND chooser) { windriver::Click(chooser, 32 + 5, 2 * 32 + 5); });
+    EXPECT_EQ(Number(tab, kIdNumber), 17);
+    WithDialog("グラフィック", [&](HWND) { Click(tab, kIdChooser); },
+               [](HWND chooser) { SendMessageA(chooser, WM_CLOSE, 0, 0); });
+    EXPECT_EQ(Number(tab, kIdNumber), 17);
+  }
+  Close(PSBTN_CANCEL);
+}
+
 // With only the none entry of the bitmap list the number's range is 1 .. 1,
 // never inverted.
 TEST_F(AnimePagesTest, NoExclusiveBitmapsStillGivesARange) {
