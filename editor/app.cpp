@@ -24,6 +24,7 @@
 #include "data/valinfo.h"
 #include "editor/app_window.h"
 #include "editor/editor_bitmaps.h"
+#include "editor/flow/cond_dialog.h"
 #include "editor/main_window.h"
 #include "editor/project_saves.h"
 #include "editor/stage_edit.h"
@@ -196,6 +197,7 @@ bool AppInit() {
   SetDataVersion(kDataVersion, 0);
   InitCmdParamTable();
   InitScrollFlagDescs();
+  InstallConditionDialog();
   GetCurrentFolder();
   if (!CreateDefaultData(nullptr)) {
     g_bErrorStop = true;

@@ -156,6 +156,10 @@ class cStageEditState {
   // in the flow page's list: they outlive the windows, never saved.
   cVector<cCond> m_vCondClipboard;
   cVector<cCond> m_vFlowCondClipboard;
+  // Flows, key conditions and commands cut or copied in the flow page.
+  cVector<cEdFlow> m_vFlowClipboard;
+  cVector<cKeyCond> m_vKeyCondClipboard;
+  cVector<cEdCmd> m_vCmdClipboard;
 
   // ---- palette clipboard ----
   cShared<cEdBlock> m_spClipBlock;
