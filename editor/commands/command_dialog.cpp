@@ -6,12 +6,11 @@
 #include "data/msgbox.h"
 #include "data/database.h"
 #include "data/palette.h"
-#include "data/paths.h"
 #include "data/stage.h"
 #include "editor/database/text_helpers.h"
+#include "editor/flow/flow_dialog.h"
 #include "editor/stage_edit.h"
 #include "media/bgm.h"
-#include "ui/sheet/input_dialogs.h"
 
 namespace {
 
@@ -53,7 +52,6 @@ constexpr WORD kKindDialogIds[cCommandDialog::kKinds + 1] = {
 CmdKindDialogMaker g_aMakers[cCommandDialog::kKinds + 1] = {};
 
 constexpr WORD kIdAnime = 1263;
-constexpr int kVarNameLength = 12;
 constexpr WORD kIdSound = 1131;
 constexpr WORD kIdItemSource = 1270;
 constexpr WORD kIdItem = 12640;
@@ -332,20 +330,13 @@ void cCommandKindDialog::ApplyParamDescs(const WORD (&labels)[3], const WORD (&e
 
 void cCommandKindDialog::RenameVariable(WORD combo, WORD button, cVector<cEdValInfo>& names, cVector<cString>& lines,
                                         bool save) {
-  const int variable = ChoiceOf(combo);
-  if (variable <= 0 || variable >= names.GetSize()) {
-    MessageBeep(0);
-    return;
-  }
-  cString name = names[static_cast<size_t>(variable)].m_strName;
-  if (!InputText(this, m_lpWndManager, &name, kVarNameLength, 1, "変数名の入力", Ctrl(button), 0)) return;
-  names[static_cast<size_t>(variable)].m_strName = name;
-  MakeNumberedNamesFrom1(lines, names);
+  const int scope = &names == &g_vGValInfo ? 0 : 1;
+  if (!::RenameVariable(this, Ctrl(button), scope, ChoiceOf(combo), save)) return;
+  MakeVariableNames(lines, scope);
   for (auto& entry : m_vCombo16)
     if (entry.m_Ctrl.m_nCtrlId == combo) entry.m_Ctrl.SetStringList(&lines);
   for (auto& entry : m_vCombo32)
     if (entry.m_Ctrl.m_nCtrlId == combo) entry.m_Ctrl.SetStringList(&lines);
-  if (save && !SaveGValInfo()) ErrorBoxF("%s の保存に失敗しました！", ProjectPaths[kPathGValInfo].c_str());
 }
 
 // ---- the controls as they stand ----------------------------------------------------------

@@ -114,9 +114,10 @@ class cCommandKindDialog : public DLG_CLASS {
                        int& last);
 
   // Renames variable k shown by `combo` (a combo over `lines` with offset 1)
-  // in `names` through the name input at `button`; k 0 gives a beep.  The
-  // lines are rebuilt and the combo refilled; with `save` the common names
-  // are written to their file at once and a failed write is reported.
+  // of `names` (g_vGValInfo or the stage's names) through the name input at
+  // `button`; k 0 gives a beep.  The lines are rebuilt and the combo
+  // refilled; with `save` the common names are written to their file at
+  // once and a failed write is reported.
   void RenameVariable(WORD combo, WORD button, cVector<cEdValInfo>& names, cVector<cString>& lines, bool save);
 
   // ---- the controls as they stand ----
