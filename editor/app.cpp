@@ -26,6 +26,7 @@
 #include "editor/editor_bitmaps.h"
 #include "editor/flow/cond_dialog.h"
 #include "editor/main_window.h"
+#include "editor/palette/palette_window.h"
 #include "editor/project_saves.h"
 #include "editor/stage_edit.h"
 #include "media/bgm.h"

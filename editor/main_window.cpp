@@ -12,11 +12,15 @@
 #include "editor/app.h"
 #include "editor/app_window.h"
 #include "editor/database/database_window.h"
+#include "editor/entries/group_info.h"
+#include "editor/palette/new_stage_dialog.h"
+#include "editor/palette/palette_window.h"
 #include "editor/project_saves.h"
 #include "editor/stage_edit.h"
 #include "editor/stage_options.h"
 #include "editor/settings/project_options.h"
 #include "editor/settings/stage_settings.h"
+#include "editor/shell_bars.h"
 #include "editor/system/system_window.h"
 #include "editor/test_play.h"
 #include "editor/tools/bitmap_convert_dialog.h"
@@ -49,8 +53,6 @@ constexpr WPARAM kIconSmall = 0;
 // The commands of windows that are not built yet, one window a line (each
 // window's area takes its line out when it wires its command below).
 constexpr WORD kNotYetAvailable[] = {
-    kCmdNew, kCmdNewKey,  // the new-stage dialog
-
     kCmdTestPlay, kCmdTestPlayKey, kCmdTestPlayButton, kCmdTestPlayF5,  // test play
     kCmdTestPlayGame, kCmdTestPlayGameKey, kCmdTestPlayGameButton,
 };
@@ -110,7 +112,7 @@ cMainWindow::cMainWindow(WND_BASE_CLASS* parent, cWndManager* manager)
 cMainWindow::~cMainWindow() {
   SafeDelete(m_lpNewStageDialog);
   SafeDelete(m_lpGroupInfoWnd);
-  for (DLG_CLASS*& palette : m_lpPaletteWnd) SafeDelete(palette);
+  for (cPaletteWindow*& palette : m_lpPaletteWnd) SafeDelete(palette);
   SafeDelete(m_lpWorldMapWnd);
   SafeDelete(m_lpBitmapConvertDialog);
   SafeDelete(m_lpStageOptionsDialog);
@@ -126,46 +128,32 @@ void cMainWindow::OnInitDialog(WPARAM wParam, LPARAM lParam) {
   if (icon) SendMessageA(m_hWnd, WM_SETICON, kIconSmall, reinterpret_cast<LPARAM>(icon));
   UpdateTitle();
 
-  m_hStatusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, "", m_hWnd, kMainStatusBar);
-  if (m_hStatusBar) SendMessageA(m_hStatusBar, SB_SIMPLE, TRUE, 0);
+  CreateShellStatusBar(*this, kMainStatusBar, 1, "");
 
   m_hMenu = LoadMenuA(m_hInstance, MAKEINTRESOURCEA(kMainMenu));
   SetMenu(m_hWnd, m_hMenu);
 
-  m_hToolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | CCS_TOP, 0,
-                               0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMainToolbar)),
-                               m_hInstance, nullptr);
-  auto button = [](int image, WORD id, BYTE style, const char* tip) {
-    TOOLBAR_BUTTON b{};
-    b.button.iBitmap = image;
-    b.button.idCommand = id;
-    b.button.fsState = TBSTATE_ENABLED;
-    b.button.fsStyle = style;
-    b.tip = tip;
-    return b;
-  };
+  CreateShellToolbar(*this, kMainToolbar);
   TOOLBAR_BUTTON files[] = {
-      button(STD_FILENEW, kCmdNew, TBSTYLE_BUTTON, "新規作成"),
-      button(STD_FILEOPEN, kCmdOpen, TBSTYLE_BUTTON, "開く"),
-      button(STD_FILESAVE, kCmdSave, TBSTYLE_BUTTON, "上書き保存"),
-      button(0, 0, TBSTYLE_SEP, ""),
-      button(STD_UNDO, kCmdUndo, TBSTYLE_BUTTON, "元に戻す"),
-      button(STD_REDOW, kCmdRedo, TBSTYLE_BUTTON, "やり直し"),
-      button(0, 0, TBSTYLE_SEP, ""),
+      ShellButton(STD_FILENEW, kCmdNew, TBSTYLE_BUTTON, "新規作成"),
+      ShellButton(STD_FILEOPEN, kCmdOpen, TBSTYLE_BUTTON, "開く"),
+      ShellButton(STD_FILESAVE, kCmdSave, TBSTYLE_BUTTON, "上書き保存"),
+      ShellSeparator(),
+      ShellButton(STD_UNDO, kCmdUndo, TBSTYLE_BUTTON, "元に戻す"),
+      ShellButton(STD_REDOW, kCmdRedo, TBSTYLE_BUTTON, "やり直し"),
+      ShellSeparator(),
   };
   AddToolbarButtons(files, static_cast<int>(std::size(files)));
   TOOLBAR_BUTTON palettes[] = {
-      button(0, kCmdLayerBlockButton, TBSTYLE_CHECKGROUP, "ブロックパレット"),
-      button(1, kCmdLayerCharaButton, TBSTYLE_CHECKGROUP, "キャラパレット"),
-      button(2, kCmdLayerItemButton, TBSTYLE_CHECKGROUP, "アイテムパレット"),
+      ShellButton(0, kCmdLayerBlockButton, TBSTYLE_CHECKGROUP, "ブロックパレット"),
+      ShellButton(1, kCmdLayerCharaButton, TBSTYLE_CHECKGROUP, "キャラパレット"),
+      ShellButton(2, kCmdLayerItemButton, TBSTYLE_CHECKGROUP, "アイテムパレット"),
   };
   AddToolbarBitmapButtons(palettes, static_cast<int>(std::size(palettes)), "e_bmp\\ToolBar_Palette.bmp");
-  TBBUTTON separator{};
-  separator.fsStyle = TBSTYLE_SEP;
-  SendMessageA(m_hToolbar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&separator));
+  AddShellSeparator(*this);
   TOOLBAR_BUTTON tests[] = {
-      button(0, kCmdTestPlayButton, TBSTYLE_BUTTON, "テストプレイ"),
-      button(1, kCmdTestPlayGameButton, TBSTYLE_BUTTON, "ゲーム全体のテストプレイ"),
+      ShellButton(0, kCmdTestPlayButton, TBSTYLE_BUTTON, "テストプレイ"),
+      ShellButton(1, kCmdTestPlayGameButton, TBSTYLE_BUTTON, "ゲーム全体のテストプレイ"),
   };
   AddToolbarBitmapButtons(tests, static_cast<int>(std::size(tests)), "e_bmp\\ToolBar_TestPlay.bmp");
 
@@ -310,9 +298,39 @@ void cMainWindow::UpdateScrollRanges() {
 // ---- tool windows -------------------------------------------------------------------
 
 void cMainWindow::CreateToolWindows() {
-  // The palette windows, the group info window: made by their own areas
-  // with the shown flags of EditConfig by the current layer, every other
-  // window hidden (all hidden without a stage).
+  // The shown flags of EditConfig by the current layer; every other window
+  // starts hidden, all of them without a stage.
+  const int open = g_StageEdit.m_bStageOpen;
+  const int layer = g_StageEdit.m_nLayer;
+  auto shown = [&](int record, int ofLayer) {
+    return open && layer == ofLayer && EditConfig.m_WindowPos[record].m_bVisible ? 1 : 0;
+  };
+  auto makePalette = [&](int slot, auto* list) {
+    SafeDelete(m_lpPaletteWnd[slot]);
+    m_lpPaletteWnd[slot] = new (std::nothrow) cPaletteWindow(this, m_lpWndManager, list, slot >= kPalStageBlock);
+    if (!m_lpPaletteWnd[slot]) {
+      ReportOutOfMemory();
+      return;
+    }
+    const int ofLayer = slot % kLayerCount;
+    m_lpPaletteWnd[slot]->CreateModeless(0, shown(kPaletteRecord[slot], ofLayer));
+  };
+  cEdCommonPalette& common = g_CommonPalette;
+  cEdStage& stage = g_Stage;
+  makePalette(kPalCommonBlock, &common.m_vBlock);
+  makePalette(kPalStageBlock, &stage.m_vBlock);
+  makePalette(kPalCommonChara, &common.m_vChara);
+  makePalette(kPalStageChara, &stage.m_vChara);
+  SafeDelete(m_lpGroupInfoWnd);
+  auto* groupInfo = new (std::nothrow) cGroupInfoWindow(this, m_lpWndManager, m_hWnd);
+  if (!groupInfo) {
+    ReportOutOfMemory();
+    return;
+  }
+  m_lpGroupInfoWnd = groupInfo;
+  groupInfo->CreateModeless(0, shown(kWinGroupInfo, kLayerChara));
+  makePalette(kPalCommonItem, &common.m_vItem);
+  makePalette(kPalStageItem, &stage.m_vItem);
   ShowToolWindows();
 }
 
@@ -353,7 +371,18 @@ void cMainWindow::RedrawLayerPalettes() {
   if (layer == kLayerChara && m_lpGroupInfoWnd) m_lpGroupInfoWnd->Redraw();
 }
 
-void cMainWindow::ShowPenState(int) {}
+void cMainWindow::ShowPenState(int layer) {
+  if (layer < kLayerBlock || layer > kLayerItem) return;
+  const cStageEditState& edit = g_StageEdit;
+  cPaletteWindow* stage = m_lpPaletteWnd[kLayerPalettes[layer][1]];
+  cPaletteWindow* common = m_lpPaletteWnd[kLayerPalettes[layer][0]];
+  // Each window sets its sibling's buttons, so both toolbars agree.
+  for (cPaletteWindow* palette : {stage, common}) {
+    if (!palette) continue;
+    palette->SetPenToolButtons(edit.m_nPenTool);
+    palette->SetRightClickButtons(edit.m_nRightClickMode);
+  }
+}
 
 // ---- undo ---------------------------------------------------------------------------
 
@@ -449,9 +478,7 @@ void cMainWindow::UpdateViewChecks() {
   CheckMenuItem(kCmdViewGroupInfo, EditConfig.m_WindowPos[kWinGroupInfo].m_bVisible);
 }
 
-void cMainWindow::SetStatusText(const char* text) {
-  if (m_hStatusBar) SendMessageA(m_hStatusBar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text));
-}
+void cMainWindow::SetStatusText(const char* text) { SetShellStatusText(*this, text); }
 
 // ---- commands -----------------------------------------------------------------------
 
@@ -590,9 +617,24 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void cMainWindow::RunNewStage() {
-  // Made by the new-stage dialog's area: disable all, the save question,
-  // the dialog run modally with the other windows disabled, on OK a rebuild
-  // with the modified flag cleared.
+  m_lpWndManager->EnableAll(0);
+  if (ConfirmSaveStage()) {
+    SafeDelete(m_lpNewStageDialog);
+    auto* dialog = new (std::nothrow) cNewStageDialog(this, m_lpWndManager);
+    if (!dialog) {
+      ReportOutOfMemory();
+      return;
+    }
+    m_lpNewStageDialog = dialog;
+    const int result = dialog->DoModal(4);
+    SafeDelete(m_lpNewStageDialog);
+    if (result == IDOK) {
+      m_lpWndManager->EnableAll(1);
+      Rebuild();
+      g_StageEdit.m_bModified = 0;
+    }
+  }
+  m_lpWndManager->EnableAll(1);
 }
 
 void cMainWindow::RunOpenStage() {
@@ -693,9 +735,11 @@ void cMainWindow::OnDataWindowClosed(int kind) {
   const int source = edit.m_nEditSource;
   if (source == kEditPlaced && m_hWnd) SetActiveWindow(m_hWnd);
   if (source == kEditStagePalette || source == kEditCommonPalette) {
-    // The palette window of the kind is activated by the palette windows'
-    // area; the pen follows the edited entry here.
+    // The palette window of the edited entry comes to the front; the pen
+    // follows the edited entry.
     const bool stage = source == kEditStagePalette;
+    cPaletteWindow* palette = m_lpPaletteWnd[PaletteSlot(stage ? 1 : 0, kind)];
+    if (palette && palette->m_hWnd) SetActiveWindow(palette->m_hWnd);
     const int defCase = stage ? kDefInheritFromStage : kDefInheritFromCommon;
     const cEdCommonPalette& common = g_CommonPalette;
     const cEdStage& st = g_Stage;

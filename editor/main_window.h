@@ -17,6 +17,7 @@
 #include "data/item.h"
 #include "ui/dialog/dialog.h"
 
+class cPaletteWindow;
 class cPropSheet;
 class cSheetSizeSheet;
 class cStageOptionsDialog;
@@ -104,7 +105,7 @@ class cMainWindow : public DLG_CLASS {
   // ---- owned windows (the class of each window's own area; base pointers
   //      until that area lands) ----
   DLG_CLASS* m_lpNewStageDialog = nullptr;         // dialog 247
-  DLG_CLASS* m_lpPaletteWnd[kPaletteCount] = {};   // dialog 103 each, slots above
+  cPaletteWindow* m_lpPaletteWnd[kPaletteCount] = {};  // dialog 103 each, slots above
   DLG_CLASS* m_lpGroupInfoWnd = nullptr;           // dialog 271
   DLG_CLASS* m_lpWorldMapWnd = nullptr;            // dialog 152
   cPropSheet* m_lpStageSettingsWnd = nullptr;

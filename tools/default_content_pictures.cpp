@@ -707,6 +707,50 @@ Canvas ToolBarWorldPalette() {
   return c;
 }
 
+// The pen tools of the palette windows: normal, line, rectangle, fill and
+// the parameter edit.
+Canvas ToolBarPen() {
+  Canvas c(80, 15);
+  // Normal: a pencil.
+  for (int i = 0; i < 9; ++i) c.Fill(4 + i, 11 - i, 2, 2, kOrange);
+  c.Fill(2, 12, 2, 2, kInk);
+  c.Outline(0, 0, 16, 15, kInk);
+  // Line: a diagonal of cells.
+  for (int i = 0; i < 5; ++i) c.Fill(18 + 2 * i, 11 - 2 * i, 3, 3, kBlue);
+  c.Outline(16, 0, 16, 15, kInk);
+  // Rectangle: a framed box.
+  c.Frame(35, 3, 10, 9, kBlue);
+  c.Frame(36, 4, 8, 7, kBlue);
+  c.Outline(32, 0, 16, 15, kInk);
+  // Fill: a bucket pouring.
+  c.Fill(52, 5, 7, 7, kGrey);
+  c.Frame(52, 5, 7, 7, kInk);
+  c.Fill(59, 8, 3, 5, kSky);
+  c.Outline(48, 0, 16, 15, kInk);
+  // Parameter edit: a sheet with lines.
+  c.Fill(67, 2, 10, 11, kWhite);
+  c.Frame(67, 2, 10, 11, kInk);
+  for (int y = 5; y <= 10; y += 2) c.Fill(69, y, 6, 1, kGrey);
+  c.Outline(64, 0, 16, 15, kInk);
+  return c;
+}
+
+// What the right button does in a palette: edit the entry, open the menu.
+Canvas ToolBarPltEdit() {
+  Canvas c(32, 15);
+  // Edit: a sheet with a pencil.
+  c.Fill(3, 2, 9, 11, kWhite);
+  c.Frame(3, 2, 9, 11, kInk);
+  for (int i = 0; i < 5; ++i) c.Fill(8 + i, 10 - i, 2, 2, kOrange);
+  c.Outline(0, 0, 16, 15, kInk);
+  // Menu: a list of three lines.
+  c.Fill(19, 2, 10, 11, kLight);
+  c.Frame(19, 2, 10, 11, kInk);
+  for (int y = 4; y <= 10; y += 3) c.Fill(21, y, 6, 1, kNavy);
+  c.Outline(16, 0, 16, 15, kInk);
+  return c;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::function<Canvas()>>> Pictures() {
@@ -729,7 +773,8 @@ std::vector<std::pair<std::string, std::function<Canvas()>>> Pictures() {
       {"bmp/Character6.bmp", EmptyCharacter}, {"bmp/Character7.bmp", EmptyCharacter},
       {"bmp/Character8.bmp", EmptyCharacter}, {"bmp/plt/Palette2.bmp", Palette},
       {"e_bmp/ToolBar_Palette.bmp", ToolBarPalette}, {"e_bmp/ToolBar_TestPlay.bmp", ToolBarTestPlay},
-      {"e_bmp/ToolBar_WorldPalette.bmp", ToolBarWorldPalette},
+      {"e_bmp/ToolBar_WorldPalette.bmp", ToolBarWorldPalette}, {"e_bmp/ToolBar_Pen.bmp", ToolBarPen},
+      {"e_bmp/ToolBar_PltEdit.bmp", ToolBarPltEdit},
   };
 }
 

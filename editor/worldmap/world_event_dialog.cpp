@@ -8,6 +8,7 @@
 #include "editor/editor_bitmaps.h"
 #include "editor/stage_edit.h"
 #include "editor/tools/bitmap_convert.h"
+#include "editor/worldmap/list_popup.h"
 #include "editor/worldmap/worldmap_window.h"
 #include "ui/files/choosers.h"
 #include "ui/sheet/input_dialogs.h"
@@ -253,15 +254,9 @@ LRESULT cWorldEventDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_CLOSE:
       Close(0);
       return 1;
-    case WM_CONTEXTMENU: {
-      // A line of the page list is chosen first, then its menu opens.
-      CTRL_LIST_CLASS<cEdWorldEventPage>& list = m_PageList.m_Ctrl;
-      if (reinterpret_cast<HWND>(wParam) != list.m_hWnd) break;
-      POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      if (list.SelectAtPoint(at) && list.m_hPopupMenu)
-        TrackPopupMenu(list.m_hPopupMenu, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
-      return 1;
-    }
+    case WM_CONTEXTMENU:
+      if (OpenListPopupMenu(m_PageList.m_Ctrl, m_hWnd, wParam, lParam)) return 1;
+      break;
     default:
       break;
   }

@@ -7,6 +7,8 @@
 #include "data/paths.h"
 #include "editor/editor_bitmaps.h"
 #include "editor/stage_edit.h"
+#include "editor/shell_bars.h"
+#include "editor/worldmap/list_popup.h"
 #include "editor/worldmap/world_event_dialog.h"
 #include "editor/worldmap/worldmap_edit.h"
 #include "editor/worldmap/worldmap_window.h"
@@ -54,13 +56,15 @@ constexpr int kEventPaletteMin = 100, kEventPaletteMax = 640, kEventPaletteMaxH 
 
 void TemplateText(cString& text, int, const cEdWorldEvent* event) { FormatToString(text, "%s", event->m_strName.GetStr()); }
 
-// The default place of a palette: right of the window beside it, 10 below its top.
+// The default place of a palette: just right of the window beside it (its
+// whole frame, so that the palette leaves the window's vertical scroll bar
+// free), 10 below its top.
 POINT BesideWindow(const WND_BASE_CLASS* window) {
   POINT at{0, 0};
   if (!window || !window->m_hWnd) return at;
   RECT frame{};
   GetWindowRect(window->m_hWnd, &frame);
-  return POINT{frame.left + window->m_rcView.right, frame.top + 10};
+  return POINT{frame.right, frame.top + 10};
 }
 
 void StorePlacement(HWND hwnd, int record, const WND_BASE_CLASS& window) {
@@ -97,8 +101,7 @@ cWorldChipPalette::~cWorldChipPalette() {
 
 void cWorldChipPalette::OnInitDialog(WPARAM wParam, LPARAM lParam) {
   DLG_CLASS::OnInitDialog(wParam, lParam);
-  m_hStatusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, "", m_hWnd, kChipStatusBar);
-  if (m_hStatusBar) SendMessageA(m_hStatusBar, SB_SIMPLE, TRUE, 0);
+  CreateShellStatusBar(*this, kChipStatusBar, 0, "");
   RegisterDraw(m_Draw);
   RefreshLayout();
   if (m_Draw.m_Ctrl.m_hWnd)
@@ -157,7 +160,7 @@ void cWorldChipPalette::Redraw() {
   cString status;
   if (e >= 0 && e < g_WorldMap.m_vChips.GetSize())
     FormatToString(status, "%d : %s", e + 1, g_WorldMap.m_vChips[static_cast<size_t>(e)].m_sName.GetStr());
-  if (m_hStatusBar) SendMessageA(m_hStatusBar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(status.GetStr()));
+  SetShellStatusText(*this, status.GetStr());
 }
 
 void cWorldChipPalette::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -387,16 +390,9 @@ LRESULT cWorldEventPalette::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
       return 1;
     case WM_CLOSE:
       return 1;
-    case WM_CONTEXTMENU: {
-      // A line of the list is chosen first, then its menu opens; below the
-      // last line nothing opens.
-      CTRL_LIST_CLASS<cEdWorldEvent>& list = m_List.m_Ctrl;
-      if (reinterpret_cast<HWND>(wParam) != list.m_hWnd) break;
-      POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      if (list.SelectAtPoint(at) && list.m_hPopupMenu)
-        TrackPopupMenu(list.m_hPopupMenu, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
-      return 1;
-    }
+    case WM_CONTEXTMENU:
+      if (OpenListPopupMenu(m_List.m_Ctrl, m_hWnd, wParam, lParam)) return 1;
+      break;
     default:
       break;
   }

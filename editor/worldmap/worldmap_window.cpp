@@ -8,6 +8,7 @@
 #include "editor/app_window.h"
 #include "editor/editor_bitmaps.h"
 #include "editor/main_window.h"
+#include "editor/shell_bars.h"
 #include "editor/stage_edit.h"
 #include "editor/worldmap/world_event_dialog.h"
 #include "editor/worldmap/worldmap_edit.h"
@@ -109,34 +110,22 @@ cWorldMapWindow::~cWorldMapWindow() {
 
 void cWorldMapWindow::OnInitDialog(WPARAM wParam, LPARAM lParam) {
   DLG_CLASS::OnInitDialog(wParam, lParam);
-  m_hStatusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, "", m_hWnd, kStatusBarId);
-  if (m_hStatusBar) SendMessageA(m_hStatusBar, SB_SIMPLE, TRUE, 0);
+  CreateShellStatusBar(*this, kStatusBarId, 1, "");
   m_hMenu = LoadMenuA(m_hInstance, MAKEINTRESOURCEA(kMenu));
   SetMenu(m_hWnd, m_hMenu);
 
-  m_hToolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | CCS_TOP, 0,
-                               0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)),
-                               m_hInstance, nullptr);
-  auto button = [](int image, WORD id, BYTE style, const char* tip) {
-    TOOLBAR_BUTTON b{};
-    b.button.iBitmap = image;
-    b.button.idCommand = id;
-    b.button.fsState = TBSTATE_ENABLED;
-    b.button.fsStyle = style;
-    b.tip = tip;
-    return b;
-  };
+  CreateShellToolbar(*this, kToolbarId);
   TOOLBAR_BUTTON files[] = {
-      button(STD_FILESAVE, kWmCmdSave, TBSTYLE_BUTTON, "上書き保存"),
-      button(0, 0, TBSTYLE_SEP, ""),
-      button(STD_UNDO, kWmCmdUndo, TBSTYLE_BUTTON, "元に戻す"),
-      button(STD_REDOW, kWmCmdRedo, TBSTYLE_BUTTON, "やり直し"),
-      button(0, 0, TBSTYLE_SEP, ""),
+      ShellButton(STD_FILESAVE, kWmCmdSave, TBSTYLE_BUTTON, "上書き保存"),
+      ShellSeparator(),
+      ShellButton(STD_UNDO, kWmCmdUndo, TBSTYLE_BUTTON, "元に戻す"),
+      ShellButton(STD_REDOW, kWmCmdRedo, TBSTYLE_BUTTON, "やり直し"),
+      ShellSeparator(),
   };
   AddToolbarButtons(files, static_cast<int>(std::size(files)));
   TOOLBAR_BUTTON palettes[] = {
-      button(0, kWmCmdChipButton, TBSTYLE_CHECKGROUP, "マップチップパレット"),
-      button(1, kWmCmdEventButton, TBSTYLE_CHECKGROUP, "イベントパレット"),
+      ShellButton(0, kWmCmdChipButton, TBSTYLE_CHECKGROUP, "マップチップパレット"),
+      ShellButton(1, kWmCmdEventButton, TBSTYLE_CHECKGROUP, "イベントパレット"),
   };
   AddToolbarBitmapButtons(palettes, static_cast<int>(std::size(palettes)), kPaletteButtons);
   UpdatePaletteMenu();
@@ -243,7 +232,7 @@ void cWorldMapWindow::PushUndo() {
 }
 
 void cWorldMapWindow::SetStatusText(const char* text) {
-  if (m_hStatusBar) SendMessageA(m_hStatusBar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text));
+  SetShellStatusText(*this, text);
 }
 
 // ---- saving ---------------------------------------------------------------------

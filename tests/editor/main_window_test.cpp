@@ -94,15 +94,17 @@ TEST_F(MainWindowTest, MenuAndToolbarFollowTheOpenStage) {
       // The project's windows; the stage settings need a stage.
       {kCmdStageSettings, false, true}, {kCmdDatabase, true, true},          {kCmdWorldMap, true, true},
       {kCmdSystemSettings, true, true}, {kCmdProjectOptions, true, true},    {kCmdBitmapConvert, true, true},
+      {kCmdNew, true, true},
       // The windows not built yet stay disabled.
-      {kCmdNew, false, false},          {kCmdTestPlay, false, false},        {kCmdTestPlayGame, false, false},
+      {kCmdTestPlay, false, false},     {kCmdTestPlayGame, false, false},
   };
   const Item buttons[] = {
       {kCmdOpen, true, true},            {kCmdSave, false, true},             {kCmdLayerBlockButton, false, true},
       {kCmdLayerCharaButton, false, true}, {kCmdLayerItemButton, false, true}, {kCmdUndo, false, false},
       {kCmdRedo, false, false},
+      {kCmdNew, true, true},
       // Not built yet.
-      {kCmdNew, false, false}, {kCmdTestPlayButton, false, false}, {kCmdTestPlayGameButton, false, false},
+      {kCmdTestPlayButton, false, false}, {kCmdTestPlayGameButton, false, false},
   };
   for (int withStage = 0; withStage < 2; ++withStage) {
     StartWith(withStage ? "data\\stg4\\A.stg4_981" : nullptr);

@@ -365,3 +365,27 @@ TEST_F(WorldMapWindowTest, ClosingStoresThePlacementAndEmptiesTheHistory) {
 }
 
 }  // namespace
+
+namespace {
+
+// The palette opens right of the map window's frame: the map window's
+// vertical scroll bar and the palette's first column do not overlap.
+TEST_F(WorldMapWindowTest, PalettesOpenClearOfTheMapWindowsScrollBar) {
+  Open();
+  for (int mode : {kWorldChipMode, kWorldEventMode}) {
+    Window()->SetPaletteMode(mode);
+    windriver::Pump();
+    DLG_CLASS* palette = mode == kWorldChipMode ? static_cast<DLG_CLASS*>(Window()->m_lpChipPalette)
+                                                : static_cast<DLG_CLASS*>(Window()->m_lpEventPalette);
+    ASSERT_NE(palette, nullptr);
+    RECT map{}, bar{}, placed{};
+    GetWindowRect(Hwnd(), &map);
+    GetWindowRect(Window()->m_VScroll.m_Ctrl.m_hWnd, &bar);
+    GetWindowRect(palette->m_hWnd, &placed);
+    EXPECT_GE(placed.left, bar.right) << mode;
+    EXPECT_GE(placed.left, map.right) << mode;
+    EXPECT_EQ(placed.top, map.top + 10) << mode;
+  }
+}
+
+}  // namespace
