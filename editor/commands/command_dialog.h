@@ -56,6 +56,12 @@ class cCommandKindDialog : public DLG_CLASS {
   cEditContext m_Ctx;
 
  protected:
+  // A new command of the kinds that run at once beside the following ones:
+  // run time 0, parallel.
+  static void NewInstantCommand(cEdCmd& cmd) {
+    cmd.m_nTime = 0;
+    cmd.m_bParallel = 1;
+  }
   // OK: stores the controls and closes with 1.  Kinds with checks on OK
   // override it and call StoreAndClose when the check passes.
   virtual void OnOk() { StoreAndClose(); }

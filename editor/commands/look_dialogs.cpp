@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kGraphicExclusive = 4;  // "専用bmp"
 
-// A new command of these kinds runs at once beside the following ones.
-void NewInstantCommand(cEdCmd& cmd) {
-  cmd.m_nTime = 0;
-  cmd.m_bParallel = 1;
-}
 
 const cVector<cEdItem>& ItemsOfPalette(int palette) {
   return palette == 1 ? g_Stage.m_vItem : g_CommonPalette.m_vItem;

@@ -14,10 +14,6 @@ namespace {
 const char* const kArrangeScopeNames[] = {"コモン変数", "ステージ変数", "キャラ変数", ""};
 enum : int { kScopeCommon = 0, kScopeStage = 1, kScopeChara = 2 };
 
-void NewInstantCommand(cEdCmd& cmd) {
-  cmd.m_nTime = 0;
-  cmd.m_bParallel = 1;
-}
 
 // The display time kinds of pictures (and messages).
 enum : int { kUntilKey = 0, kUntilStageEnd = 1, kByTime = 2 };

@@ -38,10 +38,6 @@ enum : WORD {
 constexpr int kSystem = 5;
 enum : int { kStatusCharaVar = 0, kStatusHp = 1, kStatusSp = 2, kStatusX = 6, kStatusY = 7 };
 
-void NewInstantCommand(cEdCmd& cmd) {
-  cmd.m_nTime = 0;
-  cmd.m_bParallel = 1;
-}
 
 void StatusNames(cVector<cString>& out, const cStatusDesc* descs, int count) {
   out.clear();
