@@ -29,6 +29,7 @@
 #include "editor/palette/palette_window.h"
 #include "editor/project_saves.h"
 #include "editor/stage_edit.h"
+#include "editor/test_play.h"
 #include "media/bgm.h"
 #include "media/sysreport.h"
 #include "media/timer.h"
@@ -294,6 +295,7 @@ bool IdleProc() {
 
 void AppExit() {
   timeEndPeriod(1);
+  EndTestPlayWatch();
   if (g_bAppReady && !g_bErrorStop) {
     EditConfig.m_strLastStage = g_StageEdit.m_strFileName;
     EditConfig.Save(ProjectPaths[kPathEditConfig].c_str());

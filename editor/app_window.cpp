@@ -57,6 +57,9 @@ LRESULT cAppWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_USER:
       OnRebuild(wParam);
       return 0;
+    case kTestPlayReportMessage:
+      DeliverTestPlayReport(hwnd, wParam, lParam);
+      return 0;
     case WM_MOVE:
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:

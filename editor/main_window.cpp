@@ -1,6 +1,7 @@
 #include "editor/main_window.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include "data/editconfig.h"
@@ -12,6 +13,8 @@
 #include "editor/app.h"
 #include "editor/app_window.h"
 #include "editor/database/database_window.h"
+#include "editor/entries/block_data.h"
+#include "editor/entries/item_data.h"
 #include "editor/entries/group_info.h"
 #include "editor/palette/new_stage_dialog.h"
 #include "editor/palette/palette_window.h"
@@ -51,11 +54,9 @@ constexpr int kDefaultX = 50, kDefaultY = 50;
 constexpr WPARAM kIconSmall = 0;
 
 // The commands of windows that are not built yet, one window a line (each
-// window's area takes its line out when it wires its command below).
-constexpr WORD kNotYetAvailable[] = {
-    kCmdTestPlay, kCmdTestPlayKey, kCmdTestPlayButton, kCmdTestPlayF5,  // test play
-    kCmdTestPlayGame, kCmdTestPlayGameKey, kCmdTestPlayGameButton,
-};
+// window's area takes its line out when it wires its command below): none
+// now.
+constexpr std::array<WORD, 0> kNotYetAvailable{};
 
 // Menu items enabled in every state, and those that need an open stage.
 constexpr WORD kAlwaysEnabled[] = {kCmdNew,      kCmdOpen,           kCmdSaveCommonPalette, kCmdDatabase,
@@ -117,6 +118,9 @@ cMainWindow::~cMainWindow() {
   SafeDelete(m_lpBitmapConvertDialog);
   SafeDelete(m_lpStageOptionsDialog);
   SafeDelete(m_lpSheetSizeSheet);
+  SafeDelete(m_lpPlacedBlockWnd);
+  SafeDelete(m_lpPlacedItemWnd);
+  // The character data window of a placed character: SafeDelete(m_lpPlacedCharaWnd);
   DestroyModeless();
   if (g_lpMainInstance == this) g_lpMainInstance = nullptr;
   if (g_lpMainWindow == this) g_lpMainWindow = nullptr;

@@ -17,6 +17,9 @@
 #include "data/item.h"
 #include "ui/dialog/dialog.h"
 
+class cBlockDataWindow;
+class cCharaDataWindow;
+class cItemDataWindow;
 class cPaletteWindow;
 class cPropSheet;
 class cSheetSizeSheet;
@@ -115,6 +118,11 @@ class cMainWindow : public DLG_CLASS {
   cPropSheet* m_lpProjectOptionsWnd = nullptr;
   DLG_CLASS* m_lpBitmapConvertDialog = nullptr;    // dialog 188
   cSheetSizeSheet* m_lpSheetSizeSheet = nullptr;   // the start-up calibration
+  // The data windows opened on placed objects from the map view while the
+  // stage palette of the kind, which holds them otherwise, is not made.
+  cBlockDataWindow* m_lpPlacedBlockWnd = nullptr;
+  cCharaDataWindow* m_lpPlacedCharaWnd = nullptr;
+  cItemDataWindow* m_lpPlacedItemWnd = nullptr;
 
   // The pen tools, by m_nPenTool: normal, line, rectangle, fill, edit.
   void (cMainWindow::*m_pfnPenTool[5])(UINT message);

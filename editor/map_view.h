@@ -4,6 +4,9 @@
 // (x, y)) or half size (16 x 16 in the top-right quarter of the cell).
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "data/block.h"
 #include "data/chara.h"
 #include "data/item.h"
@@ -26,3 +29,16 @@ void DrawItemLayer(cGdiSurface& surface, int width, int height, int firstColumn,
 void DrawGrid(cGdiSurface& surface, int width, int height);
 void DrawCentreLines(cGdiSurface& surface);
 void DrawScrollLimits(cGdiSurface& surface, int firstColumn, int firstRow);
+
+// Pen entry `pen` written into cell index `cell` of the current layer, or
+// of every layer whose pen holds that entry when `allLayers` is set
+// (characters through the stage's one-player placement); cells already
+// equal to the entry stay untouched.  True when a cell changed.
+bool PutPenCell(int cell, int pen, bool allLayers, int layer);
+// The flood fill of one layer of the stage from (column, row) with the pen
+// tiled from that cell; `done` holds a flag for every cell index (all clear),
+// `depth` ends at the deepest level reached and the target record the fill
+// compared with is left in the target of the layer's kind.  A character
+// fill then keeps one player on the stage.  True when a cell changed.
+bool FillStageLayer(int layer, int column, int row, std::vector<std::int32_t>& done, int& depth, cEdBlock& blockTarget,
+                    cEdChara& charaTarget, cEdItem& itemTarget);

@@ -16,7 +16,7 @@ SOURCE="$PWD"
 source scripts/program_common.sh
 
 program_args 12 "$@"
-program_build "the editor" Mirelune
+program_build "the editor and the game it test-plays" Mirelune mirelune_game_beside_editor
 program_project "saves and edits"
 
 if ! program_has_display; then

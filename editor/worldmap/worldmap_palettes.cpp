@@ -102,6 +102,13 @@ cWorldChipPalette::~cWorldChipPalette() {
 void cWorldChipPalette::OnInitDialog(WPARAM wParam, LPARAM lParam) {
   DLG_CLASS::OnInitDialog(wParam, lParam);
   CreateShellStatusBar(*this, kChipStatusBar, 0, "");
+  // The window grows no taller than its rows of chips, nor than the work area.
+  const int rows = std::max(0, g_WorldMap.m_vChips.GetSize() - 1) / kChipsPerRow + 1;
+  RECT work{0, 0, 0, 0};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  int tallest = rows * kCell;
+  if (work.bottom > work.top) tallest = std::min<int>(tallest, work.bottom - work.top);
+  m_rcMaxView.bottom = std::clamp(tallest, kChipPaletteMinH, kChipPaletteMaxH);
   RegisterDraw(m_Draw);
   RefreshLayout();
   if (m_Draw.m_Ctrl.m_hWnd)

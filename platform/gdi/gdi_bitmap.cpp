@@ -108,12 +108,47 @@ SourceCopy CopySource(const GdiPixelTarget& src, const GdiPixelTarget& dst, RECT
     }
     return c;
   }
+  // Palette pixels convert through a table.  8-bit rows copied to a 32-bit
+  // target use a whole table kept per thread for the last palette seen (the
+  // editor copies thousands of cells of the same sheets a frame); other
+  // indexed copies fill a table with the indices met so far.
+  const bool indexed = !same && src.bitsPerPixel <= 8;
+  if (indexed && src.bitsPerPixel == 8 && dst.bitsPerPixel == 32 && src.palette && !wantColors) {
+    struct Table {
+      bool valid = false;
+      PALETTEENTRY palette[256];
+      DWORD values[256];
+    };
+    thread_local Table table;
+    if (!table.valid || std::memcmp(table.palette, src.palette, sizeof table.palette) != 0) {
+      std::memcpy(table.palette, src.palette, sizeof table.palette);
+      for (DWORD v = 0; v < 256; ++v) table.values[v] = PixelOf(dst, ColorOfPixel(src, v));
+      table.valid = true;
+    }
+    const int w = c.area.right - c.area.left;
+    for (int y = c.area.top; y < c.area.bottom; ++y, i += w) {
+      const BYTE* row = PixelAddress(src, c.area.left, y);
+      DWORD* out = &c.values[i];
+      for (int x = 0; x < w; ++x) out[x] = table.values[row[x]];
+    }
+    return c;
+  }
+  DWORD table[256];
+  bool known[256] = {};
   for (int y = c.area.top; y < c.area.bottom; ++y)
     for (int x = c.area.left; x < c.area.right; ++x, ++i) {
       const DWORD raw = LoadPixel(src, x, y);
       if (wantColors) c.colors[i] = ColorOfPixel(src, raw);
       if (same) {
         c.values[i] = raw & mask;
+        continue;
+      }
+      if (indexed && raw < 256) {
+        if (!known[raw]) {
+          table[raw] = PixelOf(dst, ColorOfPixel(src, raw));
+          known[raw] = true;
+        }
+        c.values[i] = table[raw];
         continue;
       }
       auto it = converted.find(raw);

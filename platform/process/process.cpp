@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -299,6 +300,14 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode) {
 }
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
+BOOL IsProgramFileA(LPCSTR path) {
+  if (!path || !*path) return FALSE;
+  const std::string host = HostPath(path);
+  struct stat info {};
+  if (stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return FALSE;
+  return access(host.c_str(), X_OK) == 0 ? TRUE : FALSE;
+}
 
 HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
   const auto pid = static_cast<pid_t>(processId);

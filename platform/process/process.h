@@ -77,6 +77,11 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode);
 
 DWORD GetCurrentProcessId();
 
+// Whether `path` (a Windows-style Shift-JIS path) names a regular file this
+// user may run as a program (a link counts as what it points to).  Only the
+// file's kind and permissions are looked at; nothing of it is read or run.
+BOOL IsProgramFileA(LPCSTR path);
+
 // A handle to a running process by its id: a child of this program gets its
 // full handle, any other process one that tells whether it still runs
 // (WaitForSingleObject, GetExitCodeProcess).  Null with

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -308,55 +309,107 @@ HMODULE CreateResourceModule(const void* res, std::size_t size) {
   return MakeModule({{static_cast<const BYTE*>(res), size}});
 }
 
-bool FindEmbeddedResources(const BYTE* file, std::size_t size,
-                           std::vector<std::pair<const BYTE*, std::size_t>>& blobs) {
-  blobs.clear();
+namespace {
+
+// Reads `size` bytes at `offset` of a program file into `out`; false when
+// they cannot all be read.
+using ReadAt = std::function<bool(std::uint64_t offset, std::size_t size, BYTE* out)>;
+
+// Each .res embedded in a program file of `size` bytes, as its offset in the
+// file and its size, read through `read`: only the file's headers and its
+// section `.mirelune_res` are read.  False when the file is no 64-bit
+// little-endian ELF file, its sections do not fit or it carries none.
+bool LocateEmbeddedResources(std::uint64_t size, const ReadAt& read,
+                             std::vector<std::pair<std::uint64_t, std::size_t>>& found) {
+  found.clear();
   // A 64-bit little-endian ELF file and its section headers.
-  if (size < 64 || std::memcmp(file, "\x7F" "ELF", 4) != 0 || file[4] != 2 || file[5] != 1) return false;
-  const std::uint64_t shoff = Le(file + 0x28, 8);
-  const std::uint64_t shentsize = Le(file + 0x3A, 2);
-  const std::uint64_t shnum = Le(file + 0x3C, 2);
-  const std::uint64_t shstrndx = Le(file + 0x3E, 2);
+  BYTE head[64];
+  if (size < 64 || !read(0, sizeof head, head) || std::memcmp(head, "\x7F" "ELF", 4) != 0 || head[4] != 2 ||
+      head[5] != 1)
+    return false;
+  const std::uint64_t shoff = Le(head + 0x28, 8);
+  const std::uint64_t shentsize = Le(head + 0x3A, 2);
+  const std::uint64_t shnum = Le(head + 0x3C, 2);
+  const std::uint64_t shstrndx = Le(head + 0x3E, 2);
   if (shentsize < 64 || shnum == 0 || shstrndx >= shnum || shoff > size ||
       shnum > (size - shoff) / shentsize)
     return false;
-  const BYTE* names = file + shoff + shstrndx * shentsize;
+  std::vector<BYTE> headers(static_cast<std::size_t>(shnum * shentsize));
+  if (!read(shoff, headers.size(), headers.data())) return false;
+  const BYTE* names = headers.data() + shstrndx * shentsize;
   const std::uint64_t namesOff = Le(names + 0x18, 8), namesSize = Le(names + 0x20, 8);
   if (namesOff > size || namesSize > size - namesOff) return false;
   static constexpr char kSection[] = ".mirelune_res";
   static constexpr char kMarker[12] = {'M', 'i', 'r', 'e', 'l', 'u', 'n', 'e', 'R', 'e', 's', 0};
+  BYTE name[sizeof kSection];
+  std::vector<BYTE> section;
   for (std::uint64_t i = 0; i < shnum; ++i) {
-    const BYTE* sh = file + shoff + i * shentsize;
-    const std::uint64_t name = Le(sh, 4);
-    if (name >= namesSize || namesSize - name < sizeof kSection ||
-        std::memcmp(file + namesOff + name, kSection, sizeof kSection) != 0)
+    const BYTE* sh = headers.data() + i * shentsize;
+    const std::uint64_t nameAt = Le(sh, 4);
+    if (nameAt >= namesSize || namesSize - nameAt < sizeof kSection ||
+        !read(namesOff + nameAt, sizeof kSection, name) || std::memcmp(name, kSection, sizeof kSection) != 0)
       continue;
     const std::uint64_t off = Le(sh + 0x18, 8), len = Le(sh + 0x20, 8);
     if (off > size || len > size - off) return false;
+    section.resize(static_cast<std::size_t>(len));
+    if (!read(off, section.size(), section.data())) return false;
     // Each embedded .res: the marker at a 16-byte boundary, its size, the bytes.
     for (std::uint64_t at = 0; at + 16 <= len; at += 16) {
-      const BYTE* p = file + off + at;
+      const BYTE* p = section.data() + at;
       if (std::memcmp(p, kMarker, sizeof kMarker) != 0) continue;
       const std::uint64_t resSize = Le(p + 12, 4);
       if (resSize > len - at - 16) return false;
-      blobs.emplace_back(p + 16, static_cast<std::size_t>(resSize));
+      found.emplace_back(off + at + 16, static_cast<std::size_t>(resSize));
       at += (resSize + 15) & ~std::uint64_t{15};
     }
   }
-  return !blobs.empty();
+  return !found.empty();
+}
+
+}  // namespace
+
+bool FindEmbeddedResources(const BYTE* file, std::size_t size,
+                           std::vector<std::pair<const BYTE*, std::size_t>>& blobs) {
+  blobs.clear();
+  if (!file) return false;
+  std::vector<std::pair<std::uint64_t, std::size_t>> found;
+  const ReadAt read = [&](std::uint64_t offset, std::size_t count, BYTE* out) {
+    if (offset > size || count > size - offset) return false;
+    std::memcpy(out, file + offset, count);
+    return true;
+  };
+  if (!LocateEmbeddedResources(size, read, found)) return false;
+  for (const auto& [offset, length] : found) blobs.emplace_back(file + offset, length);
+  return true;
 }
 
 HMODULE LoadResourceModuleFromFile(LPCSTR path) {
-  std::vector<unsigned char> bytes;
-  if (path == nullptr || !ReadWholeFile(path, bytes)) {
+  // Only the headers and the resources are read: a program file is large.
+  FILE* file = path ? WinFOpen(path, "rb") : nullptr;
+  unsigned long long size = 0;
+  if (!file || !WinFileSize(file, &size)) {
+    if (file) std::fclose(file);
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
-  std::vector<std::pair<const BYTE*, std::size_t>> blobs;
-  if (!FindEmbeddedResources(bytes.data(), bytes.size(), blobs)) {
+  const ReadAt read = [&](std::uint64_t offset, std::size_t count, BYTE* out) {
+    return count == 0 || WinFReadAt(file, out, count, offset);
+  };
+  std::vector<std::pair<std::uint64_t, std::size_t>> found;
+  std::vector<std::vector<BYTE>> copies;
+  bool ok = LocateEmbeddedResources(size, read, found);
+  for (const auto& [offset, length] : found) {
+    if (!ok) break;
+    copies.emplace_back(length);
+    ok = read(offset, length, copies.back().data());
+  }
+  std::fclose(file);
+  if (!ok) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
   }
+  std::vector<std::pair<const BYTE*, std::size_t>> blobs;
+  for (const std::vector<BYTE>& copy : copies) blobs.emplace_back(copy.data(), copy.size());
   return MakeModule(blobs);
 }
 

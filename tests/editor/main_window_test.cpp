@@ -95,16 +95,14 @@ TEST_F(MainWindowTest, MenuAndToolbarFollowTheOpenStage) {
       {kCmdStageSettings, false, true}, {kCmdDatabase, true, true},          {kCmdWorldMap, true, true},
       {kCmdSystemSettings, true, true}, {kCmdProjectOptions, true, true},    {kCmdBitmapConvert, true, true},
       {kCmdNew, true, true},
-      // The windows not built yet stay disabled.
-      {kCmdTestPlay, false, false},     {kCmdTestPlayGame, false, false},
+      // The stage's test play needs a stage; the whole game's does not.
+      {kCmdTestPlay, false, true},      {kCmdTestPlayGame, true, true},
   };
   const Item buttons[] = {
       {kCmdOpen, true, true},            {kCmdSave, false, true},             {kCmdLayerBlockButton, false, true},
       {kCmdLayerCharaButton, false, true}, {kCmdLayerItemButton, false, true}, {kCmdUndo, false, false},
-      {kCmdRedo, false, false},
+      {kCmdRedo, false, false},          {kCmdTestPlayButton, false, true},   {kCmdTestPlayGameButton, true, true},
       {kCmdNew, true, true},
-      // Not built yet.
-      {kCmdTestPlayButton, false, false}, {kCmdTestPlayGameButton, false, false},
   };
   for (int withStage = 0; withStage < 2; ++withStage) {
     StartWith(withStage ? "data\\stg4\\A.stg4_981" : nullptr);

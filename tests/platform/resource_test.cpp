@@ -12,8 +12,10 @@
 
 #include "platform/audio/modules.h"
 #include "platform/base/errors.h"
+#include "platform/fs/files.h"
 #include "platform/win/menu_template.h"
 #include "platform/win/resource_icon.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -376,6 +378,22 @@ TEST(Resources, ReadFromAProgramFileWithoutRunningIt) {
   std::vector<BYTE> tooLong = elf;
   tooLong[sectionOff + 13] = 0x10;  // the .res would run past its section
   EXPECT_FALSE(FindEmbeddedResources(tooLong.data(), tooLong.size(), blobs));
+
+  // The same read from the file, by its headers and sections only.
+  testsupport::ScopedTempDir dir;
+  auto fromFile = [&](const std::vector<BYTE>& bytes) {
+    testsupport::WriteHostFile(dir.path() + "/program", bytes);
+    return LoadResourceModuleFromFile(WinPathFromHost(dir.path() + "/program").c_str());
+  };
+  HMODULE small = fromFile(elf);
+  ASSERT_NE(small, nullptr);
+  HRSRC entry = FindResourceA(small, MAKEINTRESOURCEA(9), MAKEINTRESOURCEA(10));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(SizeofResource(small, entry), 3u);
+  EXPECT_TRUE(ReleaseResourceModule(small));
+  for (size_t n = 0; n < elf.size(); n += 7)
+    EXPECT_EQ(fromFile(std::vector<BYTE>(elf.begin(), elf.begin() + static_cast<long>(n))), nullptr) << n;
+  EXPECT_EQ(fromFile(tooLong), nullptr);
 
   // No program file, no file.
   EXPECT_EQ(LoadResourceModuleFromFile("no_such_program.exe"), nullptr);
