@@ -14,6 +14,7 @@
 #include "editor/app_window.h"
 #include "editor/database/database_window.h"
 #include "editor/entries/block_data.h"
+#include "editor/entries/chara_data.h"
 #include "editor/entries/item_data.h"
 #include "editor/entries/group_info.h"
 #include "editor/palette/new_stage_dialog.h"
@@ -120,7 +121,7 @@ cMainWindow::~cMainWindow() {
   SafeDelete(m_lpSheetSizeSheet);
   SafeDelete(m_lpPlacedBlockWnd);
   SafeDelete(m_lpPlacedItemWnd);
-  // The character data window of a placed character: SafeDelete(m_lpPlacedCharaWnd);
+  SafeDelete(m_lpPlacedCharaWnd);
   DestroyModeless();
   if (g_lpMainInstance == this) g_lpMainInstance = nullptr;
   if (g_lpMainWindow == this) g_lpMainWindow = nullptr;

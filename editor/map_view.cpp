@@ -17,6 +17,7 @@
 #include "editor/app.h"
 #include "editor/editor_bitmaps.h"
 #include "editor/entries/block_data.h"
+#include "editor/entries/chara_data.h"
 #include "editor/entries/item_data.h"
 #include "editor/main_window.h"
 #include "editor/mapview/pen_shapes.h"
@@ -741,8 +742,7 @@ void cMainWindow::EditPlacedObject() {
       break;
     case kLayerChara:
       edit.m_lpEditChara = &stage.m_vCharaMap[index];
-      // The character data window:
-      // OpenCharaDataWindow(palette ? palette->m_lpCharaDataWnd : m_lpPlacedCharaWnd, this, m_lpWndManager);
+      OpenCharaDataWindow(palette ? palette->m_lpCharaDataWnd : m_lpPlacedCharaWnd, this, m_lpWndManager);
       break;
     default:
       edit.m_lpEditItem = &stage.m_vItemMap[index];

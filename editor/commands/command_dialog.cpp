@@ -4,7 +4,12 @@
 
 #include "data/helpers.h"
 #include "data/msgbox.h"
+#include "data/database.h"
+#include "data/palette.h"
+#include "data/stage.h"
 #include "editor/database/text_helpers.h"
+#include "editor/flow/flow_dialog.h"
+#include "editor/stage_edit.h"
 #include "media/bgm.h"
 
 namespace {
@@ -46,6 +51,18 @@ constexpr WORD kKindDialogIds[cCommandDialog::kKinds + 1] = {
 
 CmdKindDialogMaker g_aMakers[cCommandDialog::kKinds + 1] = {};
 
+constexpr WORD kIdAnime = 1263;
+constexpr WORD kIdSound = 1131;
+constexpr WORD kIdItemSource = 1270;
+constexpr WORD kIdItem = 12640;
+
+// The item palette a shot's dropped item comes from: 1 the common palette,
+// 2 the stage's (0 none gives an empty list).
+const cVector<cEdItem>& ItemPaletteOf(int source) {
+  static const cVector<cEdItem> kNone;
+  return source == 1 ? g_CommonPalette.m_vItem : source == 2 ? g_Stage.m_vItem : kNone;
+}
+
 // The parameter count of the command's kind in its family's table.
 int ParamCount(const cEdCmd& cmd) {
   if (cmd.m_nFamily == kCmdFamilyChara) return cmd.m_nKind < kCmdKindCount ? CmdKindTable[cmd.m_nKind].m_nParamNum : 0;
@@ -53,6 +70,8 @@ int ParamCount(const cEdCmd& cmd) {
 }
 
 }  // namespace
+
+cVector<cEdFlow>* g_lpEditCmdFlow = nullptr;
 
 // ---- registry -----------------------------------------------------------------------
 
@@ -103,7 +122,10 @@ void cCommandKindDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
   RegisterControls(m_vValue16);
   RegisterControls(m_vValue32);
   RegisterControls(m_vValueD);
+  RegisterControls(m_vValueU8);
+  RegisterControls(m_vValueS8);
   RegisterControls(m_vCheck);
+  RegisterControls(m_vCheck32);
   RegisterControls(m_vCombo8);
   RegisterControls(m_vCombo16);
   RegisterControls(m_vCombo32);
@@ -123,6 +145,10 @@ void cCommandKindDialog::StoreAndClose() {
 void cCommandKindDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!AcceptCommand(wParam)) return;
   DLG_CLASS::OnCommand(wParam, lParam);
+  if (m_bSoundPreview && (wParam & 0xFFFF) == kIdSound && HIWORD(wParam) == CBN_SELCHANGE) {
+    PreviewComboSound(m_hWnd, m_vCombo16, kIdSound);
+    return;
+  }
   switch (wParam & 0xFFFF) {
     case 1000:
       OnOk();
@@ -167,9 +193,24 @@ void cCommandKindDialog::BindValue(WORD id, double* value, double min, double ma
   m_vValueD.back().m_Param.Set(id, value, min, max, spin, step);
 }
 
+void cCommandKindDialog::BindValue(WORD id, std::uint8_t* value, int min, int max, WORD spin) {
+  m_vValueU8.emplace_back();
+  m_vValueU8.back().m_Param.Set(id, value, static_cast<std::uint8_t>(min), static_cast<std::uint8_t>(max), spin, 1);
+}
+
+void cCommandKindDialog::BindValue(WORD id, std::int8_t* value, int min, int max, WORD spin) {
+  m_vValueS8.emplace_back();
+  m_vValueS8.back().m_Param.Set(id, value, static_cast<std::int8_t>(min), static_cast<std::int8_t>(max), spin, 1);
+}
+
 void cCommandKindDialog::BindCheck(WORD id, std::uint8_t* value) {
   m_vCheck.emplace_back();
   m_vCheck.back().m_Param.Set(id, value);
+}
+
+void cCommandKindDialog::BindCheck(WORD id, std::int32_t* value) {
+  m_vCheck32.emplace_back();
+  m_vCheck32.back().m_Param.Set(id, value);
 }
 
 cVector<cString>& cCommandKindDialog::TableList(const char* const* table) {
@@ -239,6 +280,65 @@ void cCommandKindDialog::BindTime() {
   BindCheck(1117, &cmd.m_bParallel);
 }
 
+void cCommandKindDialog::BindAnime() {
+  MakeNumberedNames(BindComboList(kIdAnime, &Cmd().m_nAnime), g_Database.m_vecAnime, "なし（変更しない）", 0, 2, 0);
+}
+
+void cCommandKindDialog::BindSound() {
+  MakeNumberedNames(BindComboList(kIdSound, &Cmd().m_nSound), g_Database.m_vecSound, "なし", 0, 2, 0);
+  m_bSoundPreview = 1;
+}
+
+void cCommandKindDialog::BindQuiet() { BindCheck(1435, &Cmd().m_bQuietOffscreen); }
+
+void cCommandKindDialog::BindItemDrop(std::uint8_t* source, std::int16_t* item) {
+  BindCombo(kIdItemSource, source,
+            g_StageEdit.m_nEditSource == kEditCommonPalette ? ItemSourceCommonNames : ItemSourceNames);
+  m_lpItemNames = &BindComboList(kIdItem, item, 1);
+  MakeNumberedNamesFrom1(*m_lpItemNames, ItemPaletteOf(*source));
+}
+
+void cCommandKindDialog::UpdateItemDrop() {
+  const int source = ChoiceOf(kIdItemSource);
+  Enable(kIdItem, source != 0);
+  if (source == 0 || !m_lpItemNames) return;
+  FillComboNumbered(m_vCombo16, kIdItem, *m_lpItemNames, ItemPaletteOf(source));
+}
+
+void cCommandKindDialog::ApplyParamDescs(const WORD (&labels)[3], const WORD (&edits)[3],
+                                         const cEffectParamDesc* descs, int choice, int& last) {
+  const bool changed = last != -1 && last != choice;
+  for (int p = 0; p < 3; ++p) {
+    const cEffectParamDesc& desc = descs[p];
+    SetStaticText(labels[p], desc.m_sLabel.GetStr());
+    auto* edit = FindControl(m_vValue16, edits[p]);
+    if (!edit) continue;
+    const bool used = !desc.m_sLabel.IsEmpty();
+    // An unused parameter keeps what is stored when the dialog opens; after
+    // a change of the choice it is limited to its default, 0.
+    if (used || changed) {
+      edit->m_Ctrl.SetRange(desc.m_nMin, desc.m_nMax);
+      edit->m_Ctrl.OnChange();
+    }
+    edit->m_Ctrl.Enable(used ? 1 : 0);
+  }
+  if (changed)
+    for (int p = 0; p < 3; ++p)
+      if (auto* edit = FindControl(m_vValue16, edits[p])) edit->m_Ctrl.SetValue(descs[p].m_nDefault);
+  last = choice;
+}
+
+void cCommandKindDialog::RenameVariable(WORD combo, WORD button, cVector<cEdValInfo>& names, cVector<cString>& lines,
+                                        bool save) {
+  const int scope = &names == &g_vGValInfo ? 0 : 1;
+  if (!::RenameVariable(this, Ctrl(button), scope, ChoiceOf(combo), save)) return;
+  MakeVariableNames(lines, scope);
+  for (auto& entry : m_vCombo16)
+    if (entry.m_Ctrl.m_nCtrlId == combo) entry.m_Ctrl.SetStringList(&lines);
+  for (auto& entry : m_vCombo32)
+    if (entry.m_Ctrl.m_nCtrlId == combo) entry.m_Ctrl.SetStringList(&lines);
+}
+
 // ---- the controls as they stand ----------------------------------------------------------
 
 CTRL_CLASS* cCommandKindDialog::Ctrl(WORD id) {
@@ -250,6 +350,10 @@ CTRL_CLASS* cCommandKindDialog::Ctrl(WORD id) {
 
 int cCommandKindDialog::ValueOf(WORD id) {
   for (auto& entry : m_vValue16)
+    if (entry.m_Ctrl.m_nCtrlId == id) return entry.m_Ctrl.GetValue();
+  for (auto& entry : m_vValueU8)
+    if (entry.m_Ctrl.m_nCtrlId == id) return entry.m_Ctrl.GetValue();
+  for (auto& entry : m_vValueS8)
     if (entry.m_Ctrl.m_nCtrlId == id) return entry.m_Ctrl.GetValue();
   if (auto* entry = FindControl(m_vValue32, id)) return entry->m_Ctrl.GetValue();
   return 0;

@@ -14,15 +14,23 @@
 
 #include <cstdint>
 #include <list>
+#include <new>
 
 #include "data/cmd.h"
 #include "data/containers.h"
+#include "data/effect.h"
+#include "data/flow.h"
+#include "data/valinfo.h"
 #include "editor/entries/edit_context.h"
 #include "ui/controls/combo.h"
 #include "ui/controls/editval.h"
 #include "ui/controls/text.h"
 #include "ui/dialog/dialog.h"
 #include "ui/list/list.h"
+
+// The flows of the item "フローの変更" command whose flows the nested flow
+// page is editing, or null: set while its change-flow dialog runs them.
+extern cVector<cEdFlow>* g_lpEditCmdFlow;
 
 // ---- the kind dialog frame ---------------------------------------------------------
 
@@ -48,6 +56,12 @@ class cCommandKindDialog : public DLG_CLASS {
   cEditContext m_Ctx;
 
  protected:
+  // A new command of the kinds that run at once beside the following ones:
+  // run time 0, parallel.
+  static void NewInstantCommand(cEdCmd& cmd) {
+    cmd.m_nTime = 0;
+    cmd.m_bParallel = 1;
+  }
   // OK: stores the controls and closes with 1.  Kinds with checks on OK
   // override it and call StoreAndClose when the check passes.
   virtual void OnOk() { StoreAndClose(); }
@@ -68,7 +82,10 @@ class cCommandKindDialog : public DLG_CLASS {
   void BindValue(WORD id, std::int16_t* value, int min, int max, WORD spin);
   void BindValue(WORD id, std::int32_t* value, int min, int max, WORD spin);
   void BindValue(WORD id, double* value, double min, double max, WORD spin, double step);
+  void BindValue(WORD id, std::uint8_t* value, int min, int max, WORD spin);
+  void BindValue(WORD id, std::int8_t* value, int min, int max, WORD spin);
   void BindCheck(WORD id, std::uint8_t* value);
+  void BindCheck(WORD id, std::int32_t* value);
   // A combo over an option table ended by "" (value = position + offset).
   void BindCombo(WORD id, std::uint8_t* value, const char* const* table, int offset = 0);
   void BindCombo(WORD id, std::int16_t* value, const char* const* table, int offset = 0);
@@ -83,6 +100,31 @@ class cCommandKindDialog : public DLG_CLASS {
   // Run time 1113/1114 (1..9999), its clone value 1115/1116 (-500..500) and
   // "並列実行" 1117.
   void BindTime();
+  // The animation 1263 ("なし（変更しない）" and the database's animations),
+  // the sound 1131 ("なし" and the sound effects, played when chosen) and
+  // "使用者が画面外なら再生しない" 1435.
+  void BindAnime();
+  void BindSound();
+  void BindQuiet();
+  // "取得アイテム": the palette 1270 and its item 12640 of a shot record.
+  void BindItemDrop(std::uint8_t* source, std::int16_t* item);
+  // Enables and refills 12640 for the palette 1270 shows.
+  void UpdateItemDrop();
+
+  // Three generic parameters whose labels, limits and defaults follow a
+  // choice (a shot's formation or movement): labels in `labels`, edits in
+  // `edits`.  `descs` are the chosen row's descriptors; an empty label leaves
+  // its edit disabled.  When the choice differs from `last` (and `last` is
+  // not -1, the first showing), the edits take the row's defaults.
+  void ApplyParamDescs(const WORD (&labels)[3], const WORD (&edits)[3], const cEffectParamDesc* descs, int choice,
+                       int& last);
+
+  // Renames variable k shown by `combo` (a combo over `lines` with offset 1)
+  // of `names` (g_vGValInfo or the stage's names) through the name input at
+  // `button`; k 0 gives a beep.  The lines are rebuilt and the combo
+  // refilled; with `save` the common names are written to their file at
+  // once and a failed write is reported.
+  void RenameVariable(WORD combo, WORD button, cVector<cEdValInfo>& names, cVector<cString>& lines, bool save);
 
   // ---- the controls as they stand ----
   CTRL_CLASS* Ctrl(WORD id);  // any registered control; reports a missing id
@@ -97,7 +139,10 @@ class cCommandKindDialog : public DLG_CLASS {
   cVector<CTRL_ENTRY<CTRL_EDITVAL_CLASS<std::int16_t>, CTRL_EDITVAL_PARAM<std::int16_t>>> m_vValue16;
   cVector<CTRL_ENTRY<CTRL_EDITVAL_CLASS<std::int32_t>, CTRL_EDITVAL_PARAM<std::int32_t>>> m_vValue32;
   cVector<CTRL_ENTRY<CTRL_EDITVAL_CLASS<double>, CTRL_EDITVAL_PARAM<double>>> m_vValueD;
+  cVector<CTRL_ENTRY<CTRL_EDITVAL_CLASS<std::uint8_t>, CTRL_EDITVAL_PARAM<std::uint8_t>>> m_vValueU8;
+  cVector<CTRL_ENTRY<CTRL_EDITVAL_CLASS<std::int8_t>, CTRL_EDITVAL_PARAM<std::int8_t>>> m_vValueS8;
   cVector<CTRL_ENTRY<CTRL_CHECK_CLASS<std::uint8_t>, CTRL_CHECK_PARAM<std::uint8_t>>> m_vCheck;
+  cVector<CTRL_ENTRY<CTRL_CHECK_CLASS<std::int32_t>, CTRL_CHECK_PARAM<std::int32_t>>> m_vCheck32;
   cVector<CTRL_ENTRY<CTRL_COMBO_CLASS<std::uint8_t>, CTRL_COMBO_PARAM<std::uint8_t>>> m_vCombo8;
   cVector<CTRL_ENTRY<CTRL_COMBO_CLASS<std::int16_t>, CTRL_COMBO_PARAM<std::int16_t>>> m_vCombo16;
   cVector<CTRL_ENTRY<CTRL_COMBO_CLASS<std::int32_t>, CTRL_COMBO_PARAM<std::int32_t>>> m_vCombo32;
@@ -106,6 +151,8 @@ class cCommandKindDialog : public DLG_CLASS {
   cVector<CTRL_ENTRY<CTRL_BUTTON_CLASS, CTRL_ID_PARAM>> m_vButton;
   // The item lists of the combos; a std::list keeps their addresses.
   std::list<cVector<cString>> m_lChoices;
+  cVector<cString>* m_lpItemNames = nullptr;  // the list of 12640
+  int m_bSoundPreview = 0;                     // 1131 is the sound combo
 
  private:
   cVector<cString>& TableList(const char* const* table);
@@ -119,6 +166,11 @@ using CmdKindDialogMaker = cCommandKindDialog* (*)(WORD resId, WND_BASE_CLASS* o
 // Each group of kind dialogs registers its makers (called once, before the
 // first picker opens; the picker calls RegisterCommandDialogs itself).
 void SetCmdKindDialogMaker(int kind, CmdKindDialogMaker maker);
+template <class Dialog>
+cCommandKindDialog* MakeKindDialog(WORD resId, WND_BASE_CLASS* owner, const cEditContext& ctx, cWndManager* manager,
+                                   CTRL_CLASS* anchor) {
+  return new (std::nothrow) Dialog(resId, owner, ctx, manager, anchor);
+}
 CmdKindDialogMaker GetCmdKindDialogMaker(int kind);
 void RegisterCommandDialogs();
 

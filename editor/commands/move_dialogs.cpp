@@ -51,12 +51,6 @@ constexpr int kAnimeOther = 2;        // "その他"
 // Setting types of the amount block.
 enum : int { kTimeAndSpeed = 0, kTimeAndDistance = 1, kSpeedAndDistance = 2 };
 
-template <class Dialog>
-cCommandKindDialog* Make(WORD resId, WND_BASE_CLASS* owner, const cEditContext& ctx, cWndManager* manager,
-                         CTRL_CLASS* anchor) {
-  return new (std::nothrow) Dialog(resId, owner, ctx, manager, anchor);
-}
-
 // The movement record of a new command is made afresh; one missing from an
 // existing command (another kind before, or a damaged file) is made too.
 // True when it was made now, and the kind's defaults are to be written.
@@ -68,9 +62,6 @@ bool FreshMove(cEdCmd& cmd, bool isNew) {
 
 }  // namespace
 
-void MakeAnimeChoices(cVector<cString>& out) {
-  MakeNumberedNames(out, g_Database.m_vecAnime, "なし（変更しない）", 0, 2, 0);
-}
 
 // ---- wait and stop ----------------------------------------------------------------
 
@@ -114,7 +105,7 @@ cCmdAmountMoveDialog::cCmdAmountMoveDialog(WORD resId, WND_BASE_CLASS* owner, co
   BindValue(kIdMaxSpeed, &move.m_nMaxSpeed, 0, 200, 1140);
   BindValue(kIdTurnRate, &move.m_dTurnRate, 0.0, 9.9, 1142, 0.1);
   BindCombo(kIdAnimeKind, &move.m_nAnimeType, MoveAnimeNames);
-  MakeAnimeChoices(BindComboList(kIdAnime, &cmd.m_nAnime));
+  BindAnime();
 }
 
 double cCmdAmountMoveDialog::DistanceDots() {
@@ -337,7 +328,7 @@ cCmdCircleMoveDialog::cCmdCircleMoveDialog(WORD resId, WND_BASE_CLASS* owner, co
   BindCheck(1148, &move.m_bNoMoveY);
   BindCheck(1399, &move.m_bKeepFacing);
   BindCombo(kIdCircleAnimeKind, &move.m_nAnimeType, MoveAnimeNames);
-  MakeAnimeChoices(BindComboList(kIdAnime, &cmd.m_nAnime));
+  BindAnime();
 }
 
 void cCmdCircleMoveDialog::OnControlChange() {
@@ -352,12 +343,12 @@ void cCmdCircleMoveDialog::OnControlChange() {
 // ---- registration ------------------------------------------------------------------
 
 void RegisterMoveDialogs() {
-  SetCmdKindDialogMaker(1, &Make<cCmdWaitDialog>);
-  SetCmdKindDialogMaker(2, &Make<cCmdStraightMoveDialog>);
-  SetCmdKindDialogMaker(3, &Make<cCmdGroundTurnMoveDialog>);
-  SetCmdKindDialogMaker(4, &Make<cCmdCircleMoveDialog>);
-  SetCmdKindDialogMaker(5, &Make<cCmdChargeMoveDialog>);
-  SetCmdKindDialogMaker(6, &Make<cCmdHomingMoveDialog>);
-  SetCmdKindDialogMaker(7, &Make<cCmdAvoidOffscreenMoveDialog>);
-  SetCmdKindDialogMaker(8, &Make<cCmdStopMoveDialog>);
+  SetCmdKindDialogMaker(1, &MakeKindDialog<cCmdWaitDialog>);
+  SetCmdKindDialogMaker(2, &MakeKindDialog<cCmdStraightMoveDialog>);
+  SetCmdKindDialogMaker(3, &MakeKindDialog<cCmdGroundTurnMoveDialog>);
+  SetCmdKindDialogMaker(4, &MakeKindDialog<cCmdCircleMoveDialog>);
+  SetCmdKindDialogMaker(5, &MakeKindDialog<cCmdChargeMoveDialog>);
+  SetCmdKindDialogMaker(6, &MakeKindDialog<cCmdHomingMoveDialog>);
+  SetCmdKindDialogMaker(7, &MakeKindDialog<cCmdAvoidOffscreenMoveDialog>);
+  SetCmdKindDialogMaker(8, &MakeKindDialog<cCmdStopMoveDialog>);
 }

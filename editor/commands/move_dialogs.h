@@ -75,8 +75,4 @@ class cCmdCircleMoveDialog : public cCommandKindDialog {
   void OnControlChange() override;
 };
 
-// The animation choices of the movement dialogs: "なし（変更しない）", then
-// every animation of the database numbered with two digits.
-void MakeAnimeChoices(cVector<cString>& out);
-
 void RegisterMoveDialogs();

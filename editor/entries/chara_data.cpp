@@ -9,6 +9,7 @@
 #include "data/palette_entry.h"
 #include "data/paths.h"
 #include "data/stage.h"
+#include "editor/flow/flow_page.h"
 #include "editor/main_window.h"
 #include "editor/map_view.h"
 #include "editor/stage_edit.h"
@@ -307,6 +308,7 @@ cCharaDataWindow::cCharaDataWindow(int modeless, WND_BASE_CLASS* parent, cWndMan
 
 cCharaDataWindow::~cCharaDataWindow() {
   DestroySheetWindow();
+  SafeDelete(m_lpFlowPage);
   SafeDelete(m_lpAbilityPage);
   SafeDelete(m_lpDisplayPage);
   SafeDelete(m_lpBasicPage);
@@ -322,17 +324,19 @@ void cCharaDataWindow::Create() {
   }
   m_lpDisplayPage = new (std::nothrow) cCharaDisplayPage(m_lpOwner, m_lpWndManager);
   m_lpAbilityPage = new (std::nothrow) cCharaAbilityPage(m_lpOwner, m_lpWndManager);
-  if (!m_lpDisplayPage || !m_lpAbilityPage) {
+  m_lpFlowPage = new (std::nothrow) cCharaFlowPage(m_lpOwner, m_lpWndManager);
+  if (!m_lpDisplayPage || !m_lpAbilityPage || !m_lpFlowPage) {
     ReportOutOfMemory();
     return;
   }
-  // FLOW PAGE: the flow page is allocated here, after the ability page.
-  for (auto* page : std::initializer_list<DLG_CLASS*>{m_lpBasicPage, m_lpDisplayPage, m_lpAbilityPage})
+  for (auto* page : std::initializer_list<DLG_CLASS*>{m_lpBasicPage, m_lpDisplayPage, m_lpAbilityPage, m_lpFlowPage})
     m_vecPages.push_back(page);
   m_lpBasicPage->m_lpWindow = m_lpDisplayPage->m_lpWindow = m_lpAbilityPage->m_lpWindow = this;
   // The later pages step through the basic page's work palette and start
   // from its working copy.
   m_lpDisplayPage->m_lpWorkPalette = m_lpAbilityPage->m_lpWorkPalette = &m_lpBasicPage->m_vWorkPalette;
+  m_lpFlowPage->m_lpWorkPalette = &m_lpBasicPage->m_vWorkPalette;
+  m_lpFlowPage->m_fnOnLeave = [this](const cEdChara& entry) { SyncPages(entry, 3); };
   SyncPages(m_lpBasicPage->m_Data, 0);
   BuildPropertySheet();
   if (!m_hSheetWnd) return;
@@ -346,7 +350,7 @@ void cCharaDataWindow::SyncPages(const cEdChara& entry, int from) {
   if (from != 0 && m_lpBasicPage) m_lpBasicPage->SetEntry(synced);
   if (from != 1 && m_lpDisplayPage) m_lpDisplayPage->SetEntry(synced);
   if (from != 2 && m_lpAbilityPage) m_lpAbilityPage->SetEntry(synced);
-  // FLOW PAGE: if (from != 3 && flow page) flow page SetEntry(synced).
+  if (from != 3 && m_lpFlowPage) m_lpFlowPage->SetEntry(synced);
 }
 
 void OpenCharaDataWindow(cCharaDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager) {

@@ -16,6 +16,7 @@
 #include "ui/sheet/prop_sheet.h"
 
 class cCharaDataWindow;
+class cCharaFlowPage;
 
 // What the character pages add to the page frame: the window they belong
 // to (for handing the working copy on when a page is left), the rules that
@@ -115,10 +116,7 @@ class cCharaDataWindow : public cPropSheet {
   cCharaBasicPage* m_lpBasicPage = nullptr;
   cCharaDisplayPage* m_lpDisplayPage = nullptr;
   cCharaAbilityPage* m_lpAbilityPage = nullptr;
-  // FLOW PAGE: page 4 (cCharaFlowPage, dialog 201) is added here by its own
-  // code: a pointer member, its allocation in Create after the ability page
-  // (with m_lpWorkPalette of the basic page), its SetEntry in SyncPages and
-  // its deletion in the destructor.
+  cCharaFlowPage* m_lpFlowPage = nullptr;
 };
 
 // Opens the character data window on what g_StageEdit names, in `slot` (see

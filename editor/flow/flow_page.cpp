@@ -84,10 +84,6 @@ void CmdText(cString& text, int, const cEdCmd* cmd) {
   DescribeCmdLine(text, *cmd, CharaCmdDescribers);
 }
 
-bool IsPaletteSource() {
-  return g_StageEdit.m_nEditSource == kEditStagePalette || g_StageEdit.m_nEditSource == kEditCommonPalette;
-}
-
 // A character always keeps one flow at least.
 void GiveDefaultFlow(cVector<cEdFlow>& flows) {
   if (flows.empty()) flows.push_back(cEdFlow());

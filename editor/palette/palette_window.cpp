@@ -13,6 +13,7 @@
 #include "data/stage.h"
 #include "editor/database/data_move_dialog.h"
 #include "editor/entries/block_data.h"
+#include "editor/entries/chara_data.h"
 #include "editor/entries/item_data.h"
 #include "editor/main_window.h"
 #include "editor/map_view.h"
@@ -174,7 +175,7 @@ void cPaletteWindow::Construct(WND_BASE_CLASS* parent) {
 
 cPaletteWindow::~cPaletteWindow() {
   SafeDelete(m_lpBlockDataWnd);
-  // CHARA-DATA-WINDOW: SafeDelete(m_lpCharaDataWnd); once the character data window's header is included.
+  SafeDelete(m_lpCharaDataWnd);
   SafeDelete(m_lpItemDataWnd);
   SafeDelete(m_lpDataMoveDialog);
   DestroyModeless();
@@ -433,7 +434,7 @@ void cPaletteWindow::EditEntry(int index) {
     OpenBlockDataWindow(m_lpBlockDataWnd, this, m_lpWndManager);
   } else if (m_nKind == kLayerChara) {
     edit.m_lpEditChara = &(*m_lpCharas)[static_cast<size_t>(index)];
-    // CHARA-DATA-WINDOW: OpenCharaDataWindow(m_lpCharaDataWnd, this, m_lpWndManager);
+    OpenCharaDataWindow(m_lpCharaDataWnd, this, m_lpWndManager);
   } else {
     edit.m_lpEditItem = &(*m_lpItems)[static_cast<size_t>(index)];
     OpenItemDataWindow(m_lpItemDataWnd, this, m_lpWndManager);

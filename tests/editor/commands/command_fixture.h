@@ -13,6 +13,8 @@
 #include "data/cmd.h"
 #include "data/database.h"
 #include "data/msgbox.h"
+#include "data/palette.h"
+#include "data/valinfo.h"
 #include "data/program.h"
 #include "data/recfile.h"
 #include "editor/commands/command_dialog.h"
@@ -53,6 +55,9 @@ class CommandDialogTest : public ::testing::Test {
     g_boxes.clear();
     g_answer = IDOK;
     SetMessageBoxHandler(&RecordBox);
+    m_Database = g_Database;
+    m_Palette = g_CommonPalette;
+    m_Names = g_vGValInfo;
     g_Database.m_vecAnime.resize(3);
     g_Database.m_vecAnime[1].m_sName = "歩き";
     g_Database.m_vecAnime[2].m_sName = "走り";
@@ -60,13 +65,20 @@ class CommandDialogTest : public ::testing::Test {
   void TearDown() override {
     windriver::ClearScript();
     SetMessageBoxHandler(nullptr);
-    g_Database.m_vecAnime.clear();
+    g_Database = m_Database;
+    g_CommonPalette = m_Palette;
+    g_vGValInfo = m_Names;
     UnhookKeyboard();
     windriver::Pump();
     ShutdownHost();
     EXPECT_FALSE(g_bErrorStop);
     g_bErrorStop = false;
   }
+
+  // What the tests change of the project's data, put back afterwards.
+  cEdDatabase m_Database;
+  cEdCommonPalette m_Palette;
+  cVector<cEdValInfo> m_Names;
 
   // Scripts a step in the window of `caption`; the window, if still open
   // after the step, is closed by its close box.
@@ -106,6 +118,7 @@ class CommandDialogTest : public ::testing::Test {
 
 inline void Ok(HWND w) { pagedrv::Command(w, 1000); }
 inline void Cancel(HWND w) { pagedrv::Command(w, 1001); }
+// ASCII typed into an edit (pagedrv::Type takes UTF-8 text).
 inline void Type(HWND w, int id, const char* text) {
   SetFocus(GetDlgItem(w, id));
   SendDlgItemMessageA(w, id, EM_SETSEL, 0, -1);

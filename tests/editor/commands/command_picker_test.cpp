@@ -57,13 +57,16 @@ TEST_F(CommandDialogTest, ButtonIdsSkip1299AndEveryKindHasItsDialog) {
     windriver::Script([&] {
       HWND w = windriver::FindTopWindow(CmdKindTable[kind].m_szName);
       opened = w != nullptr;
-      if (w) Cancel(w);
+      if (!w) return;
+      pagedrv::Shot(w, ("kind_" + std::to_string(kind) + ".png").c_str());
+      Cancel(w);
     });
     cEditContext ctx{&cmd, 0, 0};
     cCommandDialog* slot = nullptr;
     EXPECT_EQ(RunCommandPicker(slot, nullptr, ctx, nullptr, nullptr, 1, nullptr), 0);
     windriver::ClearScript();
     EXPECT_TRUE(opened) << kind;
+    EXPECT_FALSE(g_bErrorStop) << kind;
   }
 }
 
