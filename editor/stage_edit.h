@@ -160,6 +160,9 @@ class cStageEditState {
   cVector<cEdFlow> m_vFlowClipboard;
   cVector<cKeyCond> m_vKeyCondClipboard;
   cVector<cEdCmd> m_vCmdClipboard;
+  // Effect commands cut or copied in the item effect page (kept apart from
+  // the flow page's commands, which are of the character family).
+  cVector<cEdCmd> m_vItemCmdClipboard;
 
   // ---- palette clipboard ----
   cShared<cEdBlock> m_spClipBlock;

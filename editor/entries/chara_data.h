@@ -42,12 +42,6 @@ class cCharaPage : public cEntryPage<Page, cEdChara> {
     for (int k : computerOnly)
       if (!this->Inherited(k) && !this->GroupLocked(k)) EnableGroupControls(*this, this->m_lpGroups[k], 7, computer);
   }
-  // The page's boxes can be set only while the entry inherits from a
-  // palette.
-  void EnableBoxesBySource() {
-    const int inherits = this->m_Data.m_nInheritSource != kInheritNone;
-    for (int k = 0; k < this->m_nGroupCount; ++k) EnableControl(this->m_vCheck, InheritBoxId(k), inherits);
-  }
 };
 
 class cCharaBasicPage : public cCharaPage<cCharaBasicPage> {

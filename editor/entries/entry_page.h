@@ -234,6 +234,7 @@ class cEntryPage : public DLG_CLASS {
       m_lpConds->m_List.m_Ctrl.m_vecSelMark.clear();
       AttachList(m_lpConds->m_List);
     }
+    if (m_bInit) OnEntrySet();
   }
 
   void EnableInheritGroup(int k) {
@@ -340,7 +341,7 @@ class cEntryPage : public DLG_CLASS {
   void OnCommand(WPARAM wParam, LPARAM lParam) override {
     DLG_CLASS::OnCommand(wParam, lParam);
     if (!m_bInit) return;
-    const int list = m_lpConds ? m_lpConds->OnCommand(wParam) : 0;
+    const int list = OnListCommand(wParam);
     if (list == 2) return;  // a refused paste changes nothing
     if (list == 0) {
       if (IsControlChange(wParam)) ControlsToData();
@@ -392,10 +393,10 @@ class cEntryPage : public DLG_CLASS {
       default:
         break;
     }
-    if (m_lpConds && IsContextClick()) {
+    if (HasListMenu() && IsContextClick()) {
       POINT p{0, 0};
       GetCursorPos(&p);
-      if (m_lpConds->Ctrl().SelectAtPoint(p)) TrackPopup(m_lpConds->Ctrl().m_hPopupMenu);
+      OpenListMenu(p);
     }
     if (handled && m_bInit) Redraw();
     return handled ? 1 : 0;
@@ -421,6 +422,23 @@ class cEntryPage : public DLG_CLASS {
   virtual void OnEntryStepped() {}
   // Draws the entry into a cleared preview surface.
   virtual void DrawEntry(cGdiSurface& surface) = 0;
+  // Called when an initialised page takes another entry (the record lists
+  // bound to the working copy are attached again).
+  virtual void OnEntrySet() {}
+  // The commands of the page's record lists: 0 not theirs, 1 handled, 2 a
+  // refused paste (the page then skips its usual after-command work).
+  virtual int OnListCommand(WPARAM wParam) { return m_lpConds ? m_lpConds->OnCommand(wParam) : 0; }
+  // The pop-up menu of the list under a right click at `screen`.
+  virtual bool HasListMenu() const { return m_lpConds != nullptr; }
+  virtual void OpenListMenu(POINT screen) {
+    if (m_lpConds && m_lpConds->Ctrl().SelectAtPoint(screen)) TrackPopup(m_lpConds->Ctrl().m_hPopupMenu);
+  }
+  // The page's boxes can be set only while the entry inherits from a
+  // palette.
+  void EnableBoxesBySource() {
+    const int inherits = m_Data.m_nInheritSource != kInheritNone;
+    for (int k = 0; k < m_nGroupCount; ++k) EnableControl(m_vCheck, InheritBoxId(k), inherits);
+  }
 
   // ---- handlers the pages share ----
   void OnStepPrev() { StepEntry(-1); }
