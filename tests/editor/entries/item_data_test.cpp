@@ -1,8 +1,10 @@
 // The item data window's first page driven through the headless host: the
 // record written back on Apply and left alone on Cancel for each edit source,
 // the ranges of the offsets and depth, the graphic rules under inheritance,
-// "継承しない" clearing every flag, and the refusal of distance conditions.
-// MIRELUNE_SHOT=<folder> saves the page as PNG.
+// "継承しない" clearing every flag, and the refusal of distance conditions;
+// the effect page's fields and inheritance boxes, and its working copy
+// reaching Apply without the first page.
+// MIRELUNE_SHOT=<folder> saves the pages as PNG.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,8 +47,14 @@ class ItemDataTest : public ::testing::Test {
     g_PrjOption.m_DefItem = Item("既定", 1);
     cell_ = Item("置いた", 2);
     g_StageEdit.m_vCondClipboard.clear();
+    g_StageEdit.m_vItemCmdClipboard.clear();
+    g_Database.m_vecSound.clear();
+    g_Database.m_vecSound.resize(3);
+    g_Database.m_vecSound[1].m_sName = "鐘";
+    g_Database.m_vecSound[2].m_sName = "笛";
   }
   void TearDown() override {
+    windriver::ClearScript();
     if (window_) Close(PSBTN_CANCEL);
     UnhookKeyboard();
     windriver::Pump();
@@ -71,6 +79,12 @@ class ItemDataTest : public ::testing::Test {
     page_ = window_->m_lpBasicPage->m_hWnd;
   }
   void Close(WPARAM button) { pagedrv::Press(window_, manager_, button); }
+  // The effect page ("2") shown; its window.
+  HWND Effect() {
+    window_->SetCurPage(1);
+    windriver::Pump();
+    return window_->m_lpEffectPage->m_hWnd;
+  }
 
   HeadlessBackend* host_ = nullptr;
   cWndManager manager_;
@@ -145,6 +159,79 @@ TEST_F(ItemDataTest, DistanceConditionsAreNotPasted) {
   Close(PSBTN_OK);
   EXPECT_EQ(g_CommonPalette.m_vItem[1].m_vCond.GetSize(), 0);
   EXPECT_EQ(g_StageEdit.m_lpItemDataWnd, nullptr);
+}
+
+TEST_F(ItemDataTest, EffectFieldsReachTheRecordOnlyOnApply) {
+  for (WPARAM button : {PSBTN_CANCEL, PSBTN_APPLYNOW}) {
+    SCOPED_TRACE(button);
+    cell_ = Item("置いた", 2);
+    Open(kEditPlaced);
+    HWND page = Effect();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(ComboCount(page, 1266), 10);
+    EXPECT_EQ(Text(page, 1131), "なし");
+    EXPECT_EQ(ComboCount(page, 1131), 3);
+    Choose(page, 1266, 9);  // "×100"
+    Choose(page, 1265, 2);  // "取れない"
+    Click(page, 1177);
+    Choose(page, 1131, 2);  // "02 笛"
+    EXPECT_EQ(cell_.m_nGiant, 1);
+    Close(button);
+    const bool applied = button == PSBTN_APPLYNOW;
+    EXPECT_EQ(cell_.m_nGiant, applied ? 10 : 1);
+    EXPECT_EQ(cell_.m_nPickup, applied ? 2 : 0);
+    EXPECT_EQ(cell_.m_bShowOverhead, applied ? 0 : 1);
+    EXPECT_EQ(cell_.m_nSound, applied ? 2 : 0);
+    if (applied) {
+      Choose(page, 1266, 0);  // "しない"
+      Close(PSBTN_OK);
+      EXPECT_EQ(cell_.m_nGiant, 1);
+    }
+  }
+}
+
+TEST_F(ItemDataTest, TheEffectPagesCopyReachesApplyWithoutTheFirstPage) {
+  Open(kEditCommonPalette);
+  Type(page_, 1002, u8"新しい名前");
+  HWND page = Effect();
+  Choose(page, 1266, 3);
+  Choose(page, 1265, 1);
+  Close(PSBTN_OK);  // pressed while the effect page is current
+  const cEdItem& real = g_CommonPalette.m_vItem[1];
+  EXPECT_EQ(real.m_strName, "新しい名前");
+  EXPECT_EQ(real.m_nGiant, 4);
+  EXPECT_EQ(real.m_nPickup, 1);
+  EXPECT_EQ(g_nItemDataPage, 1);
+}
+
+TEST_F(ItemDataTest, TheEffectBoxesFollowTheInheritanceSource) {
+  cell_.m_bbInherit[12] = 1;
+  Open(kEditPlaced);
+  HWND page = Effect();
+  for (int box = 1024; box <= 1028; ++box) EXPECT_FALSE(Enabled(page, box)) << box;
+  EXPECT_TRUE(Enabled(page, 1095));  // no source: the stray flag is cleared
+  Close(PSBTN_CANCEL);
+  cell_.m_nInheritSource = kInheritStage;
+  cell_.m_nInheritIndex = 2;
+  cell_.m_bbInherit[12] = 0;
+  cEdCmd parentCmd;
+  parentCmd.m_nFamily = kCmdFamilyItem;
+  parentCmd.m_nKind = 5;
+  g_Stage.m_vItem[2].m_vCmd = {parentCmd, parentCmd};
+  g_Stage.m_vItem[2].m_nGiant = 3;
+  Open(kEditPlaced);
+  page = Effect();
+  for (int box = 1024; box <= 1028; ++box) EXPECT_TRUE(Enabled(page, box)) << box;
+  Click(page, 1024);
+  EXPECT_EQ(Selected(page, 1266), 2);
+  EXPECT_FALSE(Enabled(page, 1266));
+  Click(page, 1028);
+  EXPECT_EQ(Rows(page, 1095).size(), 3u);
+  Shot(window_->m_hSheetWnd, "item_effect_page.png");
+  for (int id : {1068, 1069, 1070, 1095}) EXPECT_FALSE(Enabled(page, id)) << id;
+  Close(PSBTN_OK);
+  EXPECT_EQ(cell_.m_nGiant, 3);
+  EXPECT_EQ(cell_.m_vCmd.GetSize(), 2);
 }
 
 }  // namespace
