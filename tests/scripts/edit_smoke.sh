@@ -53,7 +53,14 @@ for _ in $(seq 600); do
   grep -q "Sheet Rate =" "$project/Report_Editor.txt" 2>/dev/null && break
   sleep 0.1
 done
-wid="$(main_window)"
+# A search can fail while start-up makes and destroys its windows (the X
+# server then refuses the query of a window that has just gone): look again.
+wid=""
+for _ in $(seq 50); do
+  wid="$(main_window)"
+  [ -n "$wid" ] && break
+  sleep 0.2
+done
 [ -n "$wid" ] || fail "no main window after start-up"
 
 # Ctrl+O and the chooser open a stage: the title names it.  A click on the

@@ -395,6 +395,10 @@ TEST_F(SheetBuildTest, StartUpMeasuresOnceAndThenReadsTheRatesBack) {
   ASSERT_GT(client.bottom, 0);
   EXPECT_EQ(g_dSheetRateX, 393.0 / client.right);
   EXPECT_EQ(g_dSheetRateY, 235.0 / client.bottom);
+  // With this platform's dialog font the calibration page gives the
+  // reference size itself: sheets are not stretched beyond their pages.
+  EXPECT_EQ(client.right, 393);
+  EXPECT_EQ(client.bottom, 235);
   // The page was built unscaled.
   const std::vector<unsigned char> resource = DialogResource(285);
   ASSERT_FALSE(resource.empty());
