@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -77,8 +78,9 @@ class ProcessObject : public KernelObject {
   pid_t Pid() const { return m_pid; }
 
   // The watcher (child only): waits for the end without reaping, records the
-  // exit code, then reaps.
-  void Watch() {
+  // exit code, then reaps.  `reaped` runs under `registry` together with the
+  // reaping, so nothing can look the id up between the two.
+  void Watch(std::mutex& registry, const std::function<void()>& reaped) {
     siginfo_t info{};
     int rc;
     do {
@@ -99,10 +101,14 @@ class ProcessObject : public KernelObject {
       }
       m_ended = true;
     }
-    if (rc == 0) {
-      int status = 0;
-      while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    {
+      std::lock_guard<std::mutex> guard(registry);
+      if (rc == 0) {
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
       }
+      reaped();
     }
     m_cv.notify_all();
   }
@@ -185,10 +191,10 @@ std::shared_ptr<KernelObject> SpawnChild(const std::vector<std::string>& argv, c
   // handle early still reaps it.  A reaped child's id may go to another
   // process: it is forgotten here.
   std::thread([object, pid] {
-    object->Watch();
-    std::lock_guard<std::mutex> lock(g_childMutex);
-    auto it = g_children.find(pid);
-    if (it != g_children.end() && it->second.lock() == object) g_children.erase(it);
+    object->Watch(g_childMutex, [&] {
+      auto it = g_children.find(pid);
+      if (it != g_children.end() && it->second.lock() == object) g_children.erase(it);
+    });
   }).detach();
   if (processId) *processId = static_cast<DWORD>(pid);
   error = 0;
