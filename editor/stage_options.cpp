@@ -2,14 +2,10 @@
 
 #include "data/msgbox.h"
 #include "data/stage.h"
+#include "editor/dialog_instance.h"
 #include "editor/stage_edit.h"
 
 namespace {
-
-cStageOptionsDialog* g_lpStageOptionsInstance = nullptr;
-INT_PTR StageOptionsDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return g_lpStageOptionsInstance ? g_lpStageOptionsInstance->WndProc(hwnd, message, wParam, lParam) : 0;
-}
 
 constexpr WORD kUndoDepthEdit = 1036;
 constexpr WORD kUndoDepthSpin = 1037;
@@ -20,8 +16,7 @@ constexpr int kMaxUndoDepth = 9;
 
 cStageOptionsDialog::cStageOptionsDialog(WND_BASE_CLASS* parent, cWndManager* manager)
     : DLG_CLASS(kStageOptionsDialog, parent, 1, manager) {
-  g_lpStageOptionsInstance = this;
-  m_lpfnDlgProc = &StageOptionsDlgProc;
+  cDialogInstance<cStageOptionsDialog>::Attach(this);
   for (int i = 0; WheelDirNames[i][0] != '\0'; ++i) m_vWheelNames.push_back(cString(WheelDirNames[i]));
   m_vValue.resize(1);
   m_vValue[0].m_Param.Set(kUndoDepthEdit, &g_Stage.m_nUndoLevels, 0, kMaxUndoDepth, kUndoDepthSpin, 1);
@@ -30,7 +25,7 @@ cStageOptionsDialog::cStageOptionsDialog(WND_BASE_CLASS* parent, cWndManager* ma
 }
 
 cStageOptionsDialog::~cStageOptionsDialog() {
-  if (g_lpStageOptionsInstance == this) g_lpStageOptionsInstance = nullptr;
+  cDialogInstance<cStageOptionsDialog>::Detach(this);
 }
 
 void cStageOptionsDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {

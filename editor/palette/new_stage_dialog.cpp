@@ -10,17 +10,13 @@
 #include "data/paths.h"
 #include "data/prjoption.h"
 #include "data/stage.h"
+#include "editor/dialog_instance.h"
 #include "editor/stage_edit.h"
 #include "platform/fs/files.h"
 #include "ui/files/choosers.h"
 #include "ui/sheet/input_dialogs.h"
 
 namespace {
-
-cNewStageDialog* g_lpNewStageInstance = nullptr;
-INT_PTR NewStageDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return g_lpNewStageInstance ? g_lpNewStageInstance->WndProc(hwnd, message, wParam, lParam) : 0;
-}
 
 constexpr WORD kTemplateEdit = 1247;
 constexpr WORD kTemplateButton = 1248;
@@ -99,8 +95,7 @@ int BuildNewStage(cEdStage& stage, const char* templatePath, int paletteChoice, 
 
 cNewStageDialog::cNewStageDialog(WND_BASE_CLASS* parent, cWndManager* manager)
     : DLG_CLASS(kNewStageDialog, parent, 1, manager) {
-  g_lpNewStageInstance = this;
-  m_lpfnDlgProc = &NewStageDlgProc;
+  cDialogInstance<cNewStageDialog>::Attach(this);
   for (const char* name : kPaletteChoiceNames) m_vPaletteNames.push_back(cString(name));
   m_vText.resize(2);
   m_vText[0].m_Param.Set(kTemplateEdit, &EditConfig.m_strNewStageTemplate, kPathLength, 0);
@@ -113,7 +108,7 @@ cNewStageDialog::cNewStageDialog(WND_BASE_CLASS* parent, cWndManager* manager)
 }
 
 cNewStageDialog::~cNewStageDialog() {
-  if (g_lpNewStageInstance == this) g_lpNewStageInstance = nullptr;
+  cDialogInstance<cNewStageDialog>::Detach(this);
 }
 
 void cNewStageDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
