@@ -398,26 +398,61 @@ WORD cCommandDialog::ButtonId(int row) {
   return static_cast<WORD>(row <= 32 ? 1266 + row : 1267 + row);
 }
 
-cCommandDialog::cCommandDialog(WND_BASE_CLASS* owner, const cEditContext& ctx, cWndManager* manager,
-                               CTRL_CLASS* anchor, int centre, CTRL_CLASS* commandList)
-    : DLG_CLASS(kResId, owner, 1, manager, anchor, centre), m_Ctx(ctx), m_lpCommandList(commandList) {
-  RegisterCommandDialogs();
-  m_vButton.resize(kRows);
-  for (int row = 1; row < kRows; ++row) {
-    cCmdButton& button = m_vButton[static_cast<size_t>(row)];
-    button.m_nButtonId = ButtonId(row);
-    if (row <= kKinds) {
-      button.m_nDialogId = kKindDialogIds[row];
-      button.m_lplpDialog = &m_lpKindDlg[row - 1];
+void SetUpCmdButtons(cVector<cCmdButton>& buttons, CmdButtonControls& controls, int rows, int kinds,
+                     WORD (*dialogId)(int row), const std::function<cCommandKindDialog**(int row)>& slot) {
+  buttons.resize(static_cast<size_t>(rows));
+  for (int row = 1; row < rows; ++row) {
+    cCmdButton& button = buttons[static_cast<size_t>(row)];
+    button.m_nButtonId = cCommandDialog::ButtonId(row);
+    if (row <= kinds) {
+      button.m_nDialogId = dialogId(row);
+      button.m_lplpDialog = slot(row);
       *button.m_lplpDialog = nullptr;
       button.m_bUsed = 1;
     }
   }
+  controls.resize(static_cast<size_t>(rows - 1));
+  for (int j = 0; j < rows - 1; ++j) controls[static_cast<size_t>(j)].m_Param.Set(cCommandDialog::ButtonId(j + 1));
+}
+
+void ShowCmdButtons(const cVector<cCmdButton>& buttons, CmdButtonControls& controls,
+                    const char* (*nameOf)(int row), bool (*enabled)(int row)) {
+  for (int j = 0; j < controls.GetSize(); ++j) {
+    CTRL_BUTTON_CLASS& button = controls[static_cast<size_t>(j)].m_Ctrl;
+    const int row = j + 1;
+    if (buttons[static_cast<size_t>(row)].m_bUsed) {
+      button.SetItemText(nameOf(row));
+      if (enabled) button.Enable(enabled(row) ? 1 : 0);
+    } else {
+      button.Show(0);
+    }
+  }
+}
+
+int CmdButtonRow(const cVector<cCmdButton>& buttons, WORD id) {
+  for (int row = 1; row < buttons.GetSize(); ++row) {
+    const cCmdButton& button = buttons[static_cast<size_t>(row)];
+    if (button.m_nButtonId != 0 && button.m_nDialogId != 0 && button.m_nButtonId == id) return row;
+  }
+  return 0;
+}
+
+void OpenExistingCmdKind(HWND picker, const cEditContext& ctx, int kinds) {
+  if (ctx.m_bNew) return;
+  const cEdCmd& cmd = *static_cast<const cEdCmd*>(ctx.m_lpRecord);
+  const WORD id = cmd.m_nKind <= kinds ? cCommandDialog::ButtonId(cmd.m_nKind) : 0;
+  SendMessageA(picker, WM_COMMAND, id, 0);
+}
+
+cCommandDialog::cCommandDialog(WND_BASE_CLASS* owner, const cEditContext& ctx, cWndManager* manager,
+                               CTRL_CLASS* anchor, int centre, CTRL_CLASS* commandList)
+    : DLG_CLASS(kResId, owner, 1, manager, anchor, centre), m_Ctx(ctx), m_lpCommandList(commandList) {
+  RegisterCommandDialogs();
   g_lpPendingPicker = this;
   m_lpfnDlgProc = &PickerDlgProc;
   InitLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-  m_vButtonCtrl.resize(kRows - 1);
-  for (int j = 0; j < kRows - 1; ++j) m_vButtonCtrl[static_cast<size_t>(j)].m_Param.Set(ButtonId(j + 1));
+  SetUpCmdButtons(m_vButton, m_vButtonCtrl, kRows, kKinds, &CmdKindDialogId,
+                  [this](int row) { return &m_lpKindDlg[row - 1]; });
 }
 
 cCommandDialog::~cCommandDialog() {
@@ -428,43 +463,28 @@ cCommandDialog::~cCommandDialog() {
 void cCommandDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
   DLG_CLASS::OnInitDialog(wParam, lParam);
   RegisterControls(m_vButtonCtrl);
-  for (int j = 0; j < kRows - 1; ++j) {
-    CTRL_BUTTON_CLASS& button = m_vButtonCtrl[static_cast<size_t>(j)].m_Ctrl;
-    const int row = j + 1;
-    if (m_vButton[static_cast<size_t>(row)].m_bUsed) {
-      button.SetItemText(CmdKindTable[row].m_szName);
-      // A kind whose dialog is not built yet cannot be chosen.
-      button.Enable(GetCmdKindDialogMaker(row) ? 1 : 0);
-    } else {
-      button.Show(0);
-    }
-  }
+  // A kind whose dialog is not built yet cannot be chosen.
+  ShowCmdButtons(
+      m_vButton, m_vButtonCtrl, [](int row) { return CmdKindTable[row].m_szName; },
+      [](int row) { return GetCmdKindDialogMaker(row) != nullptr; });
   DataToControls();
-  // An existing command opens its own kind's dialog at once; the picker
-  // closes with its result before it is shown.  Kind 0 matches no button and
-  // the picker stays open as for a new command.
-  if (!m_Ctx.m_bNew) {
-    const cEdCmd& cmd = *static_cast<cEdCmd*>(m_Ctx.m_lpRecord);
-    const WORD id = cmd.m_nKind <= kKinds ? ButtonId(cmd.m_nKind) : 0;
-    SendMessageA(m_hWnd, WM_COMMAND, id, 0);
-  }
+  // The picker closes with the existing kind's result before it is shown.
+  // Kind 0 matches no button and the picker stays open as for a new command.
+  OpenExistingCmdKind(m_hWnd, m_Ctx, kKinds);
   m_bInit = 1;
 }
 
 void cCommandDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!AcceptCommand(wParam)) return;
   DLG_CLASS::OnCommand(wParam, lParam);
-  const WORD id = static_cast<WORD>(wParam & 0xFFFF);
-  for (int row = 1; row < kRows; ++row) {
-    const cCmdButton& button = m_vButton[static_cast<size_t>(row)];
-    if (button.m_nButtonId == 0 || button.m_nDialogId == 0 || button.m_nButtonId != id) continue;
-    cEdCmd& cmd = *static_cast<cEdCmd*>(m_Ctx.m_lpRecord);
-    cmd.m_nFamily = kCmdFamilyChara;
-    cmd.m_nKind = static_cast<std::uint8_t>(row);
-    const int result = RunCmdKindDialog(*button.m_lplpDialog, row, this, m_Ctx, m_lpWndManager, m_lpCommandList);
-    Close(result);
-    return;
-  }
+  const int row = CmdButtonRow(m_vButton, static_cast<WORD>(wParam & 0xFFFF));
+  if (row == 0) return;
+  cEdCmd& cmd = *static_cast<cEdCmd*>(m_Ctx.m_lpRecord);
+  cmd.m_nFamily = kCmdFamilyChara;
+  cmd.m_nKind = static_cast<std::uint8_t>(row);
+  const cCmdButton& button = m_vButton[static_cast<size_t>(row)];
+  const int result = RunCmdKindDialog(*button.m_lplpDialog, row, this, m_Ctx, m_lpWndManager, m_lpCommandList);
+  Close(result);
 }
 
 LRESULT cCommandDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <new>
 
@@ -192,6 +193,24 @@ struct cCmdButton {
   cCommandKindDialog** m_lplpDialog = nullptr;
   std::int32_t m_bUsed = 0;
 };
+
+// The button table both pickers share (the character command picker and
+// the item-command picker): rows 1..kRows-1 each have their button id; rows
+// 1..`kinds` are used, with the dialog resource `dialogId(row)` and the slot
+// `slot(row)` their running kind dialog is kept in.  `controls` get one
+// button control per row.
+using CmdButtonControls = cVector<CTRL_ENTRY<CTRL_BUTTON_CLASS, CTRL_ID_PARAM>>;
+void SetUpCmdButtons(cVector<cCmdButton>& buttons, CmdButtonControls& controls, int rows, int kinds,
+                     WORD (*dialogId)(int row), const std::function<cCommandKindDialog**(int row)>& slot);
+// The used rows' buttons show `nameOf(row)` (and, when `enabled` is given,
+// are enabled by it); the other buttons are hidden.
+void ShowCmdButtons(const cVector<cCmdButton>& buttons, CmdButtonControls& controls,
+                    const char* (*nameOf)(int row), bool (*enabled)(int row));
+// The row whose button is `id` and has a dialog; 0 for none.
+int CmdButtonRow(const cVector<cCmdButton>& buttons, WORD id);
+// An existing command (ctx.m_bNew 0) opens its own kind's dialog at once, as
+// if its button had been pressed; a kind beyond `kinds` (or 0) presses none.
+void OpenExistingCmdKind(HWND picker, const cEditContext& ctx, int kinds);
 
 class cCommandDialog : public DLG_CLASS {
  public:

@@ -44,21 +44,10 @@ cItemCommandDialog::cItemCommandDialog(WND_BASE_CLASS* owner, const cEditContext
                                        CTRL_CLASS* anchor, int centre, CTRL_CLASS* commandList)
     : DLG_CLASS(kResId, owner, 1, manager, anchor, centre), m_Ctx(ctx), m_lpCommandList(commandList) {
   RegisterCommandDialogs();
-  m_vButton.resize(kRows);
-  for (int row = 1; row < kRows; ++row) {
-    cCmdButton& button = m_vButton[static_cast<size_t>(row)];
-    button.m_nButtonId = cCommandDialog::ButtonId(row);
-    if (row <= kKinds) {
-      button.m_nDialogId = ItemKindDialogId(row);
-      button.m_lplpDialog = &m_lpKindDlg;
-      button.m_bUsed = 1;
-    }
-  }
   g_lpPendingItemPicker = this;
   m_lpfnDlgProc = &ItemPickerDlgProc;
   InitLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-  m_vButtonCtrl.resize(kRows - 1);
-  for (int j = 0; j < kRows - 1; ++j) m_vButtonCtrl[static_cast<size_t>(j)].m_Param.Set(cCommandDialog::ButtonId(j + 1));
+  SetUpCmdButtons(m_vButton, m_vButtonCtrl, kRows, kKinds, &ItemKindDialogId, [this](int) { return &m_lpKindDlg; });
 }
 
 cItemCommandDialog::~cItemCommandDialog() {
@@ -69,47 +58,35 @@ cItemCommandDialog::~cItemCommandDialog() {
 void cItemCommandDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
   DLG_CLASS::OnInitDialog(wParam, lParam);
   RegisterControls(m_vButtonCtrl);
-  for (int j = 0; j < kRows - 1; ++j) {
-    CTRL_BUTTON_CLASS& button = m_vButtonCtrl[static_cast<size_t>(j)].m_Ctrl;
-    const int row = j + 1;
-    if (m_vButton[static_cast<size_t>(row)].m_bUsed) button.SetItemText(ItemCmdKindTable[row].m_szName);
-    else button.Show(0);
-  }
+  ShowCmdButtons(m_vButton, m_vButtonCtrl, [](int row) { return ItemCmdKindTable[row].m_szName; }, nullptr);
   DataToControls();
-  if (!m_Ctx.m_bNew) {
-    const cEdCmd& cmd = *static_cast<cEdCmd*>(m_Ctx.m_lpRecord);
-    const WORD id = cmd.m_nKind <= kKinds ? cCommandDialog::ButtonId(cmd.m_nKind) : 0;
-    SendMessageA(m_hWnd, WM_COMMAND, id, 0);
-  }
+  OpenExistingCmdKind(m_hWnd, m_Ctx, kKinds);
   m_bInit = 1;
 }
 
 void cItemCommandDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!AcceptCommand(wParam)) return;
   DLG_CLASS::OnCommand(wParam, lParam);
-  const WORD id = static_cast<WORD>(wParam & 0xFFFF);
-  for (int row = 1; row < kRows; ++row) {
-    const cCmdButton& button = m_vButton[static_cast<size_t>(row)];
-    if (button.m_nButtonId == 0 || button.m_nDialogId == 0 || button.m_nButtonId != id) continue;
-    cEdCmd& cmd = *static_cast<cEdCmd*>(m_Ctx.m_lpRecord);
-    cmd.m_nFamily = kCmdFamilyItem;
-    cmd.m_nKind = static_cast<std::uint8_t>(row);
-    int result = 0;
-    if (row == kItemCmdChangeFlow) {
-      m_lpKindDlg = new (std::nothrow) cCmdChangeFlowDialog(button.m_nDialogId, this, m_Ctx, m_lpWndManager,
-                                                              m_lpCommandList);
-      if (!m_lpKindDlg) {
-        ReportOutOfMemory();
-      } else {
-        result = m_lpKindDlg->DoModal(0);
-        SafeDelete(m_lpKindDlg);
-      }
+  const int row = CmdButtonRow(m_vButton, static_cast<WORD>(wParam & 0xFFFF));
+  if (row == 0) return;
+  const cCmdButton& button = m_vButton[static_cast<size_t>(row)];
+  cEdCmd& cmd = *static_cast<cEdCmd*>(m_Ctx.m_lpRecord);
+  cmd.m_nFamily = kCmdFamilyItem;
+  cmd.m_nKind = static_cast<std::uint8_t>(row);
+  int result = 0;
+  if (row == kItemCmdChangeFlow) {
+    m_lpKindDlg = new (std::nothrow) cCmdChangeFlowDialog(button.m_nDialogId, this, m_Ctx, m_lpWndManager,
+                                                            m_lpCommandList);
+    if (!m_lpKindDlg) {
+      ReportOutOfMemory();
     } else {
-      result = RunCmdKindDialog(m_lpKindDlg, row + kItemToCharaKind, this, m_Ctx, m_lpWndManager, m_lpCommandList);
+      result = m_lpKindDlg->DoModal(0);
+      SafeDelete(m_lpKindDlg);
     }
-    Close(result);
-    return;
+  } else {
+    result = RunCmdKindDialog(m_lpKindDlg, row + kItemToCharaKind, this, m_Ctx, m_lpWndManager, m_lpCommandList);
   }
+  Close(result);
 }
 
 LRESULT cItemCommandDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
