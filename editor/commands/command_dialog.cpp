@@ -142,6 +142,13 @@ void cCommandKindDialog::StoreAndClose() {
   Close(1);
 }
 
+void cCommandKindDialog::StoreAndCloseParallelUnlessWaiting(int waitParam) {
+  ControlsToData();
+  cEdCmd& cmd = Cmd();
+  cmd.m_bParallel = cmd.m_vParam[static_cast<size_t>(waitParam)] != 0 ? 0 : 1;
+  Close(1);
+}
+
 void cCommandKindDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!AcceptCommand(wParam)) return;
   DLG_CLASS::OnCommand(wParam, lParam);

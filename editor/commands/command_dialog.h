@@ -67,6 +67,10 @@ class cCommandKindDialog : public DLG_CLASS {
   // override it and call StoreAndClose when the check passes.
   virtual void OnOk() { StoreAndClose(); }
   void StoreAndClose();
+  // OK of the kinds that can wait for their own end: the controls stored,
+  // the command runs beside the following ones unless its parameter
+  // `waitParam` (the wait-for-end choice) is set; closes with 1.
+  void StoreAndCloseParallelUnlessWaiting(int waitParam);
 
   // Creates the owned record when the command has none; true when it was
   // created now (the kind's defaults are then written by the caller).  A

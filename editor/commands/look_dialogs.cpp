@@ -170,12 +170,7 @@ void cCmdPlayEffectDialog::OnControlChange() {
   for (WORD id : {1499, 1206, 1210}) Enable(id, byCoordinates);
 }
 
-void cCmdPlayEffectDialog::OnOk() {
-  ControlsToData();
-  cEdCmd& cmd = Cmd();
-  cmd.m_bParallel = cmd.m_vParam[8] != 0 ? 0 : 1;
-  Close(1);
-}
+void cCmdPlayEffectDialog::OnOk() { StoreAndCloseParallelUnlessWaiting(8); }
 
 // ---- kind 25: item ------------------------------------------------------------------------
 

@@ -151,13 +151,8 @@ void cCmdMessageDialog::OnControlChange() {
   Enable(kIdMessageId, Checked(kIdUseId));
 }
 
-void cCmdMessageDialog::OnOk() {
-  ControlsToData();
-  // A pausing message never runs beside the following commands.
-  cEdCmd& cmd = Cmd();
-  cmd.m_bParallel = cmd.m_vParam[kParamPause] != 0 ? 0 : 1;
-  Close(1);
-}
+// A pausing message never runs beside the following commands.
+void cCmdMessageDialog::OnOk() { StoreAndCloseParallelUnlessWaiting(kParamPause); }
 
 void cCmdMessageDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const WORD id = static_cast<WORD>(wParam & 0xFFFF);

@@ -221,12 +221,7 @@ void cCmdShowPictureDialog::OnControlChange() {
   Enable(1461, Checked(1460));
 }
 
-void cCmdShowPictureDialog::OnOk() {
-  ControlsToData();
-  cEdCmd& cmd = Cmd();
-  cmd.m_bParallel = cmd.m_vParam[10] != 0 ? 0 : 1;
-  Close(1);
-}
+void cCmdShowPictureDialog::OnOk() { StoreAndCloseParallelUnlessWaiting(10); }
 
 // ---- kind 33: screen colour ----------------------------------------------------------------
 
