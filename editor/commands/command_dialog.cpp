@@ -312,6 +312,14 @@ void cCommandKindDialog::UpdateItemDrop() {
   FillComboNumbered(m_vCombo16, kIdItem, *m_lpItemNames, ItemPaletteOf(source));
 }
 
+void cCommandKindDialog::BindParamRows(const WORD (&labels)[3], const WORD (&edits)[3], const WORD (&spins)[3],
+                                       std::int16_t (&values)[3]) {
+  for (int p = 0; p < 3; ++p) {
+    BindValue(edits[p], &values[p], 0, 999, spins[p]);
+    BindStatic(labels[p]);
+  }
+}
+
 void cCommandKindDialog::ApplyParamDescs(const WORD (&labels)[3], const WORD (&edits)[3],
                                          const cEffectParamDesc* descs, int choice, int& last) {
   const bool changed = last != -1 && last != choice;

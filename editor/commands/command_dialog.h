@@ -123,6 +123,9 @@ class cCommandKindDialog : public DLG_CLASS {
   // not -1, the first showing), the edits take the row's defaults.
   void ApplyParamDescs(const WORD (&labels)[3], const WORD (&edits)[3], const cEffectParamDesc* descs, int choice,
                        int& last);
+  // Binds such a row set: the edits over `values` (0..999 until a choice
+  // limits them) with their `spins`, and the labels.
+  void BindParamRows(const WORD (&labels)[3], const WORD (&edits)[3], const WORD (&spins)[3], std::int16_t (&values)[3]);
 
   // Renames variable k shown by `combo` (a combo over `lines` with offset 1)
   // of `names` (g_vGValInfo or the stage's names) through the name input at

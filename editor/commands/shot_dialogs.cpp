@@ -19,8 +19,10 @@ constexpr WORD kIdAimAtTarget = 1063;
 constexpr WORD kIdShiftByAngle = 1062;
 constexpr WORD kFormationLabels[3] = {1151, 1152, 1153};
 constexpr WORD kFormationEdits[3] = {1041, 1042, 1043};
+constexpr WORD kFormationSpins[3] = {1051, 1052, 1056};
 constexpr WORD kMoveLabels[3] = {1154, 1155, 1156};
 constexpr WORD kMoveEdits[3] = {1044, 1058, 1060};
+constexpr WORD kMoveSpins[3] = {1057, 1059, 1061};
 constexpr WORD kIdMoveType = 1265;
 constexpr WORD kIdMoveTarget = 1483;
 constexpr WORD kIdGraphic = 1036;
@@ -75,10 +77,7 @@ bool cCmdFormationDialog::FreshShot() {
 void cCmdFormationDialog::BindFormation() {
   cEdShot& shot = Shot();
   BindCombo(kIdFormation, &shot.m_nFormation, FormationNames);
-  for (int p = 0; p < 3; ++p) {
-    BindValue(kFormationEdits[p], &shot.m_nFormParam[p], 0, 999, static_cast<WORD>(p == 2 ? 1056 : 1051 + p));
-    BindStatic(kFormationLabels[p]);
-  }
+  BindParamRows(kFormationLabels, kFormationEdits, kFormationSpins, shot.m_nFormParam);
   BindCombo(kIdAimAt, &shot.m_nBaseChara, BaseCharaNames);
   BindCombo(kIdAimTarget, &shot.m_nBaseTarget, TargetNames);
 }
@@ -159,11 +158,7 @@ cCmdShotDialog::cCmdShotDialog(WORD resId, WND_BASE_CLASS* owner, const cEditCon
   BindValue(kIdFaction, &shot.m_nFaction, 0, 7, 1262);
   BindCombo(1266, &shot.m_nGiant, GiantNames, 1);
   BindCombo(kIdMoveType, &shot.m_nTrajectory, TrajectoryNames);
-  for (int p = 0; p < 3; ++p) {
-    static constexpr WORD kSpins[3] = {1057, 1059, 1061};
-    BindValue(kMoveEdits[p], &shot.m_nTrajParam[p], 0, 999, kSpins[p]);
-    BindStatic(kMoveLabels[p]);
-  }
+  BindParamRows(kMoveLabels, kMoveEdits, kMoveSpins, shot.m_nTrajParam);
   BindCombo(kIdMoveTarget, &shot.m_nTrajTarget, TargetNames);
   BindCheck(1064, &shot.m_bSyncScroll);
   BindValue(1118, &shot.m_nSpeed, -200, 200, 1119);
