@@ -5,6 +5,7 @@
 
 #include "editor/commands/item_commands.h"
 #include "editor/flow/cmd_describe.h"
+#include "tests/editor/flow/wording_fixture.h"
 
 namespace {
 
@@ -23,7 +24,21 @@ struct Row {
   const char* line;
 };
 
+// Entry 1 of each common palette and common variable 1 named: the summons,
+// the item get and the arrange keep their default number 1 and show its name.
+void NameFirstEntries() {
+  g_CommonPalette.m_vBlock.clear();
+  g_CommonPalette.m_vChara.clear();
+  g_CommonPalette.m_vItem.clear();
+  g_vGValInfo.clear();
+  wordingtest::Name(g_CommonPalette.m_vBlock, 1, "石");
+  wordingtest::Name(g_CommonPalette.m_vChara, 1, "スライム");
+  wordingtest::Name(g_CommonPalette.m_vItem, 1, "薬");
+  wordingtest::Name(g_vGValInfo, 1, "体力");
+}
+
 TEST_F(CommandDialogTest, EachDialogsCommandIsWordedAsItWasWritten) {
+  NameFirstEntries();
   const Row rows[] = {
       {1, "wait", [](HWND w) { Type(w, 1113, "30"); }, "30 ◆ ウエイト ◆"},
       {1, "wait in parallel", [](HWND w) { Type(w, 1113, "30"); pagedrv::Click(w, 1117); }, "P-30 ◆ ウエイト ◆"},
@@ -45,9 +60,9 @@ TEST_F(CommandDialogTest, EachDialogsCommandIsWordedAsItWasWritten) {
       {10, "jump", nullptr, "P-? ◆ ジャンプ ◆ 高さ7"},
       {11, "shot", nullptr, "1 ◆ ショット ◆ 直進A 数1(0) 前 速20 威1 直進"},
       {12, "sword", nullptr, "1 ◆ ソード ◆  威10"},
-      {13, "summon block", nullptr, "1 ◆ ブロック召喚 ◆ 「000 」"},
-      {14, "summon character", nullptr, "1 ◆ キャラ召喚 ◆ 「000 」"},
-      {15, "summon item", nullptr, "1 ◆ アイテム召喚 ◆ 「000 」"},
+      {13, "summon block", nullptr, "1 ◆ ブロック召喚 ◆ 「001 石」"},
+      {14, "summon character", nullptr, "1 ◆ キャラ召喚 ◆ 「001 スライム」"},
+      {15, "summon item", nullptr, "1 ◆ アイテム召喚 ◆ 「001 薬」"},
       {16, "flow operation", nullptr, "P-0 ◆ フローの操作 ◆ 自分 の このフロー を 開始"},
       {17, "stage clear", nullptr, "0 ◆ ステージクリア ◆"},
       {18, "game wait", [](HWND w) { Type(w, 1113, "45"); }, "45 ◆ ゲームウエイト ◆"},
@@ -57,7 +72,7 @@ TEST_F(CommandDialogTest, EachDialogsCommandIsWordedAsItWasWritten) {
       {22, "status operation", nullptr, "P-0 ◆ ステータスの操作 ◆ 自分 の 「1 キャラ変数-1」を ＝ 0"},
       {23, "status operation 2", nullptr, "P-0 ◆ ステータスの操作2 ◆ 自分 の 消滅 を ON にする"},
       {24, "vanish", nullptr, "P-0 ◆ 消滅 ◆ キャラ 画面内 対象勢力0"},
-      {25, "get item", nullptr, "P-0 ◆ アイテムの取得 ◆ 「000 」"},
+      {25, "get item", nullptr, "P-0 ◆ アイテムの取得 ◆ 「001 薬」"},
       {26, "graphic", nullptr, "P-0 ◆ グラフィックの変更 ◆"},
       {27, "animation set", nullptr, "P-0 ◆ 基本アニメセットの変更 ◆ "},
       {28, "animation", nullptr, "P-0(1) ◆ アニメの実行 ◆ 歩き"},
@@ -70,7 +85,7 @@ TEST_F(CommandDialogTest, EachDialogsCommandIsWordedAsItWasWritten) {
       {35, "sound", nullptr, "P-0 ◆ 効果音の再生 ◆ "},
       {36, "music", nullptr, "P-0 ◆ BGMの再生 ◆ "},
       {37, "code", nullptr, "P-0 ◆ コードの実行 ◆ "},
-      {38, "arrange", nullptr, "P-0 ◆ アレンジ ◆ 次の 「直線移動」 の 目標X ＝ 「000 」"},
+      {38, "arrange", nullptr, "P-0 ◆ アレンジ ◆ 次の 「直線移動」 の 目標X ＝ 「001 体力」"},
       {39, "loop", [](HWND w) { Type(w, 1261, "2"); Type(w, 1183, "3"); },
        "P-0 ◆ ループ ◆ 後続 3 個のコマンドを 2 回繰り返す"},
   };
@@ -92,6 +107,7 @@ TEST_F(CommandDialogTest, EachDialogsCommandIsWordedAsItWasWritten) {
 // Item commands: the item picker's kinds worded by the item effect list, the
 // kind names from the item table.
 TEST_F(CommandDialogTest, EachItemDialogsCommandIsWordedAsItWasWritten) {
+  NameFirstEntries();
   const Row rows[] = {
       {1, "change flow", nullptr, "0 ◆ フローの変更 ◆"},
       {2, "stage clear", nullptr, "0 ◆ ステージクリア ◆"},
