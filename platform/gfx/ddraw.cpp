@@ -418,13 +418,26 @@ void CopyRows(GfxDDStore& d, const GfxDDStore& s, const BltMap& m, bool keyed, c
   const bool rowsStraight = m.sh == m.dh;
   const size_t firstColumn = static_cast<size_t>(m.SourceX(m.cx0)) * sizeof(P);
   BYTE* drow = d.bytes.data() + static_cast<size_t>(m.cy0) * d.pitch + static_cast<size_t>(m.cx0) * sizeof(P);
+  if (straight && rowsStraight) {
+    // An unstretched blit: rows of consecutive pixels, the source's rows
+    // one pitch apart.
+    const BYTE* sp = s.bytes.data() + static_cast<size_t>(m.sr.top + (m.cy0 - m.dr.top)) * s.pitch + firstColumn;
+    const size_t bytes = static_cast<size_t>(n) * sizeof(P);
+    if (!keyed) {
+      for (LONG y = m.cy0; y < m.cy1; ++y, drow += d.pitch, sp += s.pitch) gfxpx::CopyRowBytes(drow, sp, bytes);
+    } else {
+      for (LONG y = m.cy0; y < m.cy1; ++y, drow += d.pitch, sp += s.pitch)
+        gfxpx::CopyRowKeyed<P>(drow, sp, n, keyLow, keyHigh);
+    }
+    return;
+  }
   for (LONG y = m.cy0; y < m.cy1; ++y, drow += d.pitch) {
     const LONG sy = rowsStraight ? m.sr.top + (y - m.dr.top) : m.SourceY(y);
     const BYTE* srow = s.bytes.data() + static_cast<size_t>(sy) * s.pitch;
     if (straight) {
       const BYTE* sp = srow + firstColumn;
       if (!keyed) {
-        std::memcpy(drow, sp, static_cast<size_t>(n) * sizeof(P));
+        gfxpx::CopyRowBytes(drow, sp, static_cast<size_t>(n) * sizeof(P));
         continue;
       }
       gfxpx::CopyRowKeyed<P>(drow, sp, n, keyLow, keyHigh);

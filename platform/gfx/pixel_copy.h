@@ -91,6 +91,33 @@ inline __m128i BlendSrcAlpha4(__m128i s, __m128i d) {
 }
 #endif
 
+// n bytes from src to dst (which do not overlap).  Short rows (the 32-pixel
+// tiles and sprites of a stage) are copied inline, sixteen bytes at a time
+// with the last sixteen taken again from their end: a call to memcpy and its
+// size dispatch per row cost more than the copy.
+[[gnu::always_inline]] inline void CopyRowBytes(BYTE* dst, const BYTE* src, size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16 && n <= 256) {
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 16), b);
+    }
+    if (i + 16 <= n) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+      i += 16;
+    }
+    if (i < n)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 16),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - 16)));
+    return;
+  }
+#endif
+  std::memcpy(dst, src, n);
+}
+
 // n pixels from src (one to one, left to right) to dst.
 template <D3DFORMAT From, D3DFORMAT To, bool Blend>
 [[gnu::always_inline]] inline void CopyRowStraight(BYTE* dst, const BYTE* src, int n) {
@@ -98,7 +125,7 @@ template <D3DFORMAT From, D3DFORMAT To, bool Blend>
   constexpr DWORD forced = RepackForcedBits<To>();
   constexpr bool opaque = From != D3DFMT_A8R8G8B8 && From != D3DFMT_A1R5G5B5 && From != D3DFMT_A4R4G4B4;
   if constexpr (From == To && forced == 0 && (!Blend || opaque)) {
-    std::memcpy(dst, src, static_cast<size_t>(n) * sb);
+    CopyRowBytes(dst, src, static_cast<size_t>(n) * sb);
     return;
   }
   int i = 0;
@@ -409,12 +436,18 @@ template <class P>
     constexpr int step = 16 / static_cast<int>(sizeof(P));
     if (lo == hi) {
       // One key value (the usual key): a pixel equal to it keeps the target.
+      // A group without the key is stored as it is and one wholly of the key
+      // leaves the target unread (a sprite's opaque middle, its clear rim).
       const __m128i key = wide ? _mm_set1_epi32(static_cast<int>(lo)) : _mm_set1_epi16(static_cast<short>(lo));
       auto keyed = [&](int at) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at * sizeof(P)));
         __m128i* d = reinterpret_cast<__m128i*>(dst + at * sizeof(P));
         const __m128i clear = wide ? _mm_cmpeq_epi32(v, key) : _mm_cmpeq_epi16(v, key);
-        _mm_storeu_si128(d, _mm_or_si128(_mm_andnot_si128(clear, v), _mm_and_si128(clear, _mm_loadu_si128(d))));
+        const int clearBits = _mm_movemask_epi8(clear);
+        if (clearBits == 0)
+          _mm_storeu_si128(d, v);
+        else if (clearBits != 0xFFFF)
+          _mm_storeu_si128(d, _mm_or_si128(_mm_andnot_si128(clear, v), _mm_and_si128(clear, _mm_loadu_si128(d))));
       };
       for (; i + 2 * step <= n; i += 2 * step) {
         keyed(i);

@@ -222,6 +222,71 @@ TEST_F(DDDevice, KeyedRowsSkipExactlyTheKeyRangeAtEveryWidthAndDepth) {
   }
 }
 
+TEST_F(DDDevice, UnstretchedRectanglesCopyEveryWidthAndWholeKeyRunsExactly) {
+  // Unstretched blits copy a rectangle row by row (short rows inline, the
+  // last group taken again from its end) and keyed ones decide whole groups
+  // that hold no key or only the key without mixing: every width, both
+  // placements of a run and rows a pitch apart must give the per-pixel
+  // result, and nothing outside the rectangle may change.
+  enum class Row { Random, AllKey, NoKey, KeyRuns, KeyEnds };
+  const Row kinds[] = {Row::Random, Row::AllKey, Row::NoKey, Row::KeyRuns, Row::KeyEnds};
+  std::mt19937 random(59);
+  for (int bpp : {8, 16, 32}) {
+    SCOPED_TRACE(bpp);
+    FullScreen(bpp);
+    const DWORD most = bpp == 32 ? 0xFFFFFFFFu : (1u << bpp) - 1;
+    const DWORD key = 0x1F & most;
+    constexpr int kW = 150, kH = 4;
+    IDirectDrawSurface7* src = Offscreen(kW, kH);
+    IDirectDrawSurface7* dst = Offscreen(kW, kH);
+    DDCOLORKEY colourKey{key, key};
+    ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &colourKey), DD_OK);
+    const size_t bytes = static_cast<size_t>(bpp / 8);
+    auto put = [&](IDirectDrawSurface7* s, int x, int y, DWORD v) {
+      GfxDDStore& st = s->Store();
+      std::memcpy(st.bytes.data() + static_cast<size_t>(y) * st.pitch + x * bytes, &v, bytes);
+    };
+    for (Row kind : kinds)
+      for (bool keyed : {false, true})
+        for (int w = 1; w <= 140; w += (w < 40 ? 1 : 7)) {
+          SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(kind) << ", keyed " << keyed << ", " << w
+                                            << " wide");
+          for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+              DWORD v = static_cast<DWORD>(random()) & most;
+              if (v == key) v ^= 1;
+              switch (kind) {
+                case Row::Random: if (random() % 3 == 0) v = key; break;
+                case Row::AllKey: v = key; break;
+                case Row::NoKey: break;
+                case Row::KeyRuns: if ((x / 8 + y) % 3 == 0) v = key; break;
+                case Row::KeyEnds: if (x % 32 < 4 || x % 32 > 27) v = key; break;
+              }
+              put(src, x, y, v);
+              put(dst, x, y, static_cast<DWORD>(random()) & most);
+            }
+          const std::vector<BYTE> before = dst->Store().bytes;
+          const int sx = static_cast<int>(random() % static_cast<unsigned>(kW - w + 1));
+          const int dx = static_cast<int>(random() % static_cast<unsigned>(kW - w + 1));
+          RECT from{sx, 0, sx + w, kH - 1};
+          ASSERT_EQ(dst->BltFast(static_cast<DWORD>(dx), 1, src, &from, keyed ? DDBLTFAST_SRCCOLORKEY : 0), DD_OK);
+          const GfxDDStore& st = dst->Store();
+          for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+              DWORD expected = 0;
+              std::memcpy(&expected, before.data() + static_cast<size_t>(y) * st.pitch + x * bytes, bytes);
+              if (y >= 1 && x >= dx && x < dx + w) {
+                const DWORD v = Px(src, sx + x - dx, y - 1);
+                if (!keyed || v != key) expected = v;
+              }
+              ASSERT_EQ(Px(dst, x, y), expected) << "pixel " << x << ", " << y << " from " << sx << " to " << dx;
+            }
+        }
+    src->Release();
+    dst->Release();
+  }
+}
+
 TEST_F(DDDevice, PrimaryFramesWidenEveryDepthToEightBitChannels) {
   const struct {
     int bpp;
