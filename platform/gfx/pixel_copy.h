@@ -203,9 +203,15 @@ template <D3DFORMAT From, D3DFORMAT To, bool Blend>
                            _mm_and_si128(v, low5));
       BYTE* d = dst + i * 2;
       if constexpr (Blend) {
-        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        // Eight opaque texels are stored without reading the target, eight
+        // clear ones leave it as it is.
         const __m128i keep = _mm_srai_epi16(v, 15);
-        out = _mm_or_si128(_mm_and_si128(keep, out), _mm_andnot_si128(keep, target));
+        const int keepBits = _mm_movemask_epi8(keep);
+        if (keepBits == 0) continue;
+        if (keepBits != 0xFFFF) {
+          const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+          out = _mm_or_si128(_mm_and_si128(keep, out), _mm_andnot_si128(keep, target));
+        }
       }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
     }
@@ -436,18 +442,12 @@ template <class P>
     constexpr int step = 16 / static_cast<int>(sizeof(P));
     if (lo == hi) {
       // One key value (the usual key): a pixel equal to it keeps the target.
-      // A group without the key is stored as it is and one wholly of the key
-      // leaves the target unread (a sprite's opaque middle, its clear rim).
       const __m128i key = wide ? _mm_set1_epi32(static_cast<int>(lo)) : _mm_set1_epi16(static_cast<short>(lo));
       auto keyed = [&](int at) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at * sizeof(P)));
         __m128i* d = reinterpret_cast<__m128i*>(dst + at * sizeof(P));
         const __m128i clear = wide ? _mm_cmpeq_epi32(v, key) : _mm_cmpeq_epi16(v, key);
-        const int clearBits = _mm_movemask_epi8(clear);
-        if (clearBits == 0)
-          _mm_storeu_si128(d, v);
-        else if (clearBits != 0xFFFF)
-          _mm_storeu_si128(d, _mm_or_si128(_mm_andnot_si128(clear, v), _mm_and_si128(clear, _mm_loadu_si128(d))));
+        _mm_storeu_si128(d, _mm_or_si128(_mm_andnot_si128(clear, v), _mm_and_si128(clear, _mm_loadu_si128(d))));
       };
       for (; i + 2 * step <= n; i += 2 * step) {
         keyed(i);

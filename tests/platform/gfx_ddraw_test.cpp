@@ -318,6 +318,49 @@ TEST_F(DDDevice, PrimaryFramesWidenEveryDepthToEightBitChannels) {
   }
 }
 
+TEST_F(DDDevice, SixteenBitFramesWidenEveryPixelValueAsTheChannelFormulaDoes) {
+  // Presented 16-bit frames are widened eight pixels at a time: every one of
+  // the 65536 values, in both layouts, at a width that leaves a tail of
+  // single pixels, must give each channel's (c * 255 + max / 2) / max.
+  for (bool rgb555 : {false, true}) {
+    SCOPED_TRACE(rgb555 ? "555" : "565");
+    GfxDDSettings().rgb555 = rgb555;
+    ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+    constexpr int kW = 61, kH = 16;
+    ASSERT_EQ(dd->SetDisplayMode(kW, kH, 16, 0, 0), DD_OK);
+    DDSURFACEDESC2 d{};
+    d.dwSize = sizeof(d);
+    d.dwFlags = DDSD_CAPS;
+    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface7* primary = nullptr;
+    ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+    const int gBits = rgb555 ? 5 : 6, rShift = rgb555 ? 10 : 11;
+    auto widen = [](DWORD c, DWORD max) { return (c * 255 + max / 2) / max; };
+    for (DWORD first = 0; first < 0x10000; first += kW * kH) {
+      DDSURFACEDESC2 lock{};
+      lock.dwSize = sizeof(lock);
+      ASSERT_EQ(primary->Lock(nullptr, &lock, DDLOCK_WAIT, nullptr), DD_OK);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const WORD v = static_cast<WORD>(first + static_cast<DWORD>(y * kW + x));
+          std::memcpy(static_cast<BYTE*>(lock.lpSurface) + y * lock.lPitch + x * 2, &v, 2);
+        }
+      ASSERT_EQ(primary->Unlock(nullptr), DD_OK);
+      const GfxFrame f = GetMemoryDisplay()->LastFrame();
+      ASSERT_EQ(f.width, kW);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const DWORD v = (first + static_cast<DWORD>(y * kW + x)) & 0xFFFF;
+          const DWORD gMax = (1u << gBits) - 1;
+          const std::uint32_t expected = widen((v >> rShift) & 31, 31) << 16 | widen((v >> 5) & gMax, gMax) << 8 |
+                                         widen(v & 31, 31);
+          ASSERT_EQ(f.At(x, y), expected) << "value " << v;
+        }
+    }
+    primary->Release();
+  }
+}
+
 TEST_F(DDDevice, AWindowedPrimaryShowsTheClientAreaAsItIsAtEachPresent) {
   HWND window = reinterpret_cast<HWND>(0x10);
   GetMemoryDisplay()->SetClientRect(window, RECT{2, 1, 6, 4});
