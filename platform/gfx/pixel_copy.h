@@ -194,6 +194,18 @@ template <D3DFORMAT From, D3DFORMAT To, bool Blend>
     }
   } else if constexpr (From == D3DFMT_A1R5G5B5 && (To == D3DFMT_A1R5G5B5 || To == D3DFMT_R5G6B5)) {
     const __m128i low5 = _mm_set1_epi16(0x1F), upper10 = _mm_set1_epi16(0x7FE0), greenTop = _mm_set1_epi16(0x20);
+    if constexpr (Blend && To == D3DFMT_A1R5G5B5) {
+      // Thirty-two opaque texels (a tile's row) are copied as they are.
+      for (; i + 32 <= n; i += 32) {
+        const __m128i* s4 = reinterpret_cast<const __m128i*>(src + i * 2);
+        const __m128i v[4] = {_mm_loadu_si128(s4), _mm_loadu_si128(s4 + 1), _mm_loadu_si128(s4 + 2),
+                              _mm_loadu_si128(s4 + 3)};
+        const __m128i both = _mm_and_si128(_mm_and_si128(v[0], v[1]), _mm_and_si128(v[2], v[3]));
+        if (_mm_movemask_epi8(_mm_srai_epi16(both, 15)) != 0xFFFF) break;
+        __m128i* d4 = reinterpret_cast<__m128i*>(dst + i * 2);
+        for (int k = 0; k < 4; ++k) _mm_storeu_si128(d4 + k, v[k]);
+      }
+    }
     for (; i + 8 <= n; i += 8) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 2));
       __m128i out = v;
