@@ -182,6 +182,10 @@ template <D3DFORMAT From, D3DFORMAT To, bool Blend>
         }
         if (_mm_movemask_epi8(keyed) == 0xFFFF) {
           for (int k = 0; k < 4; ++k) {
+            if (_mm_movemask_epi8(opaqueMask[k]) == 0xFFFF) {  // four opaque: the target is not read
+              _mm_storeu_si128(d16 + k, _mm_or_si128(v[k], setBits));
+              continue;
+            }
             const __m128i target = _mm_or_si128(_mm_loadu_si128(d16 + k), padding);
             _mm_storeu_si128(d16 + k, _mm_or_si128(_mm_and_si128(opaqueMask[k], _mm_or_si128(v[k], setBits)),
                                                    _mm_andnot_si128(opaqueMask[k], target)));
