@@ -40,6 +40,15 @@ class DDDevice : public ::testing::Test {
     EXPECT_EQ(dd->CreateSurface(&d, &s, nullptr), DD_OK);
     return s;
   }
+  IDirectDrawSurface7* Primary() {
+    DDSURFACEDESC2 d{};
+    d.dwSize = sizeof(d);
+    d.dwFlags = DDSD_CAPS;
+    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface7* s = nullptr;
+    EXPECT_EQ(dd->CreateSurface(&d, &s, nullptr), DD_OK);
+    return s;
+  }
   static DWORD Px(IDirectDrawSurface7* s, int x, int y) {
     GfxDDStore& st = s->Store();
     const BYTE* p = st.bytes.data() + static_cast<size_t>(y) * st.pitch + static_cast<size_t>(x) * st.bitsPerPixel / 8;
@@ -302,12 +311,8 @@ TEST_F(DDDevice, PrimaryFramesWidenEveryDepthToEightBitChannels) {
     SCOPED_TRACE(::testing::Message() << c.bpp << " " << c.pixel);
     GfxDDSettings().rgb555 = c.rgb555;
     FullScreen(c.bpp);
-    DDSURFACEDESC2 d{};
-    d.dwSize = sizeof(d);
-    d.dwFlags = DDSD_CAPS;
-    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    IDirectDrawSurface7* primary = nullptr;
-    ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+    IDirectDrawSurface7* primary = Primary();
+    ASSERT_NE(primary, nullptr);
     Fill(primary, 0);
     RECT one{3, 2, 4, 3};
     Fill(primary, c.pixel, &one);
@@ -328,12 +333,8 @@ TEST_F(DDDevice, SixteenBitFramesWidenEveryPixelValueAsTheChannelFormulaDoes) {
     ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
     constexpr int kW = 61, kH = 16;
     ASSERT_EQ(dd->SetDisplayMode(kW, kH, 16, 0, 0), DD_OK);
-    DDSURFACEDESC2 d{};
-    d.dwSize = sizeof(d);
-    d.dwFlags = DDSD_CAPS;
-    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    IDirectDrawSurface7* primary = nullptr;
-    ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+    IDirectDrawSurface7* primary = Primary();
+    ASSERT_NE(primary, nullptr);
     const int gBits = rgb555 ? 5 : 6, rShift = rgb555 ? 10 : 11;
     auto widen = [](DWORD c, DWORD max) { return (c * 255 + max / 2) / max; };
     for (DWORD first = 0; first < 0x10000; first += kW * kH) {
@@ -365,12 +366,8 @@ TEST_F(DDDevice, AWindowedPrimaryShowsTheClientAreaAsItIsAtEachPresent) {
   HWND window = reinterpret_cast<HWND>(0x10);
   GetMemoryDisplay()->SetClientRect(window, RECT{2, 1, 6, 4});
   ASSERT_EQ(dd->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
-  DDSURFACEDESC2 d{};
-  d.dwSize = sizeof(d);
-  d.dwFlags = DDSD_CAPS;
-  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-  IDirectDrawSurface7* primary = nullptr;
-  ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+  IDirectDrawSurface7* primary = Primary();
+  ASSERT_NE(primary, nullptr);
   IDirectDrawClipper* clipper = nullptr;
   ASSERT_EQ(dd->CreateClipper(0, &clipper, nullptr), DD_OK);
   clipper->SetHWnd(0, window);
