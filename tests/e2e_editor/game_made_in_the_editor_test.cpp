@@ -532,21 +532,25 @@ void GameMadeInTheEditor::PutTheStageOnTheWorldMap() {
   EXPECT_NE(stored.FindEvent(4, 10), nullptr) << "the world map was not written";
 }
 
-// 8. "システムの設定": the first term and the title menu's first text.
+// 8. "システムの設定": the term of the world map's question to play a world
+// and the title menu's first text, shown as text.
 void GameMadeInTheEditor::ChangeTermAndMenuText() {
   Command(kCmdSystemSettings);
   cPropSheet*& sheet = g_lpMainWindow->m_lpSystemSettingsWnd;
   ASSERT_NE(sheet, nullptr);
   HWND menu = PageOf(sheet, 3);
-  TypeInto(menu, 1007, u8"はじめから");
+  TypeInto(menu, 1007, u8"ぼうけんへ");
+  // The title menu drawn from its texts, not from the title picture's captions.
+  if (IsDlgButtonChecked(menu, 1366)) ClickItem(menu, 1366);
   HWND terms = PageOf(sheet, 4);
-  TypeInto(terms, 1375, u8"ちいき");
+  TypeInto(terms, 1385, u8"いざ挑む");  // the world map's question
   PressOk(sheet);
-  EXPECT_EQ(g_System.m_vTitleMenu.At(0).m_strText, cString("はじめから"));
-  EXPECT_EQ(g_System.m_vTerms.At(0), cString("ちいき"));
+  EXPECT_EQ(g_System.m_vTitleMenu.At(0).m_strText, cString("ぼうけんへ"));
+  EXPECT_EQ(g_System.m_vTerms.At(10), cString("いざ挑む"));
+  EXPECT_EQ(g_System.m_bTitlePicture, 0);
   cEdSystem stored;
   ASSERT_TRUE(stored.Load("data\\System.dat"));
-  EXPECT_EQ(stored.m_vTitleMenu.At(0).m_strText, cString("はじめから")) << "System.dat was not written";
+  EXPECT_EQ(stored.m_vTitleMenu.At(0).m_strText, cString("ぼうけんへ")) << "System.dat was not written";
 }
 
 // The stage test-played with the game program of this build: the game
