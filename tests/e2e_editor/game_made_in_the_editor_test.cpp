@@ -32,6 +32,7 @@
 #include "editor/palette/palette_window.h"
 #include "editor/stage_edit.h"
 #include "editor/test_play.h"
+#include "editor/worldmap/worldmap_palettes.h"
 #include "editor/worldmap/worldmap_window.h"
 #include "platform/base/sjis.h"
 #include "platform/fs/files.h"
@@ -480,9 +481,6 @@ void GameMadeInTheEditor::SaveEverything() {
 // hero's start places an event, edited before it is placed: a world whose
 // first stage is the made one.  Saved with Ctrl+S and closed.
 void GameMadeInTheEditor::PutTheStageOnTheWorldMap() {
-  EditConfig.m_bEditBeforePlacing = 1;
-  EditConfig.m_bEditPlacedEvent = 0;
-  EditConfig.m_bAutoWorldNumber = 1;
   Command(kCmdWorldMap);
   DLG_CLASS*& slot = g_lpMainWindow->m_lpWorldMapWnd;
   ASSERT_NE(slot, nullptr);
@@ -492,6 +490,18 @@ void GameMadeInTheEditor::PutTheStageOnTheWorldMap() {
   windriver::Pump();
   SendMessageA(map, WM_COMMAND, kWmCmdEventMode, 0);
   windriver::Pump();
+  // The event palette's placing options: edit before placing, with the
+  // next free world number.
+  ASSERT_NE(window->m_lpEventPalette, nullptr);
+  HWND options = window->m_lpEventPalette->m_hWnd;
+  auto tick = [options](WORD id, bool on) {
+    if ((IsDlgButtonChecked(options, id) != 0) != on) ClickItem(options, id);
+    EXPECT_EQ(IsDlgButtonChecked(options, id) != 0, on) << id;
+  };
+  tick(1037, false);  // a click on a placed event edits it
+  tick(1035, true);   // edit before placing
+  tick(1036, true);   // number the world
+  EXPECT_EQ(EditConfig.m_bEditBeforePlacing, 1);
   const int events = g_WorldMap.m_vEvents.GetSize();
   const RECT& view = window->m_rcView;
   const POINT p{view.left + 32 * 4 + 10, view.top + 32 * 10 + 10};
