@@ -18,17 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "data/program.h"
-#include "data/project.h"
-#include "data/record.h"
-#include "data/stage.h"
-#include "game/play_link.h"
-#include "game/title_scene.h"
-#include "game/worldmap_scene.h"
 #include "media/fileinfo.h"
-#include "media/pixel_lock.h"
-#include "play/stage_play_load.h"
-#include "tests/game/front_end_fixture.h"
+#include "tests/e2e/game_run.h"
 
 namespace {
 
@@ -69,54 +60,20 @@ const MadeGame& MakeGameWithTheEditor() {
   return made;
 }
 
-class MadeGameTest : public frontend::FrontEndTest {
+class MadeGameTest : public e2e::GameRunTest {
  protected:
   void SetUp() override {
-    FrontEndTest::SetUp();
+    GameRunTest::SetUp();
     const MadeGame& made = MakeGameWithTheEditor();
     ASSERT_FALSE(made.folder.empty()) << "the editor did not make the game:\n" << made.log;
     std::error_code ec;
     fs::copy(made.folder, dir.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     ASSERT_FALSE(ec) << ec.message();
-    SetProgramKind(ProgramKind::Game);
-    SetRecordVersion(kDataVersion, true);
-    ASSERT_TRUE(LoadGameProject());
-    static const int kAll[] = {kSurfaceSymbol, kSurfaceWindow};
-    ASSERT_TRUE(DDLoadSurfaceTable(g_SD, kAll, 2));
-    LinkAliasSurfaces();
-    RegisterFrontEndScenes();
-    InstallPlayLink();
-    g_SceneManager.m_nScene = kSceneTitle;
-    g_nHeroAnimCount = 0;
-  }
-  void TearDown() override {
-    g_SceneManager.DestroyAll();
-    ReleasePlaySurfaces();
-    FrontEndTest::TearDown();
-  }
-
-  // One frame of the game with player 0 holding `dirs` and `buttons`.
-  static void Step(WORD dirs, WORD buttons) {
-    cPlayerInput& in = g_vecPlayerInput.At(0);
-    in.m_wDirection = dirs;
-    in.m_wButton = buttons;
-    g_SceneManager.Switch(g_SceneManager.m_nScene);
-    if (cScene* s = g_SceneManager.Scene(g_SceneManager.m_nScene)) s->Frame();
-  }
-  // The frame presented as the game would (colour bits only).
-  static GfxFrame Presented() {
-    GfxFrame frame;
-    if (DDFlip(0, 0, nullptr) != 1) return frame;
-    return GetMemoryDisplay()->LastFrame();
+    StartGame();
   }
   static std::string HashText(const GfxFrame& frame) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::uint32_t p : frame.pixels) {
-      h ^= p & 0xFFFFFFu;
-      h *= 1099511628211ull;
-    }
     char text[32];
-    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(h));
+    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(FrameHash(frame)));
     return text;
   }
   static std::string Messages() {

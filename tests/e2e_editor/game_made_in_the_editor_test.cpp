@@ -174,11 +174,12 @@ class GameMadeInTheEditor : public edtest::EditorTest {
     windriver::TypeText(reinterpret_cast<const char*>(utf8));
     windriver::Pump();
   }
-  // OK on a sheet, then the main loop's next message releases it.
+  // A sheet's button (OK or Cancel), then the main loop's next message
+  // releases the closed sheet and empties its slot.
   template <class Slot>
-  static void PressOk(Slot*& slot) {
+  static void CloseSheet(Slot*& slot, WPARAM button) {
     ASSERT_NE(slot, nullptr);
-    SendMessageA(slot->m_hSheetWnd, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    SendMessageA(slot->m_hSheetWnd, PSM_PRESSBUTTON, button, 0);
     windriver::Pump();
     MSG any{};
     any.hwnd = Main();
@@ -186,6 +187,10 @@ class GameMadeInTheEditor : public edtest::EditorTest {
     g_WndManager.PreTranslateMessage(&any);
     windriver::Pump();
     EXPECT_EQ(slot, nullptr) << "the sheet did not close";
+  }
+  template <class Slot>
+  static void PressOk(Slot*& slot) {
+    CloseSheet(slot, PSBTN_OK);
   }
 
   // ---- the steps of making ----
@@ -625,13 +630,7 @@ void GameMadeInTheEditor::ReopenAndCompare() {
   bool message = false;
   for (const std::string& row : pagedrv::Rows(flow, 1095)) message |= row.find("メッセージ") != std::string::npos;
   EXPECT_TRUE(message) << "the flow page lost the message";
-  SendMessageA(window->m_hSheetWnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-  windriver::Pump();
-  MSG any{};
-  any.hwnd = Main();
-  any.message = WM_NULL;
-  g_WndManager.PreTranslateMessage(&any);
-  windriver::Pump();
+  CloseSheet(window, PSBTN_CANCEL);
   PenTool(kPalCmdPenNormal);
   EXPECT_EQ(g_StageEdit.m_bModified, 0) << "looking changed the stage";
 
