@@ -467,7 +467,9 @@ void GameMadeInTheEditor::ChangeStageSettings() {
   EXPECT_EQ(ItemAt(kGoalX, kRow).m_vCmd.GetSize(), 1);
 }
 
-// 9 (the stage). "名前を付けて保存" into data\stg4\, and the common palette.
+// 9. "コモンパレットの上書き保存＆ステージの新規保存": the stage under a new name in
+// data\stg4\ and the common palette; then the common palette's own save (the
+// database, the world map and the system settings were saved by their windows).
 void GameMadeInTheEditor::SaveEverything() {
   host_->ScriptChooser(ChooserAnswer{ChooserAnswer::Choose, {kStageFile}});
   Command(kCmdSaveAs);
@@ -598,7 +600,7 @@ void GameMadeInTheEditor::TestPlayTheStage() {
   EXPECT_TRUE(GetExitCodeProcess(process, &code));
   EXPECT_EQ(code, 0u);
   CloseHandle(process);
-  // The game reported no fault of the stage in its report log.
+  // The editor said nothing on the way.
   EXPECT_TRUE(BoxTexts().empty()) << SjisToUtf8(BoxTexts().back());
 }
 
@@ -660,9 +662,9 @@ TEST_F(GameMadeInTheEditor, IsMadeThroughTheEditorTestPlayedAndReopensAsMade) {
       {"4. the guard's flow", &GameMadeInTheEditor::GiveTheGuardAFlow},
       {"5. an animation and a sound in the database", &GameMadeInTheEditor::AddAnimationAndSound},
       {"6. the stage settings", &GameMadeInTheEditor::ChangeStageSettings},
-      {"9. the stage saved", &GameMadeInTheEditor::SaveEverything},
       {"7. the stage on the world map", &GameMadeInTheEditor::PutTheStageOnTheWorldMap},
       {"8. a term and a menu text", &GameMadeInTheEditor::ChangeTermAndMenuText},
+      {"9. the stage and the common palette saved", &GameMadeInTheEditor::SaveEverything},
       {"the stage test-played", &GameMadeInTheEditor::TestPlayTheStage},
       {"the project reopened", &GameMadeInTheEditor::ReopenAndCompare},
   };
