@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -636,8 +637,12 @@ void GameMadeInTheEditor::ReopenAndCompare() {
   PenTool(kPalCmdPenNormal);
   EXPECT_EQ(g_StageEdit.m_bModified, 0) << "looking changed the stage";
 
-  // Saved again without a change.
-  g_StageEdit.m_bModified = 1;
+  // Saved again without a change.  The files on disk are spoilt first, so
+  // that only the saves can bring back what was made.
+  for (const char* record : kRecords) {
+    std::ofstream(Host(record), std::ios::binary | std::ios::trunc) << "stale";
+    ASSERT_EQ(testsupport::ReadHostFile(Host(record)).size(), 5u) << record;
+  }
   host_->ScriptChooser(ChooserAnswer{ChooserAnswer::Choose, {kStageFile}});
   Command(kCmdSaveAs);
   Command(kCmdDatabase);
