@@ -8,7 +8,8 @@
 //
 // MIRELUNE_MADE_GAME=<folder> keeps a copy of the made project there (the
 // game's end-to-end test plays it from its title).  Pictures of the main
-// window, the flow page and the world map go to the build's test_output/.
+// window, the flow page, the event dialog and the world map go to the
+// build's test_output/.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -52,7 +53,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTemplate = "data\\stg4\\W1-1.stg4_981";
 constexpr const char* kStageFile = "data\\stg4\\Meadow.stg4_981";
 // The stage as the world map names it: the game plays its newest version.
 constexpr const char* kStageName = "data\\stg4\\Meadow.stg4";
@@ -219,7 +219,7 @@ class GameMadeInTheEditor : public edtest::EditorTest {
   static const cEdItem& ItemAt(int x, int y) { return g_Stage.m_vItemMap.At(g_Stage.CellIndex(x, y)); }
 
   // What the template holds where the pens take it from.
-  int grass_ = 0, earth_ = 0, brick_ = 0, stone_ = 0;
+  int brick_ = 0, stone_ = 0;
 };
 
 // 1. "ステージの新規作成" over the sample's first stage with its palette.
@@ -236,11 +236,8 @@ void GameMadeInTheEditor::NewStageFromTheTemplate() {
   ASSERT_EQ(g_Stage.m_nWidth, 60);
   EXPECT_STREQ(g_StageEdit.m_strFileName.GetStr(), "");
   for (int slot = 0; slot < kPaletteCount; ++slot) ASSERT_NE(Palette(slot), nullptr) << slot;
-  grass_ = BlockAt(0, 13);
-  earth_ = BlockAt(0, 14);
   brick_ = BlockAt(10, 9);
   stone_ = BlockAt(40, 11);
-  ASSERT_NE(grass_, 0);
   ASSERT_NE(brick_, 0);
   ASSERT_NE(stone_, 0);
 }
