@@ -741,6 +741,21 @@ int GetSystemMetrics(int index) {
   }
 }
 
+namespace wingeometry {
+POINT CentredOver(HWND owner, int width, int height) {
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  RECT around = work;
+  HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  if (top && IsWindowVisible(top) && !IsIconic(top)) GetWindowRect(top, &around);
+  const LONG x = around.left + ((around.right - around.left) - width) / 2;
+  const LONG y = around.top + ((around.bottom - around.top) - height) / 2;
+  // A window larger than the work area keeps its top-left corner on it.
+  return POINT{std::max<LONG>(work.left, std::min<LONG>(x, work.right - width)),
+               std::max<LONG>(work.top, std::min<LONG>(y, work.bottom - height))};
+}
+}  // namespace wingeometry
+
 UINT GetDoubleClickTime() { return 500; }
 
 BOOL SystemParametersInfoA(UINT action, UINT, void* pvParam, UINT) {
