@@ -9,6 +9,7 @@
 #include "platform/thread/threads.h"
 #include "platform/win/dialog_units.h"
 #include "platform/win/focus.h"
+#include "platform/win/input.h"
 #include "platform/win/messaging.h"
 #include "platform/win/paint.h"
 #include "platform/win/window_display.h"
@@ -237,6 +238,7 @@ BOOL SetPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
     }
     if (wp.flags & SWP_HIDEWINDOW) display.SetShow(hwnd, DesktopShow::Hidden);
   }
+  if (wp.flags & SWP_HIDEWINDOW) wininput::WindowHidden(hwnd);
   if ((wasShown || nowShown) && !(wp.flags & SWP_NOREDRAW) &&
       (geometryChanged || zChanged || wasShown != nowShown)) {
     const RECT empty{0, 0, 0, 0};
