@@ -75,6 +75,9 @@ TEST_F(MessageBoxTest, ButtonsOfEachTypeWithTheirDefaultAnsweredByEnter) {
       // A default beyond the buttons falls back to the first.
       {MB_YESNO | MB_DEFBUTTON3, {"はい(&Y)", "いいえ(&N)"}, IDYES},
   };
+  // Cancel is written in full-width katakana (Shift-JIS), as the system's
+  // own boxes show it, never in the half-width forms.
+  EXPECT_STREQ(MessageBoxButtonText(IDCANCEL), "\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b");
   HWND owner = Owner();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
