@@ -309,6 +309,7 @@ class cEntryPage : public DLG_CLASS {
   }
 
   void OnInitDialog(WPARAM wParam, LPARAM lParam) override {
+    m_bShowing = 1;
     DLG_CLASS::OnInitDialog(wParam, lParam);
     if (m_lpConds) m_lpConds->Register(this);
     RegisterControls(m_vCombo8);
@@ -336,6 +337,7 @@ class cEntryPage : public DLG_CLASS {
     EnableInheritGroups();
     m_bInit = 1;
     UpdateDependents();
+    m_bShowing = 0;
   }
 
   void OnCommand(WPARAM wParam, LPARAM lParam) override {
@@ -608,7 +610,7 @@ class cEntryPage : public DLG_CLASS {
   const int m_nFirstGroup;
   const int m_nGroupCount;
   const WORD (*const m_lpGroups)[7];
-  // 1 while the page shows its data on becoming current.
+  // 1 while the page shows its data when it is made or becomes current.
   int m_bShowing = 0;
 
  private:
