@@ -16,6 +16,7 @@
 #include "data/record.h"
 #include "data/stage.h"
 #include "data/system.h"
+#include "data/valinfo.h"
 #include "data/worldmap.h"
 
 namespace sample {
@@ -632,6 +633,10 @@ bool WriteSampleGame(const std::string& contentDir, const std::string& folder, s
   g_Database = cEdDatabase();
   g_System = cEdSystem();
   g_WorldMap = cEdWorldMap();
+  // The common variables' names as every project has them (1000, unnamed),
+  // whatever a caller left in the list: the editor keeps the file that long.
+  g_vGValInfo.clear();
+  g_vGValInfo.resize(kVariableCount);
   FillDatabase();
   FillSystem();
   FillWorldMap();
