@@ -57,8 +57,8 @@ class SampleRoundTripTest : public EditorTest {
     windriver::Pump();
   }
   void Choose(const std::string& path) { host_->ScriptChooser(ChooserAnswer{ChooserAnswer::Choose, {path}}); }
-  // OK on a settings sheet of the main window, then the main loop's next
-  // message, which lets the window manager release the closed sheet.
+  // OK on a settings sheet of the main window, then the main loop's
+  // messages, which let the window manager release the closed sheet.
   static void PressOk(cPropSheet* sheet) {
     ASSERT_NE(sheet, nullptr);
     SendMessageA(sheet->m_hSheetWnd, PSM_PRESSBUTTON, PSBTN_OK, 0);
@@ -66,8 +66,9 @@ class SampleRoundTripTest : public EditorTest {
     MSG any{};
     any.hwnd = Main();
     any.message = WM_NULL;
-    g_WndManager.PreTranslateMessage(&any);
-    windriver::Pump();
+    // One closed sheet is released a message (the start-up calibration's
+    // among them): as many messages as it takes.
+    for (int i = 0; i < 10 && g_WndManager.PreTranslateMessage(&any); ++i) windriver::Pump();
   }
 };
 
