@@ -4,7 +4,8 @@
 //                       editor's start-up in the sample game's folder, with
 //                       the stage of the last exit reopened, up to its main
 //                       window; timed from the start of the process to its
-//                       word that the window is there
+//                       word that the window is there (child_cpu_ms: the
+//                       least processor time a child used)
 //   OpenStage512        File > Open of a 512 x 512 stage full on every layer
 //                       (the loader, the history, the main window made anew)
 //   SaveStage512        File > Save of it over its file (the copy in
@@ -16,6 +17,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,7 +126,9 @@ int RunChild(const char* project) {
 }
 
 // Start to main window in a new process, in seconds; negative on failure.
-double TimeNewProcessStart() {
+// `cpu`: the processor time the child used, start-up and exit (a figure
+// that a loaded machine does not inflate).
+double TimeNewProcessStart(double* cpu) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -144,15 +148,20 @@ double TimeNewProcessStart() {
   clock_gettime(CLOCK_MONOTONIC, &end);
   close(fds[0]);
   int status = 0;
-  if (rc == 0) waitpid(pid, &status, 0);
+  rusage usage{};
+  if (rc == 0) wait4(pid, &status, 0, &usage);
+  *cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   if (!read1 || word != 'y') return -1;
   return static_cast<double>(end.tv_sec - start.tv_sec) + static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
 }
 
 void BM_StartToMainWindow(benchmark::State& state) {
-  double fastest = 1e9;
+  double fastest = 1e9, leastCpu = 1e9;
   for (auto _ : state) {
-    const double seconds = TimeNewProcessStart();
+    double cpu = 0;
+    const double seconds = TimeNewProcessStart(&cpu);
+    leastCpu = std::min(leastCpu, cpu);
     if (seconds < 0) {
       state.SkipWithError("the editor did not start");
       return;
@@ -161,6 +170,7 @@ void BM_StartToMainWindow(benchmark::State& state) {
     fastest = std::min(fastest, seconds);
   }
   state.counters["min_ms"] = fastest * 1e3;
+  state.counters["child_cpu_ms"] = leastCpu * 1e3;
 }
 BENCHMARK(BM_StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
