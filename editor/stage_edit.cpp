@@ -327,6 +327,26 @@ int cStageEditState::PushUndoLevel(int mask) {
 
 namespace {
 
+// Whether every level of a ring holds `cells` cells on each layer.
+bool RingCells(const cStageEditState::BlockLevels& b, const cStageEditState::CharaLevels& c,
+               const cStageEditState::ItemLevels& i, size_t cells) {
+  for (const auto& level : b)
+    if (level.size() != cells) return false;
+  for (const auto& level : c)
+    if (level.size() != cells) return false;
+  for (const auto& level : i)
+    if (level.size() != cells) return false;
+  return true;
+}
+
+// `present` takes the stage's grid, the stage takes `level`, and `level` the
+// buffer `present` had.
+template <class T>
+void SwapThrough(cVector<T>& present, cVector<T>& grid, cVector<T>& level) {
+  present.swap(grid);
+  grid.swap(level);
+}
+
 // One step of undo or redo: the stage's present state onto the other ring,
 // the newest level of `from` into the stage, the ring moved up.
 void Restore(cStageEditState& s, cStageEditState::BlockLevels& fromB, cStageEditState::CharaLevels& fromC,
@@ -339,9 +359,28 @@ void Restore(cStageEditState& s, cStageEditState::BlockLevels& fromB, cStageEdit
   fromCount = std::min(fromCount, depth);
   cEdStage& stage = g_Stage;
   const int mask = fromMask[0];
-  s.PushSnapshot(mask, toB, toC, toI, stage.m_vBlockMap, stage.m_vCharaMap, stage.m_vItemMap, toCount, toMask);
-  cStageEditState::CopyLayers(stage.m_vBlockMap, stage.m_vCharaMap, stage.m_vItemMap, fromB[0], fromC[0],
-                              fromI[0], mask);
+  const int toDepth = std::min({g_Stage.m_nUndoLevels, toB.GetSize(), toC.GetSize(), toI.GetSize(), toMask.GetSize()});
+  // Without padding at the rows' ends (width equal to the pitch) a level's
+  // area is its whole buffer.
+  const size_t cells = stage.m_vBlockMap.size();
+  const bool whole = stage.m_nWidth == stage.m_nPitch && stage.m_nHeight > 0 &&
+                     cells == static_cast<size_t>(stage.m_nPitch) * static_cast<size_t>(stage.m_nHeight);
+  if (whole && toDepth > 0 && !g_bTestPlaying && stage.m_vCharaMap.size() == cells && stage.m_vItemMap.size() == cells &&
+      RingCells(fromB, fromC, fromI, cells) && RingCells(toB, toC, toI, cells)) {
+    // Every buffer is the stage's area: the grids change places with the
+    // levels instead of being copied twice.  The other ring takes the
+    // present state, the stage the level's, and the level's old buffer goes
+    // to the top of its ring, past the levels in use.
+    s.PushSnapshot(0, toB, toC, toI, stage.m_vBlockMap, stage.m_vCharaMap, stage.m_vItemMap, toCount, toMask);
+    toMask[0] = mask;
+    if (mask & kMaskBlock) SwapThrough(toB[0], stage.m_vBlockMap, fromB[0]);
+    if (mask & kMaskChara) SwapThrough(toC[0], stage.m_vCharaMap, fromC[0]);
+    if (mask & kMaskItem) SwapThrough(toI[0], stage.m_vItemMap, fromI[0]);
+  } else {
+    s.PushSnapshot(mask, toB, toC, toI, stage.m_vBlockMap, stage.m_vCharaMap, stage.m_vItemMap, toCount, toMask);
+    cStageEditState::CopyLayers(stage.m_vBlockMap, stage.m_vCharaMap, stage.m_vItemMap, fromB[0], fromC[0],
+                                fromI[0], mask);
+  }
   cStageEditState::ReapplyInheritance(stage.m_vBlockMap, stage.m_vCharaMap, stage.m_vItemMap, mask);
   ShiftUp(fromB, fromCount);
   ShiftUp(fromC, fromCount);

@@ -4,6 +4,7 @@
 // save questions.
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "data/database.h"
 #include "data/fileutil.h"
@@ -77,11 +78,22 @@ bool cMainWindow::OpenStage() {
   ShowBusyNotice(this, m_lpWndManager, "ステージを読み込んでいます...", "ステージの読み込み", this, 1, 1);
   const cString path = RelativeOrReported(chosen);
   // A file that cannot be read leaves the stage that was open as it was.
+  // The grids are moved aside rather than copied: the read makes them anew
+  // in any case (a large stage is held once, and nothing is copied).
+  cVector<cEdBlock> blocks;
+  cVector<cEdChara> charas;
+  cVector<cEdItem> items;
+  blocks.swap(g_Stage.m_vBlockMap);
+  charas.swap(g_Stage.m_vCharaMap);
+  items.swap(g_Stage.m_vItemMap);
   cEdStage kept = g_Stage;
+  kept.m_vBlockMap.swap(blocks);
+  kept.m_vCharaMap.swap(charas);
+  kept.m_vItemMap.swap(items);
   const BOOL loaded = LoadStageThreaded(path.GetStr());
   CloseBusyNotice();
   if (!loaded) {
-    g_Stage = kept;
+    g_Stage = std::move(kept);
     const cEdStage& stage = g_Stage;
     g_StageEdit.AllocHistory(stage.m_nUndoLevels, stage.m_nPitch, stage.m_nHeight);
     UpdateUndoButtons();

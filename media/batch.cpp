@@ -228,11 +228,15 @@ void DDBatchAddTextureAt(DDSURFACEDATA* sd, int x, int y) { AddTextureOrder(sd, 
 
 void DDBatchAddEntry(DDBatch* b, DDSURFACEDATA* dst, int dx, int dy, int dw, int dh, DDSURFACEDATA* src, int sx,
                      int sy, int sw, int sh, int colorKey) {
-  DDBatchEntry e{};
-  e.nIndex = static_cast<int>(b->entries.size());
+  // Built in place: an entry assembled field by field and then copied in
+  // whole stalls on reading back the fields just stored.
+  const size_t count = b->entries.size();
+  DDBatchEntry& e = b->entries.emplace_back();
+  e.nIndex = static_cast<int>(count);
   bool keyed = false;
   if (b->bSorted) {
-    for (const DDBatchEntry& prev : b->entries) {
+    for (size_t i = 0; i < count; ++i) {
+      const DDBatchEntry& prev = b->entries[i];
       if (prev.lpSrc != src) continue;
       if (prev.bPositional && (prev.sx != sx || prev.sy != sy)) continue;
       e.nKey = prev.nKey;
@@ -267,7 +271,6 @@ void DDBatchAddEntry(DDBatch* b, DDSURFACEDATA* dst, int dx, int dy, int dw, int
   e.dwColorOp = lpDTCon->dwColorOp;
   e.dwAlphaOp = lpDTCon->dwAlphaOp;
   e.nReserved = 0;
-  b->entries.push_back(e);
 }
 
 bool DDFillBatchOn() { return g_fillBatchOn; }

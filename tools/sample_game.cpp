@@ -11,11 +11,14 @@
 #include "data/database.h"
 #include "data/flow.h"
 #include "data/option_tables.h"
+#include "data/palette.h"
+#include "data/prjoption.h"
 #include "data/program.h"
 #include "data/project.h"
 #include "data/record.h"
 #include "data/stage.h"
 #include "data/system.h"
+#include "data/valinfo.h"
 #include "data/worldmap.h"
 
 namespace sample {
@@ -632,6 +635,12 @@ bool WriteSampleGame(const std::string& contentDir, const std::string& folder, s
   g_Database = cEdDatabase();
   g_System = cEdSystem();
   g_WorldMap = cEdWorldMap();
+  g_CommonPalette = cEdCommonPalette();
+  g_PrjOption = cEdPrjOption();
+  // The common variables' names as every project has them (1000, unnamed),
+  // whatever a caller left in the list: the editor keeps the file that long.
+  g_vGValInfo.clear();
+  g_vGValInfo.resize(kVariableCount);
   FillDatabase();
   FillSystem();
   FillWorldMap();

@@ -309,6 +309,7 @@ class cEntryPage : public DLG_CLASS {
   }
 
   void OnInitDialog(WPARAM wParam, LPARAM lParam) override {
+    m_bShowing = 1;
     DLG_CLASS::OnInitDialog(wParam, lParam);
     if (m_lpConds) m_lpConds->Register(this);
     RegisterControls(m_vCombo8);
@@ -336,6 +337,7 @@ class cEntryPage : public DLG_CLASS {
     EnableInheritGroups();
     m_bInit = 1;
     UpdateDependents();
+    m_bShowing = 0;
   }
 
   void OnCommand(WPARAM wParam, LPARAM lParam) override {
@@ -358,7 +360,8 @@ class cEntryPage : public DLG_CLASS {
         }
     }
     RedrawList();
-    TellChanged(*this);
+    // The notices of controls the page fills itself are no changes.
+    if (!m_bUpdating && !m_bShowing) TellChanged(*this);
   }
 
   LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -371,8 +374,10 @@ class cEntryPage : public DLG_CLASS {
         if (!header) return 0;
         const auto* sheet = static_cast<cPropSheet*>(m_lpPropSheet);
         if (header->code == PSN_SETACTIVE) {
+          m_bShowing = 1;
           Reload();
           ShowEntryNumber(m_hWnd, g_StageEdit.m_nPenIndex, IsPaletteSource());
+          m_bShowing = 0;
         } else if (header->code == PSN_KILLACTIVE) {
           ControlsToData();
           OnLeave();
@@ -605,6 +610,8 @@ class cEntryPage : public DLG_CLASS {
   const int m_nFirstGroup;
   const int m_nGroupCount;
   const WORD (*const m_lpGroups)[7];
+  // 1 while the page shows its data when it is made or becomes current.
+  int m_bShowing = 0;
 
  private:
   static inline cEntryPage* s_lpInstance = nullptr;

@@ -138,8 +138,9 @@ void cSettingsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (m_bInit && IsControlChange(wParam)) UpdateEnables();
   // The framework's routing holds the lists' drawing; their view comes back.
   RedrawList();
-  // Any command, also of a control that is not bound, enables Apply.
-  if (m_bSheetPage) SendMessageA(GetParent(m_hWnd), uimsg::kPsmChanged, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  // Any command, also of a control that is not bound, enables Apply; the
+  // notices of the page filling its own controls are no commands of the user.
+  if (m_bSheetPage && m_bInit && !m_bUpdating) SendMessageA(GetParent(m_hWnd), uimsg::kPsmChanged, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
 
 LRESULT cSettingsPage::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,5 +1,9 @@
 #include "platform/gfx/ddraw.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -55,6 +59,84 @@ BYTE Scale8(DWORD v, DWORD mask) {
 bool RectInside(const RECT& r, LONG w, LONG h) {
   return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h && r.left < r.right && r.top < r.bottom;
 }
+
+#if defined(__SSE2__)
+// One channel of 16-bit pixels widened to 8 bits eight pixels at a time,
+// giving Scale8's values: (c * 255 + max / 2) / max as the high half of a
+// product with a reciprocal, shifted.  The reciprocal is searched once per
+// mask and checked against every channel value; `ok` is false when none
+// serves (or the mask is not one run of at most 8 bits).
+struct ChannelLanes {
+  bool ok = false;
+  __m128i shift{}, post{};
+  __m128i max{}, half{}, magic{};
+};
+ChannelLanes MakeChannelLanes(DWORD mask) {
+  ChannelLanes c;
+  if (!mask) return c;
+  const int sh = Shift(mask);
+  const DWORD max = mask >> sh;
+  if (max > 255 || (max & (max + 1)) != 0) return c;
+  for (int post = 0; post < 16; ++post) {
+    const std::uint64_t magic = ((std::uint64_t{1} << (16 + post)) + max - 1) / max;
+    if (magic > 0xFFFF) break;
+    bool exact = true;
+    for (DWORD v = 0; v <= max && exact; ++v) {
+      const std::uint64_t x = std::uint64_t{v} * 255 + max / 2;
+      exact = ((x * magic) >> (16 + post)) == Scale8(v << sh, mask);
+    }
+    if (!exact) continue;
+    c.ok = true;
+    c.shift = _mm_cvtsi32_si128(sh);
+    c.post = _mm_cvtsi32_si128(post);
+    c.max = _mm_set1_epi16(static_cast<short>(max));
+    c.half = _mm_set1_epi16(static_cast<short>(max / 2));
+    c.magic = _mm_set1_epi16(static_cast<short>(magic));
+    return c;
+  }
+  return c;
+}
+inline __m128i WidenLanes(const ChannelLanes& c, __m128i v) {
+  const __m128i value = _mm_and_si128(_mm_srl_epi16(v, c.shift), c.max);
+  const __m128i x = _mm_add_epi16(_mm_mullo_epi16(value, _mm_set1_epi16(255)), c.half);
+  return _mm_srl_epi16(_mm_mulhi_epu16(x, c.magic), c.post);
+}
+
+// A 16-bit row presented as 0x00RRGGBB, eight pixels at a time; returns how
+// many were done.
+struct PresentLanes16 {
+  bool ok = false;
+  ChannelLanes r, g, b;
+};
+const PresentLanes16& PresentLanesFor(DWORD rm, DWORD gm, DWORD bm) {
+  thread_local PresentLanes16 lanes;
+  thread_local DWORD madeFor[3] = {};
+  thread_local bool made = false;
+  if (!made || madeFor[0] != rm || madeFor[1] != gm || madeFor[2] != bm) {
+    lanes.r = MakeChannelLanes(rm);
+    lanes.g = MakeChannelLanes(gm);
+    lanes.b = MakeChannelLanes(bm);
+    lanes.ok = lanes.r.ok && lanes.g.ok && lanes.b.ok;
+    madeFor[0] = rm;
+    madeFor[1] = gm;
+    madeFor[2] = bm;
+    made = true;
+  }
+  return lanes;
+}
+int PresentRow16Lanes(const PresentLanes16& l, const BYTE* src, int n, std::uint32_t* out) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 2));
+    const __m128i bg = _mm_or_si128(WidenLanes(l.b, v), _mm_slli_epi16(WidenLanes(l.g, v), 8));
+    const __m128i r = WidenLanes(l.r, v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(bg, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi16(bg, r));
+  }
+  return i;
+}
+#endif
+
 }  // namespace
 
 GfxDDConfig& GfxDDSettings() { return g_ddConfig; }
@@ -418,13 +500,26 @@ void CopyRows(GfxDDStore& d, const GfxDDStore& s, const BltMap& m, bool keyed, c
   const bool rowsStraight = m.sh == m.dh;
   const size_t firstColumn = static_cast<size_t>(m.SourceX(m.cx0)) * sizeof(P);
   BYTE* drow = d.bytes.data() + static_cast<size_t>(m.cy0) * d.pitch + static_cast<size_t>(m.cx0) * sizeof(P);
+  if (straight && rowsStraight) {
+    // An unstretched blit: rows of consecutive pixels, the source's rows
+    // one pitch apart.
+    const BYTE* sp = s.bytes.data() + static_cast<size_t>(m.sr.top + (m.cy0 - m.dr.top)) * s.pitch + firstColumn;
+    const size_t bytes = static_cast<size_t>(n) * sizeof(P);
+    if (!keyed) {
+      for (LONG y = m.cy0; y < m.cy1; ++y, drow += d.pitch, sp += s.pitch) gfxpx::CopyRowBytes(drow, sp, bytes);
+    } else {
+      for (LONG y = m.cy0; y < m.cy1; ++y, drow += d.pitch, sp += s.pitch)
+        gfxpx::CopyRowKeyed<P>(drow, sp, n, keyLow, keyHigh);
+    }
+    return;
+  }
   for (LONG y = m.cy0; y < m.cy1; ++y, drow += d.pitch) {
     const LONG sy = rowsStraight ? m.sr.top + (y - m.dr.top) : m.SourceY(y);
     const BYTE* srow = s.bytes.data() + static_cast<size_t>(sy) * s.pitch;
     if (straight) {
       const BYTE* sp = srow + firstColumn;
       if (!keyed) {
-        std::memcpy(drow, sp, static_cast<size_t>(n) * sizeof(P));
+        gfxpx::CopyRowBytes(drow, sp, static_cast<size_t>(n) * sizeof(P));
         continue;
       }
       gfxpx::CopyRowKeyed<P>(drow, sp, n, keyLow, keyHigh);
@@ -740,11 +835,20 @@ void IDirectDrawSurface7::FrameInto(GfxFrame* f, const RECT& part) {
     case 16: {
       // 0x00RRGGBB of every 16-bit value under the masks: one lookup per
       // pixel presented.
+      // With SSE2 the channels are widened eight pixels at a time instead
+      // (the table is far larger than the first-level cache).
+#if defined(__SSE2__)
+      const PresentLanes16& lanes = PresentLanesFor(rm, gm, bm);
+#endif
       const std::uint32_t* table = PresentTable16(rm, gm, bm).data();
       for (LONG y = 0; y < h; ++y) {
         const BYTE* p = from(y);
         std::uint32_t* o = to(y);
-        for (LONG x = 0; x < w; ++x, p += 2) o[x] = table[LoadPx<std::uint16_t>(p)];
+        LONG x = 0;
+#if defined(__SSE2__)
+        if (lanes.ok) x = PresentRow16Lanes(lanes, p, static_cast<int>(w), o);
+#endif
+        for (p += static_cast<size_t>(x) * 2; x < w; ++x, p += 2) o[x] = table[LoadPx<std::uint16_t>(p)];
       }
       break;
     }

@@ -91,6 +91,33 @@ inline __m128i BlendSrcAlpha4(__m128i s, __m128i d) {
 }
 #endif
 
+// n bytes from src to dst (which do not overlap).  Short rows (the 32-pixel
+// tiles and sprites of a stage) are copied inline, sixteen bytes at a time
+// with the last sixteen taken again from their end: a call to memcpy and its
+// size dispatch per row cost more than the copy.
+[[gnu::always_inline]] inline void CopyRowBytes(BYTE* dst, const BYTE* src, size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16 && n <= 256) {
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 16), b);
+    }
+    if (i + 16 <= n) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+      i += 16;
+    }
+    if (i < n)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 16),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - 16)));
+    return;
+  }
+#endif
+  std::memcpy(dst, src, n);
+}
+
 // n pixels from src (one to one, left to right) to dst.
 template <D3DFORMAT From, D3DFORMAT To, bool Blend>
 [[gnu::always_inline]] inline void CopyRowStraight(BYTE* dst, const BYTE* src, int n) {
@@ -98,7 +125,7 @@ template <D3DFORMAT From, D3DFORMAT To, bool Blend>
   constexpr DWORD forced = RepackForcedBits<To>();
   constexpr bool opaque = From != D3DFMT_A8R8G8B8 && From != D3DFMT_A1R5G5B5 && From != D3DFMT_A4R4G4B4;
   if constexpr (From == To && forced == 0 && (!Blend || opaque)) {
-    std::memcpy(dst, src, static_cast<size_t>(n) * sb);
+    CopyRowBytes(dst, src, static_cast<size_t>(n) * sb);
     return;
   }
   int i = 0;
@@ -155,6 +182,10 @@ template <D3DFORMAT From, D3DFORMAT To, bool Blend>
         }
         if (_mm_movemask_epi8(keyed) == 0xFFFF) {
           for (int k = 0; k < 4; ++k) {
+            if (_mm_movemask_epi8(opaqueMask[k]) == 0xFFFF) {  // four opaque: the target is not read
+              _mm_storeu_si128(d16 + k, _mm_or_si128(v[k], setBits));
+              continue;
+            }
             const __m128i target = _mm_or_si128(_mm_loadu_si128(d16 + k), padding);
             _mm_storeu_si128(d16 + k, _mm_or_si128(_mm_and_si128(opaqueMask[k], _mm_or_si128(v[k], setBits)),
                                                    _mm_andnot_si128(opaqueMask[k], target)));
@@ -167,6 +198,18 @@ template <D3DFORMAT From, D3DFORMAT To, bool Blend>
     }
   } else if constexpr (From == D3DFMT_A1R5G5B5 && (To == D3DFMT_A1R5G5B5 || To == D3DFMT_R5G6B5)) {
     const __m128i low5 = _mm_set1_epi16(0x1F), upper10 = _mm_set1_epi16(0x7FE0), greenTop = _mm_set1_epi16(0x20);
+    if constexpr (Blend && To == D3DFMT_A1R5G5B5) {
+      // Thirty-two opaque texels (a tile's row) are copied as they are.
+      for (; i + 32 <= n; i += 32) {
+        const __m128i* s4 = reinterpret_cast<const __m128i*>(src + i * 2);
+        const __m128i v[4] = {_mm_loadu_si128(s4), _mm_loadu_si128(s4 + 1), _mm_loadu_si128(s4 + 2),
+                              _mm_loadu_si128(s4 + 3)};
+        const __m128i both = _mm_and_si128(_mm_and_si128(v[0], v[1]), _mm_and_si128(v[2], v[3]));
+        if (_mm_movemask_epi8(_mm_srai_epi16(both, 15)) != 0xFFFF) break;
+        __m128i* d4 = reinterpret_cast<__m128i*>(dst + i * 2);
+        for (int k = 0; k < 4; ++k) _mm_storeu_si128(d4 + k, v[k]);
+      }
+    }
     for (; i + 8 <= n; i += 8) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 2));
       __m128i out = v;
@@ -176,9 +219,15 @@ template <D3DFORMAT From, D3DFORMAT To, bool Blend>
                            _mm_and_si128(v, low5));
       BYTE* d = dst + i * 2;
       if constexpr (Blend) {
-        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        // Eight opaque texels are stored without reading the target, eight
+        // clear ones leave it as it is.
         const __m128i keep = _mm_srai_epi16(v, 15);
-        out = _mm_or_si128(_mm_and_si128(keep, out), _mm_andnot_si128(keep, target));
+        const int keepBits = _mm_movemask_epi8(keep);
+        if (keepBits == 0) continue;
+        if (keepBits != 0xFFFF) {
+          const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+          out = _mm_or_si128(_mm_and_si128(keep, out), _mm_andnot_si128(keep, target));
+        }
       }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
     }

@@ -9,6 +9,7 @@
 #include "platform/thread/threads.h"
 #include "platform/win/dialog_units.h"
 #include "platform/win/focus.h"
+#include "platform/win/input.h"
 #include "platform/win/messaging.h"
 #include "platform/win/paint.h"
 #include "platform/win/window_display.h"
@@ -237,6 +238,7 @@ BOOL SetPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
     }
     if (wp.flags & SWP_HIDEWINDOW) display.SetShow(hwnd, DesktopShow::Hidden);
   }
+  if (wp.flags & SWP_HIDEWINDOW) wininput::WindowHidden(hwnd);
   if ((wasShown || nowShown) && !(wp.flags & SWP_NOREDRAW) &&
       (geometryChanged || zChanged || wasShown != nowShown)) {
     const RECT empty{0, 0, 0, 0};
@@ -740,6 +742,21 @@ int GetSystemMetrics(int index) {
       return 0;
   }
 }
+
+namespace wingeometry {
+POINT CentredOver(HWND owner, int width, int height) {
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  RECT around = work;
+  HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  if (top && IsWindowVisible(top) && !IsIconic(top)) GetWindowRect(top, &around);
+  const LONG x = around.left + ((around.right - around.left) - width) / 2;
+  const LONG y = around.top + ((around.bottom - around.top) - height) / 2;
+  // A window larger than the work area keeps its top-left corner on it.
+  return POINT{std::max<LONG>(work.left, std::min<LONG>(x, work.right - width)),
+               std::max<LONG>(work.top, std::min<LONG>(y, work.bottom - height))};
+}
+}  // namespace wingeometry
 
 UINT GetDoubleClickTime() { return 500; }
 

@@ -261,4 +261,8 @@ bool DesktopRect(HWND top, RECT* rect);
 // The menu bar band of a top-level window on the screen; false when it has
 // no menu bar.
 bool MenuBarRect(HWND top, RECT* rect);
+// The top-left corner of a window `width` x `height` centred over the
+// top-level window of `owner` (over the work area when there is no owner or
+// it is hidden or minimised), moved into the work area where it fits.
+POINT CentredOver(HWND owner, int width, int height);
 }  // namespace wingeometry

@@ -100,6 +100,22 @@ void PointerOver(HWND hwnd) {
   PostMessageA(left, WM_MOUSELEAVE, 0, 0);
 }
 
+void WindowHidden(HWND hwnd) {
+  HWND tracked = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    tracked = g_tracked;
+  }
+  // Asked without the lock: IsChild takes the window table's.
+  if (!tracked || (tracked != hwnd && !IsChild(hwnd, tracked))) return;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_tracked != tracked) return;
+    g_tracked = nullptr;
+  }
+  PostMessageA(tracked, WM_MOUSELEAVE, 0, 0);
+}
+
 void SetComposition(const ImeComposition& c) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_composition = c;

@@ -232,4 +232,7 @@ void SetComposition(const ImeComposition& composition);
 // The pointer is over `hwnd` now (nullptr: over no window of the program);
 // a tracked window it left gets WM_MOUSELEAVE.
 void PointerOver(HWND hwnd);
+// `hwnd` was hidden: when it is, or contains, the tracked window, the
+// pointer has left that window, which gets WM_MOUSELEAVE.
+void WindowHidden(HWND hwnd);
 }  // namespace wininput

@@ -60,6 +60,7 @@ namespace {
 
 // What the box's dialog procedure needs.
 struct BoxSetup {
+  HWND owner;  // the box is centred over its top-level window
   const char* text;
   UINT type;
   int ids[3];
@@ -106,14 +107,15 @@ std::vector<BYTE> BoxTemplate(const char* caption, const BoxSetup& box) {
 }
 
 // Places the items in pixels: the icon at the top left, the text beside it
-// (centred on the icon when shorter), the buttons in a centred row below.
+// (centred on the icon when shorter), the buttons in a centred row below;
+// the box goes over its owner, or in the middle of the screen without one.
 void LayOut(HWND dialog, const BoxSetup& box) {
   RECT unit{7, 7, 50, 14};  // margin, margin, button width, button height
   MapDialogRect(dialog, &unit);
   RECT gapRect{4, 0, 0, 0};
   MapDialogRect(dialog, &gapRect);
   const int margin = unit.left, buttonW = unit.right, buttonH = unit.bottom, gap = gapRect.left;
-  const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+  const int screenW = GetSystemMetrics(SM_CXSCREEN);
 
   HWND icon = GetDlgItem(dialog, kMessageBoxIconId);
   HWND label = GetDlgItem(dialog, kMessageBoxTextId);
@@ -154,8 +156,8 @@ void LayOut(HWND dialog, const BoxSetup& box) {
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
   const int w = frame.right - frame.left, h = frame.bottom - frame.top;
-  SetWindowPos(dialog, nullptr, std::max(0, (screenW - w) / 2), std::max(0, (screenH - h) / 2), w, h,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  const POINT at = wingeometry::CentredOver(box.owner, w, h);
+  SetWindowPos(dialog, nullptr, at.x, at.y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -193,7 +195,7 @@ INT_PTR BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int MessageBoxDialog(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  BoxSetup box{text ? text : "", type, {}, 0};
+  BoxSetup box{owner, text ? text : "", type, {}, 0};
   box.count = MessageBoxButtons(type, box.ids);
   const std::vector<BYTE> bytes = BoxTemplate(caption ? caption : "エラー", box);
   const INT_PTR result = DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), owner,

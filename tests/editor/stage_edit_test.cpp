@@ -403,3 +403,65 @@ TEST_F(StageEditTest, ResetKeepsTheHistoryAndTheEditSource) {
 }
 
 }  // namespace
+
+// Undo and redo of levels of one or all layers, on a stage whose rows fill
+// the grid (width equal to the pitch, where the grids change places with the
+// levels) and on one with padding at the rows' ends (where they are copied):
+// after each step the whole area of every layer is what it was at that
+// point, and the padding keeps what it held.
+TEST(StageHistoryTest, EveryLayerComesBackWholeWithAndWithoutRowPadding) {
+  g_bTestPlaying = 0;
+  for (const int width : {8, 6}) {
+    SCOPED_TRACE(width);
+    g_Stage.SetDefault();
+    ASSERT_TRUE(g_Stage.SetSize(width, 3, 0, 0));
+    EXPECT_EQ(g_Stage.m_nPitch == width, width == 8) << g_Stage.m_nPitch;
+    g_Stage.m_nUndoLevels = 3;
+    g_StageEdit.ClearHistory();
+    ASSERT_TRUE(g_StageEdit.AllocHistory(3, g_Stage.m_nPitch, g_Stage.m_nHeight));
+    // Every cell of the area on every layer gets a number of its own per edit.
+    auto edit = [](int mask, int seed) {
+      for (int y = 0; y < g_Stage.m_nHeight; ++y)
+        for (int x = 0; x < g_Stage.m_nWidth; ++x) {
+          const size_t i = static_cast<size_t>(g_Stage.CellIndex(x, y));
+          const auto n = static_cast<std::int16_t>(seed * 100 + y * 10 + x);
+          if (mask & kMaskBlock) g_Stage.m_vBlockMap[i].m_nGraphicNo = n;
+          if (mask & kMaskChara) g_Stage.m_vCharaMap[i].m_nHP = n;
+          if (mask & kMaskItem) g_Stage.m_vItemMap[i].m_nGraphicNo = n;
+        }
+    };
+    struct State {
+      std::vector<int> cells;
+    };
+    auto state = [] {
+      State s;
+      for (size_t i = 0; i < g_Stage.m_vBlockMap.size(); ++i) {
+        s.cells.push_back(g_Stage.m_vBlockMap[i].m_nGraphicNo);
+        s.cells.push_back(g_Stage.m_vCharaMap[i].m_nHP);
+        s.cells.push_back(g_Stage.m_vItemMap[i].m_nGraphicNo);
+      }
+      return s;
+    };
+    // The padding holds something the history must leave alone.
+    if (g_Stage.m_nPitch > width) g_Stage.m_vBlockMap[static_cast<size_t>(g_Stage.m_nPitch - 1)].m_nGraphicNo = 99;
+    std::vector<State> states = {state()};
+    const int masks[] = {kMaskAll, kMaskBlock, kMaskChara | kMaskItem};
+    for (int k = 0; k < 3; ++k) {
+      g_StageEdit.PushUndoLevel(masks[k]);
+      edit(masks[k], k + 1);
+      states.push_back(state());
+    }
+    for (int k = 2; k >= 0; --k) {
+      g_StageEdit.Undo();
+      EXPECT_EQ(state().cells, states[static_cast<size_t>(k)].cells) << "undo to " << k;
+    }
+    for (int k = 1; k <= 3; ++k) {
+      g_StageEdit.Redo();
+      EXPECT_EQ(state().cells, states[static_cast<size_t>(k)].cells) << "redo to " << k;
+    }
+    g_StageEdit.Undo();
+    EXPECT_EQ(state().cells, states[2].cells);
+  }
+  g_StageEdit.ClearHistory();
+  g_Stage.SetDefault();
+}

@@ -40,6 +40,15 @@ class DDDevice : public ::testing::Test {
     EXPECT_EQ(dd->CreateSurface(&d, &s, nullptr), DD_OK);
     return s;
   }
+  IDirectDrawSurface7* Primary() {
+    DDSURFACEDESC2 d{};
+    d.dwSize = sizeof(d);
+    d.dwFlags = DDSD_CAPS;
+    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface7* s = nullptr;
+    EXPECT_EQ(dd->CreateSurface(&d, &s, nullptr), DD_OK);
+    return s;
+  }
   static DWORD Px(IDirectDrawSurface7* s, int x, int y) {
     GfxDDStore& st = s->Store();
     const BYTE* p = st.bytes.data() + static_cast<size_t>(y) * st.pitch + static_cast<size_t>(x) * st.bitsPerPixel / 8;
@@ -222,6 +231,71 @@ TEST_F(DDDevice, KeyedRowsSkipExactlyTheKeyRangeAtEveryWidthAndDepth) {
   }
 }
 
+TEST_F(DDDevice, UnstretchedRectanglesCopyEveryWidthAndWholeKeyRunsExactly) {
+  // Unstretched blits copy a rectangle row by row (short rows inline, the
+  // last group taken again from its end) and keyed ones decide whole groups
+  // that hold no key or only the key without mixing: every width, both
+  // placements of a run and rows a pitch apart must give the per-pixel
+  // result, and nothing outside the rectangle may change.
+  enum class Row { Random, AllKey, NoKey, KeyRuns, KeyEnds };
+  const Row kinds[] = {Row::Random, Row::AllKey, Row::NoKey, Row::KeyRuns, Row::KeyEnds};
+  std::mt19937 random(59);
+  for (int bpp : {8, 16, 32}) {
+    SCOPED_TRACE(bpp);
+    FullScreen(bpp);
+    const DWORD most = bpp == 32 ? 0xFFFFFFFFu : (1u << bpp) - 1;
+    const DWORD key = 0x1F & most;
+    constexpr int kW = 150, kH = 4;
+    IDirectDrawSurface7* src = Offscreen(kW, kH);
+    IDirectDrawSurface7* dst = Offscreen(kW, kH);
+    DDCOLORKEY colourKey{key, key};
+    ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &colourKey), DD_OK);
+    const size_t bytes = static_cast<size_t>(bpp / 8);
+    auto put = [&](IDirectDrawSurface7* s, int x, int y, DWORD v) {
+      GfxDDStore& st = s->Store();
+      std::memcpy(st.bytes.data() + static_cast<size_t>(y) * st.pitch + x * bytes, &v, bytes);
+    };
+    for (Row kind : kinds)
+      for (bool keyed : {false, true})
+        for (int w = 1; w <= 140; w += (w < 40 ? 1 : 7)) {
+          SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(kind) << ", keyed " << keyed << ", " << w
+                                            << " wide");
+          for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+              DWORD v = static_cast<DWORD>(random()) & most;
+              if (v == key) v ^= 1;
+              switch (kind) {
+                case Row::Random: if (random() % 3 == 0) v = key; break;
+                case Row::AllKey: v = key; break;
+                case Row::NoKey: break;
+                case Row::KeyRuns: if ((x / 8 + y) % 3 == 0) v = key; break;
+                case Row::KeyEnds: if (x % 32 < 4 || x % 32 > 27) v = key; break;
+              }
+              put(src, x, y, v);
+              put(dst, x, y, static_cast<DWORD>(random()) & most);
+            }
+          const std::vector<BYTE> before = dst->Store().bytes;
+          const int sx = static_cast<int>(random() % static_cast<unsigned>(kW - w + 1));
+          const int dx = static_cast<int>(random() % static_cast<unsigned>(kW - w + 1));
+          RECT from{sx, 0, sx + w, kH - 1};
+          ASSERT_EQ(dst->BltFast(static_cast<DWORD>(dx), 1, src, &from, keyed ? DDBLTFAST_SRCCOLORKEY : 0), DD_OK);
+          const GfxDDStore& st = dst->Store();
+          for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+              DWORD expected = 0;
+              std::memcpy(&expected, before.data() + static_cast<size_t>(y) * st.pitch + x * bytes, bytes);
+              if (y >= 1 && x >= dx && x < dx + w) {
+                const DWORD v = Px(src, sx + x - dx, y - 1);
+                if (!keyed || v != key) expected = v;
+              }
+              ASSERT_EQ(Px(dst, x, y), expected) << "pixel " << x << ", " << y << " from " << sx << " to " << dx;
+            }
+        }
+    src->Release();
+    dst->Release();
+  }
+}
+
 TEST_F(DDDevice, PrimaryFramesWidenEveryDepthToEightBitChannels) {
   const struct {
     int bpp;
@@ -237,12 +311,8 @@ TEST_F(DDDevice, PrimaryFramesWidenEveryDepthToEightBitChannels) {
     SCOPED_TRACE(::testing::Message() << c.bpp << " " << c.pixel);
     GfxDDSettings().rgb555 = c.rgb555;
     FullScreen(c.bpp);
-    DDSURFACEDESC2 d{};
-    d.dwSize = sizeof(d);
-    d.dwFlags = DDSD_CAPS;
-    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    IDirectDrawSurface7* primary = nullptr;
-    ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+    IDirectDrawSurface7* primary = Primary();
+    ASSERT_NE(primary, nullptr);
     Fill(primary, 0);
     RECT one{3, 2, 4, 3};
     Fill(primary, c.pixel, &one);
@@ -253,16 +323,51 @@ TEST_F(DDDevice, PrimaryFramesWidenEveryDepthToEightBitChannels) {
   }
 }
 
+TEST_F(DDDevice, SixteenBitFramesWidenEveryPixelValueAsTheChannelFormulaDoes) {
+  // Presented 16-bit frames are widened eight pixels at a time: every one of
+  // the 65536 values, in both layouts, at a width that leaves a tail of
+  // single pixels, must give each channel's (c * 255 + max / 2) / max.
+  for (bool rgb555 : {false, true}) {
+    SCOPED_TRACE(rgb555 ? "555" : "565");
+    GfxDDSettings().rgb555 = rgb555;
+    ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+    constexpr int kW = 61, kH = 16;
+    ASSERT_EQ(dd->SetDisplayMode(kW, kH, 16, 0, 0), DD_OK);
+    IDirectDrawSurface7* primary = Primary();
+    ASSERT_NE(primary, nullptr);
+    const int gBits = rgb555 ? 5 : 6, rShift = rgb555 ? 10 : 11;
+    auto widen = [](DWORD c, DWORD max) { return (c * 255 + max / 2) / max; };
+    for (DWORD first = 0; first < 0x10000; first += kW * kH) {
+      DDSURFACEDESC2 lock{};
+      lock.dwSize = sizeof(lock);
+      ASSERT_EQ(primary->Lock(nullptr, &lock, DDLOCK_WAIT, nullptr), DD_OK);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const WORD v = static_cast<WORD>(first + static_cast<DWORD>(y * kW + x));
+          std::memcpy(static_cast<BYTE*>(lock.lpSurface) + y * lock.lPitch + x * 2, &v, 2);
+        }
+      ASSERT_EQ(primary->Unlock(nullptr), DD_OK);
+      const GfxFrame f = GetMemoryDisplay()->LastFrame();
+      ASSERT_EQ(f.width, kW);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const DWORD v = (first + static_cast<DWORD>(y * kW + x)) & 0xFFFF;
+          const DWORD gMax = (1u << gBits) - 1;
+          const std::uint32_t expected = widen((v >> rShift) & 31, 31) << 16 | widen((v >> 5) & gMax, gMax) << 8 |
+                                         widen(v & 31, 31);
+          ASSERT_EQ(f.At(x, y), expected) << "value " << v;
+        }
+    }
+    primary->Release();
+  }
+}
+
 TEST_F(DDDevice, AWindowedPrimaryShowsTheClientAreaAsItIsAtEachPresent) {
   HWND window = reinterpret_cast<HWND>(0x10);
   GetMemoryDisplay()->SetClientRect(window, RECT{2, 1, 6, 4});
   ASSERT_EQ(dd->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
-  DDSURFACEDESC2 d{};
-  d.dwSize = sizeof(d);
-  d.dwFlags = DDSD_CAPS;
-  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-  IDirectDrawSurface7* primary = nullptr;
-  ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
+  IDirectDrawSurface7* primary = Primary();
+  ASSERT_NE(primary, nullptr);
   IDirectDrawClipper* clipper = nullptr;
   ASSERT_EQ(dd->CreateClipper(0, &clipper, nullptr), DD_OK);
   clipper->SetHWnd(0, window);

@@ -191,25 +191,27 @@ TEST(PixelCodec, DirectMappingsGiveThePackedUnpackedValue) {
   EXPECT_EQ(pairs, 6 + 2 + 1);  // each format onto itself, the 32-bit pair, A1R5G5B5 onto R5G6B5
 }
 
-class FastQuads : public DeviceTest<kTargetW, kTargetH> {
+template <UINT W, UINT H>
+class FastQuadsOn : public DeviceTest<W, H> {
  protected:
   // Draws the quad over the same starting bytes with the row loops on or
   // off; the target's bytes afterwards.
   std::vector<BYTE> Draw(GfxPixels* target, const Quad& q, bool fast) {
-    PaintTarget(target);
+    this->PaintTarget(target);
     GfxD3DSettings().quadFastPath = fast;
-    EXPECT_EQ(dev->BeginScene(), D3D_OK);
-    EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q.v, sizeof(Vertex)), D3D_OK);
-    EXPECT_EQ(dev->EndScene(), D3D_OK);
+    EXPECT_EQ(this->dev->BeginScene(), D3D_OK);
+    EXPECT_EQ(this->dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q.v, sizeof(Vertex)), D3D_OK);
+    EXPECT_EQ(this->dev->EndScene(), D3D_OK);
     return target->bytes;
   }
 
   // Draws both ways and compares; `fast` says whether the row loops must
   // have taken the quad.
   void ExpectSamePixels(GfxPixels* target, const Quad& q, bool fast) {
-    const int before = dev->FastQuadCount();
+    const int before = this->dev->FastQuadCount();
     const std::vector<BYTE> loops = Draw(target, q, true);
-    EXPECT_EQ(dev->FastQuadCount() - before, fast ? 1 : 0) << (fast ? "not taken by the row loops" : "not left alone");
+    EXPECT_EQ(this->dev->FastQuadCount() - before, fast ? 1 : 0)
+        << (fast ? "not taken by the row loops" : "not left alone");
     const std::vector<BYTE> raster = Draw(target, q, false);
     ASSERT_EQ(loops.size(), raster.size());
     for (size_t i = 0; i < loops.size(); ++i) {
@@ -221,6 +223,7 @@ class FastQuads : public DeviceTest<kTargetW, kTargetH> {
     }
   }
 };
+using FastQuads = FastQuadsOn<kTargetW, kTargetH>;
 
 TEST_F(FastQuads, MatchTheRasteriserInEveryStageStateAndPosition) {
   GfxPixels* target = Target(D3DFMT_X8R8G8B8);
@@ -324,8 +327,11 @@ TEST_F(FastQuads, UnusualQuadsAreLeftToTheRasteriser) {
 // straight and mirrored), with a texture keyed by alpha 0 and 255 only (keys
 // at the rows' ends and in runs) and one with alphas between.
 class CopyQuads : public FastQuads {};
+// A target wider than the texture's rows, so that whole rows are copied.
+constexpr UINT kWideTargetW = 48;
+class WideCopyQuads : public FastQuadsOn<kWideTargetW, kTargetH> {};
 
-TEST_F(CopyQuads, MatchTheRasteriserForEveryFormatPairSizeAndKey) {
+TEST_F(WideCopyQuads, MatchTheRasteriserForEveryFormatPairSizeAndKey) {
   constexpr UINT kW = 32, kH = 16;
   auto rect = [&](float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1) {
     const float u0 = s0 / kW, v0 = t0 / kH, u1 = s1 / kW, v1 = t1 / kH;
@@ -349,6 +355,20 @@ TEST_F(CopyQuads, MatchTheRasteriserForEveryFormatPairSizeAndKey) {
       }
     return t;
   };
+  // Opaque throughout but for one clear texel in every third row, at a
+  // place that moves from row to row: whole opaque rows and rows that are
+  // nearly so.
+  auto opaqueTexture = [&](D3DFORMAT format) {
+    IDirect3DTexture9* t = Texture(format, kW, kH);
+    for (UINT y = 0; y < kH; ++y)
+      for (UINT x = 0; x < kW; ++x) {
+        const bool clear = y % 3 == 1 && x == (y * 5) % kW;
+        const D3DCOLOR c = t->Pixels().Read(x, y);
+        t->Pixels().Write(x, y, (clear ? 0u : 0xFF000000u) | (c & 0xFFFFFF));
+      }
+    return t;
+  };
+  enum class Texels { Keyed, Opaque, AnyAlpha };
   const StageCase stages[] = {
       Stage("plain copy"),
       Stage("modulated by white"),
@@ -363,12 +383,19 @@ TEST_F(CopyQuads, MatchTheRasteriserForEveryFormatPairSizeAndKey) {
     GfxPixels* target = Target(targetFormat);
     ASSERT_NE(target, nullptr);
     for (D3DFORMAT texFormat : kFormats)
-      for (bool keyed : {true, false}) {
-        dev->SetTexture(0, keyed ? keyedTexture(texFormat) : Texture(texFormat, kW, kH));
+      for (Texels texels : {Texels::Keyed, Texels::Opaque, Texels::AnyAlpha}) {
+        const bool keyed = texels == Texels::Keyed;
+        dev->SetTexture(0, keyed                        ? keyedTexture(texFormat)
+                           : texels == Texels::Opaque ? opaqueTexture(texFormat)
+                                                      : Texture(texFormat, kW, kH));
         for (const StageCase& s : stages)
           for (int i = 0; i < 16; ++i) {
-            const int w = between(1, static_cast<int>(kW)), h = between(1, 6);
-            const int x = between(-6, static_cast<int>(kTargetW) - 2), y = between(-3, static_cast<int>(kTargetH) - 2);
+            // Opaque texels also in whole rows of the texture, where they
+            // are copied thirty-two at a time.
+            const int w = texels == Texels::Opaque && i % 2 == 0 ? static_cast<int>(kW)
+                                                                 : between(1, static_cast<int>(kW));
+            const int h = between(1, 6);
+            const int x = between(-6, static_cast<int>(kWideTargetW) - 2), y = between(-3, static_cast<int>(kTargetH) - 2);
             const int s0 = between(0, static_cast<int>(kW) - w), t0 = between(0, static_cast<int>(kH) - h);
             const bool mirrored = i % 4 == 3, flipped = i % 4 == 2;
             const float x0 = static_cast<float>(x) + 0.5f, y0 = static_cast<float>(y) + 0.5f;
@@ -376,7 +403,7 @@ TEST_F(CopyQuads, MatchTheRasteriserForEveryFormatPairSizeAndKey) {
                            : flipped ? rect(x0, y0, x0 + w, y0 + h, s0, t0 + h, s0 + w, t0)
                                      : rect(x0, y0, x0 + w, y0 + h, s0, t0, s0 + w, t0 + h);
             SCOPED_TRACE(::testing::Message() << "target " << targetFormat << ", texture " << texFormat
-                                              << (keyed ? " keyed, " : ", ") << s.name << ", " << w << " x " << h
+                                              << ", texels " << static_cast<int>(texels) << ", " << s.name << ", " << w << " x " << h
                                               << " at " << x << ", " << y << (mirrored ? " mirrored" : "")
                                               << (flipped ? " upside down" : ""));
             SetStates(s, Geometry{});

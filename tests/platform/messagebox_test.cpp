@@ -75,6 +75,9 @@ TEST_F(MessageBoxTest, ButtonsOfEachTypeWithTheirDefaultAnsweredByEnter) {
       // A default beyond the buttons falls back to the first.
       {MB_YESNO | MB_DEFBUTTON3, {"はい(&Y)", "いいえ(&N)"}, IDYES},
   };
+  // Cancel is written in full-width katakana (Shift-JIS), as the system's
+  // own boxes show it, never in the half-width forms.
+  EXPECT_STREQ(MessageBoxButtonText(IDCANCEL), "\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b");
   HWND owner = Owner();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -202,6 +205,67 @@ TEST_F(MessageBoxTest, IconTextAndButtonsAreLaidOutAroundTheText) {
   Seen shortText = look(MB_OK | MB_ICONASTERISK, "短い");
   EXPECT_GT(shortText.textRect.top, shortText.iconRect.top);
   EXPECT_LT(shortText.textRect.bottom, shortText.iconRect.bottom);
+}
+
+TEST_F(MessageBoxTest, BoxIsCentredOverItsOwnerWithinTheWorkArea) {
+  host_->SetScreenSize(1280, 1024);
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  struct Case {
+    const char* what;
+    RECT owner;     // the owner's top-level window on the screen
+    DWORD show;     // SW_ of the owner before the box
+    bool viaChild;  // the box names a control of the owner
+    int where;      // 0: centred over the owner, 1: on the work area, 2: pushed in at the bottom right,
+                    // 3: pushed in at the top left
+  };
+  const std::vector<Case> cases = {
+      {"owner in the middle", {300, 200, 900, 700}, SW_SHOW, false, 0},
+      {"owner named by its control", {100, 120, 700, 560}, SW_SHOW, true, 0},
+      {"owner at the bottom right corner", {work.right - 120, work.bottom - 60, work.right + 200, work.bottom + 90},
+       SW_SHOW, false, 2},
+      {"owner half off the top left", {work.left - 300, work.top - 200, work.left + 100, work.top + 60}, SW_SHOW,
+       false, 3},
+      {"hidden owner", {300, 200, 900, 700}, SW_HIDE, false, 1},
+      {"minimised owner", {300, 200, 900, 700}, SW_MINIMIZE, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = CreateWindowExA(0, "Static", "owner", WS_OVERLAPPEDWINDOW, c.owner.left, c.owner.top,
+                               c.owner.right - c.owner.left, c.owner.bottom - c.owner.top, nullptr, nullptr,
+                               nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, top, nullptr, nullptr,
+                                 nullptr);
+    ShowWindow(top, c.show);
+    RECT box{};
+    windriver::Script([&] {
+      GetWindowRect(GetActiveWindow(), &box);
+      windriver::PressKey(VK_RETURN);
+    });
+    MessageBoxA(c.viaChild ? child : top, "保存しました。", "確認", MB_OK | MB_ICONASTERISK);
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    ASSERT_GT(w, 0);
+    switch (c.where) {
+      case 0:
+        EXPECT_LE(std::abs((box.left + box.right) - (c.owner.left + c.owner.right)), 1);
+        EXPECT_LE(std::abs((box.top + box.bottom) - (c.owner.top + c.owner.bottom)), 1);
+        break;
+      case 1:
+        EXPECT_LE(std::abs((box.left + box.right) - (work.left + work.right)), 1);
+        EXPECT_LE(std::abs((box.top + box.bottom) - (work.top + work.bottom)), 1);
+        break;
+      case 2:
+        EXPECT_EQ(box.right, work.right);
+        EXPECT_EQ(box.bottom, work.bottom);
+        break;
+      case 3:
+        EXPECT_EQ(box.left, work.left);
+        EXPECT_EQ(box.top, work.top);
+        break;
+    }
+    DestroyWindow(top);
+    windriver::Pump();
+  }
 }
 
 TEST_F(MessageBoxTest, QuitEndsTheBoxAndIsPostedAgain) {

@@ -168,6 +168,11 @@ TEST_F(PropSheetTest, ModelessSheetMakesTheFirstPageAndItsTabs) {
     texts.push_back(text);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"一般", "表示", "音"}));
+  // The stock buttons in the system's words: full-width katakana in
+  // Shift-JIS, never the half-width forms.
+  char cancel[32] = {};
+  GetDlgItemTextA(sheet_, IDCANCEL, cancel, sizeof cancel);
+  EXPECT_STREQ(cancel, "\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b");  // キャンセル
   // Only the first page exists; it is a child of the sheet in the tab's
   // display area.
   EXPECT_EQ(g_inits, (std::vector<LPARAM>{0}));

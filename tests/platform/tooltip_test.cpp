@@ -101,6 +101,55 @@ TEST_F(TooltipTest, WhatHidesOrRestartsTheTip) {
   }
 }
 
+// The tip of a tool in a child window (a tool bar's) ends when that window,
+// or the top-level window around it, is hidden: shown or still waiting for
+// its delay, it does not stay on the screen or appear afterwards.
+TEST_F(TooltipTest, HidingTheToolsWindowEndsTheTip) {
+  HWND bar = CreateWindowExA(0, wintest::kClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 40, parent_, nullptr,
+                             nullptr, nullptr);
+  TOOLINFOA ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_SUBCLASS;
+  ti.hwnd = bar;
+  ti.uId = 7;
+  ti.rect = {200, 0, 240, 40};
+  ti.lpszText = const_cast<char*>("bar tool");
+  ASSERT_TRUE(SendMessageA(tip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti)));
+  struct Case {
+    const char* what;
+    bool hideTopLevel;  // else the tool's own window
+    DWORD restBefore;   // 500: the tip is shown when the window hides
+  };
+  const Case cases[] = {
+      {"top-level hidden with the tip shown", true, 500},
+      {"top-level hidden during the delay", true, 200},
+      {"tool window hidden with the tip shown", false, 500},
+      {"tool window hidden during the delay", false, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    windriver::MoveMouse(parent_, 250, 150);
+    Wait(1000);
+    windriver::MoveMouse(bar, 220, 20);
+    Wait(c.restBefore);
+    EXPECT_EQ(Shown(), c.restBefore >= 500);
+    HWND hidden = c.hideTopLevel ? parent_ : bar;
+    ShowWindow(hidden, SW_HIDE);
+    windriver::Pump();
+    EXPECT_FALSE(Shown());
+    Wait(1000);
+    EXPECT_FALSE(Shown());
+    // Shown again, the window gives a tip only after the pointer rests on
+    // the tool anew.
+    ShowWindow(hidden, SW_SHOW);
+    Wait(1000);
+    EXPECT_FALSE(Shown());
+    windriver::MoveMouse(bar, 221, 20);
+    Wait(500);
+    EXPECT_TRUE(Shown());
+  }
+}
+
 TEST_F(TooltipTest, RelayedMessagesAndRemovedTools) {
   // A tool without TTF_SUBCLASS, in a window of its own, sees only what the
   // program relays.

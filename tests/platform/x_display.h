@@ -18,7 +18,8 @@ namespace xtest {
 
 class XDisplay {
  public:
-  XDisplay() {
+  // `screen`: the size of a private Xvfb's screen ("WIDTHxHEIGHTxDEPTH").
+  explicit XDisplay(const char* screen = "800x600x24") {
     const char* display = std::getenv("DISPLAY");
     if (display && *display) {
       ok_ = true;
@@ -27,7 +28,7 @@ class XDisplay {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -345,6 +345,53 @@ TEST_F(SheetBuildTest, PagesAreBuiltFromScaledCopiesOfTheirTemplates) {
   EXPECT_TRUE(host_->Boxes().empty());
 }
 
+// The editor's main loop gives every message to the window manager first;
+// with the focus in a page, Ctrl with Tab, PageDown or PageUp turns the
+// sheet's pages, while a plain Tab still moves within the page.
+TEST_F(SheetBuildTest, CtrlKeysTurnPagesWithTheFocusInAPage) {
+  TwoPageSheet* slot = nullptr;
+  slot = new TwoPageSheet(owner_.get(), &manager_, &slot);
+  slot->BuildPropertySheet();
+  ASSERT_NE(slot->m_hSheetWnd, nullptr);
+  windriver::Pump();
+  struct Step {
+    const char* what;
+    bool ctrl, shift;
+    UINT key;
+    int page;  // the current page afterwards
+  };
+  const std::vector<Step> steps = {
+      {"Ctrl+Tab", true, false, VK_TAB, 1},
+      {"Ctrl+Tab wraps", true, false, VK_TAB, 0},
+      {"Ctrl+Shift+Tab wraps back", true, true, VK_TAB, 1},
+      {"Ctrl+Shift+Tab", true, true, VK_TAB, 0},
+      {"Ctrl+PageDown", true, false, VK_NEXT, 1},
+      {"Ctrl+PageUp", true, false, VK_PRIOR, 0},
+      {"Tab stays on the page", false, false, VK_TAB, 0},
+      {"PageDown stays on the page", false, false, VK_NEXT, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    DLG_CLASS* page = slot->m_vecPages[static_cast<size_t>(slot->GetCurPage())];
+    HWND focus = GetNextDlgTabItem(page->m_hWnd, nullptr, FALSE);
+    ASSERT_NE(focus, nullptr);
+    SetFocus(focus);
+    if (s.ctrl) windriver::KeyDown(VK_CONTROL, slot->m_hSheetWnd);
+    if (s.shift) windriver::KeyDown(VK_SHIFT, slot->m_hSheetWnd);
+    MSG key{focus, WM_KEYDOWN, s.key, 1, 0, {}};
+    EXPECT_EQ(manager_.PreTranslateMessage(&key), 1);
+    if (s.shift) windriver::KeyUp(VK_SHIFT, slot->m_hSheetWnd);
+    if (s.ctrl) windriver::KeyUp(VK_CONTROL, slot->m_hSheetWnd);
+    windriver::Pump();
+    EXPECT_EQ(slot->GetCurPage(), s.page);
+    HWND current = slot->m_vecPages[static_cast<size_t>(s.page)]->m_hWnd;
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(IsWindowVisible(current));
+    if (!s.ctrl && s.key == VK_TAB) EXPECT_NE(GetFocus(), focus);  // moved to the next item
+  }
+  SafeDelete(slot);
+}
+
 TEST_F(SheetBuildTest, ASheetWithAMissingPageIsNotMade) {
   TwoPageSheet* slot = nullptr;
   slot = new TwoPageSheet(owner_.get(), &manager_, &slot, 799);

@@ -284,8 +284,10 @@ void WND_BASE_CLASS::AddToolbarBitmapButtons(TOOLBAR_BUTTON* buttons, int count,
 }
 
 void WND_BASE_CLASS::AddToolbarTip(const TOOLBAR_BUTTON& button, int index) {
-  HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, m_hInstance, nullptr);
+  // Made without a size: the tip sizes itself to its text when it shows, and
+  // a hidden tip of the default size would hold a large picture for nothing.
+  HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
+                             m_hWnd, nullptr, m_hInstance, nullptr);
   if (!tip) return;
   if (index == -1) index = static_cast<int>(SendMessageA(m_hToolbar, TB_BUTTONCOUNT, 0, 0)) - 1;
   TOOLINFOA tool{};

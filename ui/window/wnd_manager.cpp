@@ -7,6 +7,16 @@ namespace {
 HWND CurrentPage(HWND sheet) {
   return reinterpret_cast<HWND>(SendMessageA(sheet, uimsg::kPsmGetCurrentPageHwnd, 0, 0));
 }
+
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp: the keys that
+// turn a sheet's pages.  A page is a listed modeless dialog too, and its
+// dialog navigation would take Ctrl+Tab for a plain Tab.
+bool IsPageTurnKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || !(GetKeyState(VK_CONTROL) & 0x8000)) return false;
+  return message.wParam == VK_TAB || message.wParam == VK_NEXT || message.wParam == VK_PRIOR;
+}
+
+bool IsInside(HWND ancestor, HWND hwnd) { return hwnd && (hwnd == ancestor || IsChild(ancestor, hwnd)); }
 }  // namespace
 
 int cWndManager::PreTranslateMessage(MSG* message) {
@@ -23,6 +33,14 @@ int cWndManager::PreTranslateMessage(MSG* message) {
     entry.sheet->DestroySheetWindow();
     entry.release(entry.slot);
     return 1;
+  }
+  if (message && IsPageTurnKey(*message)) {
+    for (const SheetEntry& entry : m_vecSheet) {
+      HWND hwnd = entry.sheet->m_hSheetWnd;
+      if (hwnd && IsInside(hwnd, message->hwnd) &&
+          SendMessageA(hwnd, uimsg::kPsmIsDialogMessage, 0, reinterpret_cast<LPARAM>(message)))
+        return 1;
+    }
   }
   for (WND_BASE_CLASS* window : m_vecWnd)
     if (window->m_hWnd && IsDialogMessageA(window->m_hWnd, message)) return 1;

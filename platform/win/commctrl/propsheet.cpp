@@ -445,16 +445,8 @@ INT_PTR PropertySheetA(LPCPROPSHEETHEADERA header) {
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(w, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrA(w, GWL_EXSTYLE)));
   const int ww = frame.right - frame.left, wh = frame.bottom - frame.top;
-  RECT around{}, work{};
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  if (header->hwndParent && IsWindow(header->hwndParent)) GetWindowRect(header->hwndParent, &around);
-  else around = work;
-  // A sheet larger than its parent stays on the work area where it fits.
-  const int sx = std::max<int>(work.left, std::min<int>(around.left + ((around.right - around.left) - ww) / 2,
-                                                        work.right - ww));
-  const int sy = std::max<int>(work.top, std::min<int>(around.top + ((around.bottom - around.top) - wh) / 2,
-                                                       work.bottom - wh));
-  SetWindowPos(w, nullptr, sx, sy, ww, wh, SWP_NOZORDER | SWP_NOACTIVATE);
+  const POINT at = wingeometry::CentredOver(header->hwndParent, ww, wh);
+  SetWindowPos(w, nullptr, at.x, at.y, ww, wh, SWP_NOZORDER | SWP_NOACTIVATE);
 
   // The sheet is made: the program hears of it before the first page is
   // made and activated.

@@ -2,8 +2,8 @@
 // rests over the tool.  The mouse messages of the tools' windows reach the
 // tooltip through TTM_RELAYEVENT, or by themselves for a tool added with
 // TTF_SUBCLASS.  A rest of the initial delay on the program's clock shows
-// the tip below the pointer; a button press, leaving the tool or the
-// automatic pop delay hides it.
+// the tip below the pointer; a button press, leaving the tool (also by its
+// window being hidden) or the automatic pop delay hides it.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -89,7 +89,11 @@ UINT TextFormat(const Tip& tip) {
 
 void Show(HWND w, Tip& tip) {
   if (tip.current < 0 || tip.current >= static_cast<int>(tip.tools.size())) return;
-  const std::string& text = tip.tools[tip.current].text;
+  const Tool& tool = tip.tools[tip.current];
+  // A tool whose window was hidden meanwhile shows no tip.
+  const HWND toolWindow = (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) : tool.hwnd;
+  if (!IsWindowVisible(toolWindow)) return;
+  const std::string& text = tool.text;
   if (text.empty()) return;
   HDC dc = GetDC(w);
   HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));

@@ -212,6 +212,42 @@ const std::vector<PageCase>& Cases() {
   return cases;
 }
 
+// Every tab shown, first and again, by the program or by a click on the
+// tab: filling a page is no change, so Apply waits for the user's own.
+TEST_F(DatabaseSheetTest, TurningPagesLeavesApplyAsItWas) {
+  const PageCase& edited = Cases().front();
+  edited.seed();
+  Open();
+  EXPECT_FALSE(ApplyEnabled()) << "opened";
+  HWND sheetWnd = sheet()->m_hSheetWnd;
+  HWND tab = reinterpret_cast<HWND>(SendMessageA(sheetWnd, PSM_GETTABCONTROL, 0, 0));
+  const int count = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+  ASSERT_GT(count, 1);
+  auto clickTab = [&](int index) {
+    RECT r{};
+    SendMessageA(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    windriver::Click(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  for (int round = 0; round < 2; ++round)
+    for (int index = 0; index < count; ++index) {
+      if (round == 0) Show(index);
+      else clickTab(index);
+      EXPECT_EQ(sheet()->GetCurPage(), index);
+      EXPECT_FALSE(ApplyEnabled()) << "tab " << index << " round " << round;
+    }
+  Show(edited.tab);
+  ClickRow(edited.tab, edited.listId, edited.row);
+  edited.edit(*this);
+  EXPECT_TRUE(ApplyEnabled());
+  Press(PSBTN_APPLYNOW);
+  EXPECT_FALSE(ApplyEnabled());
+  for (int index = 0; index < count; ++index) {
+    clickTab(index);
+    EXPECT_FALSE(ApplyEnabled()) << "tab " << index << " after Apply";
+  }
+  Close(PSBTN_CANCEL);
+}
+
 TEST_F(DatabaseSheetTest, EveryPageShowsEditsAppliesAndCancelsItsEntry) {
   for (const PageCase& c : Cases()) {
     SCOPED_TRACE(c.what);

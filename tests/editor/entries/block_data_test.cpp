@@ -174,6 +174,25 @@ TEST_F(BlockDataTest, TheRecordIsShownAndWrittenOnlyOnApply) {
   EXPECT_EQ(g_StageEdit.m_bCommonModified, 1);
 }
 
+// The one page is filled when the window opens and when the entry steps;
+// neither is a change of the user's, so Apply stays disabled until one.
+TEST_F(BlockDataTest, FillingThePageLeavesApplyDisabled) {
+  for (int source : kSources) {
+    SCOPED_TRACE(source);
+    Open(source);
+    HWND sheet = window_->m_hSheetWnd;
+    EXPECT_FALSE(pagedrv::ApplyEnabled(sheet));
+    window_->SetCurPage(0);
+    windriver::Pump();
+    EXPECT_FALSE(pagedrv::ApplyEnabled(sheet));
+    Choose(1262, 3);
+    EXPECT_TRUE(pagedrv::ApplyEnabled(sheet));
+    Apply();
+    EXPECT_FALSE(pagedrv::ApplyEnabled(sheet));
+    Cancel();
+  }
+}
+
 TEST_F(BlockDataTest, ChoicesAndSteppingFollowTheEditSource) {
   struct Case {
     int source;

@@ -34,7 +34,7 @@ cEdChara Chara(const char* name, std::int16_t graphic, int control = 1) {
   return c;
 }
 
-enum Page { kBasic = 0, kDisplay = 1, kAbility = 2 };
+enum Page { kBasic = 0, kDisplay = 1, kAbility = 2, kFlow = 3 };
 
 class CharaDataTest : public ::testing::Test {
  protected:
@@ -384,6 +384,37 @@ TEST_F(CharaDataTest, GraphicKindsAndMarksSetTheirControls) {
   Choose(1260, 1);
   EXPECT_TRUE(Enabled(11040));
   EXPECT_TRUE(Enabled(1445));
+}
+
+// Showing a page fills its controls; only the user's own changes enable
+// Apply, whether the pages are turned by the program or by a click on a tab.
+TEST_F(CharaDataTest, DISABLED_TurningPagesLeavesApplyAsItWas) {
+  for (int source : kSources) {
+    SCOPED_TRACE(source);
+    Open(source);
+    HWND sheet = window_->m_hSheetWnd;
+    EXPECT_FALSE(pagedrv::ApplyEnabled(sheet)) << "opened";
+    for (int round = 0; round < 2; ++round) {
+      for (int page : {kDisplay, kAbility, kFlow, kBasic}) {
+        SCOPED_TRACE(page);
+        if (round == 0) window_->SetCurPage(page);
+        else pagedrv::ClickTab(sheet, page);
+        windriver::Pump();
+        EXPECT_EQ(window_->GetCurPage(), page);
+        EXPECT_FALSE(pagedrv::ApplyEnabled(sheet));
+      }
+    }
+    Show(kBasic);
+    Type(1002, u8"名前を変えた");
+    EXPECT_TRUE(pagedrv::ApplyEnabled(sheet));
+    Apply();
+    EXPECT_FALSE(pagedrv::ApplyEnabled(sheet));
+    for (int page : {kDisplay, kAbility, kFlow, kBasic}) {
+      pagedrv::ClickTab(sheet, page);
+      EXPECT_FALSE(pagedrv::ApplyEnabled(sheet)) << page;
+    }
+    Cancel();
+  }
 }
 
 TEST_F(CharaDataTest, TheWindowRemembersItsTabAndIsForgottenWhenItCloses) {

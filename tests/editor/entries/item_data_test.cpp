@@ -122,6 +122,32 @@ TEST_F(ItemDataTest, EditsReachTheRecordOnlyOnApplyWithinTheirRanges) {
   }
 }
 
+// Turning between the basic and the effect page fills their controls; only
+// the user's own changes enable Apply.
+TEST_F(ItemDataTest, DISABLED_TurningPagesLeavesApplyAsItWas) {
+  for (int source : {kEditPlaced, kEditStagePalette, kEditCommonPalette, kEditProjectDefault}) {
+    SCOPED_TRACE(source);
+    Open(source);
+    HWND sheet = window_->m_hSheetWnd;
+    EXPECT_FALSE(pagedrv::ApplyEnabled(sheet)) << "opened";
+    for (int page : {1, 0, 1, 0}) {
+      pagedrv::ClickTab(sheet, page);
+      EXPECT_EQ(window_->GetCurPage(), page);
+      EXPECT_FALSE(pagedrv::ApplyEnabled(sheet)) << page;
+    }
+    Type(page_, 1002, u8"別の名前");
+    EXPECT_TRUE(pagedrv::ApplyEnabled(sheet));
+    SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0);
+    windriver::Pump();
+    EXPECT_FALSE(pagedrv::ApplyEnabled(sheet));
+    for (int page : {1, 0}) {
+      pagedrv::ClickTab(sheet, page);
+      EXPECT_FALSE(pagedrv::ApplyEnabled(sheet)) << page;
+    }
+    Close(PSBTN_CANCEL);
+  }
+}
+
 TEST_F(ItemDataTest, AnInheritedGraphicKeepsItsControlsAndNoInheritanceClearsEveryFlag) {
   cell_.m_nInheritSource = kInheritStage;
   cell_.m_nInheritIndex = 2;

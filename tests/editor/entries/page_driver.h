@@ -68,6 +68,17 @@ void Press(W*& window, cWndManager& manager, WPARAM button) {
   EXPECT_EQ(window, nullptr);
   window = nullptr;
 }
+// Whether the sheet's Apply button is enabled.
+inline bool ApplyEnabled(HWND sheet) {
+  return IsWindowEnabled(GetDlgItem(sheet, IDD_PROPSHEET_APPLYNOW)) != FALSE;
+}
+// A user's click on tab `index` of the sheet.
+inline void ClickTab(HWND sheet, int index) {
+  HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+  RECT r{};
+  SendMessageA(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+  windriver::Click(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
 // Saves the window as PNG into MIRELUNE_SHOT when it is set.
 inline void Shot(HWND window, const char* name) {
   if (const char* folder = std::getenv("MIRELUNE_SHOT"))

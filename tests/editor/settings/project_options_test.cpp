@@ -301,6 +301,26 @@ TEST_F(ProjectOptionsTest, ChosenGameProgramGoesIntoTheEditAsARelativePath) {
   EXPECT_TRUE(g_PrjOption.m_strGamePath.IsEmpty());
 }
 
+// A page filled when it is first shown, or shown again, is no change:
+// Apply waits for the user's own.
+TEST_F(ProjectOptionsTest, DISABLED_TurningPagesLeavesApplyAsItWas) {
+  Open();
+  EXPECT_FALSE(ApplyEnabled()) << "opened";
+  for (int tab : {1, 0, 1, 0}) {
+    ShowTab(tab);
+    EXPECT_FALSE(ApplyEnabled()) << tab;
+  }
+  Click(0, 1373);
+  EXPECT_TRUE(ApplyEnabled());
+  Press(PSBTN_APPLYNOW);
+  EXPECT_FALSE(ApplyEnabled());
+  for (int tab : {1, 0}) {
+    ShowTab(tab);
+    EXPECT_FALSE(ApplyEnabled()) << tab;
+  }
+  Close(PSBTN_CANCEL);
+}
+
 TEST_F(ProjectOptionsTest, EveryPageShowsItsControlsReadably) {
   Open();
   char title[64] = {};

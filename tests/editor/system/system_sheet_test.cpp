@@ -55,6 +55,23 @@ TEST_F(SystemSheetTest, PagesNeverShownLeaveTheirMembersAlone) {
   ExpectSameFile(SavedFile(), FileOf(expected));
 }
 
+// Pages filled when first shown, or shown again, are no change: Apply waits
+// for the user's own.
+TEST_F(SystemSheetTest, DISABLED_TurningPagesLeavesApplyAsItWas) {
+  Open();
+  EXPECT_FALSE(ApplyEnabled()) << "opened";
+  const int count = static_cast<int>(sheet()->m_vecPages.GetSize());
+  ASSERT_GT(count, 1);
+  for (int round = 0; round < 2; ++round)
+    for (int tab = 0; tab < count; ++tab) {
+      Show(tab);
+      EXPECT_FALSE(ApplyEnabled()) << "tab " << tab << " round " << round;
+    }
+  Type(0, 1317, u8"題");
+  EXPECT_TRUE(ApplyEnabled());
+  Close(PSBTN_CANCEL);
+}
+
 TEST_F(SystemSheetTest, AnyCommandOfAPageEnablesApply) {
   Open();
   Show(2);
