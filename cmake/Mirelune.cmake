@@ -61,6 +61,16 @@ function(mirelune_library name)
   endif()
 endfunction()
 
+# mirelune_test_program(target)
+# A test program is linked at a fixed address: a position-independent test
+# program of the sanitizer build spends a good part of its start in the
+# loader's million relocations, and every test runs in a process of its own.
+function(mirelune_test_program name)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
+endfunction()
+
 # mirelune_test(name DEPS libs...)
 # One GoogleTest executable per source folder, from every .cpp of the test folder.
 function(mirelune_test name)
@@ -72,6 +82,7 @@ function(mirelune_test name)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE mirelune_options test_support ${MT_DEPS}
                         GTest::gtest GTest::gmock GTest::gtest_main)
+  mirelune_test_program(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless")
 endfunction()

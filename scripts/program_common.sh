@@ -21,10 +21,26 @@ program_args() {
 # Installs what is missing and builds the targets in the release folder
 # (BUILD_DIR, set here; MIRELUNE_RELEASE_DIR, relative to the checkout or
 # absolute, builds elsewhere).  $1 names the program for the message.
+# MIRELUNE_PROGRAM_DIR names a build folder whose programs are built already
+# (the test build, when the tests run these commands): it is used as it is,
+# nothing is configured or built.
 program_build() {
   local what="$1"
   shift
   bash scripts/deps.sh
+  if [ -n "${MIRELUNE_PROGRAM_DIR:-}" ]; then
+    BUILD_DIR="$MIRELUNE_PROGRAM_DIR"
+    case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$SOURCE/$BUILD_DIR" ;; esac
+    local program
+    for program in game/Mirelune_Game editor/Mirelune tools/make_sample_game; do
+      if [ ! -x "$BUILD_DIR/$program" ]; then
+        echo "$BUILD_DIR/$program is not built (MIRELUNE_PROGRAM_DIR=$MIRELUNE_PROGRAM_DIR)" >&2
+        exit 1
+      fi
+    done
+    echo "Using $what built in $BUILD_DIR"
+    return
+  fi
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
   export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
   BUILD_DIR="${MIRELUNE_RELEASE_DIR:-build-release}"

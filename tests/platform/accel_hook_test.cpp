@@ -38,6 +38,8 @@ class KeysTest : public ::testing::Test {
     DestroyWindow(w_);
     windriver::Pump();
     wintest::Recorder::Get().Clear();
+    // Later tests of this process send between threads as the program does.
+    SetInlineSends(false);
   }
   HWND w_ = nullptr;
 };

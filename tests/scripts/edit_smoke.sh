@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the README's edit command on a private virtual display, as a person
-# would: `bash scripts/edit.sh` builds the editor and starts it on the sample
+# would: `bash scripts/edit.sh` builds the editor (or takes the one in
+# MIRELUNE_PROGRAM_DIR) and starts it on the sample
 # game copied into a scratch data folder; the test waits for the main
 # window, opens a stage of the sample with Ctrl+O and the file chooser,
 # takes a picture of the window, asks it to close the way a window manager
@@ -74,7 +75,8 @@ for _ in 1 2 3; do
   xdotool key Escape Escape
   sleep 0.3
   xdotool key ctrl+o
-  for _ in $(seq 50); do
+  # A sanitizer build of the editor on a busy machine can take a while.
+  for _ in $(seq 150); do
     chooser="$(window_titled '*ファイルの選択')"
     [ -n "$chooser" ] && break
     sleep 0.2

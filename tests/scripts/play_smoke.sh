@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays the README's run command on a private virtual display, as a person
-# would: `bash scripts/play.sh` builds the game and starts it on the sample
+# would: `bash scripts/play.sh` builds the game (or takes the one in
+# MIRELUNE_PROGRAM_DIR) and starts it on the sample
 # game copied into a scratch data folder; the test waits for the window,
 # takes a picture of the title, presses a key, takes another picture, then
 # asks the window to close the way a window manager does and expects the
