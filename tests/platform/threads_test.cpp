@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/thread/clock.h"
+#include "platform/win/messaging.h"
 #include "tests/platform/window_fixture.h"
 
 using wintest::MakeWindow;
@@ -121,6 +122,8 @@ DWORD SendThenMark(LPVOID p) {
 }
 
 TEST(Threads, WorkerSuspendedWhileSendingStopsAfterTheAnswer) {
+  // The send must cross to this thread, whatever an earlier test left set.
+  SetInlineSends(false);
   Recorder::Get().Clear();
   std::atomic<bool> inHandler{false};
   HANDLE h = nullptr;

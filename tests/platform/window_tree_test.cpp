@@ -8,6 +8,7 @@
 
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
+#include "platform/win/messaging.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window_display.h"
 #include "tests/platform/window_fixture.h"
@@ -20,6 +21,10 @@ namespace {
 class WindowTree : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Sends between threads go to the owner's thread, as in the program
+    // (tests of other suites run earlier in this process may have left
+    // inline sends on).
+    SetInlineSends(false);
     Recorder::Get().Clear();
     SetActiveWindow(nullptr);  // the program starts inactive
   }
