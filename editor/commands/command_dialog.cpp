@@ -1,5 +1,6 @@
 #include "editor/commands/command_dialog.h"
 
+#include <algorithm>
 #include <new>
 
 #include "data/helpers.h"
@@ -146,7 +147,12 @@ void cCommandKindDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!AcceptCommand(wParam)) return;
   DLG_CLASS::OnCommand(wParam, lParam);
   if (m_bSoundPreview && (wParam & 0xFFFF) == kIdSound && HIWORD(wParam) == CBN_SELCHANGE) {
-    PreviewComboSound(m_hWnd, m_vCombo16, kIdSound);
+    // The sound of a command is 16-bit; the sound command keeps its own in
+    // a 32-bit parameter, so its combo box is in the other list.
+    const bool sound16 = std::any_of(m_vCombo16.begin(), m_vCombo16.end(),
+                                     [](const auto& entry) { return entry.m_Ctrl.m_nCtrlId == kIdSound; });
+    if (sound16) PreviewComboSound(m_hWnd, m_vCombo16, kIdSound);
+    else PreviewComboSound(m_hWnd, m_vCombo32, kIdSound);
     return;
   }
   switch (wParam & 0xFFFF) {

@@ -1,6 +1,4 @@
-// The sample game played from the title in lockstep: every frame is one step
-// of the scene manager's current scene with player 0's input given by the
-// test, so that the same inputs give the same frames every run.
+// The sample game played from the title in lockstep (see game_run.h).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,6 +27,7 @@
 #include "play/stage_play_load.h"
 #include "platform/fs/files.h"
 #include "platform/win/input.h"
+#include "tests/e2e/game_run.h"
 #include "tests/game/front_end_fixture.h"
 #include "tools/sample_game.h"
 
@@ -38,38 +37,14 @@ constexpr WORD kDecide = 1;  // button 1
 constexpr WORD kShoot = 2;   // button 2 in play
 constexpr WORD kCancel = 2;  // and in the menus
 
-class SampleGameTest : public frontend::FrontEndTest {
+class SampleGameTest : public e2e::GameRunTest {
  protected:
   void SetUp() override {
-    FrontEndTest::SetUp();
+    GameRunTest::SetUp();
     std::string error;
     ASSERT_TRUE(sample::WriteSampleGame(std::string(MIRELUNE_SOURCE_DIR) + "/assets/content", dir.path(), error))
         << error;
-    SetProgramKind(ProgramKind::Game);
-    SetRecordVersion(kDataVersion, true);
-    ASSERT_TRUE(LoadGameProject());
-    static const int kAll[] = {kSurfaceSymbol, kSurfaceWindow};
-    ASSERT_TRUE(DDLoadSurfaceTable(g_SD, kAll, 2));
-    // The mirrored and system-memory copies of the sheets share their source's pictures.
-    LinkAliasSurfaces();
-    RegisterFrontEndScenes();
-    InstallPlayLink();
-    g_SceneManager.m_nScene = kSceneTitle;
-    // The world map's hero steps with a counter of the whole run.
-    g_nHeroAnimCount = 0;
-  }
-  void TearDown() override {
-    g_SceneManager.DestroyAll();
-    ReleasePlaySurfaces();
-    FrontEndTest::TearDown();
-  }
-  // One frame of the game with player 0 holding `dirs` and `buttons`.
-  void Step(WORD dirs = 0, WORD buttons = 0) {
-    cPlayerInput& in = g_vecPlayerInput.At(0);
-    in.m_wDirection = dirs;
-    in.m_wButton = buttons;
-    g_SceneManager.Switch(g_SceneManager.m_nScene);
-    if (cScene* s = g_SceneManager.Scene(g_SceneManager.m_nScene)) s->Frame();
+    StartGame();
   }
   void Steps(int n, WORD dirs = 0, WORD buttons = 0) {
     for (int i = 0; i < n && !g_bErrorStop; ++i) Step(dirs, buttons);
@@ -145,17 +120,6 @@ class SampleGameTest : public frontend::FrontEndTest {
     Press(kInputUp);  // "ステージに挑む"
     Press(0, kDecide);
     ASSERT_TRUE(RunUntilScene(kScenePlay)) << Messages();
-  }
-  // The frame presented as the game would, hashed (colour bits only).
-  static std::uint64_t PresentedHash() {
-    if (DDFlip(0, 0, nullptr) != 1) return 0;
-    const GfxFrame frame = GetMemoryDisplay()->LastFrame();
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::uint32_t p : frame.pixels) {
-      h ^= p & 0xFFFFFFu;
-      h *= 1099511628211ull;
-    }
-    return h;
   }
   struct Input {
     WORD dirs, buttons;

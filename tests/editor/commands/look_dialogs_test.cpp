@@ -91,4 +91,26 @@ TEST_F(CommandDialogTest, EffectRulesAndTheParallelFlag) {
   g_Database.m_vecEffect.clear();
 }
 
+// Choosing a sound previews it in every dialog that has the sound list: the
+// shot's 16-bit sound field and the sound command's 32-bit parameter alike.
+// A preview looking in the wrong list of controls used to close the editor.
+TEST_F(CommandDialogTest, ChoosingASoundPreviewsItWithoutClosingTheEditor) {
+  g_Database.m_vecSound.resize(3);
+  struct Case {
+    WORD button;
+    const char* caption;
+    int position;  // of sound 2 in the list ("なし" first only in the shot's)
+  } cases[] = {{1302, "効果音の再生", 1}, {1277, "ショット", 2}};
+  for (const Case& c : cases) {
+    cEdCmd cmd;
+    RunPicker(cmd, true, c.button, c.caption, [&c](HWND w) {
+      pagedrv::Choose(w, 1131, c.position);
+      Ok(w);
+    });
+    EXPECT_FALSE(g_bErrorStop) << c.caption;
+    EXPECT_EQ(c.button == 1302 ? cmd.m_vParam[0] : cmd.m_nSound, 2) << c.caption;
+  }
+  g_Database.m_vecSound.clear();
+}
+
 }  // namespace
