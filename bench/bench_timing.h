@@ -25,13 +25,14 @@ class MinTimer {
   }
   double Min() const { return m_min; }
 
- private:
   // <chrono> cannot be included under the project's Shift-JIS literals.
   static double Now() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   }
+
+ private:
   double m_min = std::numeric_limits<double>::infinity();
 };
 

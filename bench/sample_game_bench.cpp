@@ -6,6 +6,13 @@
 //   StartUpToTitle      window, start-up (settings, project, pictures, fonts,
 //                       sounds, music, world map) and the first title frame,
 //                       presented; shut down again between passes (untimed)
+//   StartUpToTitleInNewProcess
+//                       the same in a new process, as a user starts the game:
+//                       this program run again with `--start-to-title FOLDER`
+//                       (it links the libraries the game links), which prints
+//                       a line once its first title frame is presented;
+//                       min_ms is the fastest start to that line, process_ms
+//                       the fastest whole run (start, title, shut-down, exit)
 //   SampleStageDraw     the play scene's frame drawn and presented
 //   SampleStageStep     the steps of one frame (every character, item and
 //                       shot moved, hit-tested and collided)
@@ -18,10 +25,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "bench/bench_process.h"
 #include "bench/bench_timing.h"
 #include "data/program.h"
 #include "data/stage.h"
@@ -104,6 +114,40 @@ void StartUpToTitle(benchmark::State& state) {
   bench::ReportMin(state, timer);
 }
 BENCHMARK(StartUpToTitle)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The child's part: the game started in `folder` up to its first title
+// frame; prints a line then, shuts down and ends.
+int StartToTitleOnce(const char* folder) {
+  setenv("MIRELUNE_HOST", "headless", 1);
+  InitHost();
+  g_project = folder;
+  bool ok = StartGame();
+  if (ok) ok = g_SceneManager.Frame() && g_SceneManager.Scene(kSceneTitle) != nullptr;
+  if (ok) {
+    std::printf("title\n");
+    std::fflush(stdout);
+  }
+  if (g_bStarted) StopGame();
+  ShutdownHost();
+  return ok ? 0 : 1;
+}
+
+void StartUpToTitleInNewProcess(benchmark::State& state) {
+  double fastestTitle = std::numeric_limits<double>::infinity();
+  double fastestProcess = std::numeric_limits<double>::infinity();
+  for (auto _ : state) {
+    bench::ChildRun run;
+    if (!bench::RunSelf({"--start-to-title", g_project}, run)) {
+      state.SkipWithError("the new game process did not reach its title");
+      return;
+    }
+    fastestTitle = std::min(fastestTitle, run.toFirstLine * 1e3);
+    fastestProcess = std::min(fastestProcess, run.whole * 1e3);
+  }
+  state.counters["min_ms"] = fastestTitle;
+  state.counters["process_ms"] = fastestProcess;
+}
+BENCHMARK(StartUpToTitleInNewProcess)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The started game playing the busiest stage, up to the end of its caption.
 class StagePlay {
@@ -207,6 +251,7 @@ bool PrepareSample() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--start-to-title") == 0) return StartToTitleOnce(argv[2]);
   setenv("MIRELUNE_HOST", "headless", 1);
   InitHost();
   benchmark::Initialize(&argc, argv);

@@ -11,11 +11,11 @@
 // process, whose allocator has no memory yet.  Each pass starts this program
 // again with `--load-stage FILE`, which loads the file once and prints the
 // milliseconds the load took; min_ms is the fastest load, process_ms the
-// fastest whole run of the new process (start, load, exit).
+// fastest whole run of the new process (start, load, exit), peak_MB the new
+// process's peak memory, and cell_bytes, flow_bytes and cmd_bytes the sizes
+// of the records a cell is made of.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_process.h"
 #include "bench/bench_timing.h"
 #include "data/cmd_kinds.h"
 #include "data/database.h"
@@ -164,7 +165,8 @@ void MakeVariedStageFile() {
   malloc_trim(0);
 }
 
-// The child's part: loads the file once and prints the milliseconds taken.
+// The child's part: loads the file once and prints the milliseconds taken and
+// the process's peak resident memory in MB.
 int LoadStageOnce(const char* path) {
   SetRecordVersion(kDataVersion, false);
   auto stage = std::make_unique<cEdStage>();
@@ -173,57 +175,33 @@ int LoadStageOnce(const char* path) {
   timer.Time([&] { ok = stage->Load(path); });
   benchmark::DoNotOptimize(stage->m_vCharaMap.data());
   if (!ok) return 1;
-  std::printf("%.6f\n", timer.Min() * 1e3);
+  std::printf("%.6f %.1f\n", timer.Min() * 1e3, StatusMB("VmHWM"));
   return 0;
-}
-
-// Runs this program with `--load-stage FILE`; the load's milliseconds as the
-// child printed them (negative when it failed) and the whole run's seconds.
-double LoadInNewProcess(const char* self, double* processSeconds) {
-  int out[2];
-  if (pipe(out) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  char loadFlag[] = "--load-stage";
-  char file[64];
-  std::snprintf(file, sizeof(file), "%s", kVariedPath);
-  char* args[] = {const_cast<char*>(self), loadFlag, file, nullptr};
-  bench::MinTimer whole;
-  pid_t child = -1;
-  std::string printed;
-  int status = 0;
-  whole.Time([&] {
-    if (posix_spawn(&child, self, &actions, nullptr, args, environ) != 0) child = -1;
-    close(out[1]);
-    char buffer[128];
-    ssize_t got;
-    while ((got = read(out[0], buffer, sizeof(buffer))) > 0) printed.append(buffer, static_cast<size_t>(got));
-    if (child > 0) waitpid(child, &status, 0);
-  });
-  close(out[0]);
-  posix_spawn_file_actions_destroy(&actions);
-  *processSeconds = whole.Min();
-  if (child <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || printed.empty()) return -1;
-  return std::stod(printed);
 }
 
 void BM_LoadVariedStageInNewProcess(benchmark::State& state) {
   double fastestLoad = std::numeric_limits<double>::infinity();
   double fastestProcess = std::numeric_limits<double>::infinity();
+  double peak = 0;
   for (auto _ : state) {
-    double seconds = 0;
-    const double ms = LoadInNewProcess("/proc/self/exe", &seconds);
-    if (ms < 0) {
+    bench::ChildRun run;
+    if (!bench::RunSelf({"--load-stage", kVariedPath}, run)) {
       state.SkipWithError("the new process could not load the stage");
       return;
     }
-    fastestLoad = std::min(fastestLoad, ms);
-    fastestProcess = std::min(fastestProcess, seconds * 1e3);
+    size_t end = 0;
+    fastestLoad = std::min(fastestLoad, std::stod(run.firstLine, &end));
+    peak = std::stod(run.firstLine.substr(end));
+    fastestProcess = std::min(fastestProcess, run.whole * 1e3);
   }
   state.counters["min_ms"] = fastestLoad;
   state.counters["process_ms"] = fastestProcess;
+  state.counters["peak_MB"] = peak;
+  // Where the memory of a cell goes: the three records of a cell, and a flow
+  // and a command, each without what it allocates.
+  state.counters["cell_bytes"] = static_cast<double>(sizeof(cEdBlock) + sizeof(cEdChara) + sizeof(cEdItem));
+  state.counters["flow_bytes"] = static_cast<double>(sizeof(cEdFlow));
+  state.counters["cmd_bytes"] = static_cast<double>(sizeof(cEdCmd));
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(kVariedPath)) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_LoadVariedStageInNewProcess)->Unit(benchmark::kMillisecond)->Iterations(7);

@@ -7,12 +7,12 @@
 // memory outside the container.
 #pragma once
 
-#include <boost/shared_ptr.hpp>
-#include <boost/make_shared.hpp>
-
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <list>
+#include <new>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -172,22 +172,55 @@ class cList : public std::list<T> {
 };
 
 // Shared ownership of a record (the movement, shot and condition list of a
-// command; palette entries on the editor's clipboard).
+// command; palette entries on the editor's clipboard).  One pointer wide: the
+// count of owners lives in the block beside the record, and the block comes
+// from the record allocator (the arena while a stage is read).  A command
+// holds three of these, so their width counts in a stage of a quarter
+// million cells.
 template <class T>
 class cShared {
  public:
   cShared() = default;
+  cShared(const cShared& other) noexcept : m_block(other.m_block) {
+    if (m_block) m_block->owners.fetch_add(1, std::memory_order_relaxed);
+  }
+  cShared(cShared&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
+  cShared& operator=(const cShared& other) noexcept {
+    cShared(other).Swap(*this);
+    return *this;
+  }
+  cShared& operator=(cShared&& other) noexcept {
+    cShared(std::move(other)).Swap(*this);
+    return *this;
+  }
+  ~cShared() { Reset(); }
 
   int Create() {
-    m_ptr = boost::allocate_shared<T>(cRecordAllocator<T>());
+    cRecordAllocator<Block> allocator;
+    Block* block = allocator.allocate(1);
+    try {
+      ::new (static_cast<void*>(block)) Block();
+    } catch (...) {
+      allocator.deallocate(block, 1);
+      throw;
+    }
+    Reset();
+    m_block = block;
     return 1;
   }
-  T* Get() const { return m_ptr.get(); }
-  T* operator->() const { return m_ptr.get(); }
-  T& operator*() const { return *m_ptr; }
-  explicit operator bool() const { return static_cast<bool>(m_ptr); }
-  void Reset() { m_ptr.reset(); }
-  long UseCount() const { return m_ptr.use_count(); }
+  T* Get() const { return m_block ? &m_block->value : nullptr; }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return m_block->value; }
+  explicit operator bool() const { return m_block != nullptr; }
+  void Reset() {
+    Block* block = m_block;
+    m_block = nullptr;
+    if (block && block->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      block->~Block();
+      cRecordAllocator<Block>().deallocate(block, 1);
+    }
+  }
+  long UseCount() const { return m_block ? m_block->owners.load(std::memory_order_relaxed) : 0; }
 
   // u32 presence flag, then the record when it is non-zero.
   void Read(cRecordFile* file) {
@@ -196,15 +229,15 @@ class cShared {
     if (present != 0) {
       Reset();
       Create();
-      m_ptr->Read(file);
+      m_block->value.Read(file);
     } else {
       Reset();
     }
   }
   void Write(cRecordFile* file) {
-    if (m_ptr) {
+    if (m_block) {
       file->WriteU32(1);
-      m_ptr->Write(file);
+      m_block->value.Write(file);
     } else {
       file->WriteU32(0);
     }
@@ -212,13 +245,19 @@ class cShared {
 
   // Both empty: equal; one empty: unequal; else the records' own equality.
   bool operator==(const cShared& other) const {
-    if (!m_ptr || !other.m_ptr) return !m_ptr && !other.m_ptr;
-    return *m_ptr == *other.m_ptr;
+    if (!m_block || !other.m_block) return !m_block && !other.m_block;
+    return m_block->value == other.m_block->value;
   }
   bool operator!=(const cShared& other) const { return !(*this == other); }
 
  private:
-  boost::shared_ptr<T> m_ptr;
+  struct Block {
+    std::atomic<long> owners{1};
+    T value{};
+  };
+  void Swap(cShared& other) noexcept { std::swap(m_block, other.m_block); }
+
+  Block* m_block = nullptr;
 };
 
 // ---- list members of records -------------------------------------------------

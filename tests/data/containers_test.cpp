@@ -250,6 +250,56 @@ TEST(SharedTest, PresenceFlagAndOwnCopyOnRead) {
   EXPECT_EQ(full.UseCount(), 2);
 }
 
+// A record that counts the live instances of its kind.
+class cCounted : public cValue {
+ public:
+  static int s_live;
+  cCounted() { ++s_live; }
+  cCounted(const cCounted& other) : cValue(other) { ++s_live; }
+  ~cCounted() override { --s_live; }
+};
+int cCounted::s_live = 0;
+
+TEST(SharedTest, OwnersShareOneRecordThatGoesWithTheLastOfThem) {
+  // One pointer wide: a command holds three, a large stage a million commands.
+  static_assert(sizeof(cShared<cCounted>) == sizeof(void*));
+  {
+    cShared<cCounted> a;
+    EXPECT_EQ(a.UseCount(), 0);
+    a.Create();
+    a->m_n = 5;
+    cShared<cCounted> b = a;
+    cShared<cCounted> c;
+    c = b;
+    EXPECT_EQ(a.UseCount(), 3);
+    EXPECT_EQ(cCounted::s_live, 1);
+
+    cShared<cCounted> moved = std::move(c);
+    EXPECT_FALSE(c);
+    EXPECT_EQ(moved.UseCount(), 3);
+    const cShared<cCounted>& same = moved;
+    moved = same;  // a self-assignment keeps the record
+    EXPECT_EQ(moved->m_n, 5);
+
+    a.Reset();
+    b.Reset();
+    EXPECT_EQ(cCounted::s_live, 1) << "one owner is left";
+    EXPECT_EQ(moved.UseCount(), 1);
+    EXPECT_EQ(moved->m_n, 5);
+
+    // Creating anew lets go of the record held before.
+    moved.Create();
+    EXPECT_EQ(cCounted::s_live, 1);
+    EXPECT_EQ(moved->m_n, 0);
+    cShared<cCounted> other;
+    other.Create();
+    moved = other;  // the one owned before goes, the other is shared
+    EXPECT_EQ(cCounted::s_live, 1);
+    EXPECT_EQ(other.UseCount(), 2);
+  }
+  EXPECT_EQ(cCounted::s_live, 0);
+}
+
 TEST(StringTest, MidAndSet) {
   const cString s("abcdef");
   struct Case {
