@@ -26,20 +26,6 @@ constexpr auto kPageProcs = MakePageProcs(std::make_integer_sequence<int, kDatab
 
 }  // namespace
 
-bool IsFocusNotice(WPARAM wParam, LPARAM lParam) {
-  HWND item = reinterpret_cast<HWND>(lParam);
-  if (!item) return false;
-  char name[32] = {};
-  GetClassNameA(item, name, sizeof name);
-  const WORD code = static_cast<WORD>((wParam >> 16) & 0xFFFF);
-  const std::string kind = name;
-  if (kind == "Edit") return code == EN_SETFOCUS || code == EN_KILLFOCUS;
-  if (kind == "ListBox") return code == LBN_SETFOCUS || code == LBN_KILLFOCUS;
-  if (kind == "ComboBox") return code == CBN_SETFOCUS || code == CBN_KILLFOCUS;
-  if (kind == "Button") return code == BN_SETFOCUS || code == BN_KILLFOCUS;
-  return false;
-}
-
 cDatabasePageBase::cDatabasePageBase(int tab, WORD resId, WND_BASE_CLASS* parent, cWndManager* manager)
     : DLG_CLASS(resId, parent, 2, manager), m_nTab(tab) {
   InitLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0);

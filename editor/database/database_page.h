@@ -196,10 +196,6 @@ class cDatabasePageBase : public DLG_CLASS {
   bool SampleReady() const;
 };
 
-// A control's notice that it got or lost the keyboard focus: no change of
-// anything, so the sheet's Apply button is not enabled by it.
-bool IsFocusNotice(WPARAM wParam, LPARAM lParam);
-
 
 // What happens to a command of a page after the page's own handling.
 enum : int {

@@ -360,8 +360,9 @@ class cEntryPage : public DLG_CLASS {
         }
     }
     RedrawList();
-    // The notices of controls the page fills itself are no changes.
-    if (!m_bUpdating && !m_bShowing) TellChanged(*this);
+    // The notices of controls the page fills itself, and focus moving
+    // between controls, are no changes.
+    if (!m_bUpdating && !m_bShowing && !IsFocusNotice(wParam, lParam)) TellChanged(*this);
   }
 
   LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {

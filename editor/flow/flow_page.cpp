@@ -458,7 +458,8 @@ void cCharaFlowPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     Commit();
   }
   RedrawList();
-  if (!IsFlowListMode()) TellChanged(*this);
+  // Focus moving between controls is no change.
+  if (!IsFlowListMode() && !IsFocusNotice(wParam, lParam)) TellChanged(*this);
 }
 
 LRESULT cCharaFlowPage::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

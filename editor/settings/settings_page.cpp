@@ -140,7 +140,7 @@ void cSettingsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   RedrawList();
   // Any command, also of a control that is not bound, enables Apply; the
   // notices of the page filling its own controls are no commands of the user.
-  if (m_bSheetPage && m_bInit && !m_bUpdating) SendMessageA(GetParent(m_hWnd), uimsg::kPsmChanged, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  if (m_bSheetPage && m_bInit && !m_bUpdating && !IsFocusNotice(wParam, lParam)) SendMessageA(GetParent(m_hWnd), uimsg::kPsmChanged, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
 
 LRESULT cSettingsPage::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

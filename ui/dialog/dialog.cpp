@@ -1,5 +1,7 @@
 #include "ui/dialog/dialog.h"
 
+#include <string>
+
 namespace {
 int g_nHScrollId = 0;
 int g_nVScrollId = 0;
@@ -333,4 +335,18 @@ void DLG_CLASS::AutoScrollAtEdge(int* x, int* y) {
     *e.out = e.bar->GetPos();
     g_nEdgeCounters[i] = 0;
   }
+}
+
+bool IsFocusNotice(WPARAM wParam, LPARAM lParam) {
+  HWND item = reinterpret_cast<HWND>(lParam);
+  if (!item) return false;
+  char name[32] = {};
+  GetClassNameA(item, name, sizeof name);
+  const WORD code = static_cast<WORD>((wParam >> 16) & 0xFFFF);
+  const std::string kind = name;
+  if (kind == "Edit") return code == EN_SETFOCUS || code == EN_KILLFOCUS;
+  if (kind == "ListBox") return code == LBN_SETFOCUS || code == LBN_KILLFOCUS;
+  if (kind == "ComboBox") return code == CBN_SETFOCUS || code == CBN_KILLFOCUS;
+  if (kind == "Button") return code == BN_SETFOCUS || code == BN_KILLFOCUS;
+  return false;
 }

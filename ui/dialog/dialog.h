@@ -128,3 +128,7 @@ template <class Ctrl, class Param>
 void ShowControl(cVector<CTRL_ENTRY<Ctrl, Param>>& entries, unsigned id, int flag) {
   if (auto* entry = FindControl(entries, id)) entry->m_Ctrl.Show(flag);
 }
+
+// A control's notice that it got or lost the keyboard focus: no change of
+// anything, so a property page does not enable its sheet's Apply button for it.
+bool IsFocusNotice(WPARAM wParam, LPARAM lParam);

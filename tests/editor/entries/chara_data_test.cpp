@@ -388,7 +388,7 @@ TEST_F(CharaDataTest, GraphicKindsAndMarksSetTheirControls) {
 
 // Showing a page fills its controls; only the user's own changes enable
 // Apply, whether the pages are turned by the program or by a click on a tab.
-TEST_F(CharaDataTest, DISABLED_TurningPagesLeavesApplyAsItWas) {
+TEST_F(CharaDataTest, TurningPagesLeavesApplyAsItWas) {
   for (int source : kSources) {
     SCOPED_TRACE(source);
     Open(source);

@@ -124,7 +124,7 @@ TEST_F(ItemDataTest, EditsReachTheRecordOnlyOnApplyWithinTheirRanges) {
 
 // Turning between the basic and the effect page fills their controls; only
 // the user's own changes enable Apply.
-TEST_F(ItemDataTest, DISABLED_TurningPagesLeavesApplyAsItWas) {
+TEST_F(ItemDataTest, TurningPagesLeavesApplyAsItWas) {
   for (int source : {kEditPlaced, kEditStagePalette, kEditCommonPalette, kEditProjectDefault}) {
     SCOPED_TRACE(source);
     Open(source);

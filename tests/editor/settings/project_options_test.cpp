@@ -303,7 +303,7 @@ TEST_F(ProjectOptionsTest, ChosenGameProgramGoesIntoTheEditAsARelativePath) {
 
 // A page filled when it is first shown, or shown again, is no change:
 // Apply waits for the user's own.
-TEST_F(ProjectOptionsTest, DISABLED_TurningPagesLeavesApplyAsItWas) {
+TEST_F(ProjectOptionsTest, TurningPagesLeavesApplyAsItWas) {
   Open();
   EXPECT_FALSE(ApplyEnabled()) << "opened";
   for (int tab : {1, 0, 1, 0}) {

@@ -57,7 +57,7 @@ TEST_F(SystemSheetTest, PagesNeverShownLeaveTheirMembersAlone) {
 
 // Pages filled when first shown, or shown again, are no change: Apply waits
 // for the user's own.
-TEST_F(SystemSheetTest, DISABLED_TurningPagesLeavesApplyAsItWas) {
+TEST_F(SystemSheetTest, TurningPagesLeavesApplyAsItWas) {
   Open();
   EXPECT_FALSE(ApplyEnabled()) << "opened";
   const int count = static_cast<int>(sheet()->m_vecPages.GetSize());
