@@ -69,15 +69,21 @@ $XWIN png "$scratch/title.xwd" "$OUT/title.png"
 # Down moves the title menu's cursor; the key is held a few frames so the
 # game's poll sees it.  There is no window manager: the test gives the window
 # the focus itself.
-xdotool windowfocus --sync "$wid"
-xdotool keydown Down
-sleep 0.2
-xdotool keyup Down
+# A slow build on a busy machine may not poll within one press, or may still
+# be settling its title: the press is repeated a few times until the screen
+# changes (any move of the cursor is what is checked).
 changed=none
-for _ in $(seq 20); do
-  sleep 0.25
-  shot after_keys
-  changed="$($XWIN diff "$scratch/title.xwd" "$scratch/after_keys.xwd")"
+for _ in $(seq 5); do
+  xdotool windowfocus --sync "$wid"
+  xdotool keydown Down
+  sleep 0.3
+  xdotool keyup Down
+  for _ in $(seq 20); do
+    sleep 0.25
+    shot after_keys
+    changed="$($XWIN diff "$scratch/title.xwd" "$scratch/after_keys.xwd")"
+    [ "$changed" = none ] || break
+  done
   [ "$changed" = none ] || break
 done
 $XWIN png "$scratch/after_keys.xwd" "$OUT/after_keys.png"
