@@ -15,35 +15,15 @@
 
 namespace {
 
-// The window procedures reach their object through a property of the
-// dialog's window; the messages that come before it is set go to the object
-// whose run began last (the constructor names it).
+// The dialogs' window procedures (PropertyDlgProc): their properties and
+// the objects whose run began last.
 constexpr char kKindProp[] = "cCommandKindDialog";
 constexpr char kPickerProp[] = "cCommandDialog";
 cCommandKindDialog* g_lpPendingKind = nullptr;
 cCommandDialog* g_lpPendingPicker = nullptr;
 
-INT_PTR KindDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<cCommandKindDialog*>(GetPropA(hwnd, kKindProp));
-  if (!self && g_lpPendingKind) {
-    self = g_lpPendingKind;
-    SetPropA(hwnd, kKindProp, reinterpret_cast<HANDLE>(self));
-  }
-  if (!self) return 0;
-  if (message == WM_NCDESTROY) RemovePropA(hwnd, kKindProp);
-  return self->WndProc(hwnd, message, wParam, lParam);
-}
-
-INT_PTR PickerDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<cCommandDialog*>(GetPropA(hwnd, kPickerProp));
-  if (!self && g_lpPendingPicker) {
-    self = g_lpPendingPicker;
-    SetPropA(hwnd, kPickerProp, reinterpret_cast<HANDLE>(self));
-  }
-  if (!self) return 0;
-  if (message == WM_NCDESTROY) RemovePropA(hwnd, kPickerProp);
-  return self->WndProc(hwnd, message, wParam, lParam);
-}
+constexpr auto KindDlgProc = &PropertyDlgProc<cCommandKindDialog, kKindProp, &g_lpPendingKind>;
+constexpr auto PickerDlgProc = &PropertyDlgProc<cCommandDialog, kPickerProp, &g_lpPendingPicker>;
 
 // The dialog resource of each character command kind, by kind.
 constexpr WORD kKindDialogIds[cCommandDialog::kKinds + 1] = {
@@ -107,7 +87,7 @@ cCommandKindDialog::cCommandKindDialog(WORD resId, WND_BASE_CLASS* owner, const 
                                        cWndManager* manager, CTRL_CLASS* anchor)
     : DLG_CLASS(resId, owner, 1, manager, anchor, 1), m_Ctx(ctx) {
   g_lpPendingKind = this;
-  m_lpfnDlgProc = &KindDlgProc;
+  m_lpfnDlgProc = KindDlgProc;
   InitLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   // The parameter list gets its kind's length; the values kept stay.
   cEdCmd& cmd = Cmd();
@@ -470,7 +450,7 @@ cCommandDialog::cCommandDialog(WND_BASE_CLASS* owner, const cEditContext& ctx, c
     : DLG_CLASS(kResId, owner, 1, manager, anchor, centre), m_Ctx(ctx), m_lpCommandList(commandList) {
   RegisterCommandDialogs();
   g_lpPendingPicker = this;
-  m_lpfnDlgProc = &PickerDlgProc;
+  m_lpfnDlgProc = PickerDlgProc;
   InitLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   SetUpCmdButtons(m_vButton, m_vButtonCtrl, kRows, kKinds, &CmdKindDialogId,
                   [this](int row) { return &m_lpKindDlg[row - 1]; });

@@ -29,6 +29,21 @@
 #include "ui/dialog/dialog.h"
 #include "ui/list/list.h"
 
+// A dialog procedure that reaches its object through a property of the
+// dialog's window; the messages that come before the property is set go to
+// the object whose run began last (`*Pending`, named by its constructor).
+template <class Dialog, const char* Prop, Dialog** Pending>
+INT_PTR PropertyDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<Dialog*>(GetPropA(hwnd, Prop));
+  if (!self && *Pending) {
+    self = *Pending;
+    SetPropA(hwnd, Prop, reinterpret_cast<HANDLE>(self));
+  }
+  if (!self) return 0;
+  if (message == WM_NCDESTROY) RemovePropA(hwnd, Prop);
+  return self->WndProc(hwnd, message, wParam, lParam);
+}
+
 // The flows of the item "フローの変更" command whose flows the nested flow
 // page is editing, or null: set while its change-flow dialog runs them.
 extern cVector<cEdFlow>* g_lpEditCmdFlow;

@@ -11,16 +11,7 @@ namespace {
 constexpr char kPickerProp[] = "cItemCommandDialog";
 cItemCommandDialog* g_lpPendingItemPicker = nullptr;
 
-INT_PTR ItemPickerDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<cItemCommandDialog*>(GetPropA(hwnd, kPickerProp));
-  if (!self && g_lpPendingItemPicker) {
-    self = g_lpPendingItemPicker;
-    SetPropA(hwnd, kPickerProp, reinterpret_cast<HANDLE>(self));
-  }
-  if (!self) return 0;
-  if (message == WM_NCDESTROY) RemovePropA(hwnd, kPickerProp);
-  return self->WndProc(hwnd, message, wParam, lParam);
-}
+constexpr auto ItemPickerDlgProc = &PropertyDlgProc<cItemCommandDialog, kPickerProp, &g_lpPendingItemPicker>;
 
 constexpr WORD kChangeFlowDialog = 217;
 const char* const kFlowChangeOpNames[] = {"追加", "変更", "削除", ""};
@@ -45,7 +36,7 @@ cItemCommandDialog::cItemCommandDialog(WND_BASE_CLASS* owner, const cEditContext
     : DLG_CLASS(kResId, owner, 1, manager, anchor, centre), m_Ctx(ctx), m_lpCommandList(commandList) {
   RegisterCommandDialogs();
   g_lpPendingItemPicker = this;
-  m_lpfnDlgProc = &ItemPickerDlgProc;
+  m_lpfnDlgProc = ItemPickerDlgProc;
   InitLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   SetUpCmdButtons(m_vButton, m_vButtonCtrl, kRows, kKinds, &ItemKindDialogId, [this](int) { return &m_lpKindDlg; });
 }
