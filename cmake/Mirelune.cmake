@@ -22,8 +22,13 @@ target_compile_options(mirelune_options INTERFACE
 )
 target_include_directories(mirelune_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(MIRELUNE_SANITIZE)
+  # The sanitizer build keeps line tables only (-g1): its reports still name
+  # function, file and line, and the build folder and compiler cache shrink to
+  # a fraction of what full debug information takes, which matters on a
+  # machine with little disk left.
   target_compile_options(mirelune_options INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    -g1)
   target_link_options(mirelune_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(MIRELUNE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
