@@ -7,13 +7,20 @@
 // memory outside the container.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
 #include <list>
+#include <memory>
 #include <new>
-#include <utility>
+#include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "data/record.h"
@@ -62,34 +69,259 @@ template <class T>
 constexpr std::uint64_t kMinStoredBytes = kIsRecord<T> ? 8 : sizeof(T);
 }  // namespace container_detail
 
-// A record list: a vector whose memory may come from the record arena
-// (data/record_arena.h).
+// A record list, one pointer wide: the pointer leads to a block holding the
+// size, the capacity and the elements, and an empty list that never held an
+// element has no block at all.  Records hold several lists each, and a stage
+// holds a quarter of a million cells, so the width of an empty list counts.
+// The block comes from the record allocator (the arena while a stage is
+// read, data/record_arena.h).  The interface is the standard vector's, plus
+// the checked accessors.
 template <class T>
-class cVector : public std::vector<T, cRecordAllocator<T>> {
+class cVector {
  public:
-  using Base = std::vector<T, cRecordAllocator<T>>;
-  using Base::Base;
-  cVector() = default;
-  cVector(const cVector&) = default;
-  // Moving takes the other's elements and memory (the allocator is
-  // stateless), leaving it empty: a record holding lists moves them with
-  // it, and a grid of records grows by moving its cells, not copying them.
-  cVector(cVector&&) noexcept = default;
-  cVector& operator=(cVector&&) noexcept = default;
-  cVector& operator=(const cVector& other) {
+  using value_type = T;
+  using allocator_type = cRecordAllocator<T>;
+  using size_type = std::size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = T&;
+  using const_reference = const T&;
+  using pointer = T*;
+  using const_pointer = const T*;
+  using iterator = T*;
+  using const_iterator = const T*;
+  using reverse_iterator = std::reverse_iterator<iterator>;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  cVector() noexcept = default;
+  explicit cVector(size_type count) { resize(count); }
+  cVector(size_type count, const T& value) { assign(count, value); }
+  template <class It, class = std::enable_if_t<!std::is_integral_v<It>>>
+  cVector(It first, It last) {
+    assign(first, last);
+  }
+  cVector(std::initializer_list<T> list) { assign(list.begin(), list.end()); }
+  cVector(const cVector& other) { assign(other.begin(), other.end()); }
+  // Moving takes the other's block, leaving it empty: a record holding lists
+  // moves them with it, and a grid of records grows by moving its cells, not
+  // copying them.
+  cVector(cVector&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
+  ~cVector() { Release(); }
+
+  cVector& operator=(cVector&& other) noexcept {
     if (this != &other) {
-      Base::resize(other.size());
-      for (size_t i = 0; i < other.size(); ++i) (*this)[i] = other[i];
+      Release();
+      m_block = other.m_block;
+      other.m_block = nullptr;
     }
     return *this;
   }
+  // Copying assigns element by element over the elements already there, so a
+  // record's own lists keep their memory where they can.
+  cVector& operator=(const cVector& other) {
+    if (this != &other) {
+      resize(other.size());
+      for (size_type i = 0; i < other.size(); ++i) (*this)[i] = other[i];
+    }
+    return *this;
+  }
+  cVector& operator=(std::initializer_list<T> list) {
+    assign(list.begin(), list.end());
+    return *this;
+  }
 
-  int GetSize() const { return static_cast<int>(Base::size()); }
+  // ---- the standard vector's interface -------------------------------------
+  size_type size() const noexcept { return m_block ? m_block->size : 0; }
+  size_type capacity() const noexcept { return m_block ? m_block->capacity : 0; }
+  bool empty() const noexcept { return size() == 0; }
+  size_type max_size() const noexcept { return kMaxCount; }
+  allocator_type get_allocator() const noexcept { return {}; }
+
+  T* data() noexcept { return m_block ? Elements() : nullptr; }
+  const T* data() const noexcept { return m_block ? Elements() : nullptr; }
+  iterator begin() noexcept { return data(); }
+  iterator end() noexcept { return data() + size(); }
+  const_iterator begin() const noexcept { return data(); }
+  const_iterator end() const noexcept { return data() + size(); }
+  const_iterator cbegin() const noexcept { return begin(); }
+  const_iterator cend() const noexcept { return end(); }
+  reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
+  reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
+  const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
+
+  T& operator[](size_type i) noexcept { return Elements()[i]; }
+  const T& operator[](size_type i) const noexcept { return Elements()[i]; }
+  T& at(size_type i) {
+    if (i >= size()) throw std::out_of_range("cVector::at");
+    return Elements()[i];
+  }
+  const T& at(size_type i) const { return const_cast<cVector*>(this)->at(i); }
+  T& front() noexcept { return Elements()[0]; }
+  const T& front() const noexcept { return Elements()[0]; }
+  T& back() noexcept { return Elements()[size() - 1]; }
+  const T& back() const noexcept { return Elements()[size() - 1]; }
+
+  void reserve(size_type count) {
+    if (count > capacity()) Reallocate(count);
+  }
+  void shrink_to_fit() {
+    if (capacity() == size()) return;
+    if (empty()) {
+      Release();
+    } else {
+      Reallocate(size());
+    }
+  }
+  void clear() noexcept {
+    if (!m_block) return;
+    std::destroy_n(Elements(), m_block->size);
+    m_block->size = 0;
+  }
+  void resize(size_type count) {
+    const size_type old = size();
+    if (count <= old) {
+      Shrink(count);
+      return;
+    }
+    if (count > capacity()) Reallocate(GrownCapacity(count - old));
+    T* elements = Elements();
+    for (size_type i = old; i < count; ++i) {
+      ::new (static_cast<void*>(elements + i)) T();
+      m_block->size = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+  void resize(size_type count, const T& value) {
+    const size_type old = size();
+    if (count <= old) {
+      Shrink(count);
+      return;
+    }
+    const T copy(value);  // value may be one of the elements moved below
+    if (count > capacity()) Reallocate(GrownCapacity(count - old));
+    T* elements = Elements();
+    for (size_type i = old; i < count; ++i) {
+      ::new (static_cast<void*>(elements + i)) T(copy);
+      m_block->size = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+  void assign(size_type count, const T& value) {
+    const T copy(value);
+    clear();
+    resize(count, copy);
+  }
+  template <class It, class = std::enable_if_t<!std::is_integral_v<It>>>
+  void assign(It first, It last) {
+    cVector fresh;
+    if constexpr (std::is_base_of_v<std::forward_iterator_tag,
+                                    typename std::iterator_traits<It>::iterator_category>) {
+      fresh.reserve(static_cast<size_type>(std::distance(first, last)));
+    }
+    for (; first != last; ++first) fresh.emplace_back(*first);
+    if (fresh.size() <= capacity()) {
+      // Keeps the block (and its arena origin) when the new elements fit.
+      clear();
+      T* elements = Elements();
+      for (size_type i = 0; i < fresh.size(); ++i) {
+        ::new (static_cast<void*>(elements + i)) T(std::move(fresh[i]));
+        m_block->size = static_cast<std::uint32_t>(i + 1);
+      }
+    } else {
+      swap(fresh);
+    }
+  }
+  void assign(std::initializer_list<T> list) { assign(list.begin(), list.end()); }
+
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    const size_type old = size();
+    if (old < capacity()) {
+      T* slot = Elements() + old;
+      ::new (static_cast<void*>(slot)) T(std::forward<Args>(args)...);
+      ++m_block->size;
+      return *slot;
+    }
+    // The new element is made in the new block before the old elements move,
+    // as the arguments may refer to one of them.
+    Header* grown = Allocate(GrownCapacity(1));
+    T* elements = ElementsOf(grown);
+    try {
+      ::new (static_cast<void*>(elements + old)) T(std::forward<Args>(args)...);
+    } catch (...) {
+      Free(grown);
+      throw;
+    }
+    try {
+      MoveInto(grown);
+    } catch (...) {
+      elements[old].~T();
+      Free(grown);
+      throw;
+    }
+    ++m_block->size;
+    return elements[old];
+  }
+  void push_back(const T& value) { emplace_back(value); }
+  void push_back(T&& value) { emplace_back(std::move(value)); }
+  void pop_back() noexcept { Shrink(size() - 1); }
+
+  template <class... Args>
+  iterator emplace(const_iterator position, Args&&... args) {
+    const auto index = static_cast<size_type>(position - begin());
+    emplace_back(std::forward<Args>(args)...);
+    std::rotate(begin() + index, end() - 1, end());
+    return begin() + index;
+  }
+  iterator insert(const_iterator position, const T& value) { return emplace(position, value); }
+  iterator insert(const_iterator position, T&& value) { return emplace(position, std::move(value)); }
+  iterator insert(const_iterator position, size_type count, const T& value) {
+    const auto index = static_cast<size_type>(position - begin());
+    const T copy(value);
+    const size_type old = size();
+    reserve(old + count);
+    for (size_type i = 0; i < count; ++i) emplace_back(copy);
+    std::rotate(begin() + index, begin() + old, end());
+    return begin() + index;
+  }
+  template <class It, class = std::enable_if_t<!std::is_integral_v<It>>>
+  iterator insert(const_iterator position, It first, It last) {
+    const auto index = static_cast<size_type>(position - begin());
+    cVector added(first, last);  // the range may lie in this vector
+    const size_type old = size();
+    reserve(old + added.size());
+    for (T& e : added) emplace_back(std::move(e));
+    std::rotate(begin() + index, begin() + old, end());
+    return begin() + index;
+  }
+  iterator insert(const_iterator position, std::initializer_list<T> list) {
+    return insert(position, list.begin(), list.end());
+  }
+
+  iterator erase(const_iterator position) { return erase(position, position + 1); }
+  iterator erase(const_iterator first, const_iterator last) {
+    const auto index = static_cast<size_type>(first - begin());
+    if (first == last) return begin() + index;
+    T* from = begin() + index;
+    T* tail = begin() + (last - begin());
+    T* newEnd = std::move(tail, end(), from);
+    Shrink(static_cast<size_type>(newEnd - begin()));
+    return begin() + index;
+  }
+
+  void swap(cVector& other) noexcept { std::swap(m_block, other.m_block); }
+  friend void swap(cVector& a, cVector& b) noexcept { a.swap(b); }
+
+  friend bool operator==(const cVector& a, const cVector& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+  friend bool operator!=(const cVector& a, const cVector& b) { return !(a == b); }
+
+  // ---- checked access and the record file form ------------------------------
+  int GetSize() const { return static_cast<int>(size()); }
 
   T& At(int index) {
-    if (index >= 0 && static_cast<size_t>(index) < Base::size()) return (*this)[static_cast<size_t>(index)];
-    CheckedAccessFailed('V', index, static_cast<long long>(Base::size()), static_cast<int>(sizeof(T)));
-    if (Base::empty()) return container_detail::FallbackElement<T>();
+    if (index >= 0 && static_cast<size_type>(index) < size()) return (*this)[static_cast<size_type>(index)];
+    CheckedAccessFailed('V', index, static_cast<long long>(size()), static_cast<int>(sizeof(T)));
+    if (empty()) return container_detail::FallbackElement<T>();
     return (*this)[0];
   }
   const T& At(int index) const { return const_cast<cVector*>(this)->At(index); }
@@ -101,28 +333,28 @@ class cVector : public std::vector<T, cRecordAllocator<T>> {
   }
 
   // Appends when index is not below the size, else inserts before element index.
-  typename Base::iterator Insert(int index, const T& element) {
-    if (index < 0 || static_cast<size_t>(index) >= Base::size()) {
-      Base::push_back(element);
-      return Base::end() - 1;
+  iterator Insert(int index, const T& element) {
+    if (index < 0 || static_cast<size_type>(index) >= size()) {
+      push_back(element);
+      return end() - 1;
     }
-    return Base::insert(Base::begin() + index, element);
+    return insert(begin() + index, element);
   }
 
   // Removes `count` elements at index one at a time; 0 as soon as index is not
   // below the shrinking size (what was removed so far stays removed).
   int Erase(int index, int count) {
     for (int i = 0; i < count; ++i) {
-      if (index < 0 || static_cast<size_t>(index) >= Base::size()) return 0;
-      Base::erase(Base::begin() + index);
+      if (index < 0 || static_cast<size_type>(index) >= size()) return 0;
+      erase(begin() + index);
     }
     return 1;
   }
 
   // Empties the vector, then appends `count` default elements.
   void Recreate(int count) {
-    Base::clear();
-    if (count > 0) Base::resize(static_cast<size_t>(count));
+    clear();
+    if (count > 0) resize(static_cast<size_type>(count));
   }
 
   // u32 count; a count of 0 or below leaves the vector as it was; otherwise the
@@ -134,14 +366,91 @@ class cVector : public std::vector<T, cRecordAllocator<T>> {
     const auto count = static_cast<std::int32_t>(stored);
     if (count <= 0) return;
     if (!file->CanHold(static_cast<std::uint64_t>(count), container_detail::kMinStoredBytes<T>)) return;
-    Base::resize(static_cast<size_t>(count));
+    resize(static_cast<size_type>(count));
     for (int i = 0; i < count && !file->Damaged(); ++i) container_detail::ReadElement(At(i), file);
   }
 
   void Write(cRecordFile* file) {
-    file->WriteU32(static_cast<std::uint32_t>(Base::size()));
+    file->WriteU32(static_cast<std::uint32_t>(size()));
     for (auto& e : *this) container_detail::WriteElement(e, file);
   }
+
+ private:
+  struct Header {
+    std::uint32_t size;
+    std::uint32_t capacity;
+  };
+  // The elements start after the header, at their own alignment.
+  static constexpr size_type HeadBytes() { return alignof(T) > sizeof(Header) ? alignof(T) : sizeof(Header); }
+  static constexpr size_type kMaxCount = 0xFFFFFFFFu;
+  static size_type BlockBytes(size_type capacity) { return HeadBytes() + capacity * sizeof(T); }
+
+  static T* ElementsOf(Header* block) {
+    return std::launder(reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(block) + HeadBytes()));
+  }
+  T* Elements() const noexcept { return ElementsOf(m_block); }
+
+  static Header* Allocate(size_type capacity) {
+    if (capacity > kMaxCount || capacity > (std::numeric_limits<size_type>::max() - HeadBytes()) / sizeof(T))
+      throw std::length_error("cVector");
+    void* memory = record_arena::Allocate(BlockBytes(capacity));
+    return ::new (memory) Header{0, static_cast<std::uint32_t>(capacity)};
+  }
+  static void Free(Header* block) noexcept { record_arena::Deallocate(block, BlockBytes(block->capacity)); }
+
+  // The standard vector's growth: at least double, at least what is asked.
+  size_type GrownCapacity(size_type added) const {
+    const size_type old = size();
+    if (added > kMaxCount - old) throw std::length_error("cVector");
+    const size_type grown = old + std::max(old, added);
+    return std::min(grown, kMaxCount);
+  }
+
+  // Moves the elements into `grown` (which may already hold a new element
+  // past them), frees the old block and keeps `grown`.  Elements whose move
+  // may throw are copied, so a failure leaves the list as it was (the
+  // caller then frees `grown`).
+  void MoveInto(Header* grown) {
+    if (m_block) {
+      const size_type count = m_block->size;
+      T* from = Elements();
+      T* to = ElementsOf(grown);
+      size_type made = 0;
+      try {
+        for (; made < count; ++made) ::new (static_cast<void*>(to + made)) T(std::move_if_noexcept(from[made]));
+      } catch (...) {
+        std::destroy_n(to, made);
+        throw;
+      }
+      std::destroy_n(from, count);
+      grown->size = static_cast<std::uint32_t>(count);
+      Free(m_block);
+    }
+    m_block = grown;
+  }
+  void Reallocate(size_type capacity) {
+    Header* grown = Allocate(capacity);
+    try {
+      MoveInto(grown);
+    } catch (...) {
+      Free(grown);
+      throw;
+    }
+  }
+
+  void Shrink(size_type count) noexcept {
+    if (!m_block || count >= m_block->size) return;
+    std::destroy(Elements() + count, Elements() + m_block->size);
+    m_block->size = static_cast<std::uint32_t>(count);
+  }
+  void Release() noexcept {
+    if (!m_block) return;
+    std::destroy_n(Elements(), m_block->size);
+    Free(m_block);
+    m_block = nullptr;
+  }
+
+  Header* m_block = nullptr;
 };
 
 // Removes element `index`; 1 when it was there.

@@ -1,5 +1,7 @@
 #include "data/flow.h"
 
+#include <algorithm>
+
 #include "data/option_tables.h"
 #include "data/program.h"
 #include "data/system.h"
@@ -99,7 +101,8 @@ bool cEdFlow::operator==(const cEdFlow& other) const {
 }
 
 void EraseTestPlayOnlyFlows(cVector<cEdFlow>& flows) {
-  std::erase_if(flows, [](const cEdFlow& flow) { return flow.m_bTestPlayOnly != 0; });
+  flows.erase(std::remove_if(flows.begin(), flows.end(), [](const cEdFlow& flow) { return flow.m_bTestPlayOnly != 0; }),
+              flows.end());
 }
 
 bool ShouldEraseTestPlayOnlyFlows() {

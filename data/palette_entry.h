@@ -91,8 +91,7 @@ class cInheritFlags {
     }
     return *this;
   }
-  template <class Allocator>
-  cInheritFlags& operator=(const std::vector<std::uint8_t, Allocator>& flags) {
+  cInheritFlags& operator=(const cVector<std::uint8_t>& flags) {
     CopyFrom(flags.data(), flags.size());
     return *this;
   }

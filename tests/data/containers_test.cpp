@@ -1,7 +1,10 @@
 // Strings, checked containers, shared sub-records and the random generator.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "data/containers.h"
 #include "data/log.h"
@@ -217,6 +220,219 @@ TEST(VectorTest, PlainValuesAndRecordsRoundTrip) {
   EXPECT_EQ(i2, ints);
   ASSERT_EQ(r2.size(), 2u);
   EXPECT_EQ(r2[1].m_n, 4);
+}
+
+// The list is one pointer wide, and a list that never held an element holds
+// no memory.
+TEST(VectorTest, OnePointerWideAndEmptyWithoutABlock) {
+  static_assert(sizeof(cVector<int>) == sizeof(void*));
+  static_assert(sizeof(cVector<cValue>) == sizeof(void*));
+  cVector<std::string> empty;
+  EXPECT_EQ(empty.data(), nullptr);
+  EXPECT_EQ(empty.capacity(), 0u);
+  EXPECT_EQ(empty.begin(), empty.end());
+  cVector<std::string> copy(empty);
+  EXPECT_EQ(copy.data(), nullptr);
+  copy = empty;
+  EXPECT_EQ(copy.data(), nullptr);
+  cVector<std::string> moved(std::move(copy));
+  EXPECT_EQ(moved.data(), nullptr);
+  moved.clear();
+  moved.shrink_to_fit();
+  moved.resize(0);
+  moved.erase(moved.begin(), moved.end());
+  EXPECT_TRUE(moved.empty());
+  EXPECT_EQ(moved.data(), nullptr);
+
+  // Elements of a type aligned wider than the head start at their alignment.
+  struct alignas(16) cWide {
+    double v[2] = {1, 2};
+  };
+  cVector<cWide> wide(3);
+  wide.push_back(cWide());
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide.data()) % 16, 0u);
+  EXPECT_EQ(wide[3].v[1], 2);
+
+  // Emptied by clear, the block stays for reuse; shrink_to_fit gives it back.
+  cVector<std::string> used{"a", "b"};
+  used.clear();
+  EXPECT_GE(used.capacity(), 2u);
+  used.shrink_to_fit();
+  EXPECT_EQ(used.data(), nullptr);
+}
+
+namespace {
+// Elements that own memory (so a lost or doubled destruction shows under the
+// sanitizers) and count themselves.
+struct cTracked {
+  static int live;
+  std::string text;
+  cTracked() : text("-") { ++live; }
+  cTracked(const char* t) : text(t) { ++live; }  // NOLINT: a table of texts converts
+  cTracked(const cTracked& o) : text(o.text) { ++live; }
+  cTracked(cTracked&& o) noexcept : text(std::move(o.text)) { ++live; }
+  cTracked& operator=(const cTracked&) = default;
+  cTracked& operator=(cTracked&&) noexcept = default;
+  ~cTracked() { --live; }
+  bool operator==(const cTracked& o) const { return text == o.text; }
+};
+int cTracked::live = 0;
+
+std::vector<std::string> Texts(const cVector<cTracked>& v) {
+  std::vector<std::string> out;
+  for (const cTracked& e : v) out.push_back(e.text);
+  return out;
+}
+}  // namespace
+
+// Each case runs on a list of long texts (beyond any inline text storage) and
+// names what the list must hold afterwards; arguments that are elements of
+// the list itself must survive the list growing or shifting under them.
+TEST(VectorTest, OperationsKeepElementsAndLifetimes) {
+  const char* const a = "alpha-alpha-alpha-alpha";
+  const char* const b = "bravo-bravo-bravo-bravo";
+  const char* const c = "charlie-charlie-charlie";
+  struct Case {
+    const char* what;
+    std::function<void(cVector<cTracked>&)> run;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"push_back of its own element at full capacity",
+       [](cVector<cTracked>& v) {
+         v.shrink_to_fit();
+         v.push_back(v[0]);
+       },
+       {a, b, c, a}},
+      {"emplace_back grows and hands back the new element",
+       [](cVector<cTracked>& v) { EXPECT_EQ(v.emplace_back("d").text, "d"); },
+       {a, b, c, "d"}},
+      {"insert at front, middle and end",
+       [](cVector<cTracked>& v) {
+         v.insert(v.begin(), "0");
+         v.insert(v.begin() + 2, "1");
+         v.insert(v.end(), "2");
+       },
+       {"0", a, "1", b, c, "2"}},
+      {"insert of its own element",
+       [](cVector<cTracked>& v) {
+         v.shrink_to_fit();
+         v.insert(v.begin(), v[2]);
+       },
+       {c, a, b, c}},
+      {"insert of copies and of a range of its own",
+       [](cVector<cTracked>& v) {
+         v.insert(v.begin() + 1, 2, v[2]);
+         v.insert(v.end(), v.begin(), v.begin() + 2);
+       },
+       {a, c, c, b, c, a, c}},
+      {"Insert appends past the end and inserts inside",
+       [](cVector<cTracked>& v) {
+         v.Insert(99, "z");
+         v.Insert(-1, "y");
+         v.Insert(1, "x");
+       },
+       {a, "x", b, c, "z", "y"}},
+      {"erase one, an empty range and the rest",
+       [c](cVector<cTracked>& v) {
+         EXPECT_EQ(v.erase(v.begin() + 1)->text, c);
+         v.erase(v.begin(), v.begin());
+         v.erase(v.begin() + 1, v.end());
+       },
+       {a}},
+      {"Erase past the end stops with what it removed",
+       [](cVector<cTracked>& v) { EXPECT_EQ(v.Erase(1, 5), 0); },
+       {a}},
+      {"resize up with defaults and with its own element, then down",
+       [](cVector<cTracked>& v) {
+         v.resize(4);
+         v.resize(6, v[1]);
+         v.resize(5);
+       },
+       {a, b, c, "-", b}},
+      {"assign copies and a range",
+       [](cVector<cTracked>& v) {
+         v.assign(2, v[1]);
+         const std::vector<cTracked> more{"p", "q", "r", "s"};
+         v.assign(more.begin(), more.end());
+       },
+       {"p", "q", "r", "s"}},
+      {"self copy and self move leave it as it was",
+       [](cVector<cTracked>& v) {
+         cVector<cTracked>& same = v;
+         v = same;
+         v = std::move(same);
+       },
+       {a, b, c}},
+      {"copy over a longer and a shorter list",
+       [](cVector<cTracked>& v) {
+         cVector<cTracked> two{"m", "n"};
+         v = two;
+         cVector<cTracked> four{"w", "x", "y", "z"};
+         v = four;
+       },
+       {"w", "x", "y", "z"}},
+      {"swap and pop_back",
+       [](cVector<cTracked>& v) {
+         cVector<cTracked> other{"k"};
+         swap(v, other);
+         EXPECT_EQ(other.size(), 3u);
+         v.pop_back();
+         v.push_back("l");
+       },
+       {"l"}},
+      {"clear, then reuse",
+       [](cVector<cTracked>& v) {
+         v.clear();
+         v.emplace(v.begin(), "e");
+         v.emplace(v.begin(), "f");
+       },
+       {"f", "e"}},
+      {"Recreate and Fill",
+       [](cVector<cTracked>& v) {
+         v.Recreate(2);
+         EXPECT_EQ(v.Fill(cTracked("g")), 2);
+       },
+       {"g", "g"}},
+  };
+  for (const Case& test : cases) {
+    cTracked::live = 0;
+    {
+      cVector<cTracked> v{a, b, c};
+      test.run(v);
+      EXPECT_EQ(Texts(v), test.expected) << test.what;
+      EXPECT_EQ(cTracked::live, static_cast<int>(v.size())) << test.what;
+      const cVector<cTracked> copy(v);
+      EXPECT_EQ(copy, v) << test.what;
+    }
+    EXPECT_EQ(cTracked::live, 0) << test.what;
+  }
+}
+
+// A stored count that the file cannot hold, or that is negative as a signed
+// count, leaves the list as it was and touches no memory.
+TEST(VectorTest, DamagedCountsLeaveTheListAlone) {
+  SetRecordVersion(kDataVersion, false);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool damaged;
+  };
+  const std::vector<Case> cases = {
+      {"more records than bytes", Bytes().u32(1000).u32(1).i32(0).data(), true},
+      {"count near the top of u32", Bytes().u32(0x7FFFFFFF).data(), true},
+      {"negative count", Bytes().u32(0x80000000u).data(), false},
+      {"count cut short", {0x02, 0x00}, true},
+  };
+  for (const Case& test : cases) {
+    cVector<cValue> list(1);
+    list[0].m_n = 9;
+    std::unique_ptr<cRecordFile> f(Reader(test.bytes));
+    list.Read(f.get());
+    EXPECT_EQ(f->Damaged(), test.damaged) << test.what;
+    ASSERT_EQ(list.size(), 1u) << test.what;
+    EXPECT_EQ(list[0].m_n, 9) << test.what;
+  }
 }
 
 TEST(SharedTest, PresenceFlagAndOwnCopyOnRead) {

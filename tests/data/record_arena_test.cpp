@@ -26,11 +26,13 @@ TEST(RecordArena, ListsMadeInAScopeComeFromItAndItsBlocksGoBackWhenAllAreGone) {
     RecordArenaScope scope;
     for (int i = 0; i < 1000; ++i) lists.emplace_back(static_cast<size_t>(1 + i % 7), i);
     kept.emplace_back(3, 9);
-    // Cut from one block, each list its own memory, aligned for any record.
+    // Cut from one block, each list its own memory, aligned for any record
+    // (a list's elements follow its 8-byte head in a 16-byte aligned cut).
     EXPECT_EQ(record_arena::LiveBlocks(), before + 1);
     for (size_t i = 0; i < lists.size(); ++i) {
       ASSERT_TRUE(record_arena::InArena(lists[i].data())) << i;
-      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(lists[i].data()) % 16, 0u);
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(lists[i].data()) % alignof(cRecord), 0u);
+      ASSERT_EQ((reinterpret_cast<std::uintptr_t>(lists[i].data()) - 8) % 16, 0u);
       for (std::int32_t v : lists[i]) ASSERT_EQ(v, static_cast<std::int32_t>(i));
     }
     // A list larger than a block's share gets a block of its own.
