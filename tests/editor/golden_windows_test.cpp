@@ -21,6 +21,7 @@
 #include "data/editconfig.h"
 #include "editor/app.h"
 #include "editor/entries/chara_data.h"
+#include "editor/entries/entry_page.h"
 #include "editor/flow/flow_page.h"
 #include "editor/main_window.h"
 #include "editor/palette/palette_window.h"
@@ -118,6 +119,9 @@ class GoldenWindowsTest : public EditorTest {
     cMainWindow* w = Main();
     g_StageEdit.SetLayer(kLayerChara);
     g_StageEdit.SetPenTool(kPenEdit);
+    // The window opens on the tab it was last left on in this run; the
+    // picture is of a first opening, on the basic page.
+    g_nCharaDataPage = 0;
     windriver::Pump();
     const POINT p{w->m_rcView.left + 32 * (kGuideX - w->m_nScrollX) + 10,
                   w->m_rcView.top + 32 * (kGuideY - w->m_nScrollY) + 10};
@@ -127,7 +131,6 @@ class GoldenWindowsTest : public EditorTest {
     windriver::Pump();
     cCharaDataWindow* data = CharaData();
     if (!data) return nullptr;
-    data->SetCurPage(0);  // the window opens on the tab it was left on
     SetActiveWindow(data->m_hSheetWnd);
     // The focus on the sheet's OK button, away from the page's controls
     // (where it lands otherwise depends on what ran before).
