@@ -1,12 +1,17 @@
 #include "data/fileutil.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "data/msgbox.h"
+#include "platform/base/errors.h"
 #include "platform/base/sjis.h"
 #include "platform/fs/files.h"
 
@@ -340,13 +345,47 @@ int FindLatestBackup(char* destination, const char* path, const char* extension)
 
   char name[kPathBuffer];
   std::memcpy(name, base, baseLength);
-  for (int n = 999; n >= 0; --n) {
+  auto exists = [&](int n) {
     std::snprintf(name + baseLength, kPathBuffer - baseLength, "_%d%d%d", n / 100, n / 10 % 10, n % 10);
-    if (GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES) {
+    return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES;
+  };
+  // The numbers present are read from one listing of the folder (a name
+  // asked for one by one costs a look through the folder when it is
+  // missing); each is then asked for by its own name, highest first.  Without
+  // a listing every number is asked for.
+  std::memcpy(name + baseLength, "_*", 3);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(name, &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return 0;
+    for (int n = 999; n >= 0; --n)
+      if (exists(n)) {
+        std::strcpy(destination, name);
+        return 1;
+      }
+    return 0;
+  }
+  // Every name found begins with the base and "_" (the listing compares as
+  // the file system does); one that ends in "_" and three digits may be
+  // such a backup, which its own look-up below confirms.
+  std::vector<int> numbers;
+  do {
+    const char* entry = found.cFileName;
+    const size_t length = std::strlen(entry);
+    if (length < 4) continue;
+    const char* tail = entry + length - 4;
+    if (tail[0] == '_' && std::isdigit(static_cast<unsigned char>(tail[1])) &&
+        std::isdigit(static_cast<unsigned char>(tail[2])) && std::isdigit(static_cast<unsigned char>(tail[3])))
+      numbers.push_back((tail[1] - '0') * 100 + (tail[2] - '0') * 10 + (tail[3] - '0'));
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  std::sort(numbers.begin(), numbers.end(), std::greater<int>());
+  for (int n : numbers)
+    if (exists(n)) {
       std::strcpy(destination, name);
       return 1;
     }
-  }
   return 0;
 }
 

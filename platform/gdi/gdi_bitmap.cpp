@@ -108,6 +108,15 @@ SourceCopy CopySource(const GdiPixelTarget& src, const GdiPixelTarget& dst, RECT
     }
     return c;
   }
+  if (same && !wantColors && src.bitsPerPixel == 8) {
+    const int w = c.area.right - c.area.left;
+    for (int y = c.area.top; y < c.area.bottom; ++y, i += w) {
+      const BYTE* row = PixelAddress(src, c.area.left, y);
+      DWORD* out = &c.values[i];
+      for (int x = 0; x < w; ++x) out[x] = row[x] & mask;
+    }
+    return c;
+  }
   // Palette pixels convert through a table.  8-bit rows copied to a 32-bit
   // target use a whole table kept per thread for the last palette seen (the
   // editor copies thousands of cells of the same sheets a frame); other
@@ -158,6 +167,36 @@ SourceCopy CopySource(const GdiPixelTarget& src, const GdiPixelTarget& dst, RECT
   return c;
 }
 
+// Whether the pixel memory of two targets lies apart (a copy between them
+// cannot read what it has already written).
+bool Apart(const GdiPixelTarget& a, const GdiPixelTarget& b) {
+  auto bounds = [](const GdiPixelTarget& t, const BYTE** lo, const BYTE** hi) {
+    const BYTE* first = t.bits;
+    const BYTE* last = t.bits + static_cast<ptrdiff_t>(t.height - 1) * t.pitch;
+    *lo = std::min(first, last);
+    *hi = std::max(first, last) + std::abs(t.pitch);
+  };
+  const BYTE *alo, *ahi, *blo, *bhi;
+  bounds(a, &alo, &ahi);
+  bounds(b, &blo, &bhi);
+  return ahi <= blo || bhi <= alo;
+}
+
+// Applies the operation to `len` destination pixels `to`, destination pixel
+// n from source pixel from[n * step] (a value of the destination's format).
+template <class Src, class Dst>
+void RowOp(BYTE code, DWORD pattern, DWORD mask, const Src* from, int step, Dst* to, int len) {
+  if (step > 0) {
+    switch (code) {  // plain copies and the mask pair of transparent copies
+      case 0xCC: for (int n = 0; n < len; ++n) to[n] = static_cast<Dst>(from[n] & mask); return;
+      case 0x88: for (int n = 0; n < len; ++n) to[n] = static_cast<Dst>(to[n] & from[n] & mask); return;
+      case 0xEE: for (int n = 0; n < len; ++n) to[n] = static_cast<Dst>((to[n] | from[n]) & mask); return;
+      default: break;
+    }
+  }
+  for (int n = 0; n < len; ++n) to[n] = static_cast<Dst>(Rop3(code, pattern, from[n * step] & mask, to[n]) & mask);
+}
+
 // Pixel i (0 .. |extent| - 1) of an extent that starts at `origin`: towards
 // higher coordinates for a positive extent, lower ones for a negative.
 inline int Along(int origin, int extent, int i) { return extent > 0 ? origin + i : origin - i; }
@@ -196,8 +235,15 @@ BOOL Blit(HDC destHandle, int x, int y, int w, int h, HDC sourceHandle, int sx, 
   const RECT destRect = ExtentRect(dx0, w, dy0, h);
 
   if (!usesSource) {
+    // An operation that reads neither source nor destination (BLACKNESS,
+    // WHITENESS, PATCOPY, NOTPATCOPY …) stores one value: whole spans at once.
+    const bool usesDest = (((code >> 1) ^ code) & 0x55) != 0;
+    if (!usesDest) {
+      const DWORD value = Rop3(code, pattern, 0, 0) & mask;
+      ForRows(*dst, destRect, [&](int py, int x0, int x1) { FillSpan(t, py, x0, x1, value); });
+      return TRUE;
+    }
     ForRows(*dst, destRect, [&](int py, int x0, int x1) {
-      if (code == 0xF0) return FillSpan(t, py, x0, x1, pattern & mask);
       for (int px = x0; px < x1; ++px) StorePixel(t, px, py, Rop3(code, pattern, 0, LoadPixel(t, px, py)) & mask);
     });
     return TRUE;
@@ -208,41 +254,56 @@ BOOL Blit(HDC destHandle, int x, int y, int w, int h, HDC sourceHandle, int sx, 
   const RECT srcRect = ExtentRect(sx0, sw, sy0, sh);
   const bool scaled = asw != aw || ash != ah;
   const int mode = scaled ? dst->stretchMode : COLORONCOLOR;
-  const SourceCopy copy = CopySource(src->target, t, srcRect, mode == HALFTONE);
-  if (copy.values.empty()) return TRUE;
-
-  if (!scaled) {
-    // One source pixel per destination pixel: whole rows, the source walked
-    // forwards or (mirrored) backwards.
-    const int step = (w > 0) == (sw > 0) ? 1 : -1;
+  // One source pixel per destination pixel: whole rows, the source walked
+  // forwards or (mirrored) backwards.  `apply(a, b, py, first, qy)` does the
+  // destination pixels [a, b) of row py from source pixel (first, qy) on.
+  const int step = (w > 0) == (sw > 0) ? 1 : -1;
+  auto unscaledRows = [&](const RECT& area, auto&& apply) {
     ForRows(*dst, destRect, [&](int py, int x0, int x1) {
       const int qy = Along(sy0, sh, h > 0 ? py - dy0 : dy0 - py);
-      if (qy < copy.area.top || qy >= copy.area.bottom) return;
+      if (qy < area.top || qy >= area.bottom) return;
       // Source column of destination column px: c + step * px.
       const int c = Along(sx0, sw, w > 0 ? x0 - dx0 : dx0 - x0) - step * x0;
       int a = x0, b = x1;
       if (step > 0) {
-        a = std::max<int>(a, copy.area.left - c);
-        b = std::min<int>(b, copy.area.right - c);
+        a = std::max<int>(a, area.left - c);
+        b = std::min<int>(b, area.right - c);
       } else {
-        a = std::max<int>(a, c - copy.area.right + 1);
-        b = std::min<int>(b, c - copy.area.left + 1);
+        a = std::max<int>(a, c - area.right + 1);
+        b = std::min<int>(b, c - area.left + 1);
       }
-      if (a >= b) return;
-      const DWORD* from = &copy.values[copy.Index(c + step * a, qy)];
+      if (a < b) apply(a, b, py, c + step * a, qy);
+    });
+  };
+
+  // Between two bitmaps of one format (the editor's sheets, its view and its
+  // windows) the rows are read where they lie: nothing is copied out first.
+  const GdiPixelTarget& s = src->target;
+  if (!scaled && s.bits && Apart(s, t) && SameFormat(s, t) && (t.bitsPerPixel == 32 || t.bitsPerPixel == 8)) {
+    const RECT area = RectIntersect(RectNormalised(srcRect), RECT{0, 0, s.width, s.height});
+    if (RectEmpty(area)) return TRUE;
+    unscaledRows(area, [&](int a, int b, int py, int first, int qy) {
+      if (t.bitsPerPixel == 32)
+        RowOp(code, pattern, mask, reinterpret_cast<const DWORD*>(PixelAddress(s, first, qy)), step,
+              reinterpret_cast<DWORD*>(PixelAddress(t, a, py)), b - a);
+      else
+        RowOp(code, pattern, mask, PixelAddress(s, first, qy), step, PixelAddress(t, a, py), b - a);
+    });
+    return TRUE;
+  }
+
+  const SourceCopy copy = CopySource(s, t, srcRect, mode == HALFTONE);
+  if (copy.values.empty()) return TRUE;
+
+  if (!scaled) {
+    unscaledRows(copy.area, [&](int a, int b, int py, int first, int qy) {
+      const DWORD* from = &copy.values[copy.Index(first, qy)];
       if (t.bitsPerPixel == 32) {
-        auto* to = reinterpret_cast<DWORD*>(PixelAddress(t, a, py));
-        if (code == 0xCC && step > 0) {
-          std::memcpy(to, from, static_cast<size_t>(b - a) * 4);
-          return;
-        }
-        const int len = b - a;
-        switch (step > 0 ? code : 0) {  // the mask pair of transparent copies, unrolled
-          case 0x88: for (int n = 0; n < len; ++n) to[n] &= from[n]; return;
-          case 0xEE: for (int n = 0; n < len; ++n) to[n] = (to[n] | from[n]) & mask; return;
-          default: break;
-        }
-        for (int n = 0; n < len; ++n) to[n] = Rop3(code, pattern, from[n * step], to[n]) & mask;
+        RowOp(code, pattern, mask, from, step, reinterpret_cast<DWORD*>(PixelAddress(t, a, py)), b - a);
+        return;
+      }
+      if (t.bitsPerPixel == 8) {
+        RowOp(code, pattern, mask, from, step, PixelAddress(t, a, py), b - a);
         return;
       }
       for (int n = 0; n < b - a; ++n)

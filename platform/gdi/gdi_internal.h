@@ -224,6 +224,11 @@ inline void FillSpan(const GdiPixelTarget& t, int y, int x0, int x1, DWORD v) {
     std::fill(p, p + (x1 - x0), v);
   } else if (t.bitsPerPixel == 8) {
     std::memset(PixelAddress(t, x0, y), static_cast<int>(v & 0xFF), static_cast<size_t>(x1 - x0));
+  } else if ((t.bitsPerPixel == 24 && (v & 0xFFFFFF) == (v & 0xFF) * 0x010101u) ||
+             (t.bitsPerPixel == 16 && (v & 0xFFFF) == (v & 0xFF) * 0x0101u)) {
+    // Every byte of the pixel the same (black, white, grey): one byte fill.
+    std::memset(PixelAddress(t, x0, y), static_cast<int>(v & 0xFF),
+                static_cast<size_t>(x1 - x0) * static_cast<size_t>(t.bitsPerPixel / 8));
   } else {
     for (int x = x0; x < x1; ++x) StorePixel(t, x, y, v);
   }

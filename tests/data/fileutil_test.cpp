@@ -381,6 +381,9 @@ TEST(FileUtilSearch, FindLatestBackupPicksHighestSuffix) {
   WriteText(d + "Stage02.stg4_005/x", "");     // only a folder
   WriteText(d + "Stage03.stg4_000", "");
   WriteText(d + "Plain_003", "");
+  WriteText(d + "stage05.STG4_012", "");       // found whatever the case
+  WriteText(d + "Stage06.stg4_004", "");
+  WriteText(d + "Stage06.stg4_x_123", "");     // more between base and number
 
   struct Case {
     const char* path;
@@ -394,6 +397,9 @@ TEST(FileUtilSearch, FindLatestBackupPicksHighestSuffix) {
       {"data\\stg4\\Stage03.stg4", "stg4", "data\\stg4\\Stage03.stg4_000", 1},
       {"data\\stg4\\Plain", "stg4", "data\\stg4\\Plain_003", 1},  // no dot: the path itself
       {"data\\stg4\\Stage04.stg4", "stg4", "previous", 0},
+      {"data\\stg4\\Stage05.stg4", "stg4", "data\\stg4\\Stage05.stg4_012", 1},
+      {"data\\stg4\\Stage06.stg4", "stg4", "data\\stg4\\Stage06.stg4_004", 1},
+      {"data\\missing\\Stage01.stg4", "stg4", "previous", 0},
   };
   for (const auto& c : cases) {
     PathBuf out("previous");

@@ -1,6 +1,7 @@
 // GDI bitmaps: DIB section formats and colour tables, raster operations,
 // copies between formats and within one bitmap, stretching and mirroring,
 // and bitmap files.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -130,22 +131,94 @@ TEST(GdiBlit, RasterOperations) {
   EXPECT_FALSE(BitBlt(dst.dc, 0, 0, 2, 2, nullptr, 0, 0, SRCCOPY));
 }
 
-// The editor's transparent copy: the mask ANDed, then the picture (black
-// where transparent) ORed.
-TEST(GdiBlit, MaskAndPictureMakeATransparentCopy) {
-  DibCanvas picture(3, 1), mask(3, 1), dest(3, 1);
-  const DWORD pic[] = {0x00FF0000, 0x00000000, 0x000000FF};
-  const DWORD msk[] = {0x00000000, 0x00FFFFFF, 0x00000000};
-  for (int x = 0; x < 3; ++x) {
-    SetPixel(picture.dc, x, 0, RGB(pic[x] >> 16, pic[x] >> 8, pic[x]));
-    SetPixel(mask.dc, x, 0, RGB(msk[x] >> 16, msk[x] >> 8, msk[x]));
+// Operations without a source at every depth: a span of one row and a
+// clipped-out pixel inside it; the pixels around and the row padding keep
+// what they held.
+TEST(GdiBlit, SourcelessOperationsAtEveryDepth) {
+  constexpr DWORD kNotPatCopy = 0x000F0001;
+  struct Case {
+    int bpp;
+    DWORD before, white, grey, notGrey;  // grey: the brush RGB(0x66, 0x66, 0x66)
+  } cases[] = {
+      {8, 0x12, 0xFF, 0x66, 0x99},
+      {16, 0x1234, 0x7FFF, 0x318C, 0x4E73},
+      {24, 0x123456, 0xFFFFFF, 0x666666, 0x999999},
+      {32, 0x123456, 0xFFFFFF, 0x666666, 0x999999},
+  };
+  HBRUSH grey = CreateSolidBrush(RGB(0x66, 0x66, 0x66));
+  for (const Case& c : cases) {
+    struct Op {
+      DWORD rop;
+      DWORD expected;
+    } ops[] = {{BLACKNESS, 0},
+               {WHITENESS, c.white},
+               {PATCOPY, c.grey},
+               {kNotPatCopy, c.notGrey},
+               {DSTINVERT, ~c.before & c.white}};
+    for (const Op& op : ops) {
+      DibCanvas d(5, 3, c.bpp);
+      d.Fill(c.before);
+      const int rowBytes = 5 * c.bpp / 8;
+      for (int y = 0; y < 3; ++y) std::memset(d.Row(y) + rowBytes, 0xAB, static_cast<size_t>(d.stride - rowBytes));
+      HGDIOBJ old = SelectObject(d.dc, grey);
+      ExcludeClipRect(d.dc, 2, 1, 3, 2);
+      ASSERT_TRUE(BitBlt(d.dc, 1, 1, 4, 1, nullptr, 0, 0, op.rop)) << c.bpp << " " << std::hex << op.rop;
+      SelectObject(d.dc, old);
+      for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+          const bool inside = y == 1 && x >= 1 && x != 2;
+          EXPECT_EQ(d.Raw(x, y), inside ? op.expected : c.before)
+              << c.bpp << " bits, rop " << std::hex << op.rop << std::dec << " at " << x << "," << y;
+        }
+        for (int i = rowBytes; i < d.stride; ++i) EXPECT_EQ(d.Row(y)[i], 0xAB) << c.bpp << " row " << y;
+      }
+    }
   }
-  dest.Fill(0x00123456);
-  BitBlt(dest.dc, 0, 0, 3, 1, mask.dc, 0, 0, SRCAND);
-  BitBlt(dest.dc, 0, 0, 3, 1, picture.dc, 0, 0, SRCPAINT);
-  EXPECT_EQ(dest.Raw(0, 0), 0x00FF0000u);
-  EXPECT_EQ(dest.Raw(1, 0), 0x00123456u);
-  EXPECT_EQ(dest.Raw(2, 0), 0x000000FFu);
+  DeleteObject(grey);
+}
+
+// The editor's transparent copy: the mask ANDed, then the picture (black
+// where transparent) ORed; in true colour and between palette sheets.
+TEST(GdiBlit, MaskAndPictureMakeATransparentCopy) {
+  struct Case {
+    int bpp;
+    DWORD pic[3], msk[3], before;
+  } cases[] = {
+      {32, {0x00FF0000, 0x00000000, 0x000000FF}, {0x00000000, 0x00FFFFFF, 0x00000000}, 0x00123456},
+      {8, {0xC0, 0x00, 0x40}, {0x00, 0xFF, 0x00}, 0x12},
+  };
+  for (const Case& c : cases) {
+    DibCanvas picture(3, 1, c.bpp), mask(3, 1, c.bpp), dest(3, 1, c.bpp);
+    for (int x = 0; x < 3; ++x)
+      for (int i = 0; i < c.bpp / 8; ++i) {
+        picture.Row(0)[x * c.bpp / 8 + i] = static_cast<BYTE>(c.pic[x] >> (8 * i));
+        mask.Row(0)[x * c.bpp / 8 + i] = static_cast<BYTE>(c.msk[x] >> (8 * i));
+      }
+    dest.Fill(c.before);
+    BitBlt(dest.dc, 0, 0, 3, 1, mask.dc, 0, 0, SRCAND);
+    BitBlt(dest.dc, 0, 0, 3, 1, picture.dc, 0, 0, SRCPAINT);
+    EXPECT_EQ(dest.Raw(0, 0), c.pic[0]) << c.bpp;
+    EXPECT_EQ(dest.Raw(1, 0), c.before) << c.bpp;
+    EXPECT_EQ(dest.Raw(2, 0), c.pic[2]) << c.bpp;
+  }
+}
+
+// Copies between two palette sheets of one colour table: indices as they
+// are, from an offset in the source, cut by the destination's clipping,
+// the row padding untouched.
+TEST(GdiBlit, PaletteSheetCopiesKeepIndices) {
+  DibCanvas src(4, 2, 8), dst(5, 2, 8);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) src.Row(y)[x] = static_cast<BYTE>(0x10 * (y + 1) + x);
+  dst.Fill(0xEE);
+  for (int y = 0; y < 2; ++y) std::memset(dst.Row(y) + 5, 0xAB, 3);
+  IntersectClipRect(dst.dc, 0, 0, 4, 2);
+  ASSERT_TRUE(BitBlt(dst.dc, 1, 0, 4, 2, src.dc, 1, 0, SRCCOPY));
+  const DWORD expected[2][5] = {{0xEE, 0x11, 0x12, 0x13, 0xEE}, {0xEE, 0x21, 0x22, 0x23, 0xEE}};
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(dst.Raw(x, y), expected[y][x]) << x << "," << y;
+    for (int i = 5; i < 8; ++i) EXPECT_EQ(dst.Row(y)[i], 0xAB) << y;
+  }
 }
 
 TEST(GdiBlit, FormatsConvertByColour) {

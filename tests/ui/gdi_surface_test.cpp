@@ -112,10 +112,17 @@ TEST_F(GdiSurfaceTest, MirrorsCells) {
       {0, 0, 7, 9, 7, 9},
   };
   const std::string path = Write("m.bmp", MakeBmp(64, 32, 24, Coded));
+  // Palette sheets alike: each index tells where it came from (x + 64 y
+  // folded into a byte, every pixel of a 16 x 16 cell its own).
+  const auto index = [](int x, int y) { return static_cast<std::uint32_t>((x % 16) + 16 * (y % 16)); };
+  const std::string path8 = Write("m8.bmp", MakeBmp(64, 32, 8, index));
   for (const Case& c : cases) {
     cGdiSurface s;
     ASSERT_TRUE(s.LoadBitmapFile(path.c_str(), 0, 0, c.cellW, c.cellH, 1, 0, 0));
     EXPECT_EQ(At(s.m_lpPixels, s, c.x, c.y), Coded(c.fromX, c.fromY)) << c.cellW << "x" << c.cellH << " " << c.x;
+    cGdiSurface s8;
+    ASSERT_TRUE(s8.LoadBitmapFile(path8.c_str(), 0, 0, c.cellW, c.cellH, 1, 0, 0));
+    EXPECT_EQ(At(s8.m_lpPixels, s8, c.x, c.y), index(c.fromX, c.fromY)) << "8 bits " << c.cellW << "x" << c.cellH;
   }
 }
 

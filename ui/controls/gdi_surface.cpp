@@ -234,6 +234,15 @@ void cGdiSurface::MirrorCells() {
       for (int y = 0; y < stripH; ++y) {
         const int sy = ch > 0 ? stripH - 1 - y : y;
         std::uint8_t* dst = m_lpPixels + static_cast<size_t>(Pitch()) * (y0 + y) + static_cast<size_t>(x0) * bpp;
+        if (bpp == 1) {  // palette sheets: byte by byte
+          const std::uint8_t* from = &cell[static_cast<size_t>(sy) * stripW];
+          if (cw > 0) {
+            for (int x = 0; x < stripW; ++x) dst[x] = from[stripW - 1 - x];
+          } else {
+            std::memcpy(dst, from, static_cast<size_t>(stripW));
+          }
+          continue;
+        }
         for (int x = 0; x < stripW; ++x) {
           const int sx = cw > 0 ? stripW - 1 - x : x;
           std::memcpy(dst + static_cast<size_t>(x) * bpp, &cell[(static_cast<size_t>(sy) * stripW + sx) * bpp],
@@ -250,14 +259,17 @@ void cGdiSurface::BuildMask() {
   for (int y = 0; y < m_nHeight; ++y) {
     const std::uint8_t* src = m_lpPixels + static_cast<size_t>(Pitch()) * y;
     std::uint8_t* dst = m_lpMaskPixels + static_cast<size_t>(Pitch()) * y;
+    if (bpp == 1) {
+      // The indices in locals: a byte store could alias the globals.
+      const std::uint8_t trans = g_nTransIndex, opaque = g_nOpaqueIndex;
+      for (int x = 0; x < m_nWidth; ++x) dst[x] = src[x] == trans ? 255 : opaque;
+      continue;
+    }
     std::memcpy(dst, src, static_cast<size_t>(m_nWidth) * bpp);
+    const std::uint8_t t0 = g_rgbTrans[0], t1 = g_rgbTrans[1], t2 = g_rgbTrans[2];
     for (int x = 0; x < m_nWidth; ++x, src += bpp, dst += bpp) {
-      if (bpp == 1) {
-        *dst = *src == g_nTransIndex ? 255 : g_nOpaqueIndex;
-      } else {
-        const std::uint8_t v = std::memcmp(src, g_rgbTrans, 3) == 0 ? 255 : 0;
-        dst[0] = dst[1] = dst[2] = v;
-      }
+      const std::uint8_t v = src[0] == t0 && src[1] == t1 && src[2] == t2 ? 255 : 0;
+      dst[0] = dst[1] = dst[2] = v;
     }
   }
 }

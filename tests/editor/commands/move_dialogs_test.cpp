@@ -131,7 +131,9 @@ TEST_F(CommandDialogTest, TheTimeRatioAsksBeyondSixHundred) {
     });
     EXPECT_EQ(result, c.stored ? 1 : 0) << c.time;
     EXPECT_EQ(g_boxes.size(), c.asked ? 1u : 0u);
-    if (c.asked) EXPECT_EQ(g_boxes[0].caption, "警告");
+    if (c.asked) {
+      EXPECT_EQ(g_boxes[0].caption, "警告");
+    }
     EXPECT_EQ(cmd.m_nTime, c.stored ? std::atoi(c.time) : 10);
   }
 }

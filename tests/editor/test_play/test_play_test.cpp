@@ -143,8 +143,11 @@ TEST_F(TestPlayTest, AStageTestPlaySavesStartsTheGameAndEndsOnItsReport) {
   ASSERT_GT(g_StageEdit.m_nUndoCount, 0);
   g_bAppActive = 1;
 
-  Command(kCmdTestPlayF5);
+  // The editor stops its idle work as the game starts.  Looked at before any
+  // message is pumped: a game that ends at once hands the activation back.
+  SendMessageA(Main(), WM_COMMAND, kCmdTestPlayF5, 0);
   EXPECT_EQ(g_bAppActive, 0);
+  windriver::Pump();
   EXPECT_EQ(g_StageEdit.m_bModified, 0);
   EXPECT_EQ(g_StageEdit.m_bCommonModified, 0);
   cEdStage stored;
