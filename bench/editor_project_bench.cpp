@@ -11,6 +11,11 @@
 //   SaveStage512        File > Save of it over its file (the copy in
 //                       data\work\ and the write)
 //   UndoStep512         one undo step of all three layers on it
+//   FirstStrokeAfterOpen512
+//                       the first stroke of the normal pen on it right after
+//                       File > Open (press and release on one cell: the undo
+//                       level of all three layers and the stamp);
+//                       later_stroke_ms: the fastest stroke after that one
 //
 // min_ms is the fastest pass.
 #include <benchmark/benchmark.h>
@@ -251,6 +256,51 @@ void BM_UndoStep512(benchmark::State& state) {
   bench::ReportMin(state, timer);
 }
 BENCHMARK(BM_UndoStep512)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A press and release of the left button on the map view's cell (x, y).
+void Stroke(int x, int y) {
+  const RECT& view = g_lpMainWindow->m_rcView;
+  const int px = view.left + 32 * (x - g_lpMainWindow->m_nScrollX) + 10;
+  const int py = view.top + 32 * (y - g_lpMainWindow->m_nScrollY) + 10;
+  windriver::MoveMouse(g_lpMainWindow->m_hWnd, px, py);
+  windriver::MouseDown(g_lpMainWindow->m_hWnd, px, py);
+  windriver::MouseUp(g_lpMainWindow->m_hWnd, px, py);
+}
+
+void BM_FirstStrokeAfterOpen512(benchmark::State& state) {
+  if (!EditorOnBigStage()) {
+    state.SkipWithError("the editor did not start");
+    return;
+  }
+  bench::MinTimer first, later;
+  bool stamped = true;
+  std::int16_t graphic = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!OpenBig()) {
+      state.SkipWithError("the stage did not open");
+      return;
+    }
+    g_StageEdit.SetLayer(kLayerBlock);
+    g_StageEdit.SetPenTool(kPenNormal);
+    cEdBlock pen;
+    pen.m_nGraphicNo = graphic = static_cast<std::int16_t>(graphic % 150 + 1);
+    g_StageEdit.m_vPenBlock.assign(1, pen);
+    g_StageEdit.m_nPenWidth = g_StageEdit.m_nPenHeight = 1;
+    const size_t cell = static_cast<size_t>(g_Stage.CellIndex(g_lpMainWindow->m_nScrollX + 2,
+                                                              g_lpMainWindow->m_nScrollY + 2));
+    state.ResumeTiming();
+    first.Time([] { Stroke(g_lpMainWindow->m_nScrollX + 2, g_lpMainWindow->m_nScrollY + 2); });
+    state.PauseTiming();
+    stamped = stamped && g_Stage.m_vBlockMap[cell].m_nGraphicNo == graphic && g_StageEdit.m_nUndoCount == 1;
+    later.Time([] { Stroke(g_lpMainWindow->m_nScrollX + 3, g_lpMainWindow->m_nScrollY + 2); });
+    state.ResumeTiming();
+  }
+  if (!stamped) state.SkipWithError("the stroke did not stamp the pen with an undo level");
+  bench::ReportMin(state, first);
+  state.counters["later_stroke_ms"] = later.Min() * 1e3;
+}
+BENCHMARK(BM_FirstStrokeAfterOpen512)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/msgbox.h"
+#include "data/record_arena.h"
 #include "data/stage.h"
 #include "editor/main_window.h"
 #include "editor/test_play.h"
@@ -22,11 +23,18 @@ constexpr std::uint64_t kUndoBytesPerCell = 459 + 1413 + 453;
 
 bool InMask(int mask, int bit) { return (mask & bit) != 0; }
 
-// Copies the cells of the stage's width × height area, whole.
+// Copies the cells of the stage's width × height area, whole.  Rows without
+// padding at their ends (width equal to the pitch) make the area one run.
 template <class T>
 void CopyArea(cVector<T>& dst, const cVector<T>& src) {
   const cEdStage& stage = g_Stage;
   const size_t dstSize = dst.size(), srcSize = src.size();
+  if (stage.m_nWidth == stage.m_nPitch && stage.m_nHeight > 0) {
+    const size_t area = std::min({dstSize, srcSize, static_cast<size_t>(stage.m_nPitch) *
+                                                        static_cast<size_t>(stage.m_nHeight)});
+    std::copy(src.begin(), src.begin() + static_cast<std::ptrdiff_t>(area), dst.begin());
+    return;
+  }
   for (int y = 0; y < stage.m_nHeight; ++y) {
     for (int x = 0; x < stage.m_nWidth; ++x) {
       const size_t i = static_cast<size_t>(stage.CellIndex(x, y));
@@ -53,9 +61,14 @@ void ShiftUp(Levels& levels, int n) {
   if (n > 1) std::rotate(levels.begin(), levels.begin() + 1, levels.begin() + n);
 }
 
-// Makes the levels of one ring anew, taking over the buffers of the old ring
-// where they have the cell count asked for; on failure every taken buffer
-// goes back, so the old ring is as it was.
+// Tests can make the history's allocation fail.
+std::atomic<bool> g_failHistoryAllocation{false};
+std::atomic<bool> g_failLevelAllocation{false};
+
+// Makes the levels of one ring anew.  A level's cells are made when a
+// snapshot is first stored in it (MakeLevel); the buffers of the old ring
+// that have the cell count asked for are taken over as they are.  On failure
+// every taken buffer goes back, so the old ring is as it was.
 template <class T>
 class RingBuild {
  public:
@@ -68,8 +81,6 @@ class RingBuild {
         if (static_cast<size_t>(k) < ring_.size() && ring_[static_cast<size_t>(k)].size() == cells) {
           level.swap(ring_[static_cast<size_t>(k)]);
           taken_.push_back(k);
-        } else {
-          level.assign(cells, T());
         }
       }
       return true;
@@ -95,8 +106,25 @@ class RingBuild {
   std::vector<int> taken_;
 };
 
-// Tests can make the history's allocation fail.
-std::atomic<bool> g_failHistoryAllocation{false};
+// A level about to take a snapshot of `src`: when it has not the source's
+// cell count (never written, or given away to the stage by a restore), it is
+// made as a copy of the whole source and true is returned (the snapshot is
+// then stored already).  Throws std::bad_alloc when the memory is refused;
+// the level is then as it was.
+template <class T>
+bool MakeLevel(cVector<T>& level, const cVector<T>& src) {
+  if (level.size() == src.size()) return false;
+  if (g_failLevelAllocation.load()) throw std::bad_alloc();
+  // From the record arena: the level's grid gets a block of large pages of
+  // its own (a few faults where plain memory takes one per small page, the
+  // bulk of the cost of a level of a large stage), and the lists inside the
+  // copied cells are cut from its blocks; a level's cells live and go
+  // together, as the arena wants.
+  RecordArenaScope arena;
+  cVector<T> made(src);
+  level.swap(made);
+  return true;
+}
 
 }  // namespace
 
@@ -121,6 +149,8 @@ std::uint64_t QueryFreeMemory() {
 }
 
 void SetHistoryAllocationFault(bool fail) { g_failHistoryAllocation.store(fail); }
+
+void SetHistoryLevelAllocationFault(bool fail) { g_failLevelAllocation.store(fail); }
 
 cStageEditState::cStageEditState() { Reset(); }
 
@@ -308,35 +338,50 @@ int cStageEditState::PushSnapshot(int mask, BlockLevels& blocks, CharaLevels& ch
   count = std::clamp(count, 0, depth);
   // The oldest level falls off a full ring; its buffers become level 0.
   const int moved = std::min(count + 1, depth);
+  const size_t next = static_cast<size_t>(moved - 1);
+  // The cells of the masked layers are made first, so that a refusal leaves
+  // the ring as it was.
+  int made = 0;
+  try {
+    if (InMask(mask, kMaskBlock) && MakeLevel(blocks[next], srcBlock)) made |= kMaskBlock;
+    if (InMask(mask, kMaskChara) && MakeLevel(charas[next], srcChara)) made |= kMaskChara;
+    if (InMask(mask, kMaskItem) && MakeLevel(items[next], srcItem)) made |= kMaskItem;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   ShiftDown(blocks, moved);
   ShiftDown(charas, moved);
   ShiftDown(items, moved);
   ShiftDown(masks, moved);
   masks[0] = mask;
-  CopyLayers(blocks[0], charas[0], items[0], srcBlock, srcChara, srcItem, mask);
+  CopyLayers(blocks[0], charas[0], items[0], srcBlock, srcChara, srcItem, mask & ~made);
   if (count < depth) ++count;
   return 1;
 }
 
+void cStageEditState::HistoryOutOfMemory() {
+  ClearHistory();
+  g_Stage.m_nUndoLevels = 0;
+  ErrorBoxF("メモリが不足しているため、元に戻す履歴を用意できませんでした！\n"
+            "元に戻せる回数は %d回 になります。",
+            HistoryDepth());
+}
+
 int cStageEditState::PushUndoLevel(int mask) {
-  PushSnapshot(mask, m_vUndoBlock, m_vUndoChara, m_vUndoItem, g_Stage.m_vBlockMap, g_Stage.m_vCharaMap,
-               g_Stage.m_vItemMap, m_nUndoCount, m_vUndoMask);
+  if (!PushSnapshot(mask, m_vUndoBlock, m_vUndoChara, m_vUndoItem, g_Stage.m_vBlockMap, g_Stage.m_vCharaMap,
+                    g_Stage.m_vItemMap, m_nUndoCount, m_vUndoMask))
+    HistoryOutOfMemory();
   m_nRedoCount = 0;
   return 1;
 }
 
 namespace {
 
-// Whether every level of a ring holds `cells` cells on each layer.
-bool RingCells(const cStageEditState::BlockLevels& b, const cStageEditState::CharaLevels& c,
-               const cStageEditState::ItemLevels& i, size_t cells) {
-  for (const auto& level : b)
-    if (level.size() != cells) return false;
-  for (const auto& level : c)
-    if (level.size() != cells) return false;
-  for (const auto& level : i)
-    if (level.size() != cells) return false;
-  return true;
+// Whether the layers of `mask` of a level hold `cells` cells each.
+bool LevelCells(const cVector<cEdBlock>& b, const cVector<cEdChara>& c, const cVector<cEdItem>& i, int mask,
+                size_t cells) {
+  return (!InMask(mask, kMaskBlock) || b.size() == cells) && (!InMask(mask, kMaskChara) || c.size() == cells) &&
+         (!InMask(mask, kMaskItem) || i.size() == cells);
 }
 
 // `present` takes the stage's grid, the stage takes `level`, and `level` the
@@ -348,14 +393,16 @@ void SwapThrough(cVector<T>& present, cVector<T>& grid, cVector<T>& level) {
 }
 
 // One step of undo or redo: the stage's present state onto the other ring,
-// the newest level of `from` into the stage, the ring moved up.
-void Restore(cStageEditState& s, cStageEditState::BlockLevels& fromB, cStageEditState::CharaLevels& fromC,
+// the newest level of `from` into the stage, the ring moved up.  False when
+// the other ring could not take the present state for want of memory (the
+// step is made all the same).
+bool Restore(cStageEditState& s, cStageEditState::BlockLevels& fromB, cStageEditState::CharaLevels& fromC,
              cStageEditState::ItemLevels& fromI, cVector<int>& fromMask, int& fromCount,
              cStageEditState::BlockLevels& toB, cStageEditState::CharaLevels& toC,
              cStageEditState::ItemLevels& toI, cVector<int>& toMask, int& toCount) {
   const int depth =
       std::min({g_Stage.m_nUndoLevels, fromB.GetSize(), fromC.GetSize(), fromI.GetSize(), fromMask.GetSize()});
-  if (depth <= 0 || fromCount <= 0) return;
+  if (depth <= 0 || fromCount <= 0) return true;
   fromCount = std::min(fromCount, depth);
   cEdStage& stage = g_Stage;
   const int mask = fromMask[0];
@@ -365,19 +412,22 @@ void Restore(cStageEditState& s, cStageEditState::BlockLevels& fromB, cStageEdit
   const size_t cells = stage.m_vBlockMap.size();
   const bool whole = stage.m_nWidth == stage.m_nPitch && stage.m_nHeight > 0 &&
                      cells == static_cast<size_t>(stage.m_nPitch) * static_cast<size_t>(stage.m_nHeight);
+  bool stored = true;
   if (whole && toDepth > 0 && !g_bTestPlaying && stage.m_vCharaMap.size() == cells && stage.m_vItemMap.size() == cells &&
-      RingCells(fromB, fromC, fromI, cells) && RingCells(toB, toC, toI, cells)) {
-    // Every buffer is the stage's area: the grids change places with the
-    // levels instead of being copied twice.  The other ring takes the
-    // present state, the stage the level's, and the level's old buffer goes
-    // to the top of its ring, past the levels in use.
+      LevelCells(fromB[0], fromC[0], fromI[0], mask, cells)) {
+    // The level's layers are the stage's area: the grids change places with
+    // the levels instead of being copied twice.  The other ring takes the
+    // present state, the stage the level's, and the other ring's buffer
+    // (made or not yet) goes to the level's place, past the levels in use
+    // once the ring moves up.  No cells are made here.
     s.PushSnapshot(0, toB, toC, toI, stage.m_vBlockMap, stage.m_vCharaMap, stage.m_vItemMap, toCount, toMask);
     toMask[0] = mask;
     if (mask & kMaskBlock) SwapThrough(toB[0], stage.m_vBlockMap, fromB[0]);
     if (mask & kMaskChara) SwapThrough(toC[0], stage.m_vCharaMap, fromC[0]);
     if (mask & kMaskItem) SwapThrough(toI[0], stage.m_vItemMap, fromI[0]);
   } else {
-    s.PushSnapshot(mask, toB, toC, toI, stage.m_vBlockMap, stage.m_vCharaMap, stage.m_vItemMap, toCount, toMask);
+    stored = s.PushSnapshot(mask, toB, toC, toI, stage.m_vBlockMap, stage.m_vCharaMap, stage.m_vItemMap, toCount,
+                            toMask) != 0;
     cStageEditState::CopyLayers(stage.m_vBlockMap, stage.m_vCharaMap, stage.m_vItemMap, fromB[0], fromC[0],
                                 fromI[0], mask);
   }
@@ -388,18 +438,21 @@ void Restore(cStageEditState& s, cStageEditState::BlockLevels& fromB, cStageEdit
   ShiftUp(fromMask, fromCount);
   --fromCount;
   stage.RemoveExtraPlayers();
+  return stored;
 }
 
 }  // namespace
 
 void cStageEditState::Undo() {
-  Restore(*this, m_vUndoBlock, m_vUndoChara, m_vUndoItem, m_vUndoMask, m_nUndoCount, m_vRedoBlock, m_vRedoChara,
-          m_vRedoItem, m_vRedoMask, m_nRedoCount);
+  if (!Restore(*this, m_vUndoBlock, m_vUndoChara, m_vUndoItem, m_vUndoMask, m_nUndoCount, m_vRedoBlock,
+               m_vRedoChara, m_vRedoItem, m_vRedoMask, m_nRedoCount))
+    HistoryOutOfMemory();
 }
 
 void cStageEditState::Redo() {
-  Restore(*this, m_vRedoBlock, m_vRedoChara, m_vRedoItem, m_vRedoMask, m_nRedoCount, m_vUndoBlock, m_vUndoChara,
-          m_vUndoItem, m_vUndoMask, m_nUndoCount);
+  if (!Restore(*this, m_vRedoBlock, m_vRedoChara, m_vRedoItem, m_vRedoMask, m_nRedoCount, m_vUndoBlock,
+               m_vUndoChara, m_vUndoItem, m_vUndoMask, m_nUndoCount))
+    HistoryOutOfMemory();
 }
 
 void cStageEditState::CopyLayers(cVector<cEdBlock>& dstBlock, cVector<cEdChara>& dstChara,

@@ -9,11 +9,16 @@
 // History.  Each ring holds levels of three full cell maps (pitch × height
 // cells of each kind, the layout of the stage's own maps); level 0 is the
 // newest, and of a level only the layers named by its mask (1 block,
-// 2 character, 4 item) hold valid cells.  A snapshot and a restore copy whole
-// cells, so that an undone cell is the very record it was, stale fields of
-// emptied cells included.  The depth is the stage's undo depth
-// (m_nUndoLevels); the memory the rings take is checked against the free
-// physical memory before they are made (64-bit arithmetic throughout).
+// 2 character, 4 item) hold valid cells.  A layer of a level is made (as a
+// copy of the stage's map) when a snapshot is first stored in it, so that
+// making the rings costs next to nothing; a layer not yet made is empty.  A
+// snapshot and a restore copy whole cells, so that an undone cell is the
+// very record it was, stale fields of emptied cells included.  The depth is
+// the stage's undo depth (m_nUndoLevels); the memory the rings can take is
+// checked against the free physical memory when they are made (64-bit
+// arithmetic throughout).  When the memory for a level is refused all the
+// same, the history is emptied, the undo depth becomes 0 and the user is
+// told: the stage and the edit under way are kept.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +51,9 @@ std::uint64_t QueryFreeMemory();
 // Tests: makes the next AllocHistory calls fail to make their rings, as
 // when the system refuses the memory despite the check.
 void SetHistoryAllocationFault(bool fail);
+// Tests: makes the memory for the cells of a history level refused (the
+// first snapshot stored in a level), as when the system refuses it later.
+void SetHistoryLevelAllocationFault(bool fail);
 
 class cStageEditState {
  public:
@@ -83,28 +91,36 @@ class cStageEditState {
   void ClearClipboard();
 
   // ---- history ----
-  // Empties the history and makes `depth` levels of `pitch` × `height` cells
-  // in both rings.  When the free memory cannot hold one level plus two per
-  // depth step, the depth is lowered to what it can hold (0 when not even one
-  // level fits) and stored as the stage's undo depth.  When making the rings
-  // fails all the same, the history is left as it was and the user is told;
-  // the result is then 0, otherwise 1.
+  // Empties the history and makes `depth` levels for `pitch` × `height` cells
+  // in both rings (their cells are made by the snapshots; buffers of that
+  // many cells already held are kept for them).  When the free memory cannot
+  // hold one level plus two per depth step, the depth is lowered to what it
+  // can hold (0 when not even one level fits) and stored as the stage's undo
+  // depth.  When making the rings fails all the same, the history is left as
+  // it was and the user is told; the result is then 0, otherwise 1.
   int AllocHistory(int depth, int pitch, int height);
   // Empties both rings (their memory is given back); the counts become 0.
   void ClearHistory();
   // Stores the source maps (the layers of `mask`) as the newest level of a
   // ring, moving the older levels one place down.  Nothing while the stage's
-  // undo depth is 0 or a test play runs.  Always 1.
+  // undo depth is 0 or a test play runs.  1, or 0 when the memory for the
+  // level's cells was refused (the ring is then as it was).
   int PushSnapshot(int mask, BlockLevels& blocks, CharaLevels& charas, ItemLevels& items,
                    const cVector<cEdBlock>& srcBlock, const cVector<cEdChara>& srcChara,
                    const cVector<cEdItem>& srcItem, int& count, cVector<int>& masks);
   // A new undo level of the stage's maps (the layers of `mask`); the redo
-  // ring is emptied.  The state's part of the main window's PushUndo.
+  // ring is emptied.  The state's part of the main window's PushUndo.  A
+  // refused level empties the history (HistoryOutOfMemory).  Always 1.
   int PushUndoLevel(int mask);
   // Restores the newest undo level into the stage (the stage's present
-  // state going onto the redo ring), and the mirror image.
+  // state going onto the redo ring), and the mirror image.  When the other
+  // ring cannot take the present state for want of memory, the step is made
+  // and the history then emptied (HistoryOutOfMemory).
   void Undo();
   void Redo();
+  // The memory for a level was refused: the history is emptied (its memory
+  // given back), the stage's undo depth becomes 0 and the user is told.
+  void HistoryOutOfMemory();
   // Copies the cells of the stage's width × height area of the layers in
   // `mask`, whole.
   static void CopyLayers(cVector<cEdBlock>& dstBlock, cVector<cEdChara>& dstChara, cVector<cEdItem>& dstItem,

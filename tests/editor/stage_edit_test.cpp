@@ -2,6 +2,7 @@
 // tables of edits and the stage they leave.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ class StageEditTest : public ::testing::Test {
     g_StageEdit.ClearHistory();
     g_StageEdit.Reset();
     SetHistoryAllocationFault(false);
+    SetHistoryLevelAllocationFault(false);
     SetFreeMemoryQuery(nullptr);
     SetMessageBoxHandler(nullptr);
     g_Stage.SetDefault();
@@ -462,6 +464,226 @@ TEST(StageHistoryTest, EveryLayerComesBackWholeWithAndWithoutRowPadding) {
     g_StageEdit.Undo();
     EXPECT_EQ(state().cells, states[2].cells);
   }
+  g_StageEdit.ClearHistory();
+  g_Stage.SetDefault();
+}
+
+namespace {
+
+// The whole of the three grids (padding included) as numbers: for each cell
+// a few fields of the block, the character and the item.
+std::vector<int> GridState() {
+  std::vector<int> s;
+  for (size_t i = 0; i < g_Stage.m_vBlockMap.size(); ++i) {
+    const cEdBlock& b = g_Stage.m_vBlockMap[i];
+    const cEdChara& c = g_Stage.m_vCharaMap[i];
+    const cEdItem& it = g_Stage.m_vItemMap[i];
+    s.insert(s.end(), {b.m_nGraphicNo, b.m_nHitType, c.m_nHP, c.m_nOffsetX, it.m_nGraphicNo});
+  }
+  return s;
+}
+
+// Every cell of the area of the layers in `mask` gets numbers of its own.
+void EditLayers(int mask, int seed) {
+  for (int y = 0; y < g_Stage.m_nHeight; ++y)
+    for (int x = 0; x < g_Stage.m_nWidth; ++x) {
+      const size_t i = static_cast<size_t>(g_Stage.CellIndex(x, y));
+      const auto n = static_cast<std::int16_t>(seed * 100 + y * 10 + x);
+      if (mask & kMaskBlock) {
+        g_Stage.m_vBlockMap[i].m_nGraphicNo = n;
+        g_Stage.m_vBlockMap[i].m_nHitType = static_cast<std::uint8_t>(seed);
+      }
+      if (mask & kMaskChara) {
+        g_Stage.m_vCharaMap[i].m_nHP = n;
+        g_Stage.m_vCharaMap[i].m_nOffsetX = static_cast<std::int16_t>(-seed);
+      }
+      if (mask & kMaskItem) g_Stage.m_vItemMap[i].m_nGraphicNo = n;
+    }
+}
+
+// The levels of both rings whose layer in `mask` has its cells made.
+int MadeLayers(int mask) {
+  const cStageEditState& s = g_StageEdit;
+  int made = 0;
+  for (int k = 0; k < s.HistoryDepth(); ++k) {
+    const size_t i = static_cast<size_t>(k);
+    if (mask & kMaskBlock) made += !s.m_vUndoBlock[i].empty() + !s.m_vRedoBlock[i].empty();
+    if (mask & kMaskChara) made += !s.m_vUndoChara[i].empty() + !s.m_vRedoChara[i].empty();
+    if (mask & kMaskItem) made += !s.m_vUndoItem[i].empty() + !s.m_vRedoItem[i].empty();
+  }
+  return made;
+}
+
+// Edits, undos and redos made on the editor's history and on a plain model
+// of the two rings (whole grids in deques) side by side.  Steps: 'b', 'c',
+// 'i', 'a' an edit of the block, character, item or all layers (an undo
+// level of that mask, then the layers written); 'u' undo; 'r' redo.
+struct HistoryModel {
+  int depth;
+  std::deque<std::vector<int>> undo, redo;
+  std::vector<int> present = GridState();
+  int seed = 0;
+
+  static int MaskOf(char op) {
+    return op == 'b' ? kMaskBlock : op == 'c' ? kMaskChara : op == 'i' ? kMaskItem : kMaskAll;
+  }
+  void Keep(std::deque<std::vector<int>>& ring, const std::vector<int>& state) const {
+    ring.push_front(state);
+    if (static_cast<int>(ring.size()) > depth) ring.pop_back();
+  }
+  void Step(char op) {
+    if (op == 'u' || op == 'r') {
+      auto& from = op == 'u' ? undo : redo;
+      auto& to = op == 'u' ? redo : undo;
+      if (!from.empty()) {
+        Keep(to, present);
+        present = from.front();
+        from.pop_front();
+      }
+      if (op == 'u') g_StageEdit.Undo();
+      else g_StageEdit.Redo();
+      return;
+    }
+    Keep(undo, present);
+    redo.clear();
+    g_StageEdit.PushUndoLevel(MaskOf(op));
+    EditLayers(MaskOf(op), ++seed);
+    present = GridState();
+  }
+};
+
+// A stage of `width` x 3 cells (pitch 8) with a history of `depth` levels;
+// the padding holds something the history must leave alone.
+void StageWithHistory(int width, int depth) {
+  g_bTestPlaying = 0;
+  g_Stage.SetDefault();
+  ASSERT_TRUE(g_Stage.SetSize(width, 3, 0, 0));
+  ASSERT_EQ(g_Stage.m_nPitch, 8);
+  g_Stage.m_nUndoLevels = depth;
+  g_StageEdit.ClearHistory();
+  ASSERT_TRUE(g_StageEdit.AllocHistory(depth, g_Stage.m_nPitch, g_Stage.m_nHeight));
+  ASSERT_EQ(g_StageEdit.HistoryDepth(), depth);
+  if (g_Stage.m_nPitch > width) g_Stage.m_vBlockMap[static_cast<size_t>(g_Stage.m_nPitch - 1)].m_nGraphicNo = 99;
+}
+
+}  // namespace
+
+// The rings' cells are made by the snapshots, not with the rings: a new
+// history holds no cells, and the first level of one layer makes that layer
+// only.  Then edits of one or several layers go through rings that wrap
+// (more edits than levels), undone and redone, on a stage whose rows fill
+// the grid (the grids change places with the levels) and on one with
+// padding (they are copied): after each step the three grids, padding
+// included, are what the model of the two rings says.
+TEST(StageHistoryTest, LazilyMadeLevelsThroughWrappingRings) {
+  struct Case {
+    const char* name;
+    int depth;
+    const char* steps;
+  };
+  const Case cases[] = {
+      {"one level, wrapping at every edit", 1, "bbcuurrbiuur"},
+      {"two levels, undone past the oldest", 2, "bcibauuuurrrr"},
+      {"three levels, redo emptied by an edit", 3, "abcbiuubaauuuuurrrrr"},
+      {"undo and redo across a wrap, mixed masks", 2, "acacaiuruurruicuu"},
+  };
+  for (const int width : {8, 6}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+      StageWithHistory(width, c.depth);
+      EXPECT_EQ(MadeLayers(kMaskAll), 0);
+      HistoryModel model{c.depth};
+      for (const char* p = c.steps; *p; ++p) {
+        const bool first = MadeLayers(kMaskAll) == 0;
+        model.Step(*p);
+        const std::string at = std::string("after step ") + std::to_string(p - c.steps) + " '" + *p + "'";
+        if (first && *p != 'u' && *p != 'r') {
+          const int mask = HistoryModel::MaskOf(*p);
+          EXPECT_EQ(MadeLayers(mask), __builtin_popcount(static_cast<unsigned>(mask))) << at;
+          EXPECT_EQ(MadeLayers(kMaskAll & ~mask), 0) << at;
+        }
+        EXPECT_EQ(GridState(), model.present) << at;
+        EXPECT_EQ(g_StageEdit.m_nUndoCount, static_cast<int>(model.undo.size())) << at;
+        EXPECT_EQ(g_StageEdit.m_nRedoCount, static_cast<int>(model.redo.size())) << at;
+        // Never more cells than the two rings' levels.
+        EXPECT_LE(MadeLayers(kMaskAll), 2 * 3 * c.depth) << at;
+      }
+    }
+  }
+  g_StageEdit.ClearHistory();
+  g_Stage.SetDefault();
+}
+
+// The memory for a level's cells refused at the step that would make them:
+// the step is made all the same (the edit goes on, an undo restores), then
+// the history is emptied, the undo depth becomes 0 and one box says so.  A
+// step that reuses cells already made needs no memory and goes on.
+TEST(StageHistoryTest, ALevelRefusedItsMemoryEmptiesTheHistoryAndKeepsTheStage) {
+  struct Case {
+    const char* name;
+    int width, depth;
+    const char* before;  // steps with the memory there
+    char step;           // the step with the memory refused
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the first edit of a new history", 8, 3, "", 'b', true},
+      {"an edit into a level not made yet", 8, 3, "bb", 'a', true},
+      {"a full ring reuses the cells of its oldest level", 8, 2, "bb", 'b', false},
+      {"a full ring whose oldest level lacks the layer", 8, 2, "bb", 'c', true},
+      {"an undo where the grids change places with the level", 8, 2, "bb", 'u', false},
+      {"a redo where the grids change places with the level", 8, 2, "bbu", 'r', false},
+      {"an undo of a padded stage copies the present into a new level", 6, 2, "bb", 'u', true},
+      {"a redo of a padded stage reuses the level the undo emptied", 6, 2, "bbu", 'r', false},
+  };
+  g_boxes.clear();
+  SetMessageBoxHandler(&RecordBox);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_boxes.clear();
+    StageWithHistory(c.width, c.depth);
+    HistoryModel model{c.depth};
+    for (const char* p = c.before; *p; ++p) model.Step(*p);
+    SetHistoryLevelAllocationFault(true);
+    model.Step(c.step);
+    SetHistoryLevelAllocationFault(false);
+    EXPECT_EQ(GridState(), model.present);
+    if (c.refused) {
+      ASSERT_EQ(g_boxes.size(), 1u);
+      EXPECT_NE(g_boxes[0].find("メモリが不足"), std::string::npos);
+      EXPECT_NE(g_boxes[0].find("0回"), std::string::npos);
+      EXPECT_EQ(g_StageEdit.HistoryDepth(), 0);
+      EXPECT_EQ(g_Stage.m_nUndoLevels, 0);
+      EXPECT_EQ(g_StageEdit.m_nUndoCount, 0);
+      EXPECT_EQ(g_StageEdit.m_nRedoCount, 0);
+      EXPECT_EQ(MadeLayers(kMaskAll), 0);
+      // Without a history the next edits are simply made, with no more boxes.
+      const std::vector<int> before = GridState();
+      g_StageEdit.PushUndoLevel(kMaskAll);
+      EditLayers(kMaskBlock, 50);
+      g_StageEdit.Undo();
+      EXPECT_NE(GridState(), before);
+      EXPECT_EQ(g_boxes.size(), 1u);
+      // A depth set again makes a history that works.
+      g_Stage.m_nUndoLevels = c.depth;
+      ASSERT_TRUE(g_StageEdit.AllocHistory(c.depth, g_Stage.m_nPitch, g_Stage.m_nHeight));
+      const std::vector<int> kept = GridState();
+      g_StageEdit.PushUndoLevel(kMaskBlock);
+      EditLayers(kMaskBlock, 51);
+      g_StageEdit.Undo();
+      EXPECT_EQ(GridState(), kept);
+    } else {
+      EXPECT_TRUE(g_boxes.empty());
+      EXPECT_EQ(g_StageEdit.HistoryDepth(), c.depth);
+      EXPECT_EQ(g_Stage.m_nUndoLevels, c.depth);
+      EXPECT_EQ(g_StageEdit.m_nUndoCount, static_cast<int>(model.undo.size()));
+      EXPECT_EQ(g_StageEdit.m_nRedoCount, static_cast<int>(model.redo.size()));
+      // And the history goes on as the model says.
+      for (const char op : std::string("uur")) model.Step(op);
+      EXPECT_EQ(GridState(), model.present);
+    }
+  }
+  SetMessageBoxHandler(nullptr);
   g_StageEdit.ClearHistory();
   g_Stage.SetDefault();
 }
