@@ -314,6 +314,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // An editor started in this process ends as its program ends it: its
+  // windows go before the statics they use are destroyed at exit.
+  if (g_lpMainWindow) AppExit();
   if (!g_project.empty()) {
     std::error_code ignored;
     fs::current_path(fs::temp_directory_path(), ignored);
