@@ -180,13 +180,7 @@ class GameMadeInTheEditor : public edtest::EditorTest {
   template <class Slot>
   static void CloseSheet(Slot*& slot, WPARAM button) {
     ASSERT_NE(slot, nullptr);
-    SendMessageA(slot->m_hSheetWnd, PSM_PRESSBUTTON, button, 0);
-    windriver::Pump();
-    MSG any{};
-    any.hwnd = Main();
-    any.message = WM_NULL;
-    g_WndManager.PreTranslateMessage(&any);
-    windriver::Pump();
+    PressSheetButton(slot->m_hSheetWnd, button);
     EXPECT_EQ(slot, nullptr) << "the sheet did not close";
   }
   template <class Slot>
@@ -591,13 +585,7 @@ void GameMadeInTheEditor::TestPlayTheStage() {
   ASSERT_TRUE(pumpUntil([&] { return game.Owner() == TestPlayProcessId() && game.RequestClose(); }));
   ASSERT_TRUE(pumpUntil([] { return g_bTestPlaying == 0; }));
   EXPECT_EQ(TestPlayReports(), (Reports{{1, 1}, {0, 1}}));
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, TestPlayProcessId());
-  ASSERT_NE(process, nullptr);
-  ASSERT_EQ(WaitForSingleObject(process, 60000), static_cast<DWORD>(WAIT_OBJECT_0));
-  DWORD code = 1;
-  EXPECT_TRUE(GetExitCodeProcess(process, &code));
-  EXPECT_EQ(code, 0u);
-  CloseHandle(process);
+  EXPECT_EQ(TestPlayExitCode(), 0) << "-1: the game's process was not there, -2: it did not end";
   // The editor said nothing on the way.
   EXPECT_TRUE(BoxTexts().empty()) << SjisToUtf8(BoxTexts().back());
 }

@@ -14,6 +14,8 @@
 #include "editor/test_play.h"
 #include "ui/dialog/dialog.h"
 #include "platform/host/host.h"
+#include "platform/process/process.h"
+#include "platform/win/commctrl/propsheet.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window.h"
 
@@ -98,6 +100,26 @@ void EditorTest::SavePicture(HWND window, const char* name) {
   const fs::path folder = fs::path(MIRELUNE_BINARY_DIR) / "test_output";
   fs::create_directories(folder);
   windriver::SaveWindowPng(window, ("Z:" + (folder / name).string()).c_str());
+}
+
+void EditorTest::PressSheetButton(HWND sheetWindow, WPARAM button) {
+  SendMessageA(sheetWindow, PSM_PRESSBUTTON, button, 0);
+  windriver::Pump();
+  if (button != PSBTN_OK && button != PSBTN_CANCEL) return;
+  MSG any{};
+  any.hwnd = g_lpMainWindow ? g_lpMainWindow->m_hWnd : nullptr;
+  any.message = WM_NULL;
+  // The start-up calibration's sheet among them, if still there.
+  for (int i = 0; i < 10 && g_WndManager.PreTranslateMessage(&any); ++i) windriver::Pump();
+}
+
+long long EditorTest::TestPlayExitCode() {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, TestPlayProcessId());
+  if (!process) return -1;
+  DWORD code = 1;
+  const bool ended = WaitForSingleObject(process, 60000) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  return ended ? static_cast<long long>(code) : -2;
 }
 
 }  // namespace edtest

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/headless/headless_backend.h"
+#include "platform/win/window.h"
 #include "tests/support/temp_dir.h"
 
 namespace edtest {
@@ -36,6 +37,14 @@ class EditorTest : public ::testing::Test {
   bool Exists(const std::string& relative) const { return testsupport::HostFileExists(Host(relative)); }
   // Saves a window's pixels as PNG under the build folder's test_output/.
   static void SavePicture(HWND window, const char* name);
+  // Presses `button` of a sheet's window; for OK and Cancel the main loop's
+  // messages then let the window manager release the closed sheet (one
+  // sheet a message, as many messages as it takes).
+  static void PressSheetButton(HWND sheetWindow, WPARAM button);
+  // The exit code of the test-played game's process once it ends, waiting
+  // up to a minute; -1 when its process cannot be opened, -2 when it does
+  // not end in time.
+  static long long TestPlayExitCode();
 
   testsupport::ScopedTempDir dir_;
   HeadlessBackend* host_ = nullptr;

@@ -103,15 +103,7 @@ class GoldenWindowsTest : public EditorTest {
   // Cancel on a sheet, then the main loop's next message, which lets the
   // window manager release it.
   static void Cancel(cPropSheet* sheet) {
-    if (!sheet) return;
-    SendMessageA(sheet->m_hSheetWnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-    windriver::Pump();
-    MSG any{};
-    any.hwnd = Main()->m_hWnd;
-    any.message = WM_NULL;
-    // One closed sheet is released a message (the start-up calibration's
-    // among them): as many messages as it takes.
-    for (int i = 0; i < 10 && g_WndManager.PreTranslateMessage(&any); ++i) windriver::Pump();
+    if (sheet) PressSheetButton(sheet->m_hSheetWnd, PSBTN_CANCEL);
   }
   static cCharaDataWindow* CharaData() { return Main()->m_lpPaletteWnd[kPalStageChara]->m_lpCharaDataWnd; }
   // The guide's data window, opened with the edit tool on the map.

@@ -61,14 +61,7 @@ class SampleRoundTripTest : public EditorTest {
   // messages, which let the window manager release the closed sheet.
   static void PressOk(cPropSheet* sheet) {
     ASSERT_NE(sheet, nullptr);
-    SendMessageA(sheet->m_hSheetWnd, PSM_PRESSBUTTON, PSBTN_OK, 0);
-    windriver::Pump();
-    MSG any{};
-    any.hwnd = Main();
-    any.message = WM_NULL;
-    // One closed sheet is released a message (the start-up calibration's
-    // among them): as many messages as it takes.
-    for (int i = 0; i < 10 && g_WndManager.PreTranslateMessage(&any); ++i) windriver::Pump();
+    PressSheetButton(sheet->m_hSheetWnd, PSBTN_OK);
   }
 };
 

@@ -499,13 +499,7 @@ TEST_F(TestPlayTest, TheGameProgramPlaysAStageOfTheSampleGameAndReports) {
   ASSERT_TRUE(PumpUntil([&] { return game.Owner() == TestPlayProcessId() && game.RequestClose(); }));
   ASSERT_TRUE(WaitForEnd());
   EXPECT_EQ(TestPlayReports(), kNormalEnd);
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, TestPlayProcessId());
-  ASSERT_NE(process, nullptr);
-  ASSERT_EQ(WaitForSingleObject(process, 60000), static_cast<DWORD>(WAIT_OBJECT_0));
-  DWORD code = 1;
-  EXPECT_TRUE(GetExitCodeProcess(process, &code));
-  EXPECT_EQ(code, 0u);
-  CloseHandle(process);
+  EXPECT_EQ(TestPlayExitCode(), 0) << "-1: the game's process was not there, -2: it did not end";
 }
 
 }  // namespace
