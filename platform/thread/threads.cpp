@@ -31,11 +31,12 @@ struct ThreadState {
   DWORD id = 0;
   std::mutex m;
   std::condition_variable cv;
-  // Posted messages; `input` marks those the desktop's input made (keys
-  // through the host), which the thread's keyboard hooks see.
+  // Posted messages; a non-zero `input` marks those the desktop's input made
+  // (keys and buttons through the host): the thread's keyboard hooks see
+  // them, and taking one moves the thread's key state to theirs.
   struct Posted {
     MSG msg;
-    bool input;
+    std::uint64_t input;
   };
   std::deque<Posted> posted;
   bool quitPending = false;
@@ -245,7 +246,7 @@ bool ThreadHasQueue(DWORD threadId) { return FindState(threadId) != nullptr; }
 
 namespace msgqueue {
 
-bool Post(DWORD threadId, const MSG& msg, bool input) {
+bool Post(DWORD threadId, const MSG& msg, std::uint64_t input) {
   auto s = FindState(threadId);
   if (!s) return false;
   std::lock_guard<std::mutex> lock(s->m);
@@ -267,11 +268,11 @@ void PostQuit(int exitCode) {
   s.cv.notify_all();
 }
 
-bool Take(MSG* out, const std::function<bool(const MSG&)>& match, bool remove, bool* input) {
+bool Take(MSG* out, const std::function<bool(const MSG&)>& match, bool remove, std::uint64_t* input) {
   ThreadState& s = *Self();
   std::lock_guard<std::mutex> lock(s.m);
   s.seenSeq = s.postSeq;
-  if (input) *input = false;
+  if (input) *input = 0;
   for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
     if (it->msg.message == WM_QUIT || !match || match(it->msg)) {
       if (out) *out = it->msg;

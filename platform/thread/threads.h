@@ -15,6 +15,7 @@
 // WaitForSingleObject waits for them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/base/wintypes.h"
@@ -64,17 +65,19 @@ bool ThreadHasQueue(DWORD threadId);
 namespace msgqueue {
 
 // Appends a posted message to the queue of a thread; false when there is no
-// such thread.  msg.time is stamped here.  `input` marks a message the
-// desktop's input made (not a program's post).
-bool Post(DWORD threadId, const MSG& msg, bool input = false);
+// such thread.  msg.time is stamped here.  A non-zero `input` marks a message
+// the desktop's input made (not a program's post): the number the input gave
+// it, handed back when the message is taken.
+bool Post(DWORD threadId, const MSG& msg, std::uint64_t input = 0);
 // Marks the current thread's queue as asked to quit with an exit code.
 void PostQuit(int exitCode);
 // Takes (or, without `remove`, copies) the first posted message that `match`
 // accepts; when none does and a quit was asked for, a WM_QUIT.  WM_QUIT is
 // taken whatever the filter.  Marks the queue's content as seen.
-// `*input` tells whether the message came from the desktop's input.
+// `*input` is the number a message of the desktop's input came with, 0 for
+// any other message.
 bool Take(MSG* out, const std::function<bool(const MSG&)>& match, bool remove,
-          bool* input = nullptr);
+          std::uint64_t* input = nullptr);
 // Drops every posted message for a window from a thread's queue.
 void DropWindowMessages(DWORD threadId, HWND hwnd);
 

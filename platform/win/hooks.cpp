@@ -6,6 +6,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/thread/threads.h"
+#include "platform/win/input.h"
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
 
@@ -93,7 +94,7 @@ BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   m.message = message;
   m.wParam = wParam;
   m.lParam = lParam;
-  if (!owner || !msgqueue::Post(owner, m, true)) {
+  if (!owner || !msgqueue::Post(owner, m, wininput::NoteInputState())) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }

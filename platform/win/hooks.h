@@ -33,7 +33,9 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 
 namespace winhooks {
-// Posts a key message made by the desktop's input (hooks will see it).
+// Posts a key or mouse-button message made by the desktop's input, with the
+// key state as it is now (hooks see the keys; GetKeyState answers with that
+// state once the message is taken).
 BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the calling thread's keyboard hooks for a key message taken from the
 // queue (`removed` false: only looked at, HC_NOREMOVE); true when a hook

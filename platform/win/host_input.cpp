@@ -261,8 +261,8 @@ void HostMouseButton(HWND top, int button, bool down, int x, int y) {
   }
   POINT pt = screen;
   ScreenToClient(target, &pt);
-  PostMessageA(target, ButtonMessage(button, down, dbl), wininput::MouseKeyFlags(),
-               PointParam(pt.x, pt.y));
+  winhooks::PostInputMessage(target, ButtonMessage(button, down, dbl), wininput::MouseKeyFlags(),
+                             PointParam(pt.x, pt.y));
 }
 
 void HostMouseWheel(HWND top, int delta, int x, int y) {
@@ -285,14 +285,19 @@ void HostKey(HWND top, UINT vk, UINT scanCode, bool extended, bool down, bool re
   wininput::SetKeyDown(vk, down);
   // Keys follow the focus (which a modal window has taken), whichever
   // desktop window reported them.
-  if (!IsTopLevel(top)) return;
+  if (!IsTopLevel(top)) {
+    wininput::KeysTakenNow();  // no message carries the change
+    return;
+  }
   // Messages carry the generic modifier keys, as the original platform does.
   UINT messageVk = vk;
   if (vk == VK_LSHIFT || vk == VK_RSHIFT) messageVk = VK_SHIFT;
   if (vk == VK_LCONTROL || vk == VK_RCONTROL) messageVk = VK_CONTROL;
   if (vk == VK_LMENU || vk == VK_RMENU) messageVk = VK_MENU;
-  const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0 || messageVk == VK_MENU;
-  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  // The message is made from the keys as they are now; GetKeyState answers
+  // as of the last message the program took.
+  const bool alt = (GetAsyncKeyState(VK_MENU) & 0x8000) != 0 || messageVk == VK_MENU;
+  const bool ctrl = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
   winmenu::NoteKey(messageVk, down, repeat || wasDown);
   bool noFocus = false;
   HWND target = KeyTarget(top, &noFocus);
@@ -309,7 +314,7 @@ void HostKey(HWND top, UINT vk, UINT scanCode, bool extended, bool down, bool re
 
 void HostText(HWND top, const char* utf8) {
   if (!utf8 || !*utf8 || !IsTopLevel(top)) return;
-  const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0, ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const bool alt = (GetAsyncKeyState(VK_MENU) & 0x8000) != 0, ctrl = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
   if (alt && !ctrl && !utf8[1] && std::isalnum(static_cast<unsigned char>(utf8[0]))) return;
   bool noFocus = false;
   HWND target = KeyTarget(top, &noFocus);

@@ -1,7 +1,9 @@
 #include "platform/win/input.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <deque>
 #include <mutex>
 
 #include "platform/gfx/display.h"
@@ -13,7 +15,19 @@
 namespace {
 
 std::mutex g_mutex;
-BYTE g_keys[256] = {};  // 0x80 down, 0x01 toggled
+BYTE g_keys[256] = {};  // the desktop's keys now: 0x80 down, 0x01 toggled
+// The keys as they were when the input message the program took last was
+// made: what GetKeyState answers while the program handles that message,
+// whatever the desktop reported since (a Shift released before the
+// program took its Shift+Home is still down for the Home).
+using KeyState = std::array<BYTE, 256>;
+KeyState g_taken{};
+// The key state of each input message posted but not yet taken, by its
+// number.  Messages that are never taken (their window went) are forgotten
+// past a bound.
+std::deque<std::pair<std::uint64_t, KeyState>> g_inputs;
+constexpr std::size_t kMostInputs = 4096;
+std::uint64_t g_nextInput = 1;
 POINT g_pointer{0, 0};
 bool g_clipped = false;
 RECT g_clip{};
@@ -76,6 +90,34 @@ POINT SetPointer(POINT screen) {
 void ReleaseAllKeys() {
   std::lock_guard<std::mutex> lock(g_mutex);
   for (BYTE& k : g_keys) k &= 0x01;
+  for (BYTE& k : g_taken) k &= 0x01;
+  for (auto& [number, keys] : g_inputs)
+    for (BYTE& k : keys) k &= 0x01;
+}
+
+std::uint64_t NoteInputState() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_inputs.size() >= kMostInputs) g_inputs.pop_front();
+  KeyState keys;
+  std::memcpy(keys.data(), g_keys, sizeof(g_keys));
+  const std::uint64_t number = g_nextInput++;
+  g_inputs.emplace_back(number, keys);
+  return number;
+}
+
+void InputTaken(std::uint64_t number) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (auto it = g_inputs.begin(); it != g_inputs.end(); ++it)
+    if (it->first == number) {
+      g_taken = it->second;
+      g_inputs.erase(it);
+      return;
+    }
+}
+
+void KeysTakenNow() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  std::memcpy(g_taken.data(), g_keys, sizeof(g_keys));
 }
 
 WPARAM MouseKeyFlags() {
@@ -132,15 +174,15 @@ SHORT GetAsyncKeyState(int vk) {
 SHORT GetKeyState(int vk) {
   if (vk < 0 || vk > 0xFF) return 0;
   std::lock_guard<std::mutex> lock(g_mutex);
-  SHORT s = (g_keys[vk] & 0x80) ? static_cast<SHORT>(0xFF80) : 0;
-  if (g_keys[vk] & 0x01) s = static_cast<SHORT>(s | 1);
+  SHORT s = (g_taken[vk] & 0x80) ? static_cast<SHORT>(0xFF80) : 0;
+  if (g_taken[vk] & 0x01) s = static_cast<SHORT>(s | 1);
   return s;
 }
 
 BOOL GetKeyboardState(BYTE* state) {
   if (!state) return FALSE;
   std::lock_guard<std::mutex> lock(g_mutex);
-  std::memcpy(state, g_keys, sizeof(g_keys));
+  std::memcpy(state, g_taken.data(), g_taken.size());
   return TRUE;
 }
 
@@ -148,6 +190,7 @@ BOOL SetKeyboardState(const BYTE* state) {
   if (!state) return FALSE;
   std::lock_guard<std::mutex> lock(g_mutex);
   std::memcpy(g_keys, state, sizeof(g_keys));
+  std::memcpy(g_taken.data(), state, g_taken.size());
   return TRUE;
 }
 

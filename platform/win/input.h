@@ -8,6 +8,7 @@
 // keyboard is not seen as down.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/base/wintypes.h"
@@ -146,13 +147,16 @@ constexpr LRESULT MA_ACTIVATEANDEAT = 2;
 constexpr LRESULT MA_NOACTIVATE = 3;
 constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
 
-// The high bit (0x8000) is set while the key is down.
+// The high bit (0x8000) is set while the key is down on the desktop now.
 SHORT GetAsyncKeyState(int vk);
 // The high bit while down, bit 0 toggled by each press (Caps Lock and the
-// like).
+// like), as the keys were when the desktop's input message the program took
+// last was made: a key message handled late still sees the Shift that was
+// held with it.
 SHORT GetKeyState(int vk);
-// 256 bytes, 0x80 while down, 0x01 toggled.
+// 256 bytes, 0x80 while down, 0x01 toggled, as GetKeyState has them.
 BOOL GetKeyboardState(BYTE* state);
+// Sets both the keys now and those GetKeyState answers with.
 BOOL SetKeyboardState(const BYTE* state);
 
 // ---- cursor ----
@@ -226,6 +230,15 @@ void SetKeyDown(UINT vk, bool down);
 POINT SetPointer(POINT screen);
 // Clears every key and button (the program lost the keyboard).
 void ReleaseAllKeys();
+// Keeps the keys as they are now for an input message about to be posted;
+// the answer is the message's number (never 0).
+std::uint64_t NoteInputState();
+// The input message with this number was taken: GetKeyState answers with
+// the keys kept for it.
+void InputTaken(std::uint64_t number);
+// GetKeyState answers with the keys as they are now (a change no message
+// carries).
+void KeysTakenNow();
 // The mouse-key flags of mouse messages (MK_*) from the key state.
 WPARAM MouseKeyFlags();
 void SetComposition(const ImeComposition& composition);

@@ -40,14 +40,18 @@ bool RunIdleHook() {
 // After the posted messages: WM_PAINT of windows with an update area, then
 // WM_TIMER of due timers (neither is ever in the queue itself).
 // A key of the desktop's input goes through the thread's keyboard hooks
-// first; a swallowed key is gone and the next message is looked for.
+// first; a swallowed key is gone and the next message is looked for.  Taking
+// a message of the desktop's input moves the key state GetKeyState answers
+// with to the keys as they were when it was made.
 bool TakeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
   for (;;) {
-    bool input = false;
+    std::uint64_t input = 0;
     if (!msgqueue::Take(
             msg, [&](const MSG& m) { return Matches(m, hwnd, filterMin, filterMax); }, remove,
             &input))
       break;
+    // The keys are as they were when the desktop's input made the message.
+    if (input && remove) wininput::InputTaken(input);
     if (input && winhooks::KeyboardHooksSwallow(*msg, remove)) continue;
     return true;
   }

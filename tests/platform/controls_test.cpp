@@ -852,6 +852,178 @@ TEST_F(ControlsTest, EditLoadsUndoPasswordsTabsAndLimits) {
   EXPECT_EQ(textOf(multi), "many");
 }
 
+// One undo takes back the whole run of typing (or of deleting) since the
+// last other change, and selects what it put back; a second undo takes the
+// undo back.
+TEST_F(ControlsTest, EditUndoTakesBackTheLastRunOfEdits) {
+  HWND edit = GetDlgItem(Make(EditTemplate(ES_AUTOHSCROLL)), 60);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(GetFocus(), edit);
+  auto textOf = [&] {
+    char text[64] = {};
+    GetWindowTextA(edit, text, sizeof text);
+    return std::string(text);
+  };
+  auto press = [](UINT vk, int times = 1) {
+    for (int i = 0; i < times; ++i) windriver::PressKey(vk);
+  };
+  auto ctrlZ = [] {
+    windriver::KeyDown(VK_CONTROL);
+    windriver::PressKey('Z');
+    windriver::KeyUp(VK_CONTROL);
+  };
+  struct Case {
+    const char* what;
+    const char* start;  // the loaded text, the caret at its end
+    std::function<void()> edits;
+    const char* edited;
+    const char* undone;
+    WORD selStart, selEnd;  // after the undo: what it put back
+  };
+  const Case cases[] = {
+      {"typing", "", [] { windriver::TypeText("abc"); }, "abc", "", 0, 0},
+      {"typing after a loaded text", "xy", [] { windriver::TypeText("abc"); }, "xyabc", "xy", 2, 2},
+      {"double-byte typing", "", [] { windriver::TypeText(U8(u8"あい")); }, "あい", "", 0, 0},
+      {"typing elsewhere starts a new run", "",
+       [&] {
+         windriver::TypeText("abc");
+         press(VK_LEFT);
+         windriver::TypeText("d");
+       },
+       "abdc", "abc", 2, 2},
+      {"Backspaces", "abcde", [&] { press(VK_BACK, 3); }, "ab", "abcde", 2, 5},
+      {"Deletes", "abcde",
+       [&] {
+         press(VK_HOME);
+         press(VK_DELETE, 2);
+       },
+       "cde", "abcde", 0, 2},
+      {"typing where Backspaces ended goes on their run", "abc",
+       [&] {
+         press(VK_BACK);
+         windriver::TypeText("xy");
+       },
+       "abxy", "abc", 2, 3},
+      {"a Backspace after typing starts a new run", "",
+       [&] {
+         windriver::TypeText("abc");
+         press(VK_BACK);
+       },
+       "ab", "abc", 2, 3},
+      {"typing over a selection", "hello",
+       [&] {
+         SendMessageA(edit, EM_SETSEL, 0, -1);
+         windriver::TypeText("hi");
+       },
+       "hi", "hello", 0, 5},
+  };
+  for (const Case& c : cases) {
+    SetWindowTextA(edit, c.start);
+    SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(-2), -2);
+    EXPECT_FALSE(SendMessageA(edit, EM_CANUNDO, 0, 0)) << c.what;
+    c.edits();
+    EXPECT_EQ(textOf(), c.edited) << c.what;
+    g_commands.clear();
+    ctrlZ();
+    EXPECT_EQ(textOf(), c.undone) << c.what;
+    EXPECT_EQ(SelOf(edit), MAKELONG(c.selStart, c.selEnd)) << c.what;
+    EXPECT_EQ(EditCodes(), (std::vector<WORD>{EN_UPDATE, EN_CHANGE})) << c.what;
+    EXPECT_TRUE(SendMessageA(edit, EM_UNDO, 0, 0)) << c.what;
+    EXPECT_EQ(textOf(), c.edited) << c.what << " (undone again)";
+  }
+  // The program's change that cannot be undone leaves nothing to undo.
+  SetWindowTextA(edit, "");
+  windriver::TypeText("abc");
+  SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("Z"));
+  EXPECT_FALSE(SendMessageA(edit, EM_CANUNDO, 0, 0));
+  ctrlZ();
+  EXPECT_EQ(textOf(), "abcZ");
+}
+
+// The caret keys with Shift select and with Ctrl move by words, in one-line
+// and multi-line edits, also when the desktop reports a whole chord before
+// the program handles its first key (the Shift of Shift+Home is up by
+// then, but not for the Home).
+struct Key {
+  UINT vk;
+  bool shift = false;
+  bool ctrl = false;
+};
+
+void PressKeys(HWND top, const std::vector<Key>& keys, bool together) {
+  auto report = [&](UINT vk, bool down) {
+    if (together) HostKey(top, vk, 0, false, down, false);
+    else if (down) windriver::KeyDown(vk, top);
+    else windriver::KeyUp(vk, top);
+  };
+  for (const Key& k : keys) {
+    if (k.ctrl) report(VK_CONTROL, true);
+    if (k.shift) report(VK_SHIFT, true);
+    report(k.vk, true);
+    report(k.vk, false);
+    if (k.shift) report(VK_SHIFT, false);
+    if (k.ctrl) report(VK_CONTROL, false);
+  }
+  windriver::Pump();
+}
+
+TEST_F(ControlsTest, EditSelectionAndWordKeys) {
+  HWND one = GetDlgItem(Make(EditTemplate(ES_AUTOHSCROLL)), 60);
+  HWND multi = GetDlgItem(Make(MultiLineTemplate(ES_AUTOVSCROLL | ES_WANTRETURN)), 60);
+  ASSERT_TRUE(one && multi);
+  constexpr UINT kHome = VK_HOME, kEnd = VK_END, kLeft = VK_LEFT, kRight = VK_RIGHT, kUp = VK_UP, kDown = VK_DOWN;
+  const char* line = "hello big world";  // words at 0, 6 and 10; 15 bytes
+  const char* lines = "one two\r\nthree four\r\nfive";  // lines at 0, 9 and 21; 25 bytes
+  struct Case {
+    const char* what;
+    HWND edit;
+    const char* text;
+    int caret;  // where the caret is put first
+    std::vector<Key> keys;
+    WORD selStart, selEnd;
+    const char* afterDelete;  // the text after Delete, or nullptr
+  };
+  const Case cases[] = {
+      {"End, Shift+Home", one, line, 0, {{kEnd}, {kHome, true}}, 0, 15, ""},
+      {"Home, Shift+End", one, line, 15, {{kHome}, {kEnd, true}}, 0, 15, nullptr},
+      {"Shift+Right twice", one, line, 0, {{kRight, true}, {kRight, true}}, 0, 2, "llo big world"},
+      {"Shift+Left", one, line, 15, {{kLeft, true}}, 14, 15, "hello big worl"},
+      {"Ctrl+Right", one, line, 0, {{kRight, false, true}}, 6, 6, nullptr},
+      {"Ctrl+Right twice", one, line, 0, {{kRight, false, true}, {kRight, false, true}}, 10, 10, nullptr},
+      {"Ctrl+Right at the last word", one, line, 10, {{kRight, false, true}}, 15, 15, nullptr},
+      {"Ctrl+Left", one, line, 15, {{kLeft, false, true}}, 10, 10, nullptr},
+      {"Ctrl+Left inside a word", one, line, 8, {{kLeft, false, true}}, 6, 6, nullptr},
+      {"Shift+Ctrl+Right", one, line, 0, {{kRight, true, true}}, 0, 6, "big world"},
+      {"Shift+Ctrl+Left twice", one, line, 15, {{kLeft, true, true}, {kLeft, true, true}}, 6, 15, "hello "},
+      {"Ctrl+Right over double-byte words", one, "日本 語です", 0, {{kRight, false, true}}, 5, 5, nullptr},
+      {"Shift+Ctrl+Home", one, line, 8, {{kHome, true, true}}, 0, 8, "g world"},
+      {"End, Shift+Home on a line", multi, lines, 9, {{kEnd}, {kHome, true}}, 9, 19, "one two\r\n\r\nfive"},
+      {"Shift+End on a line", multi, lines, 9, {{kEnd, true}}, 9, 19, nullptr},
+      {"Shift+Down", multi, lines, 9, {{kDown, true}}, 9, 21, "one two\r\nfive"},
+      {"Shift+Up", multi, lines, 9, {{kUp, true}}, 0, 9, "three four\r\nfive"},
+      {"Ctrl+Right", multi, lines, 9, {{kRight, false, true}}, 15, 15, nullptr},
+      {"Ctrl+Right over the line break", multi, lines, 15, {{kRight, false, true}}, 21, 21, nullptr},
+      {"Ctrl+Left over the line break", multi, lines, 21, {{kLeft, false, true}}, 15, 15, nullptr},
+      {"Shift+Ctrl+End", multi, lines, 0, {{kEnd, true, true}}, 0, 25, ""},
+      {"Shift+Ctrl+Left from the end", multi, lines, 25, {{kLeft, true, true}}, 21, 25, "one two\r\nthree four\r\n"},
+  };
+  for (bool together : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (together ? " (reported together)" : "");
+      SetFocus(c.edit);
+      SetWindowTextA(c.edit, c.text);
+      SendMessageA(c.edit, EM_SETSEL, c.caret, c.caret);
+      PressKeys(GetAncestor(c.edit, GA_ROOT), c.keys, together);
+      EXPECT_EQ(SelOf(c.edit), MAKELONG(c.selStart, c.selEnd)) << what;
+      if (c.afterDelete == nullptr) continue;
+      PressKeys(GetAncestor(c.edit, GA_ROOT), {{VK_DELETE}}, together);
+      char text[64] = {};
+      GetWindowTextA(c.edit, text, sizeof text);
+      EXPECT_STREQ(text, c.afterDelete) << what;
+    }
+  }
+}
+
 TEST_F(ControlsTest, NameEntryDialog102TakesANameAndEnter) {
   HWND d = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(102), nullptr, RecordingProc, 0);
   ASSERT_NE(d, nullptr);

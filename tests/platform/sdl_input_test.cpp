@@ -254,4 +254,36 @@ TEST(SdlEvents, LeavingForAnotherOfTheProgramsWindowsIsNoLeave) {
   EXPECT_TRUE(target.calls.empty());
 }
 
+
+// The desktop's focus passing through a pop-up that never takes the
+// activation (a drop-down list, a menu) is no change of activation: a
+// desktop without a window manager gives the focus to every window it maps.
+TEST(SdlEvents, FocusPassingThroughAPopUpIsNoChange) {
+  const HWND main = Top(0x70), popup = Top(0x80), other = Top(0x90);
+  struct Case {
+    const char* what;
+    SDL_Event event;
+    HWND holder;  // the program's window holding the keyboard after the event
+    std::string call;
+  };
+  const Case cases[] = {
+      {"the pop-up gains it", WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0, 8), popup, ""},
+      {"the pop-up loses it", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 0, 0, 8), main, ""},
+      {"lost to the pop-up", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), popup, ""},
+      {"lost and back again", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), main, ""},
+      {"lost to another program", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), nullptr, "focus 112 out"},
+      {"lost to another window", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), other, "focus 112 out"},
+      {"gained", WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), main, "focus 112 in"},
+  };
+  for (const Case& c : cases) {
+    SdlEventContext context = Context();
+    context.topOf = [&](Uint32 id) { return id == 7 ? main : id == 8 ? popup : nullptr; };
+    context.neverActive = [&](HWND h) { return h == popup; };
+    context.keyboardHolder = [&] { return c.holder; };
+    Recording target;
+    EXPECT_EQ(TranslateSdlEvent(c.event, context, target), !c.call.empty()) << c.what;
+    EXPECT_EQ(target.calls, c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call}) << c.what;
+  }
+}
+
 }  // namespace

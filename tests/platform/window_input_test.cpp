@@ -5,6 +5,7 @@
 #include "platform/thread/clock.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
+#include "platform/win/host_input.h"
 #include "platform/win/input.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/timers.h"
@@ -389,6 +390,43 @@ TEST_F(WindowInput, KeysBecomeKeyMessagesWithTheirBits) {
   windriver::PressKey('C');
   windriver::KeyUp(VK_CONTROL);
   EXPECT_EQ(Recorder::Get().WParamsOf(edit, WM_CHAR), (std::vector<WPARAM>{0x0D, 0x08, 0x03}));
+}
+
+// Keys and clicks the desktop reported in one go are handled one message
+// after the other: while a message is handled, GetKeyState answers with the
+// keys as they were when the desktop reported it (GetAsyncKeyState with the
+// keys now).  A Shift released before the program took its Shift+Home is
+// still down for the Home, and up again for a click after it.
+std::vector<std::pair<UINT, bool>> g_shiftSeen;  // message, Shift down while it was handled
+LRESULT ShiftSeeingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_KEYDOWN || m == WM_LBUTTONDOWN) g_shiftSeen.emplace_back(m, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+  return DefWindowProcA(h, m, w, l);
+}
+
+TEST_F(WindowInput, KeyStateIsThatOfTheMessageBeingHandled) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &ShiftSeeingProc;
+  wc.lpszClassName = "MireluneTestShiftSeeing";
+  RegisterClassA(&wc);
+  HWND top = Top("MireluneTestShiftSeeing");
+  SetFocus(top);
+  g_shiftSeen.clear();
+  HostKey(top, VK_LSHIFT, 0x2A, false, true, false);
+  HostKey(top, VK_HOME, 0x47, true, true, false);
+  HostKey(top, VK_HOME, 0x47, true, false, false);
+  HostKey(top, VK_LSHIFT, 0x2A, false, false, false);
+  HostMouseButton(top, 1, true, 5, 5);
+  HostMouseButton(top, 1, false, 5, 5);
+  EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+  windriver::Pump();
+  EXPECT_EQ(g_shiftSeen, (std::vector<std::pair<UINT, bool>>{
+                             {WM_KEYDOWN, true}, {WM_KEYDOWN, true}, {WM_LBUTTONDOWN, false}}));
+  EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
+  // A key no window was told about still moves the state.
+  HostKey(nullptr, VK_CONTROL, 0x1D, false, true, false);
+  EXPECT_TRUE(GetKeyState(VK_CONTROL) & 0x8000);
+  HostKey(nullptr, VK_CONTROL, 0x1D, false, false, false);
+  EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
 }
 
 TEST_F(WindowInput, TextBecomesShiftJisCharactersLeadByteFirst) {

@@ -126,6 +126,8 @@ void SdlBackend::PumpEvents() {
   context.topOf = [windows](Uint32 id) { return windows->TopOf(id); };
   context.clientOf = [windows](HWND top) { return windows->ClientOf(top); };
   context.pointerInside = [windows] { return windows->PointerInside(); };
+  context.neverActive = [windows](HWND top) { return windows->NeverActive(top); };
+  context.keyboardHolder = [windows] { return windows->KeyboardHolder(); };
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -134,6 +136,8 @@ void SdlBackend::PumpEvents() {
       std::lock_guard<std::mutex> lock(windows->Mutex());
       if (SdlWindowDisplay::Entry* e = windows->FindById(event.window.windowID)) windows->Redraw(*e);
     }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+      windows->KeyboardReached(event.window.windowID);
     SdlJoystickHandleEvent(event);
     TranslateSdlEvent(event, context, WindowLayerInput());
     // The dropped file's name is the receiver's to free.

@@ -57,8 +57,22 @@ bool TranslateWindowEvent(const SDL_WindowEvent& e, HWND top, const SdlEventCont
       return true;
     }
     case SDL_WINDOWEVENT_CLOSE: target.WindowCloseRequested(top); return true;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: target.WindowFocus(top, true); return true;
-    case SDL_WINDOWEVENT_FOCUS_LOST: target.WindowFocus(top, false); return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+      // A pop-up that never takes the activation is passed by the desktop's
+      // focus (a desktop without a window manager gives each window it maps
+      // the focus) without a change of activation: its owner stays active,
+      // and a loss that ends on the same window or on such a pop-up is none.
+      auto neverActive = [&](HWND h) { return context.neverActive && context.neverActive(h); };
+      if (neverActive(top)) return false;
+      const bool gained = e.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+      if (!gained) {
+        const HWND holder = context.keyboardHolder ? context.keyboardHolder() : nullptr;
+        if (holder && (holder == top || neverActive(holder))) return false;
+      }
+      target.WindowFocus(top, gained);
+      return true;
+    }
     case SDL_WINDOWEVENT_MINIMIZED: target.WindowShowChanged(top, SW_MINIMIZE); return true;
     case SDL_WINDOWEVENT_MAXIMIZED: target.WindowShowChanged(top, SW_MAXIMIZE); return true;
     case SDL_WINDOWEVENT_RESTORED: target.WindowShowChanged(top, SW_RESTORE); return true;

@@ -42,6 +42,12 @@ struct SdlEventContext {
   std::function<RECT(HWND top)> clientOf;
   // Whether the pointer is still over one of the program's windows.
   std::function<bool()> pointerInside;
+  // Whether a top-level window never takes the activation: an owned pop-up
+  // (a drop-down list, a menu, a tooltip) shown without it.
+  std::function<bool(HWND top)> neverActive;
+  // The program's top-level window holding the desktop's keyboard now
+  // (nullptr: none of the program's).
+  std::function<HWND()> keyboardHolder;
 };
 
 // Translates one event; events of no window of ours are dropped.  Returns

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr DWORD kDisabled = 0x08000000;  // WS_DISABLED
+constexpr DWORD kToolWindow = 0x00000080;  // WS_EX_TOOLWINDOW
 
 int Width(const RECT& r) { return std::max<int>(r.right - r.left, 1); }
 int Height(const RECT& r) { return std::max<int>(r.bottom - r.top, 1); }
@@ -88,6 +89,7 @@ void SdlWindowDisplay::Create(const DesktopWindowDesc& desc) {
         entry->owner = d.owner;
         entry->window = window;
         entry->client = d.client;
+        entry->neverActive = d.popup && (d.exStyle & kToolWindow) != 0;
         // An owned window stays above its owner.
         if (Entry* owner = d.owner ? Find(d.owner) : nullptr) SDL_SetWindowModalFor(window, owner->window);
         m_entries[d.hwnd] = std::move(entry);
@@ -262,6 +264,31 @@ HWND SdlWindowDisplay::TopOf(Uint32 windowId) {
   std::lock_guard<std::mutex> lock(m_mutex);
   Entry* e = FindById(windowId);
   return e ? e->hwnd : nullptr;
+}
+
+bool SdlWindowDisplay::NeverActive(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Entry* e = Find(hwnd);
+  return e && e->neverActive;
+}
+
+HWND SdlWindowDisplay::KeyboardHolder() {
+  SDL_Window* focus = SDL_GetKeyboardFocus();
+  if (!focus) return nullptr;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Entry* e = FindById(SDL_GetWindowID(focus));
+  return e ? e->hwnd : nullptr;
+}
+
+void SdlWindowDisplay::KeyboardReached(Uint32 windowId) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Entry* e = FindById(windowId);
+  if (!e || !e->neverActive) return;
+  // A desktop without a window manager gives the keyboard to every window
+  // it maps: a pop-up list or menu hands it straight back to its owner, so
+  // that keys go on reaching the owner and are not lost when it goes.
+  if (Entry* owner = e->owner ? Find(e->owner) : nullptr)
+    if (owner->show != DesktopShow::Hidden) SDL_SetWindowInputFocus(owner->window);
 }
 
 RECT SdlWindowDisplay::ClientOf(HWND hwnd) {

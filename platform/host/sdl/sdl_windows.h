@@ -35,6 +35,9 @@ class SdlWindowDisplay : public WindowDisplay {
     bool rendererVsync = false;
     RECT client{};  // screen coordinates, as last told or reported
     DesktopShow show = DesktopShow::Hidden;
+    // A pop-up tool window (a drop-down list, a menu): it never takes the
+    // activation nor keeps the desktop's keyboard.
+    bool neverActive = false;
     // The backing store as the updates left it.
     StoreCopy copy;
     bool dirty = false;
@@ -76,6 +79,12 @@ class SdlWindowDisplay : public WindowDisplay {
   // Uploads and shows every changed backing store.
   void Flush();
   HWND TopOf(Uint32 windowId);
+  // Whether a window is one that never takes the activation.
+  bool NeverActive(HWND hwnd);
+  // The program's window holding the desktop's keyboard, or nullptr.
+  HWND KeyboardHolder();
+  // The desktop gave the keyboard to a window (SDL_WINDOWEVENT_FOCUS_GAINED).
+  void KeyboardReached(Uint32 windowId);
   RECT ClientOf(HWND hwnd);
   SDL_Window* NativeWindow(HWND hwnd);
   // Whether the pointer is over one of the windows.

@@ -1,10 +1,11 @@
 // The "Edit" control, Shift-JIS text on one line or, with ES_MULTILINE, on
 // lines ended by "\r\n" (the pair counts as one character for the caret):
 // typing (a double-byte character arrives as two WM_CHAR, lead byte first),
-// Backspace and Delete, caret moves and Shift selections, mouse placement
-// and drag selection, the limit (EN_MAXTEXT), ES_NUMBER, ES_READONLY,
-// ES_PASSWORD, one step of undo (Ctrl+Z), cut, copy and paste (Ctrl+X,
-// Ctrl+C, Ctrl+V; a password is never copied or cut).  The caret,
+// Backspace and Delete, caret moves (by words with Ctrl) and Shift
+// selections, mouse placement and drag selection, the limit (EN_MAXTEXT),
+// ES_NUMBER, ES_READONLY, ES_PASSWORD, undo of the last run of typing or
+// deleting (Ctrl+Z; a second undo takes it back), cut, copy and paste
+// (Ctrl+X, Ctrl+C, Ctrl+V; a password is never copied or cut).  The caret,
 // selections and deletions never split a double-byte character.  The text
 // is the window's own text, so GetWindowTextA reads it.  As on the original
 // platform, every change of the text (typed, EM_REPLACESEL, undo, and
@@ -49,8 +50,19 @@ struct EditState {
   int scroll = 0;       // pixels of text scrolled off to the left
   int topLine = 0;      // first visible line of a multi-line edit
   int pendingLead = -1;  // a lead byte waiting for its trail byte
+  // One undo takes back the run of edits since the last other change: the
+  // text before the run is kept.  Typing goes on a run while it continues
+  // where the last typing ended (or where deletions met); deleting goes on
+  // a run of deletions while it meets the last one (Backspace to the left,
+  // Delete to the right).
+  enum class Run { None, Deleting, Typing };
   std::string undoText;
   bool canUndo = false;
+  Run run = Run::None;
+  // The run's text is [runFrom, runAt): runAt is where the run goes on (the
+  // end of the typed text, or where the deletions meet).
+  int runFrom = 0;
+  int runAt = 0;
 };
 
 constexpr int kStateSlot = 0;
@@ -104,6 +116,27 @@ int NextChar(const std::string& text, int pos) {
   return pos + CharLen(text, pos);
 }
 int PrevChar(const std::string& text, int pos) { return pos <= 0 ? 0 : Boundary(text, pos - 1); }
+
+// Word moves (Ctrl+Left, Ctrl+Right): words are what lies between blanks
+// (spaces, tabs, the full-width space and line breaks).
+bool BlankAt(const std::string& text, int pos) {
+  const unsigned char c = static_cast<unsigned char>(text[pos]);
+  if (c == ' ' || c == '\t' || c == '\r' || c == '\n') return true;
+  return c == 0x81 && pos + 1 < static_cast<int>(text.size()) && static_cast<unsigned char>(text[pos + 1]) == 0x40;
+}
+// The start of the next word after `pos` (or the end of the text).
+int NextWordStart(const std::string& text, int pos) {
+  const int n = static_cast<int>(text.size());
+  while (pos < n && !BlankAt(text, pos)) pos = NextChar(text, pos);
+  while (pos < n && BlankAt(text, pos)) pos = NextChar(text, pos);
+  return pos;
+}
+// The start of the word before `pos` (or of the one it is in).
+int WordStartBefore(const std::string& text, int pos) {
+  while (pos > 0 && BlankAt(text, PrevChar(text, pos))) pos = PrevChar(text, pos);
+  while (pos > 0 && !BlankAt(text, PrevChar(text, pos))) pos = PrevChar(text, pos);
+  return pos;
+}
 
 void Notify(HWND hwnd, WORD code) {
   SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
@@ -263,8 +296,22 @@ void Replace(HWND hwnd, std::string insert, bool canUndo) {
     return;
   }
   if (canUndo) {
-    s->undoText = text;
+    const bool goesOn = s->canUndo && (a < b ? s->run == EditState::Run::Deleting && (a == s->runAt || b == s->runAt)
+                                             : s->run != EditState::Run::None && a == s->runAt);
+    if (goesOn) {
+      s->runFrom = std::min(s->runFrom, a);
+    } else {
+      s->undoText = text;
+      s->runFrom = a;
+    }
     s->canUndo = true;
+    s->run = insert.empty() ? EditState::Run::Deleting : EditState::Run::Typing;
+    s->runAt = a + static_cast<int>(insert.size());
+  } else {
+    // A change that cannot be undone leaves nothing to undo: the text kept
+    // would undo it too.
+    s->canUndo = false;
+    s->run = EditState::Run::None;
   }
   text.swap(changed);
   DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -412,17 +459,19 @@ void KeyDown(HWND hwnd, UINT vk) {
       return;
     }
   }
+  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   int caret = s->caret;
   switch (vk) {
     case VK_LEFT:
-      caret = (!shift && s->anchor != s->caret) ? std::min(s->anchor, s->caret) : PrevChar(text, caret);
+      if (ctrl) caret = WordStartBefore(text, caret);
+      else caret = (!shift && s->anchor != s->caret) ? std::min(s->anchor, s->caret) : PrevChar(text, caret);
       break;
     case VK_RIGHT:
-      caret = (!shift && s->anchor != s->caret) ? std::max(s->anchor, s->caret) : NextChar(text, caret);
+      if (ctrl) caret = NextWordStart(text, caret);
+      else caret = (!shift && s->anchor != s->caret) ? std::max(s->anchor, s->caret) : NextChar(text, caret);
       break;
     case VK_HOME:
     case VK_END: {
-      const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
       if (!Multi(hwnd) || ctrl) {
         caret = vk == VK_HOME ? 0 : static_cast<int>(text.size());
       } else {
@@ -716,18 +765,25 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return s->canUndo ? TRUE : FALSE;
     case EM_EMPTYUNDOBUFFER:
       s->canUndo = false;
+      s->run = EditState::Run::None;
       return 0;
     case EM_UNDO:
     case WM_UNDO: {
       if (!s->canUndo) return FALSE;
-      std::string before = Text(hwnd);
-      DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s->undoText.c_str()));
-      s->undoText = before;  // a second undo takes the undo back
-      s->anchor = 0;
-      s->caret = static_cast<int>(Text(hwnd).size());
+      const std::string before = Text(hwnd);
+      const std::string after = s->undoText;
+      // The run's text gives way to what it replaced, which is selected.
+      const long long rest = static_cast<long long>(before.size()) - (s->runAt - s->runFrom);
+      const int from = s->runFrom;
+      const int to = static_cast<int>(std::clamp<long long>(static_cast<long long>(after.size()) - rest + from, from,
+                                                            static_cast<long long>(after.size())));
+      DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(after.c_str()));
+      // A second undo takes the undo back.
+      s->undoText = before;
+      s->run = EditState::Run::None;
+      s->runAt = to;
+      SetSel(hwnd, from, to);
       s->modified = true;
-      ScrollToCaret(hwnd);
-      InvalidateRect(hwnd, nullptr, FALSE);
       Notify(hwnd, EN_UPDATE);
       Notify(hwnd, EN_CHANGE);
       return TRUE;

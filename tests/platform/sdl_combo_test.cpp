@@ -1,0 +1,275 @@
+// Drop-down lists on the SDL2 desktop (under Xvfb when no display is set)
+// driven by real X input: xdotool moves the pointer, clicks and presses keys
+// on the display as a person would, whether or not a window manager runs.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "platform/base/sjis.h"
+#include "platform/gfx/png.h"
+#include "platform/host/sdl/sdl_backend.h"
+#include "platform/host/sdl/sdl_windows.h"
+#include "platform/thread/threads.h"
+#include "platform/win/controls/controls.h"
+#include "platform/win/dialog.h"
+#include "platform/win/dialog_template.h"
+#include "platform/win/focus.h"
+#include "platform/win/geometry.h"
+#include "platform/win/messaging.h"
+#include "platform/win/test_driver.h"
+#include "tests/platform/x_display.h"
+
+extern char** environ;
+
+namespace {
+
+struct Command {
+  WORD id;
+  WORD code;
+  bool operator==(const Command&) const = default;
+};
+std::vector<Command> g_commands;
+
+INT_PTR RecordingProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND) {
+    g_commands.push_back({LOWORD(wParam), HIWORD(wParam)});
+    return TRUE;
+  }
+  return FALSE;
+}
+
+DialogItemTemplate Item(const char* cls, DWORD id, const char* text, DWORD style, short x, short y, short cx,
+                        short cy) {
+  DialogItemTemplate item;
+  item.windowClass.text = SjisToUtf16(cls);
+  item.title.text = SjisToUtf16(text);
+  item.id = id;
+  item.style = style | WS_CHILD | WS_VISIBLE;
+  item.x = x, item.y = y, item.cx = cx, item.cy = cy;
+  return item;
+}
+
+// Runs xdotool with the arguments on the display; true when it succeeded.
+bool XDoTool(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  const int rc = posix_spawnp(&pid, "xdotool", &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  if (rc != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs the desktop's events until `done` holds (or a generous number of
+// rounds has passed: the X server answers at its own pace).
+bool PumpDesktopUntil(const std::function<bool()>& done, int rounds = 400) {
+  for (int round = 0; round < rounds; ++round) {
+    msgqueue::PumpEvents();
+    windriver::Pump();
+    if (done()) return true;
+    usleep(5000);
+  }
+  return done();
+}
+
+// Runs the desktop's events for a while.
+void PumpDesktopFor(int ms) {
+  for (int waited = 0; waited < ms; waited += 5) {
+    msgqueue::PumpEvents();
+    windriver::Pump();
+    usleep(5000);
+  }
+}
+
+class SdlCombo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display_.ok()) GTEST_SKIP() << "no X display could be started";
+    if (!XDoTool({"version"})) GTEST_SKIP() << "xdotool is missing (scripts/deps.sh installs it)";
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    std::unique_ptr<SdlBackend> made = SdlBackend::Create();
+    if (!made) GTEST_SKIP() << "SDL video could not start";
+    sdl_ = made.get();
+    InstallHost(std::move(made));
+    g_commands.clear();
+  }
+  void TearDown() override {
+    if (dialog_ != nullptr && IsWindow(dialog_)) DestroyWindow(dialog_);
+    if (sdl_ != nullptr) ShutdownHost();
+    unsetenv("SDL_RENDER_DRIVER");
+  }
+  // A dialog with a drop-down list (id 80) of `count` items and a button
+  // (id 81), shown, with the desktop's keyboard.
+  HWND MakeDialog(DWORD comboStyle, int count) {
+    DialogTemplate t;
+    t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+    t.x = 40, t.y = 30;
+    t.cx = 160, t.cy = 120;
+    t.pointSize = 9;
+    t.faceName = u"ＭＳ Ｐゴシック";
+    t.items = {Item("ComboBox", 80, "", comboStyle | WS_VSCROLL | WS_TABSTOP, 10, 10, 100, 80),
+               Item("Button", 81, "OK", BS_PUSHBUTTON | WS_TABSTOP, 10, 90, 50, 14)};
+    bytes_ = WriteDialogTemplate(t);
+    dialog_ = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes_.data()), nullptr,
+                                         RecordingProc, 0);
+    if (dialog_ == nullptr) return nullptr;
+    combo_ = GetDlgItem(dialog_, 80);
+    for (int i = 0; i < count; ++i) {
+      const std::string text = "項目 " + std::to_string(i);
+      SendMessageA(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    SendMessageA(combo_, CB_SETCURSEL, 0, 0);
+    windriver::Pump();
+    SDL_Window* native = sdl_->Windows()->NativeWindow(dialog_);
+    PumpDesktopUntil([&] { return native && (SDL_GetWindowFlags(native) & SDL_WINDOW_INPUT_FOCUS); });
+    return dialog_;
+  }
+  // A point of a window (client coordinates) on the X screen, from where
+  // the desktop put its top-level window.
+  POINT OnScreen(HWND hwnd, int x, int y) {
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    POINT p{x, y};
+    MapWindowPoints(hwnd, top, &p, 1);
+    int left = 0, topY = 0;
+    SDL_GetWindowPosition(sdl_->Windows()->NativeWindow(top), &left, &topY);
+    return POINT{left + p.x, topY + p.y};
+  }
+  bool ClickAt(HWND hwnd, int x, int y) {
+    const POINT p = OnScreen(hwnd, x, y);
+    return XDoTool({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)}) &&
+           XDoTool({"click", "1"});
+  }
+  std::vector<WORD> Codes() const {
+    std::vector<WORD> out;
+    for (const Command& c : g_commands)
+      if (c.id == 80 && c.code != CBN_SETFOCUS && c.code != CBN_KILLFOCUS) out.push_back(c.code);
+    return out;
+  }
+  // The pop-up list of a combo box.
+  static HWND ListOf(HWND combo) {
+    for (HWND w = FindWindowA("ComboLBox", nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+      if (GetWindowLongPtrA(w, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(combo)) return w;
+    return nullptr;
+  }
+  // What the desktop shows of a top-level window, saved as a picture.
+  void SavePicture(HWND top, const char* path) {
+    GfxFrame shown;
+    ASSERT_TRUE(sdl_->Windows()->ReadPixels(top, &shown));
+    std::filesystem::create_directories("test_output");
+    EXPECT_TRUE(SavePng(path, shown.pixels.data(), shown.width, shown.height, shown.width));
+  }
+  bool Dropped() const { return SendMessageA(combo_, CB_GETDROPPEDSTATE, 0, 0) != 0; }
+
+  xtest::XDisplay display_;
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler notLeaks_;  // the X libraries keep blocks of their own
+#endif
+  SdlBackend* sdl_ = nullptr;
+  std::vector<BYTE> bytes_;
+  HWND dialog_ = nullptr;
+  HWND combo_ = nullptr;
+};
+
+// A click on the arrow opens the list below the box and it stays open; the
+// desktop's keyboard stays with the dialog; a click on an item chooses it.
+TEST_F(SdlCombo, AClickOnTheArrowOpensTheListAndAClickOnAnItemChoosesIt) {
+  ASSERT_NE(MakeDialog(CBS_DROPDOWNLIST, 5), nullptr);
+  SDL_Window* native = sdl_->Windows()->NativeWindow(dialog_);
+  RECT rc{};
+  GetClientRect(combo_, &rc);
+  ASSERT_TRUE(ClickAt(combo_, rc.right - 6, rc.bottom / 2));
+  EXPECT_TRUE(PumpDesktopUntil([&] { return Dropped(); }));
+  PumpDesktopFor(300);
+  ASSERT_TRUE(Dropped());
+  HWND list = ListOf(combo_);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(IsWindowVisible(list));
+  EXPECT_EQ(GetCapture(), list);
+  EXPECT_EQ(GetActiveWindow(), dialog_);
+  EXPECT_EQ(GetFocus(), combo_);
+  EXPECT_EQ(SDL_GetKeyboardFocus(), native);
+  RECT box{}, shown{};
+  GetWindowRect(combo_, &box);
+  GetWindowRect(list, &shown);
+  EXPECT_EQ(shown.top, box.bottom);
+  EXPECT_EQ(shown.left, box.left);
+  SavePicture(list, "test_output/combo_open_sdl.png");
+  // The third item, by a real click on it.
+  const int itemH = static_cast<int>(SendMessageA(combo_, CB_GETITEMHEIGHT, 0, 0));
+  ASSERT_TRUE(ClickAt(list, 10, itemH * 2 + itemH / 2));
+  EXPECT_TRUE(PumpDesktopUntil([&] { return !Dropped(); }));
+  EXPECT_EQ(SendMessageA(combo_, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Codes(), (std::vector<WORD>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  EXPECT_FALSE(IsWindowVisible(list));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(GetFocus(), combo_);
+  EXPECT_TRUE(PumpDesktopUntil([&] { return SDL_GetKeyboardFocus() == native; }));
+}
+
+// The keys open and close the list on the desktop too: F4 and Escape,
+// Alt+Down and Enter; a click on the face opens it and a click beside it
+// closes it without a choice.
+TEST_F(SdlCombo, KeysAndAClickBesideOpenAndCloseTheList) {
+  ASSERT_NE(MakeDialog(CBS_DROPDOWNLIST, 5), nullptr);
+  RECT rc{};
+  GetClientRect(combo_, &rc);
+  struct Case {
+    const char* what;
+    std::function<bool()> open;
+    std::function<bool()> close;
+    int selection;
+    std::vector<WORD> codes;
+  };
+  auto keys = [](std::vector<std::string> names) {
+    return [names] {
+      std::vector<std::string> args{"key", "--delay", "30"};
+      args.insert(args.end(), names.begin(), names.end());
+      return XDoTool(args);
+    };
+  };
+  const Case cases[] = {
+      {"F4, Down, Escape", keys({"F4"}), keys({"Down", "Escape"}), 0,
+       {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      {"Alt+Down, Down, Enter", keys({"alt+Down"}), keys({"Down", "Return"}), 1,
+       {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"F4, Down, Alt+Up", keys({"F4"}), keys({"Down", "alt+Up"}), 2,
+       {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"a click on the face, a click beside the list", [&] { return ClickAt(combo_, 10, rc.bottom / 2); },
+       [&] { return ClickAt(dialog_, 3, 3); }, 2, {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+  };
+  for (const Case& c : cases) {
+    g_commands.clear();
+    ASSERT_TRUE(c.open()) << c.what;
+    EXPECT_TRUE(PumpDesktopUntil([&] { return Dropped(); })) << c.what;
+    PumpDesktopFor(100);
+    EXPECT_TRUE(Dropped()) << c.what;
+    ASSERT_TRUE(c.close()) << c.what;
+    EXPECT_TRUE(PumpDesktopUntil([&] { return !Dropped(); })) << c.what;
+    PumpDesktopFor(50);
+    EXPECT_EQ(SendMessageA(combo_, CB_GETCURSEL, 0, 0), c.selection) << c.what;
+    EXPECT_EQ(Codes(), c.codes) << c.what;
+  }
+}
+
+}  // namespace
