@@ -214,10 +214,6 @@ void HostMouseButton(HWND top, int button, bool down, int x, int y) {
   const POINT screen = ScreenPoint(top, x, y);
   HWND target = GetCapture();
   bool dbl = false;
-  if (target && button == 1 && !down && winscroll::TrackingStandardBar(target)) {
-    PostMessageA(target, WM_NCLBUTTONUP, HTVSCROLL, PointParam(screen.x, screen.y));
-    return;
-  }
   if (!target) {
     if (!IsWindowEnabled(top)) {
       if (down) {
@@ -241,9 +237,11 @@ void HostMouseButton(HWND top, int button, bool down, int x, int y) {
                  static_cast<LPARAM>(MAKELONG(static_cast<WORD>(hit), message)));
     if (OnNonClientPart(hit)) {
       // A press on a standard scroll bar or on the menu bar goes to the
-      // bar, not the window.
-      if (button == 1 && down)
-        PostMessageA(target, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), PointParam(screen.x, screen.y));
+      // bar, not the window; so does a release there (which ends a press
+      // the program has not taken yet when the desktop reports both).
+      if (button == 1)
+        winhooks::PostInputMessage(target, down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP, static_cast<WPARAM>(hit),
+                                   PointParam(screen.x, screen.y));
       return;
     }
   }
@@ -338,6 +336,17 @@ void HostComposition(HWND top, const char* utf8, int cursor) {
   } else if (was) {
     wininput::SetComposition(ImeComposition{});
     PostMessageA(before.hwnd ? before.hwnd : target, WM_IME_ENDCOMPOSITION, 0, 0);
+  }
+}
+
+void HostInputTaken(MSG* msg) {
+  if (msg->message == WM_LBUTTONUP && msg->hwnd && winscroll::TrackingStandardBar(msg->hwnd)) {
+    POINT pt{static_cast<short>(LOWORD(static_cast<DWORD>(msg->lParam))),
+             static_cast<short>(HIWORD(static_cast<DWORD>(msg->lParam)))};
+    ClientToScreen(msg->hwnd, &pt);
+    msg->message = WM_NCLBUTTONUP;
+    msg->wParam = HTVSCROLL;
+    msg->lParam = PointParam(pt.x, pt.y);
   }
 }
 

@@ -53,3 +53,11 @@ void HostComposition(HWND top, const char* utf8, int cursor);
 // gets WM_DROPFILES (platform/win/drop.h); a drop that no window accepts,
 // or onto a window that a modal window disables, is refused.
 void HostFilesDropped(HWND top, const std::vector<std::string>& hostPaths, int x, int y);
+
+// A message these calls posted is being taken from the queue: what depends
+// on the state the program is in by then is settled here (the desktop may
+// report a press and its release before the program handled the press).  A
+// release while a standard scroll bar of the window holds the pointer goes
+// to the bar.
+struct MSG;
+void HostInputTaken(MSG* msg);

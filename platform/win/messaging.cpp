@@ -6,6 +6,7 @@
 #include "platform/thread/clock.h"
 #include "platform/thread/threads.h"
 #include "platform/win/hooks.h"
+#include "platform/win/host_input.h"
 #include "platform/win/input.h"
 #include "platform/win/paint.h"
 #include "platform/win/timers.h"
@@ -51,7 +52,10 @@ bool TakeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remov
             &input))
       break;
     // The keys are as they were when the desktop's input made the message.
-    if (input && remove) wininput::InputTaken(input);
+    if (input && remove) {
+      wininput::InputTaken(input);
+      HostInputTaken(msg);
+    }
     if (input && winhooks::KeyboardHooksSwallow(*msg, remove)) continue;
     return true;
   }

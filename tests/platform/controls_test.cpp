@@ -26,6 +26,7 @@
 #include "platform/win/resource.h"
 #include "platform/win/resource_icon.h"
 #include "platform/win/test_driver.h"
+#include "tests/platform/combo_list.h"
 
 namespace {
 
@@ -898,12 +899,12 @@ TEST_F(ControlsTest, EditUndoTakesBackTheLastRunOfEdits) {
          press(VK_DELETE, 2);
        },
        "cde", "abcde", 0, 2},
-      {"typing where Backspaces ended goes on their run", "abc",
+      {"typing after a Backspace is a run of its own", "abc",
        [&] {
          press(VK_BACK);
          windriver::TypeText("xy");
        },
-       "abxy", "abc", 2, 3},
+       "abxy", "ab", 2, 2},
       {"a Backspace after typing starts a new run", "",
        [&] {
          windriver::TypeText("abc");
@@ -1259,7 +1260,7 @@ TEST_F(ControlsTest, ComboBoxDropDownListByKeysMouseAndProgram) {
   RECT closed{};
   GetClientRect(combo, &closed);
   EXPECT_LT(closed.bottom, 40);  // one item high while closed
-  HWND popup = FindWindowA("ComboLBox", nullptr);
+  HWND popup = wintest::DroppedListOf(combo);
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(IsWindowVisible(popup));
 
@@ -1302,12 +1303,24 @@ TEST_F(ControlsTest, ComboBoxDropDownListByKeysMouseAndProgram) {
        },
        1,
        {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
+      {"Alt+Down, Up, Alt+Up",
+       [&] {
+         windriver::KeyDown(VK_MENU);
+         windriver::PressKey(VK_DOWN);
+         windriver::KeyUp(VK_MENU);
+         windriver::PressKey(VK_UP);
+         windriver::KeyDown(VK_MENU);
+         windriver::PressKey(VK_UP);
+         windriver::KeyUp(VK_MENU);
+       },
+       0,
+       {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}},
       {"a press outside the open list closes it",
        [&] {
          SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
          windriver::Click(popup, -20, -20);
        },
-       1,
+       0,
        {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}},
   };
   for (const Case& c : cases) {
@@ -1319,6 +1332,7 @@ TEST_F(ControlsTest, ComboBoxDropDownListByKeysMouseAndProgram) {
   }
   EXPECT_FALSE(IsWindowVisible(popup));
   // The shown text and the item data of the choice.
+  SendMessageA(combo, CB_SETCURSEL, 1, 0);
   char text[16];
   GetWindowTextA(combo, text, sizeof text);
   EXPECT_STREQ(text, "三");  // sorted by their Shift-JIS codes: 一, 三, 二
@@ -1328,12 +1342,134 @@ TEST_F(ControlsTest, ComboBoxDropDownListByKeysMouseAndProgram) {
   SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
   windriver::Pump();
   std::filesystem::create_directories("test_output");
-  EXPECT_TRUE(windriver::SaveWindowPng(popup, "test_output\\combo_list.png"));
+  EXPECT_TRUE(windriver::SaveShownPng(wintest::DropDownOf(combo), "test_output\\combo_list.png"));
   EXPECT_TRUE(windriver::SaveWindowPng(d, "test_output\\combo.png"));
   SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
   EXPECT_EQ(GetWindowTextA(combo, text, sizeof text), 0);
+}
+
+// The open list holds the mouse capture while the dialog keeps the
+// activation and the focus: the item under the pointer is highlighted, a
+// click (or a press on the box released on an item) chooses, its scroll bar
+// and the wheel scroll it, and a press anywhere else only closes it.  It
+// drops below the box, or above where the work area has no room below.
+TEST_F(ControlsTest, ComboBoxOpenListByTheMouse) {
+  HWND d = Make(ComboTemplate(86, CBS_DROPDOWNLIST));
+  ASSERT_NE(d, nullptr);
+  HWND combo = GetDlgItem(d, 86);
+  for (int i = 0; i < 20; ++i) {
+    const std::string text = "item " + std::to_string(i);
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  HWND list = wintest::DroppedListOf(combo);
+  ASSERT_NE(list, nullptr);
+  const int itemH = static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0));
+  RECT box{}, inner{};
+  GetClientRect(combo, &box);
+  auto row = [&](int i) { return itemH * i + itemH / 2; };
+  auto codes = [] {
+    std::vector<WORD> out;
+    for (const Command& c : g_commands)
+      if (c.id == 86 && c.code != CBN_SETFOCUS && c.code != CBN_KILLFOCUS) out.push_back(c.code);
+    return out;
+  };
+  auto open = [&] {
+    windriver::Click(combo, box.right - 5, box.bottom / 2);
+    EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(GetCapture(), list);
+    EXPECT_EQ(GetActiveWindow(), d);
+    EXPECT_EQ(GetFocus(), combo);
+    GetClientRect(list, &inner);
+  };
+  const std::vector<WORD> kChosen = {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP};
+  const std::vector<WORD> kCancelled = {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP};
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int selection;
+    std::vector<WORD> codes;
+  };
+  const Case cases[] = {
+      {"the pointer highlights, a click chooses",
+       [&] {
+         open();
+         windriver::MoveMouse(list, 10, row(2));
+         EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
+         EXPECT_EQ(codes(), std::vector<WORD>{CBN_DROPDOWN});
+         windriver::Click(list, 10, row(2));
+       },
+       2, kChosen},
+      {"a press on the box released on an item",
+       [&] {
+         windriver::MouseDown(combo, box.right - 5, box.bottom / 2);
+         windriver::MoveMouse(list, 10, row(3));
+         windriver::MouseUp(list, 10, row(3));
+       },
+       3, kChosen},
+      {"a click on the box closes it", [&] { open(); windriver::Click(combo, box.right - 5, box.bottom / 2); }, 0,
+       kCancelled},
+      {"a click on another control only closes it",
+       [&] {
+         open();
+         ClickItem(d, 87);
+         for (const Command& c : g_commands) EXPECT_NE(c.id, 87);
+       },
+       0, kCancelled},
+      {"its scroll bar scrolls it",
+       [&] {
+         open();
+         const LRESULT top = SendMessageA(list, LB_GETTOPINDEX, 0, 0);
+         windriver::Click(list, inner.right + 8, inner.bottom - 4);  // the bar's lower arrow
+         EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), top + 1);
+         EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+         EXPECT_EQ(GetCapture(), list);
+         windriver::Click(list, -20, -20);
+       },
+       0, kCancelled},
+      {"the wheel scrolls it",
+       [&] {
+         open();
+         const LRESULT top = SendMessageA(list, LB_GETTOPINDEX, 0, 0);
+         windriver::Wheel(combo, -120);
+         EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), top + 3);
+         EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+         windriver::PressKey(VK_ESCAPE);
+       },
+       0, kCancelled},
+  };
+  for (const Case& c : cases) {
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    g_commands.clear();
+    c.act();
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), c.selection) << c.what;
+    EXPECT_EQ(codes(), c.codes) << c.what;
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) << c.what;
+    EXPECT_FALSE(IsWindowVisible(list)) << c.what;
+    EXPECT_EQ(GetCapture(), nullptr) << c.what;
+  }
+
+  // Below the box, or above it at the bottom of the work area.
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  RECT dialog{}, field{};
+  GetWindowRect(d, &dialog);
+  GetWindowRect(combo, &field);
+  const int boxBottom = field.bottom - dialog.top;  // the box's bottom below the dialog's top
+  for (int y : {static_cast<int>(work.top) + 10, static_cast<int>(work.bottom) - boxBottom - 5}) {
+    SetWindowPos(d, nullptr, work.left + 10, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT shown{};
+    GetWindowRect(wintest::DropDownOf(combo), &shown);
+    GetWindowRect(combo, &field);
+    const bool below = y < (work.top + work.bottom) / 2;
+    if (below) EXPECT_EQ(shown.top, field.bottom);
+    else EXPECT_EQ(shown.bottom, field.top);
+    EXPECT_EQ(shown.left, field.left);
+    EXPECT_GT(shown.bottom - shown.top, itemH * 3);
+    SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  }
 }
 
 HBRUSH g_fieldBrush = nullptr;
@@ -1406,10 +1542,7 @@ TEST_F(ControlsTest, ComboBoxWithAnEditFieldByTypingKeysMouseAndProgram) {
   HWND edit = GetWindow(combo, GW_CHILD);
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(GetFocus(), edit);  // the dialog's first item gives its field the focus
-  // The combo box's own pop-up list (another test's may exist).
-  HWND popup = nullptr;
-  for (HWND w = FindWindowA("ComboLBox", nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
-    if (GetWindowLongPtrA(w, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(combo)) popup = w;
+  HWND popup = wintest::DroppedListOf(combo);
   ASSERT_NE(popup, nullptr);
 
   auto codes = [] {
@@ -1531,7 +1664,7 @@ TEST_F(ControlsTest, ComboBoxWithAnEditFieldByTypingKeysMouseAndProgram) {
   GetClientRect(popup, &client);
   GetWindowRect(popup, &window);
   EXPECT_LT(client.right, window.right - window.left - 10);  // the bar's room
-  EXPECT_TRUE(windriver::SaveWindowPng(popup, "test_output\\combo_edit_list.png"));
+  EXPECT_TRUE(windriver::SaveShownPng(wintest::DropDownOf(combo), "test_output\\combo_edit_list.png"));
   SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
 

@@ -30,6 +30,7 @@
 #include "platform/win/geometry.h"
 #include "platform/win/messaging.h"
 #include "platform/win/test_driver.h"
+#include "tests/platform/combo_list.h"
 #include "tests/platform/x_display.h"
 
 extern char** environ;
@@ -166,12 +167,6 @@ class SdlCombo : public ::testing::Test {
       if (c.id == 80 && c.code != CBN_SETFOCUS && c.code != CBN_KILLFOCUS) out.push_back(c.code);
     return out;
   }
-  // The pop-up list of a combo box.
-  static HWND ListOf(HWND combo) {
-    for (HWND w = FindWindowA("ComboLBox", nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
-      if (GetWindowLongPtrA(w, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(combo)) return w;
-    return nullptr;
-  }
   // What the desktop shows of a top-level window, saved as a picture.
   void SavePicture(HWND top, const char* path) {
     GfxFrame shown;
@@ -202,7 +197,7 @@ TEST_F(SdlCombo, AClickOnTheArrowOpensTheListAndAClickOnAnItemChoosesIt) {
   EXPECT_TRUE(PumpDesktopUntil([&] { return Dropped(); }));
   PumpDesktopFor(300);
   ASSERT_TRUE(Dropped());
-  HWND list = ListOf(combo_);
+  HWND list = wintest::DroppedListOf(combo_);
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(IsWindowVisible(list));
   EXPECT_EQ(GetCapture(), list);
@@ -214,7 +209,7 @@ TEST_F(SdlCombo, AClickOnTheArrowOpensTheListAndAClickOnAnItemChoosesIt) {
   GetWindowRect(list, &shown);
   EXPECT_EQ(shown.top, box.bottom);
   EXPECT_EQ(shown.left, box.left);
-  SavePicture(list, "test_output/combo_open_sdl.png");
+  SavePicture(wintest::DropDownOf(combo_), "test_output/combo_open_sdl.png");
   // The third item, by a real click on it.
   const int itemH = static_cast<int>(SendMessageA(combo_, CB_GETITEMHEIGHT, 0, 0));
   ASSERT_TRUE(ClickAt(list, 10, itemH * 2 + itemH / 2));
@@ -270,6 +265,61 @@ TEST_F(SdlCombo, KeysAndAClickBesideOpenAndCloseTheList) {
     EXPECT_EQ(SendMessageA(combo_, CB_GETCURSEL, 0, 0), c.selection) << c.what;
     EXPECT_EQ(Codes(), c.codes) << c.what;
   }
+}
+
+// A long list scrolls on the desktop by the wheel and by its scroll bar,
+// and stays open until an item is clicked.
+TEST_F(SdlCombo, ALongListScrollsByTheWheelAndItsBar) {
+  ASSERT_NE(MakeDialog(CBS_DROPDOWNLIST, 30), nullptr);
+  RECT rc{};
+  GetClientRect(combo_, &rc);
+  ASSERT_TRUE(ClickAt(combo_, rc.right - 6, rc.bottom / 2));
+  ASSERT_TRUE(PumpDesktopUntil([&] { return Dropped(); }));
+  HWND list = wintest::DroppedListOf(combo_);
+  ASSERT_NE(list, nullptr);
+  RECT inner{};
+  GetClientRect(list, &inner);
+  const int itemH = static_cast<int>(SendMessageA(combo_, CB_GETITEMHEIGHT, 0, 0));
+  auto top = [&] { return static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0)); };
+  // The wheel turned down over the list.
+  const POINT over = OnScreen(list, 10, itemH / 2);
+  ASSERT_TRUE(XDoTool({"mousemove", "--sync", std::to_string(over.x), std::to_string(over.y)}));
+  ASSERT_TRUE(XDoTool({"click", "5"}));
+  EXPECT_TRUE(PumpDesktopUntil([&] { return top() == 3; }));
+  // The bar's lower arrow.
+  ASSERT_TRUE(ClickAt(list, inner.right + 8, inner.bottom - 4));
+  EXPECT_TRUE(PumpDesktopUntil([&] { return top() == 4; }));
+  PumpDesktopFor(100);
+  EXPECT_TRUE(Dropped());
+  SavePicture(wintest::DropDownOf(combo_), "test_output/combo_scrolled_sdl.png");
+  // The first row shown now is item 4.
+  ASSERT_TRUE(ClickAt(list, 10, itemH / 2));
+  EXPECT_TRUE(PumpDesktopUntil([&] { return !Dropped(); }));
+  EXPECT_EQ(SendMessageA(combo_, CB_GETCURSEL, 0, 0), 4);
+  EXPECT_EQ(Codes(), (std::vector<WORD>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+}
+
+// Typing on the desktop: End, Shift+Home and Delete empty a field; typing
+// and Ctrl+Z take back the whole word typed, a second Ctrl+Z brings it back.
+TEST_F(SdlCombo, SelectionKeysAndUndoInAnEdit) {
+  ASSERT_NE(MakeDialog(CBS_DROPDOWN, 3), nullptr);
+  HWND edit = GetWindow(combo_, GW_CHILD);
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  auto text = [&] {
+    char buffer[64] = {};
+    GetWindowTextA(edit, buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  SetWindowTextA(combo_, "hello world");
+  ASSERT_TRUE(XDoTool({"key", "--delay", "30", "End", "shift+Home", "Delete"}));
+  EXPECT_TRUE(PumpDesktopUntil([&] { return text().empty(); })) << text();
+  ASSERT_TRUE(XDoTool({"type", "--delay", "30", "abc"}));
+  EXPECT_TRUE(PumpDesktopUntil([&] { return text() == "abc"; })) << text();
+  ASSERT_TRUE(XDoTool({"key", "ctrl+z"}));
+  EXPECT_TRUE(PumpDesktopUntil([&] { return text().empty(); })) << text();
+  ASSERT_TRUE(XDoTool({"key", "ctrl+z"}));
+  EXPECT_TRUE(PumpDesktopUntil([&] { return text() == "abc"; })) << text();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/win/dialog_units.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
+#include "platform/win/host_input.h"
 #include "platform/win/input.h"
 #include "platform/win/messaging.h"
 #include "platform/win/paint.h"
@@ -113,18 +114,36 @@ TEST_F(StandardBars, BarsTakeTheirRoomAndTellTheWindowEveryCode) {
       {"the corner between the bars", vx, hy, {}},
       {"the client area", 20, 20, {}},
   };
-  for (const Case& k : cases) {
-    g_scrolls.clear();
-    g_mouse.clear();
-    windriver::Click(view_, k.x, k.y);
-    EXPECT_EQ(g_scrolls, k.scrolls) << k.what;
-    // A press on a bar never reaches the window's own mouse handling.
-    if (!k.scrolls.empty()) EXPECT_TRUE(g_mouse.empty()) << k.what;
-    EXPECT_EQ(GetScrollPos(view_, SB_VERT), 40) << k.what;  // the window moves the bar, not the bar itself
+  // Each click as one press and release after the other, and as the desktop
+  // may report a quick click: press and release before the program took
+  // the press (the bar lets go all the same).
+  for (bool together : {false, true}) {
+    for (const Case& k : cases) {
+      const std::string what = std::string(k.what) + (together ? " (reported together)" : "");
+      g_scrolls.clear();
+      g_mouse.clear();
+      if (together) {
+        POINT p{k.x, k.y};
+        ClientToScreen(view_, &p);
+        RECT shown{};
+        wingeometry::DesktopRect(top_, &shown);
+        HostMouseMove(top_, p.x - shown.left, p.y - shown.top);
+        HostMouseButton(top_, 1, true, p.x - shown.left, p.y - shown.top);
+        HostMouseButton(top_, 1, false, p.x - shown.left, p.y - shown.top);
+        windriver::Pump();
+      } else {
+        windriver::Click(view_, k.x, k.y);
+      }
+      EXPECT_EQ(g_scrolls, k.scrolls) << what;
+      EXPECT_EQ(GetCapture(), nullptr) << what;
+      // A press on a bar never reaches the window's own mouse handling.
+      if (!k.scrolls.empty()) EXPECT_TRUE(g_mouse.empty()) << what;
+      EXPECT_EQ(GetScrollPos(view_, SB_VERT), 40) << what;  // the window moves the bar, not the bar itself
+    }
+    // The last case, in the client area, reached the window.
+    EXPECT_EQ(std::count(g_mouse.begin(), g_mouse.end(), WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(std::count(g_mouse.begin(), g_mouse.end(), WM_LBUTTONUP), 1);
   }
-  // The last case, in the client area, reached the window.
-  EXPECT_EQ(std::count(g_mouse.begin(), g_mouse.end(), WM_LBUTTONDOWN), 1);
-  EXPECT_EQ(std::count(g_mouse.begin(), g_mouse.end(), WM_LBUTTONUP), 1);
 
   // Dragging the thumb to the end tracks; the release reports the place.
   SetScrollPos(view_, SB_VERT, 0, TRUE);

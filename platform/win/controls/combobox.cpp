@@ -1,13 +1,20 @@
 // The "ComboBox" control as a drop-down list (CBS_DROPDOWNLIST) or a
 // drop-down with an edit field (CBS_DROPDOWN): the chosen item, or the typed
-// text, shown in a field with a drop-down arrow, the list a pop-up "ListBox"
-// over the dialog holding the items.  Keys (arrows, Home/End, Page Up/Down,
-// F4, Alt+Down, Enter, Escape), wheel and mouse choose; CBN_DROPDOWN,
-// CBN_SELCHANGE, CBN_SELENDOK, CBN_SELENDCANCEL and CBN_CLOSEUP tell the
-// parent about the user's choices, CBN_EDITUPDATE and CBN_EDITCHANGE about
-// the user's typing, never about the program's changes.  Typing leaves no
-// item chosen; while the list is open its highlight follows the first item
-// the text begins.
+// text, shown in a field with a drop-down arrow, the items in a list (a
+// "ListBox" with its border and scroll bar) that drops in a pop-up window
+// below the box, or above it where the work area has no room below.  Keys
+// (arrows, Home/End, Page Up/Down, F4, Alt+Down, Alt+Up, Enter, Escape),
+// wheel and mouse choose; CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK,
+// CBN_SELENDCANCEL and CBN_CLOSEUP tell the parent about the user's choices,
+// CBN_EDITUPDATE and CBN_EDITCHANGE about the user's typing, never about the
+// program's changes.  Typing leaves no item chosen; while the list is open
+// its highlight follows the first item the text begins.
+//
+// The open list holds the mouse capture: the item under the pointer is
+// highlighted, a click on an item chooses it, a click on its scroll bar
+// scrolls it, a click anywhere else closes it without a choice.  Neither the
+// pop-up nor the list ever takes the activation or the focus from the
+// dialog.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -24,7 +31,8 @@
 namespace {
 
 struct ComboState {
-  HWND list = nullptr;  // the pop-up list, kept hidden while closed
+  HWND popup = nullptr;  // the pop-up window the list drops in, hidden while closed
+  HWND list = nullptr;   // the list, a child of the pop-up
   HWND edit = nullptr;  // the edit field of CBS_DROPDOWN
   bool settingEdit = false;  // the combo box itself is changing the field
   HFONT font = nullptr;
@@ -35,6 +43,7 @@ struct ComboState {
 };
 
 constexpr int kStateSlot = 0;
+constexpr char kPopupClass[] = "ComboDropDown";
 constexpr char kListClass[] = "ComboLBox";
 constexpr int kEditId = 1001;
 WNDPROC g_editProc = nullptr;  // the "Edit" class's procedure under the field's
@@ -92,7 +101,7 @@ void CloseUp(HWND hwnd, bool ok) {
   s->dropped = false;
   int chosen = static_cast<int>(SendMessageA(s->list, LB_GETCURSEL, 0, 0));
   if (GetCapture() == s->list) ReleaseCapture();
-  ShowWindow(s->list, SW_HIDE);
+  ShowWindow(s->popup, SW_HIDE);
   if (ok && chosen >= 0 && chosen != s->selection) Select(hwnd, chosen, true);
   if (!ok) SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(s->selection), 0);
   Notify(hwnd, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
@@ -100,15 +109,40 @@ void CloseUp(HWND hwnd, bool ok) {
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+// Where the list drops: below the box, as many rows as the box's dropped
+// height holds (and no more than the items); where the work area has no room
+// below, above the box when there is more room there; never past the work
+// area's sides.
+RECT DroppedRect(HWND hwnd) {
+  ComboState* s = StateOf(hwnd);
+  RECT box{};
+  GetWindowRect(hwnd, &box);
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const int itemH = std::max(1, static_cast<int>(SendMessageA(s->list, LB_GETITEMHEIGHT, 0, 0)));
+  // The list's border above and below its rows.
+  RECT outer{}, inner{};
+  GetWindowRect(s->list, &outer);
+  GetClientRect(s->list, &inner);
+  const int borders = std::max(0, static_cast<int>(outer.bottom - outer.top - inner.bottom));
+  auto height = [&](int rows) { return rows * itemH + borders; };
+  int rows = std::max(1, std::min(Count(hwnd), (s->droppedHeight - (box.bottom - box.top)) / itemH));
+  const int below = work.bottom - box.bottom, above = box.top - work.top;
+  const bool up = height(rows) > below && above > below;
+  const int room = up ? above : below;
+  if (height(rows) > room) rows = std::max(1, (room - borders) / itemH);
+  const int width = box.right - box.left;
+  const int left = std::max<int>(work.left, std::min<int>(box.left, work.right - width));
+  const int top = up ? box.top - height(rows) : box.bottom;
+  return RECT{left, top, left + width, top + height(rows)};
+}
+
 void DropDown(HWND hwnd) {
   ComboState* s = StateOf(hwnd);
-  if (s->dropped || s->list == nullptr) return;
+  if (s->dropped || s->popup == nullptr) return;
   Notify(hwnd, CBN_DROPDOWN);
-  RECT r{};
-  GetWindowRect(hwnd, &r);
-  const int itemH = static_cast<int>(SendMessageA(s->list, LB_GETITEMHEIGHT, 0, 0));
-  const int rows = std::max(1, std::min(Count(hwnd), (s->droppedHeight - (r.bottom - r.top)) / std::max(1, itemH)));
-  SetWindowPos(s->list, HWND_TOP, r.left, r.bottom, r.right - r.left, rows * itemH + 2,
+  const RECT r = DroppedRect(hwnd);
+  SetWindowPos(s->popup, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
   SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(s->selection), 0);
   s->dropped = true;
@@ -264,10 +298,17 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
       auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
       s->droppedHeight = cs->cy;
+      // The pop-up belongs to the combo box's top-level window, which keeps
+      // it above itself; the list fills it, with its border and scroll bar.
       HWND top = GetAncestor(hwnd, GA_ROOT);
-      DWORD sort = (cs->style & CBS_SORT) ? LBS_SORT : 0;
-      s->list = CreateWindowExA(WS_EX_TOOLWINDOW, kListClass, "", WS_POPUP | WS_BORDER | sort | (cs->style & WS_VSCROLL), 0, 0, cs->cx,
-                                cs->cy, top, nullptr, cs->hInstance, nullptr);
+      s->popup = CreateWindowExA(WS_EX_TOOLWINDOW, kPopupClass, "", WS_POPUP, 0, 0, cs->cx, cs->cy, top, nullptr,
+                                 cs->hInstance, nullptr);
+      if (s->popup == nullptr) return -1;
+      SetWindowLongPtrA(s->popup, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
+      const DWORD sort = (cs->style & CBS_SORT) ? LBS_SORT : 0;
+      s->list = CreateWindowExA(0, kListClass, "",
+                                WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOINTEGRALHEIGHT | sort | (cs->style & WS_VSCROLL),
+                                0, 0, cs->cx, cs->cy, s->popup, nullptr, cs->hInstance, nullptr);
       if (s->list == nullptr) return -1;
       SetWindowLongPtrA(s->list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
       if ((cs->style & 3) == CBS_DROPDOWN) {
@@ -341,7 +382,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_NCDESTROY:
-      if (s->list && IsWindow(s->list)) DestroyWindow(s->list);
+      if (s->popup && IsWindow(s->popup)) DestroyWindow(s->popup);
       SetWindowLongPtrA(hwnd, kStateSlot, 0);
       delete s;
       return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -401,6 +442,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Notify(hwnd, CBN_KILLFOCUS);
       return 0;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // a quick second click is a click too
       if (s->edit == nullptr) SetFocus(hwnd);
       else if (GetFocus() != s->edit) SetFocus(s->edit);
       if (s->dropped) CloseUp(hwnd, false);
@@ -495,16 +537,19 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-// The pop-up list: a "ListBox" whose mouse choices close the combo box.
+// The dropped list: a "ListBox" holding the mouse capture while the combo
+// box is open, whose clicks on items choose and close.
 WNDPROC g_listProc = nullptr;
 
 LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND combo = reinterpret_cast<HWND>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  ComboState* s = combo != nullptr && IsWindow(combo) ? StateOf(combo) : nullptr;
+  const POINT at{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                 static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
   auto inside = [&] {
     RECT rc{};
     GetClientRect(hwnd, &rc);
-    POINT p{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
-    return PtInRect(&rc, p) != FALSE;
+    return PtInRect(&rc, at) != FALSE;
   };
   auto itemAt = [&] {
     LRESULT hit = CallWindowProcA(g_listProc, hwnd, LB_ITEMFROMPOINT, 0, lParam);
@@ -512,29 +557,72 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   };
   switch (message) {
     case WM_MOUSEMOVE: {
+      // The item under the pointer is highlighted.
       int i = inside() ? itemAt() : -1;
-      if (i >= 0) CallWindowProcA(g_listProc, hwnd, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      if (i >= 0 && i != CallWindowProcA(g_listProc, hwnd, LB_GETCURSEL, 0, 0))
+        CallWindowProcA(g_listProc, hwnd, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
       return 0;
     }
     case WM_LBUTTONDOWN:
-      if (!inside() && combo) {
-        // A press outside the list closes it without a choice.
-        SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    case WM_LBUTTONDBLCLK: {
+      if (inside()) {
+        if (int i = itemAt(); i >= 0) CallWindowProcA(g_listProc, hwnd, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
         return 0;
       }
-      if (int i = itemAt(); i >= 0) CallWindowProcA(g_listProc, hwnd, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-      return 0;
-    case WM_LBUTTONUP:
-      if (inside() && itemAt() >= 0 && combo) {
-        ComboState* s = StateOf(combo);
-        if (s != nullptr) CloseUp(combo, true);
+      // The capture brings presses outside the client area here: the scroll
+      // bar scrolls, the border does nothing, anything else closes the list
+      // without a choice.
+      POINT screen = at;
+      ClientToScreen(hwnd, &screen);
+      const LPARAM screenParam = static_cast<LPARAM>(MAKELONG(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+      const LRESULT hit = SendMessageA(hwnd, WM_NCHITTEST, 0, screenParam);
+      if (hit == HTVSCROLL || hit == HTHSCROLL) {
+        SendMessageA(hwnd, message == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN : WM_NCLBUTTONDBLCLK,
+                     static_cast<WPARAM>(hit), screenParam);
+        return 0;
       }
+      RECT outer{};
+      GetWindowRect(hwnd, &outer);
+      if (!PtInRect(&outer, screen) && s != nullptr) CloseUp(combo, false);
       return 0;
-    case WM_LBUTTONDBLCLK:
+    }
+    case WM_LBUTTONUP:
+      if (inside() && itemAt() >= 0 && s != nullptr) CloseUp(combo, true);
+      return 0;
+    case WM_NCLBUTTONUP: {
+      // The scroll bar let go of the capture it took: the open list takes
+      // it back.
+      const LRESULT r = CallWindowProcA(g_listProc, hwnd, message, wParam, lParam);
+      if (s != nullptr && s->dropped && GetCapture() != hwnd) SetCapture(hwnd);
+      return r;
+    }
+    case WM_CAPTURECHANGED:
+      // Another window taking the capture closes the list.
+      if (s != nullptr && s->dropped && lParam != 0 && reinterpret_cast<HWND>(lParam) != hwnd) CloseUp(combo, false);
+      return 0;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
     case WM_SETFOCUS:
       return 0;  // the focus stays on the combo box
     default:
       return CallWindowProcA(g_listProc, hwnd, message, wParam, lParam);
+  }
+}
+
+// The pop-up window the list drops in: the list fills it.
+LRESULT ComboPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE:
+      if (HWND list = GetWindow(hwnd, GW_CHILD))
+        SetWindowPos(list, nullptr, 0, 0, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_ERASEBKGND:
+      return 1;  // the list covers it
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
   }
 }
 
@@ -550,6 +638,10 @@ void RegisterComboBox() {
   list.cbWndExtra = static_cast<int>(sizeof(LONG_PTR));
   list.lpszClassName = kListClass;
   RegisterClassA(&list);
+  WNDCLASSA popup{};
+  popup.lpfnWndProc = ComboPopupProc;
+  popup.lpszClassName = kPopupClass;
+  RegisterClassA(&popup);
   WNDCLASSA wc{};
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = ComboProc;

@@ -51,10 +51,10 @@ struct EditState {
   int topLine = 0;      // first visible line of a multi-line edit
   int pendingLead = -1;  // a lead byte waiting for its trail byte
   // One undo takes back the run of edits since the last other change: the
-  // text before the run is kept.  Typing goes on a run while it continues
-  // where the last typing ended (or where deletions met); deleting goes on
-  // a run of deletions while it meets the last one (Backspace to the left,
-  // Delete to the right).
+  // text before the run is kept.  Typing goes on a run of typing while it
+  // continues where the last typing ended (typing over a selection starts
+  // one); deleting goes on a run of deletions while it meets the last one
+  // (Backspace to the left, Delete to the right).
   enum class Run { None, Deleting, Typing };
   std::string undoText;
   bool canUndo = false;
@@ -296,8 +296,9 @@ void Replace(HWND hwnd, std::string insert, bool canUndo) {
     return;
   }
   if (canUndo) {
-    const bool goesOn = s->canUndo && (a < b ? s->run == EditState::Run::Deleting && (a == s->runAt || b == s->runAt)
-                                             : s->run != EditState::Run::None && a == s->runAt);
+    const bool deleting = insert.empty();
+    const bool goesOn = s->canUndo && (deleting ? s->run == EditState::Run::Deleting && (a == s->runAt || b == s->runAt)
+                                                : s->run == EditState::Run::Typing && a == b && a == s->runAt);
     if (goesOn) {
       s->runFrom = std::min(s->runFrom, a);
     } else {
@@ -305,7 +306,7 @@ void Replace(HWND hwnd, std::string insert, bool canUndo) {
       s->runFrom = a;
     }
     s->canUndo = true;
-    s->run = insert.empty() ? EditState::Run::Deleting : EditState::Run::Typing;
+    s->run = deleting ? EditState::Run::Deleting : EditState::Run::Typing;
     s->runAt = a + static_cast<int>(insert.size());
   } else {
     // A change that cannot be undone leaves nothing to undo: the text kept
