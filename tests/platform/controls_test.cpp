@@ -1428,6 +1428,19 @@ TEST_F(ControlsTest, ComboBoxOpenListByTheMouse) {
          windriver::Click(list, -20, -20);
        },
        0, kCancelled},
+      {"a pointer that has not moved leaves the keys' highlight",
+       [&] {
+         // The list opens under the pointer; the desktop reports it there.
+         windriver::MoveMouse(combo, 10, box.bottom + row(2));
+         windriver::PressKey(VK_F4);
+         windriver::PressKey(VK_DOWN);
+         windriver::MoveMouse(combo, 10, box.bottom + row(2));
+         EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+         windriver::MoveMouse(combo, 10, box.bottom + row(2) + 1);
+         EXPECT_NE(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+         windriver::PressKey(VK_ESCAPE);
+       },
+       0, kCancelled},
       {"the wheel scrolls it",
        [&] {
          open();

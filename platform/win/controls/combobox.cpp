@@ -39,6 +39,11 @@ struct ComboState {
   int droppedHeight = 0;
   int selection = -1;
   bool dropped = false;
+  // Where the pointer was when the list opened: a list that opens under a
+  // pointer that has not moved is told of it (the desktop reports the
+  // pointer entering it), which must not move the highlight the keys set.
+  POINT openedAt{};
+  bool pointerMoved = false;
   bool focused = false;
 };
 
@@ -145,6 +150,8 @@ void DropDown(HWND hwnd) {
   SetWindowPos(s->popup, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
   SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(s->selection), 0);
+  GetCursorPos(&s->openedAt);
+  s->pointerMoved = false;
   s->dropped = true;
   SetCapture(s->list);
   InvalidateRect(hwnd, nullptr, FALSE);
@@ -557,7 +564,13 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   };
   switch (message) {
     case WM_MOUSEMOVE: {
-      // The item under the pointer is highlighted.
+      // The item under the pointer is highlighted, once the pointer moved.
+      if (s != nullptr && !s->pointerMoved) {
+        POINT screen = at;
+        ClientToScreen(hwnd, &screen);
+        if (screen.x == s->openedAt.x && screen.y == s->openedAt.y) return 0;
+        s->pointerMoved = true;
+      }
       int i = inside() ? itemAt() : -1;
       if (i >= 0 && i != CallWindowProcA(g_listProc, hwnd, LB_GETCURSEL, 0, 0))
         CallWindowProcA(g_listProc, hwnd, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
