@@ -932,6 +932,17 @@ TEST_F(ControlsTest, EditUndoTakesBackTheLastRunOfEdits) {
     EXPECT_TRUE(SendMessageA(edit, EM_UNDO, 0, 0)) << c.what;
     EXPECT_EQ(textOf(), c.edited) << c.what << " (undone again)";
   }
+  // A dialog writing back the text the user typed (with the selection as
+  // it was) keeps the undo; another text leaves nothing to undo.
+  SetWindowTextA(edit, "");
+  windriver::TypeText("ab");
+  SetWindowTextA(edit, "ab");
+  SendMessageA(edit, EM_SETSEL, 2, 2);
+  windriver::TypeText("c");
+  ctrlZ();
+  EXPECT_EQ(textOf(), "");
+  SetWindowTextA(edit, "other");
+  EXPECT_FALSE(SendMessageA(edit, EM_CANUNDO, 0, 0));
   // The program's change that cannot be undone leaves nothing to undo.
   SetWindowTextA(edit, "");
   windriver::TypeText("abc");

@@ -651,13 +651,19 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
+      // A new text leaves nothing to undo; the text the edit holds already
+      // (a dialog writing back what the user typed) keeps the undo.
+      const bool same = Text(hwnd) == (lParam ? reinterpret_cast<const char*>(lParam) : "");
       LRESULT r = DefWindowProcA(hwnd, message, wParam, lParam);
       s->anchor = s->caret = 0;
       s->scroll = 0;
       s->topLine = 0;
       UpdateBar(hwnd);
       s->modified = false;
-      s->canUndo = false;
+      if (!same) {
+        s->canUndo = false;
+        s->run = EditState::Run::None;
+      }
       InvalidateRect(hwnd, nullptr, FALSE);
       if (!Multi(hwnd)) {
         Notify(hwnd, EN_UPDATE);
