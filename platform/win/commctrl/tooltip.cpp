@@ -208,6 +208,10 @@ LRESULT TipProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
     case WM_NCCREATE:
       SetWindowLongPtrA(w, 0, reinterpret_cast<LONG_PTR>(new Tip));
+      // A tip is always a pop-up tool window of its owner, whatever style it
+      // was made with: it never takes the activation, on the desktop either.
+      SetWindowLongPtrA(w, GWL_STYLE, (GetWindowLongPtrA(w, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CHILD)) | WS_POPUP);
+      SetWindowLongPtrA(w, GWL_EXSTYLE, GetWindowLongPtrA(w, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
       return DefWindowProcA(w, message, wp, lp);
     case WM_NCDESTROY:
       Unwatch(w);

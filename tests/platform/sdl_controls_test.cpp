@@ -1,6 +1,8 @@
-// Drop-down lists on the SDL2 desktop (under Xvfb when no display is set)
-// driven by real X input: xdotool moves the pointer, clicks and presses keys
-// on the display as a person would, whether or not a window manager runs.
+// Controls on the SDL2 desktop (under Xvfb when no display is set) driven by
+// real X input: xdotool moves the pointer, clicks and presses keys on the
+// display as a person would, whether or not a window manager runs.  The
+// pop-ups (a drop-down list, a tooltip) never take the activation or the
+// keyboard from the dialog.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -23,6 +25,7 @@
 #include "platform/host/sdl/sdl_backend.h"
 #include "platform/host/sdl/sdl_windows.h"
 #include "platform/thread/threads.h"
+#include "platform/win/commctrl/commctrl.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/dialog.h"
 #include "platform/win/dialog_template.h"
@@ -103,7 +106,7 @@ void PumpDesktopFor(int ms) {
   }
 }
 
-class SdlCombo : public ::testing::Test {
+class SdlControls : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!display_.ok()) GTEST_SKIP() << "no X display could be started";
@@ -188,7 +191,7 @@ class SdlCombo : public ::testing::Test {
 
 // A click on the arrow opens the list below the box and it stays open; the
 // desktop's keyboard stays with the dialog; a click on an item chooses it.
-TEST_F(SdlCombo, AClickOnTheArrowOpensTheListAndAClickOnAnItemChoosesIt) {
+TEST_F(SdlControls, AClickOnTheArrowOpensTheListAndAClickOnAnItemChoosesIt) {
   ASSERT_NE(MakeDialog(CBS_DROPDOWNLIST, 5), nullptr);
   SDL_Window* native = sdl_->Windows()->NativeWindow(dialog_);
   RECT rc{};
@@ -225,7 +228,7 @@ TEST_F(SdlCombo, AClickOnTheArrowOpensTheListAndAClickOnAnItemChoosesIt) {
 // The keys open and close the list on the desktop too: F4 and Escape,
 // Alt+Down and Enter; a click on the face opens it and a click beside it
 // closes it without a choice.
-TEST_F(SdlCombo, KeysAndAClickBesideOpenAndCloseTheList) {
+TEST_F(SdlControls, KeysAndAClickBesideOpenAndCloseTheList) {
   ASSERT_NE(MakeDialog(CBS_DROPDOWNLIST, 5), nullptr);
   RECT rc{};
   GetClientRect(combo_, &rc);
@@ -269,7 +272,7 @@ TEST_F(SdlCombo, KeysAndAClickBesideOpenAndCloseTheList) {
 
 // A long list scrolls on the desktop by the wheel and by its scroll bar,
 // and stays open until an item is clicked.
-TEST_F(SdlCombo, ALongListScrollsByTheWheelAndItsBar) {
+TEST_F(SdlControls, ALongListScrollsByTheWheelAndItsBar) {
   ASSERT_NE(MakeDialog(CBS_DROPDOWNLIST, 30), nullptr);
   RECT rc{};
   GetClientRect(combo_, &rc);
@@ -301,7 +304,7 @@ TEST_F(SdlCombo, ALongListScrollsByTheWheelAndItsBar) {
 
 // Typing on the desktop: End, Shift+Home and Delete empty a field; typing
 // and Ctrl+Z take back the whole word typed, a second Ctrl+Z brings it back.
-TEST_F(SdlCombo, SelectionKeysAndUndoInAnEdit) {
+TEST_F(SdlControls, SelectionKeysAndUndoInAnEdit) {
   ASSERT_NE(MakeDialog(CBS_DROPDOWN, 3), nullptr);
   HWND edit = GetWindow(combo_, GW_CHILD);
   ASSERT_NE(edit, nullptr);
@@ -320,6 +323,37 @@ TEST_F(SdlCombo, SelectionKeysAndUndoInAnEdit) {
   EXPECT_TRUE(PumpDesktopUntil([&] { return text().empty(); })) << text();
   ASSERT_TRUE(XDoTool({"key", "ctrl+z"}));
   EXPECT_TRUE(PumpDesktopUntil([&] { return text() == "abc"; })) << text();
+}
+
+// A tooltip shown over the dialog leaves it the activation and the
+// keyboard: a key pressed next reaches the dialog's focus.
+TEST_F(SdlControls, ATooltipLeavesTheDialogTheKeyboard) {
+  ASSERT_NE(MakeDialog(CBS_DROPDOWNLIST, 3), nullptr);
+  SDL_Window* native = sdl_->Windows()->NativeWindow(dialog_);
+  InitCommonControls();
+  HWND button = GetDlgItem(dialog_, 81);
+  HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
+                             dialog_, nullptr, nullptr, nullptr);
+  ASSERT_NE(tip, nullptr);
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_SUBCLASS | TTF_IDISHWND;
+  tool.hwnd = dialog_;
+  tool.uId = reinterpret_cast<UINT_PTR>(button);
+  tool.lpszText = const_cast<char*>("決定");
+  ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+  SetFocus(combo_);
+  const POINT over = OnScreen(button, 5, 5);
+  ASSERT_TRUE(XDoTool({"mousemove", "--sync", std::to_string(over.x), std::to_string(over.y)}));
+  ASSERT_TRUE(XDoTool({"mousemove", "--sync", std::to_string(over.x + 2), std::to_string(over.y + 1)}));
+  ASSERT_TRUE(PumpDesktopUntil([&] { return IsWindowVisible(tip) != FALSE; }));
+  PumpDesktopFor(200);
+  EXPECT_EQ(GetActiveWindow(), dialog_);
+  EXPECT_EQ(GetFocus(), combo_);
+  EXPECT_EQ(SDL_GetKeyboardFocus(), native);
+  ASSERT_TRUE(XDoTool({"key", "F4"}));
+  EXPECT_TRUE(PumpDesktopUntil([&] { return Dropped(); }));
+  DestroyWindow(tip);
 }
 
 }  // namespace
