@@ -41,7 +41,7 @@ enum : int { kSndJump = 1, kSndShot, kSndCoin, kSndHit, kSndEnemyDeath, kSndExpl
 // Music (data\database\Bgm.dat).
 enum : int { kBgmTitle = 1, kBgmWorldMap, kBgmStage, kBgmBoss, kBgmClear, kBgmGameOver, kBgmTitleOgg };
 // Animation sets.
-enum : int { kSetStill = 0, kSetHero = 1, kSetFourFrames = 2 };
+enum : int { kSetHero = 1, kSetFourFrames = 2 };
 // Character graphics: rows of bmp\Character1.bmp.
 enum : int { kGfxHero = 1, kGfxSlime, kGfxPurpleSlime, kGfxBird, kGfxKnight, kGfxGhost, kGfxPuff, kGfxBoss };
 // Item graphics.
@@ -147,12 +147,15 @@ cEdChara Boss() {
 }
 
 // A guide standing at the start of the cave: touching it asks a question.
+// Shots pass through it.  Its animation set has no frame shift for that
+// invincibility (the database's entry 0 shifts by four frames, where the
+// knight's row has no picture).
 cEdChara Guide() {
   cEdChara c;
   c.m_strName = "案内人";
   c.m_nGraphicNo = kGfxKnight;
   c.m_nGraphicKind = 1;
-  c.m_nAnimeSet = kSetStill;
+  c.m_nAnimeSet = kSetFourFrames;
   c.m_nControl = 1;
   c.m_nFaction = 0;
   c.m_nHP = 1;
