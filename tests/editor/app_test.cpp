@@ -245,6 +245,9 @@ TEST_F(AppTest, AMissingPictureEndsStartUpWithItsName) {
 }
 
 TEST_F(AppTest, TheDefaultStageComesFromTheTemplateWithoutReplacingOne) {
+  // Other default stages than the ones of the project made from the template.
+  fs::remove(Host("data/stg4/Default.stg4_981"));
+  fs::remove(Host("default/stg4/Default.stg4_981"));
   CreateDirectoryA("default\\stg4", nullptr);
   WriteStage("default\\stg4\\Default.stg4_970", 20, 15);
   WriteStage("default\\stg4\\Default.stg4_975", 21, 15);
