@@ -27,14 +27,11 @@
 #include "platform/win/resource_icon.h"
 #include "platform/win/test_driver.h"
 #include "tests/platform/combo_list.h"
+#include "tests/platform/dialog_items.h"
 
 namespace {
 
-struct Command {
-  WORD id;
-  WORD code;
-  bool operator==(const Command&) const = default;
-};
+using wintest::Command;
 std::vector<Command> g_commands;
 std::vector<POINT> g_dialogPresses;  // left-button presses the dialog itself got
 
@@ -51,16 +48,7 @@ INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
-DialogItemTemplate Item(const char* cls, DWORD id, const char* text, DWORD style, short x, short y,
-                        short cx, short cy) {
-  DialogItemTemplate item;
-  item.windowClass.text = SjisToUtf16(cls);
-  item.title.text = SjisToUtf16(text);
-  item.id = id;
-  item.style = style | WS_CHILD | WS_VISIBLE;
-  item.x = x, item.y = y, item.cx = cx, item.cy = cy;
-  return item;
-}
+using wintest::Item;
 
 class ControlsTest : public ::testing::Test {
  protected:
@@ -411,12 +399,7 @@ DialogTemplate EditTemplate(DWORD editStyle) {
   return t;
 }
 
-std::vector<WORD> EditCodes() {
-  std::vector<WORD> out;
-  for (const Command& c : g_commands)
-    if (c.id == 60 && c.code != EN_SETFOCUS && c.code != EN_KILLFOCUS) out.push_back(c.code);
-  return out;
-}
+std::vector<WORD> EditCodes() { return wintest::CodesOf(g_commands, 60, {EN_SETFOCUS, EN_KILLFOCUS}); }
 
 DWORD SelOf(HWND edit) { return static_cast<DWORD>(SendMessageA(edit, EM_GETSEL, 0, 0)); }
 
@@ -1261,6 +1244,15 @@ DialogTemplate ComboTemplate(int id, DWORD comboStyle) {
   return t;
 }
 
+// A step of a drop-down list's table: what the user or the program does,
+// the selection after it and the notifications it sent.
+struct ComboStep {
+  const char* what;
+  std::function<void()> act;
+  int selection;
+  std::vector<WORD> codes;
+};
+
 TEST_F(ControlsTest, ComboBoxDropDownListByKeysMouseAndProgram) {
   HWND d = Make(ComboTemplate(80, CBS_DROPDOWNLIST | CBS_SORT));
   ASSERT_NE(d, nullptr);
@@ -1275,20 +1267,9 @@ TEST_F(ControlsTest, ComboBoxDropDownListByKeysMouseAndProgram) {
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(IsWindowVisible(popup));
 
-  auto codes = [] {
-    std::vector<WORD> out;
-    for (const Command& c : g_commands)
-      if (c.id == 80 && c.code != CBN_SETFOCUS && c.code != CBN_KILLFOCUS) out.push_back(c.code);
-    return out;
-  };
+  auto codes = [] { return wintest::CodesOf(g_commands, 80, {CBN_SETFOCUS, CBN_KILLFOCUS}); };
   const int itemH = static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0));
-  struct Case {
-    const char* what;
-    std::function<void()> act;
-    int selection;
-    std::vector<WORD> codes;
-  };
-  const Case cases[] = {
+  const ComboStep cases[] = {
       {"CB_SETCURSEL", [&] { SendMessageA(combo, CB_SETCURSEL, 1, 0); }, 1, {}},
       {"Down while closed", [&] { SetFocus(combo); windriver::PressKey(VK_DOWN); }, 2, {CBN_SELCHANGE}},
       {"Down at the end", [&] { windriver::PressKey(VK_DOWN); }, 2, {}},
@@ -1334,7 +1315,7 @@ TEST_F(ControlsTest, ComboBoxDropDownListByKeysMouseAndProgram) {
        0,
        {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}},
   };
-  for (const Case& c : cases) {
+  for (const ComboStep& c : cases) {
     g_commands.clear();
     c.act();
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), c.selection) << c.what;
@@ -1380,12 +1361,7 @@ TEST_F(ControlsTest, ComboBoxOpenListByTheMouse) {
   RECT box{}, inner{};
   GetClientRect(combo, &box);
   auto row = [&](int i) { return itemH * i + itemH / 2; };
-  auto codes = [] {
-    std::vector<WORD> out;
-    for (const Command& c : g_commands)
-      if (c.id == 86 && c.code != CBN_SETFOCUS && c.code != CBN_KILLFOCUS) out.push_back(c.code);
-    return out;
-  };
+  auto codes = [] { return wintest::CodesOf(g_commands, 86, {CBN_SETFOCUS, CBN_KILLFOCUS}); };
   auto open = [&] {
     windriver::Click(combo, box.right - 5, box.bottom / 2);
     EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
@@ -1396,13 +1372,7 @@ TEST_F(ControlsTest, ComboBoxOpenListByTheMouse) {
   };
   const std::vector<WORD> kChosen = {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP};
   const std::vector<WORD> kCancelled = {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP};
-  struct Case {
-    const char* what;
-    std::function<void()> act;
-    int selection;
-    std::vector<WORD> codes;
-  };
-  const Case cases[] = {
+  const ComboStep cases[] = {
       {"the pointer highlights, a click chooses",
        [&] {
          open();
@@ -1463,7 +1433,7 @@ TEST_F(ControlsTest, ComboBoxOpenListByTheMouse) {
        },
        0, kCancelled},
   };
-  for (const Case& c : cases) {
+  for (const ComboStep& c : cases) {
     SendMessageA(combo, CB_SETCURSEL, 0, 0);
     g_commands.clear();
     c.act();
@@ -1569,12 +1539,7 @@ TEST_F(ControlsTest, ComboBoxWithAnEditFieldByTypingKeysMouseAndProgram) {
   HWND popup = wintest::DroppedListOf(combo);
   ASSERT_NE(popup, nullptr);
 
-  auto codes = [] {
-    std::vector<WORD> out;
-    for (const Command& c : g_commands)
-      if (c.id == 82 && c.code != CBN_SETFOCUS && c.code != CBN_KILLFOCUS) out.push_back(c.code);
-    return out;
-  };
+  auto codes = [] { return wintest::CodesOf(g_commands, 82, {CBN_SETFOCUS, CBN_KILLFOCUS}); };
   auto textOf = [&] {
     char text[32] = {};
     GetWindowTextA(combo, text, sizeof text);

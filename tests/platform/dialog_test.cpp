@@ -23,6 +23,7 @@
 #include "platform/win/resource.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window_display.h"
+#include "tests/platform/dialog_items.h"
 
 namespace {
 
@@ -123,16 +124,7 @@ void RegisterTestClasses() {
   }
 }
 
-DialogItemTemplate Item(const char* cls, DWORD id, const char* text, DWORD style, short x, short y,
-                        short cx, short cy) {
-  DialogItemTemplate item;
-  item.windowClass.text = SjisToUtf16(cls);
-  item.title.text = SjisToUtf16(text);
-  item.id = id;
-  item.style = style | WS_CHILD | WS_VISIBLE;
-  item.x = x, item.y = y, item.cx = cx, item.cy = cy;
-  return item;
-}
+using wintest::Item;
 
 // A form like the game's start-up dialog: a label, an edit, a radio group of
 // three, a check box, OK (default) and Cancel.

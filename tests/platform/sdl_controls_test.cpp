@@ -34,17 +34,14 @@
 #include "platform/win/messaging.h"
 #include "platform/win/test_driver.h"
 #include "tests/platform/combo_list.h"
+#include "tests/platform/dialog_items.h"
 #include "tests/platform/x_display.h"
 
 extern char** environ;
 
 namespace {
 
-struct Command {
-  WORD id;
-  WORD code;
-  bool operator==(const Command&) const = default;
-};
+using wintest::Command;
 std::vector<Command> g_commands;
 
 INT_PTR RecordingProc(HWND, UINT message, WPARAM wParam, LPARAM) {
@@ -56,16 +53,7 @@ INT_PTR RecordingProc(HWND, UINT message, WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
-DialogItemTemplate Item(const char* cls, DWORD id, const char* text, DWORD style, short x, short y, short cx,
-                        short cy) {
-  DialogItemTemplate item;
-  item.windowClass.text = SjisToUtf16(cls);
-  item.title.text = SjisToUtf16(text);
-  item.id = id;
-  item.style = style | WS_CHILD | WS_VISIBLE;
-  item.x = x, item.y = y, item.cx = cx, item.cy = cy;
-  return item;
-}
+using wintest::Item;
 
 // Runs xdotool with the arguments on the display; true when it succeeded.
 bool XDoTool(std::vector<std::string> args) {
@@ -164,12 +152,7 @@ class SdlControls : public ::testing::Test {
     return XDoTool({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)}) &&
            XDoTool({"click", "1"});
   }
-  std::vector<WORD> Codes() const {
-    std::vector<WORD> out;
-    for (const Command& c : g_commands)
-      if (c.id == 80 && c.code != CBN_SETFOCUS && c.code != CBN_KILLFOCUS) out.push_back(c.code);
-    return out;
-  }
+  std::vector<WORD> Codes() const { return wintest::CodesOf(g_commands, 80, {CBN_SETFOCUS, CBN_KILLFOCUS}); }
   // What the desktop shows of a top-level window, saved as a picture.
   void SavePicture(HWND top, const char* path) {
     GfxFrame shown;
