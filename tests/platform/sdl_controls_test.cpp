@@ -113,11 +113,13 @@ class SdlControls : public ::testing::Test {
   }
   // A dialog with a drop-down list (id 80) of `count` items and a button
   // (id 81), shown, with the desktop's keyboard.
-  HWND MakeDialog(DWORD comboStyle, int count) {
+  // `height`: the dialog's in dialog units (a low one leaves the open list
+  // reaching out of the dialog).
+  HWND MakeDialog(DWORD comboStyle, int count, short height = 120) {
     DialogTemplate t;
     t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
     t.x = 40, t.y = 30;
-    t.cx = 160, t.cy = 120;
+    t.cx = 160, t.cy = height;
     t.pointSize = 9;
     t.faceName = u"ＭＳ Ｐゴシック";
     t.items = {Item("ComboBox", 80, "", comboStyle | WS_VSCROLL | WS_TABSTOP, 10, 10, 100, 80),
@@ -337,6 +339,34 @@ TEST_F(SdlControls, ATooltipLeavesTheDialogTheKeyboard) {
   ASSERT_TRUE(XDoTool({"key", "F4"}));
   EXPECT_TRUE(PumpDesktopUntil([&] { return Dropped(); }));
   DestroyWindow(tip);
+}
+
+// A press on the arrow dragged onto an item of the list, which reaches out
+// of the dialog, and released there chooses the item.
+TEST_F(SdlControls, APressDraggedOntoAnItemChoosesIt) {
+  ASSERT_NE(MakeDialog(CBS_DROPDOWNLIST, 5, 30), nullptr);
+  RECT rc{}, dialog{}, shown{};
+  GetClientRect(combo_, &rc);
+  const POINT arrow = OnScreen(combo_, rc.right - 6, rc.bottom / 2);
+  ASSERT_TRUE(XDoTool({"mousemove", "--sync", std::to_string(arrow.x), std::to_string(arrow.y)}));
+  ASSERT_TRUE(XDoTool({"mousedown", "1"}));
+  ASSERT_TRUE(PumpDesktopUntil([&] { return Dropped(); }));
+  HWND list = wintest::DroppedListOf(combo_);
+  GetWindowRect(dialog_, &dialog);
+  GetWindowRect(list, &shown);
+  EXPECT_GT(shown.bottom, dialog.bottom);  // the last items lie below the dialog
+  const int itemH = static_cast<int>(SendMessageA(combo_, CB_GETITEMHEIGHT, 0, 0));
+  const POINT last = OnScreen(list, 10, itemH * 4 + itemH / 2);
+  for (int step = 1; step <= 4; ++step) {
+    const int y = arrow.y + (last.y - arrow.y) * step / 4;
+    ASSERT_TRUE(XDoTool({"mousemove", "--sync", std::to_string(last.x), std::to_string(y)}));
+    PumpDesktopFor(20);
+  }
+  EXPECT_TRUE(PumpDesktopUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == 4; }));
+  ASSERT_TRUE(XDoTool({"mouseup", "1"}));
+  EXPECT_TRUE(PumpDesktopUntil([&] { return !Dropped(); }));
+  EXPECT_EQ(SendMessageA(combo_, CB_GETCURSEL, 0, 0), 4);
+  EXPECT_EQ(Codes(), (std::vector<WORD>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
 }
 
 }  // namespace
