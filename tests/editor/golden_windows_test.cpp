@@ -275,9 +275,10 @@ void GoldenWindowsTest::CheckSixWindows(const Reader& read, bool mayUpdate, cons
          // ID, "-" for none), then the end marker; the first flow shown.
          const cEdChara& guide = Guide();
          std::vector<std::string> flows;
-         for (int i = 0; i < guide.m_vFlow.GetSize(); ++i)
-           flows.push_back(std::to_string(i + 1) + " ×" + std::to_string(guide.m_vFlow[static_cast<size_t>(i)].m_vCmd.GetSize()) +
-                           " - -");
+         for (int i = 0; i < guide.m_vFlow.GetSize(); ++i) {
+           const cEdFlow& flow = guide.m_vFlow[static_cast<size_t>(i)];
+           flows.push_back(std::to_string(i + 1) + " ×" + std::to_string(flow.m_vCmd.GetSize()) + " - -");
+         }
          flows.push_back(kEndRow);
          EXPECT_EQ(pagedrv::Rows(page, 1082), flows);
          EXPECT_EQ(pagedrv::SelectedRows(page, 1082), std::vector<int>{0});
