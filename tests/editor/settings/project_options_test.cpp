@@ -381,6 +381,17 @@ TEST_F(ProjectOptionsTest, ChosenGameProgramGoesIntoTheEditAsARelativePath) {
   EXPECT_TRUE(g_PrjOption.m_strGamePath.IsEmpty());
 }
 
+// The sheet's close box (the desktop's close request) closes it as Cancel
+// does: an edit not applied stays out of the record.
+TEST_F(ProjectOptionsTest, TheCloseBoxClosesTheSheetAsCancelDoes) {
+  Open();
+  Click(0, 1502);
+  windriver::DesktopClose(sheet()->m_hSheetWnd);
+  PassOneMessage();
+  EXPECT_EQ(slot_, nullptr);
+  EXPECT_EQ(g_PrjOption.m_bStartBackup, Defaults().m_bStartBackup);
+}
+
 // A page filled when it is first shown, or shown again, is no change:
 // Apply waits for the user's own.
 TEST_F(ProjectOptionsTest, TurningPagesLeavesApplyAsItWas) {
