@@ -20,6 +20,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <SDL_syswm.h>
+
 #include "platform/base/sjis.h"
 #include "platform/gfx/png.h"
 #include "platform/host/sdl/sdl_backend.h"
@@ -107,6 +109,7 @@ class SdlControls : public ::testing::Test {
     g_commands.clear();
   }
   void TearDown() override {
+    if (pressed_) ReleaseLeft();
     if (dialog_ != nullptr && IsWindow(dialog_)) DestroyWindow(dialog_);
     if (sdl_ != nullptr) ShutdownHost();
     unsetenv("SDL_RENDER_DRIVER");
@@ -139,20 +142,37 @@ class SdlControls : public ::testing::Test {
     PumpDesktopUntil([&] { return native && (SDL_GetWindowFlags(native) & SDL_WINDOW_INPUT_FOCUS); });
     return dialog_;
   }
-  // A point of a window (client coordinates) on the X screen, from where
-  // the desktop put its top-level window.
-  POINT OnScreen(HWND hwnd, int x, int y) {
+  // xdotool's move of the pointer to a point of a window (client
+  // coordinates), given in the coordinates of its top-level window's X
+  // window (a window manager may still be placing the window), followed by
+  // `then` in the same run so that nothing comes between.  The pointer is
+  // moved next to the point first: a window moved under a pointer that
+  // stands still is told no new place of the pointer.
+  std::vector<std::string> MoveTo(HWND hwnd, int x, int y, std::vector<std::string> then = {}) {
     HWND top = GetAncestor(hwnd, GA_ROOT);
     POINT p{x, y};
     MapWindowPoints(hwnd, top, &p, 1);
-    int left = 0, topY = 0;
-    SDL_GetWindowPosition(sdl_->Windows()->NativeWindow(top), &left, &topY);
-    return POINT{left + p.x, topY + p.y};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl_->Windows()->NativeWindow(top), &info) || info.subsystem != SDL_SYSWM_X11)
+      return {"no-x11-window"};
+    const std::string window = std::to_string(info.info.x11.window);
+    std::vector<std::string> args{"mousemove", "--window", window, std::to_string(p.x + 1), std::to_string(p.y),
+                                  "mousemove", "--window", window, std::to_string(p.x), std::to_string(p.y)};
+    args.insert(args.end(), then.begin(), then.end());
+    return args;
   }
-  bool ClickAt(HWND hwnd, int x, int y) {
-    const POINT p = OnScreen(hwnd, x, y);
-    return XDoTool({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)}) &&
-           XDoTool({"click", "1"});
+  bool PointerTo(HWND hwnd, int x, int y) { return XDoTool(MoveTo(hwnd, x, y)); }
+  bool ClickAt(HWND hwnd, int x, int y) { return XDoTool(MoveTo(hwnd, x, y, {"click", "1"})); }
+  // The left button pressed there and held down, let go at the end of the
+  // test whatever happens.
+  bool PressLeftAt(HWND hwnd, int x, int y) {
+    pressed_ = XDoTool(MoveTo(hwnd, x, y, {"mousedown", "1"}));
+    return pressed_;
+  }
+  bool ReleaseLeft() {
+    pressed_ = false;
+    return XDoTool({"mouseup", "1"});
   }
   std::vector<WORD> Codes() const { return wintest::CodesOf(g_commands, 80, {CBN_SETFOCUS, CBN_KILLFOCUS}); }
   // What the desktop shows of a top-level window, saved as a picture.
@@ -172,6 +192,7 @@ class SdlControls : public ::testing::Test {
   std::vector<BYTE> bytes_;
   HWND dialog_ = nullptr;
   HWND combo_ = nullptr;
+  bool pressed_ = false;
 };
 
 // A click on the arrow opens the list below the box and it stays open; the
@@ -270,9 +291,7 @@ TEST_F(SdlControls, ALongListScrollsByTheWheelAndItsBar) {
   const int itemH = static_cast<int>(SendMessageA(combo_, CB_GETITEMHEIGHT, 0, 0));
   auto top = [&] { return static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0)); };
   // The wheel turned down over the list.
-  const POINT over = OnScreen(list, 10, itemH / 2);
-  ASSERT_TRUE(XDoTool({"mousemove", "--sync", std::to_string(over.x), std::to_string(over.y)}));
-  ASSERT_TRUE(XDoTool({"click", "5"}));
+  ASSERT_TRUE(XDoTool(MoveTo(list, 10, itemH / 2, {"click", "5"})));
   EXPECT_TRUE(PumpDesktopUntil([&] { return top() == 3; }));
   // The bar's lower arrow.
   ASSERT_TRUE(ClickAt(list, inner.right + 8, inner.bottom - 4));
@@ -328,9 +347,8 @@ TEST_F(SdlControls, ATooltipLeavesTheDialogTheKeyboard) {
   tool.lpszText = const_cast<char*>("決定");
   ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
   SetFocus(combo_);
-  const POINT over = OnScreen(button, 5, 5);
-  ASSERT_TRUE(XDoTool({"mousemove", "--sync", std::to_string(over.x), std::to_string(over.y)}));
-  ASSERT_TRUE(XDoTool({"mousemove", "--sync", std::to_string(over.x + 2), std::to_string(over.y + 1)}));
+  ASSERT_TRUE(PointerTo(button, 5, 5));
+  ASSERT_TRUE(PointerTo(button, 7, 6));
   ASSERT_TRUE(PumpDesktopUntil([&] { return IsWindowVisible(tip) != FALSE; }));
   PumpDesktopFor(200);
   EXPECT_EQ(GetActiveWindow(), dialog_);
@@ -347,26 +365,46 @@ TEST_F(SdlControls, APressDraggedOntoAnItemChoosesIt) {
   ASSERT_NE(MakeDialog(CBS_DROPDOWNLIST, 5, 30), nullptr);
   RECT rc{}, dialog{}, shown{};
   GetClientRect(combo_, &rc);
-  const POINT arrow = OnScreen(combo_, rc.right - 6, rc.bottom / 2);
-  ASSERT_TRUE(XDoTool({"mousemove", "--sync", std::to_string(arrow.x), std::to_string(arrow.y)}));
-  ASSERT_TRUE(XDoTool({"mousedown", "1"}));
+  ASSERT_TRUE(PressLeftAt(combo_, rc.right - 6, rc.bottom / 2));
   ASSERT_TRUE(PumpDesktopUntil([&] { return Dropped(); }));
   HWND list = wintest::DroppedListOf(combo_);
   GetWindowRect(dialog_, &dialog);
   GetWindowRect(list, &shown);
   EXPECT_GT(shown.bottom, dialog.bottom);  // the last items lie below the dialog
+  // From the arrow down to the last item, in the list's coordinates.
   const int itemH = static_cast<int>(SendMessageA(combo_, CB_GETITEMHEIGHT, 0, 0));
-  const POINT last = OnScreen(list, 10, itemH * 4 + itemH / 2);
+  POINT from{rc.right - 6, rc.bottom / 2};
+  MapWindowPoints(combo_, list, &from, 1);
+  const POINT to{10, itemH * 4 + itemH / 2};
   for (int step = 1; step <= 4; ++step) {
-    const int y = arrow.y + (last.y - arrow.y) * step / 4;
-    ASSERT_TRUE(XDoTool({"mousemove", "--sync", std::to_string(last.x), std::to_string(y)}));
+    ASSERT_TRUE(PointerTo(list, from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4));
     PumpDesktopFor(20);
   }
   EXPECT_TRUE(PumpDesktopUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == 4; }));
-  ASSERT_TRUE(XDoTool({"mouseup", "1"}));
+  ASSERT_TRUE(ReleaseLeft());
   EXPECT_TRUE(PumpDesktopUntil([&] { return !Dropped(); }));
   EXPECT_EQ(SendMessageA(combo_, CB_GETCURSEL, 0, 0), 4);
   EXPECT_EQ(Codes(), (std::vector<WORD>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+}
+
+// A click on the arrow of a dialog that another window holds the keyboard
+// from opens the list and activates the dialog (a window manager gives the
+// dialog the keyboard with that same click).
+TEST_F(SdlControls, AClickOnAnInactiveDialogOpensItsList) {
+  ASSERT_NE(MakeDialog(CBS_DROPDOWNLIST, 3), nullptr);
+  HWND other = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes_.data()), nullptr,
+                                          RecordingProc, 0);
+  ASSERT_NE(other, nullptr);
+  SetWindowPos(other, nullptr, 500, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SDL_Window* otherNative = sdl_->Windows()->NativeWindow(other);
+  SDL_SetWindowInputFocus(otherNative);
+  ASSERT_TRUE(PumpDesktopUntil([&] { return SDL_GetKeyboardFocus() == otherNative && GetActiveWindow() == other; }));
+  RECT rc{};
+  GetClientRect(combo_, &rc);
+  ASSERT_TRUE(ClickAt(combo_, rc.right - 6, rc.bottom / 2));
+  EXPECT_TRUE(PumpDesktopUntil([&] { return Dropped(); }));
+  EXPECT_EQ(GetActiveWindow(), dialog_);
+  DestroyWindow(other);
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   // The window layer tells focus changes itself; a full-screen window stays
   // when the desktop's focus moves to another program's window.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A click that gives a window the desktop's focus is a click for the
+  // window too (the window layer decides on activation, WM_MOUSEACTIVATE):
+  // a press on an inactive dialog's drop-down arrow opens the list.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   // Game controllers and joysticks: without them the programs still run.
   SdlJoystickInit();
