@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -60,6 +61,13 @@ class ProcessObject : public KernelObject {
     return TRUE;
   }
 
+  // The signal that ended the child; 0 while it runs, when it exited, when
+  // TerminateProcess ended it or when its end is unknown.
+  int EndSignal() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_ended ? m_signal : 0;
+  }
+
   BOOL Terminate(UINT code) {
     if (!m_child) {
       SetLastError(ERROR_ACCESS_DENIED);
@@ -98,6 +106,7 @@ class ProcessObject : public KernelObject {
         m_exitCode = m_terminateCode;
       } else {
         m_exitCode = 128 + static_cast<DWORD>(info.si_status);
+        m_signal = info.si_status;
       }
       m_ended = true;
     }
@@ -137,6 +146,7 @@ class ProcessObject : public KernelObject {
   bool m_terminated = false;
   UINT m_terminateCode = 0;
   DWORD m_exitCode = STILL_ACTIVE;
+  int m_signal = 0;
 };
 
 // The children started here, by process id, for OpenProcess.
@@ -294,6 +304,16 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode) {
     return FALSE;
   }
   return object->ExitCode(exitCode);
+}
+
+int GetProcessEndSignal(HANDLE process) {
+  auto object = FindKernelObjectOf<ProcessObject>(process);
+  return object ? object->EndSignal() : 0;
+}
+
+std::string SignalName(int signal) {
+  const char* name = signal > 0 ? sigabbrev_np(signal) : nullptr;
+  return name ? std::string("SIG") + name : std::string();
 }
 
 BOOL TerminateProcess(HANDLE process, UINT exitCode) {
