@@ -376,6 +376,8 @@ int StartTestPlay(int whole) {
   cTestPlayWatch& watch = Watch();
   char folder[MAX_PATH] = {0};
   GetCurrentDirectoryA(sizeof(folder), folder);
+  // Before the game can write its report.
+  NoteGameReport(folder);
   const std::string path = FullPathOf(program);
   PROCESS_INFORMATION child{};
   bool started = watch.Open();
@@ -401,7 +403,6 @@ int StartTestPlay(int whole) {
   }
   g_reports.clear();
   g_gameEnd.reset();
-  NoteGameReport(folder);
   watch.Watch(child, g_AppWindow.m_hWnd);
   g_bAppActive = 0;
   return 1;
