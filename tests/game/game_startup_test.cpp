@@ -4,6 +4,7 @@
 // with their message; WM_CLOSE asks only when it should and ends the threads
 // in order; the name-entry and replay-save dialogs as the player uses them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -190,6 +191,42 @@ TEST_F(GameStartupTest, StepsRunInOrderAndTheWindowIs640x480) {
   EXPECT_EQ(g_vecSound.GetSize(), g_Database.m_vecSound.GetSize() + 16);
   EXPECT_EQ(g_SceneManager.m_nScene, kSceneTitle);
   EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The editor killed in the middle of its database save: the game's start
+// completes the set before it reads the database, unless the editor that
+// writes it still runs; a dead writer's temporary goes.
+TEST_F(GameStartupTest, AKilledDatabaseSaveIsCompletedBeforeTheDatabaseIsRead) {
+  struct Case {
+    const char* what;
+    long writer;
+    bool completed;
+  };
+  const Case cases[] = {{"the editor was killed", 0x7FFFFFF0, true},
+                        {"the editor still saves", static_cast<long>(getppid()), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScopedTempDir project;
+    const fs::path root = fs::path(MIRELUNE_SOURCE_DIR) / "assets";
+    fs::copy(root / "default", fs::path(project.path()) / "data", fs::copy_options::recursive);
+    fs::copy(root / "content", fs::path(project.path()), fs::copy_options::recursive);
+    cVector<cEdAnime> anime;
+    ASSERT_TRUE(LoadRecordList(anime, "data\\database\\Anime.dat"));
+    const size_t before = anime.size();
+    anime.resize(before + 1);
+    ASSERT_TRUE(SaveRecordList(anime, "data\\database\\Anime.dat.new"));
+    const std::string journal = "pid " + std::to_string(c.writer) + "\ncommitted\ndata\\database\\Anime.dat\n";
+    ASSERT_TRUE(WriteFileAtomic("data\\database\\SaveSet.journal", journal.data(), journal.size()));
+    const std::string temp = "user_data/.Option.dat.~7ffffff0-1.tmp";
+    testsupport::WriteHostFile(temp, {1});
+    ASSERT_TRUE(Start()) << (boxes.shown.empty() ? "" : boxes.shown.back());
+    EXPECT_EQ(g_Database.m_vecAnime.size(), c.completed ? before + 1 : before);
+    EXPECT_EQ(fs::exists("data/database/SaveSet.journal"), !c.completed);
+    EXPECT_FALSE(fs::exists(temp));
+    GameShutdown();
+    DestroyGameWindow();
+    DrainQuit();
+  }
 }
 
 TEST_F(GameStartupTest, StoredClientSizeIsAWholeZoomOrTheLargestThatFits) {
