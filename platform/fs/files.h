@@ -71,6 +71,11 @@ BOOL PathIsRelativeA(LPCSTR path);
 // FILE_ATTRIBUTE_DIRECTORY (non-zero) for a folder, FALSE otherwise.
 BOOL PathIsDirectoryA(LPCSTR path);
 BOOL PathFileExistsA(LPCSTR path);
+// Whether a file of this path can exist as far as lengths go: the path is
+// shorter than MAX_PATH and each name in it fits the file system (whose
+// names hold at most 255 bytes of UTF-8, where a Shift-JIS character of two
+// bytes takes three).
+BOOL PathLengthFitsA(LPCSTR path);
 // Relative path from `from` to `to` (both absolute, on the same drive); the
 // result starts with ".\" or "..\" steps.  FALSE when the drives differ.
 BOOL PathRelativePathToA(LPSTR out, LPCSTR from, DWORD fromAttributes, LPCSTR to,
