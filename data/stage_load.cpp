@@ -161,6 +161,11 @@ cString StageWorkCopyPath(const char* path) {
 }
 
 BOOL KeepStageWorkCopy(const char* path) {
+  // A read-only file is never replaced by a save, and a second name of it
+  // could not be deleted afterwards.
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return 0;
   const cString copy = StageWorkCopyPath(path);
   // An older copy of that name goes first: the link cannot replace it.
   if (GetFileAttributesA(copy.c_str()) != INVALID_FILE_ATTRIBUTES && !DeleteFileA(copy.c_str())) return 0;

@@ -84,7 +84,8 @@ cString StageWorkCopyPath(const char* path);
 // Editor, before a stage file is saved over: data\work\ receives a second
 // name of the file (a copy where the file system has none), in place of an
 // older one of that name, from which RecoverStageFile restores the stage
-// should its file be lost.  1 when kept; the save goes on without it.
+// should its file be lost.  1 when kept; the save goes on without it.  A
+// read-only file gets none: no save replaces it.
 BOOL KeepStageWorkCopy(const char* path);
 
 // Editor, at a start when no other editor works on the project: removes the

@@ -194,8 +194,11 @@ TEST_F(StageFilesTest, AFailedSaveOverTheFileKeepsTheFileAndTheChange) {
   struct Case {
     const char* name;
     bool noWorkFolder;  // data\work\ is a file: no copy can be kept there either
+    bool readOnly;      // the stage file is read-only: it is not replaced
   };
-  const Case cases[] = {{"full disk", false}, {"the folder cannot be written", true}};
+  const Case cases[] = {{"full disk", false, false},
+                        {"the folder cannot be written", true, false},
+                        {"a read-only stage file", false, true}};
   for (const Case& c : cases) {
     StartWith(kStageA);
     const auto before = Bytes("data/stg4/A.stg4_981");
@@ -204,7 +207,8 @@ TEST_F(StageFilesTest, AFailedSaveOverTheFileKeepsTheFileAndTheChange) {
       fs::remove_all(Host("data/work"));
       testsupport::WriteHostFile(Host("data/work"), {'x'});
     }
-    FailWritesTo("A.stg4_981");
+    if (c.readOnly) ASSERT_TRUE(SetFileAttributesA(kStageA, FILE_ATTRIBUTE_READONLY));
+    if (!c.readOnly) FailWritesTo("A.stg4_981");
     host_->ClearRecords();
     EXPECT_FALSE(g_lpMainWindow->SaveStage(1)) << c.name;
     SetWriteFaultHook(nullptr);
@@ -220,6 +224,7 @@ TEST_F(StageFilesTest, AFailedSaveOverTheFileKeepsTheFileAndTheChange) {
     SetWriteFaultHook(nullptr);
     EXPECT_EQ(g_StageEdit.m_bModified, 1) << c.name;
     Stop();
+    SetFileAttributesA(kStageA, FILE_ATTRIBUTE_NORMAL);
     fs::remove_all(Host("data/work"));
     fs::create_directories(Host("data/work"));
     WriteStage(kStageA, 30, 20);
