@@ -105,10 +105,11 @@ class GameStartupTest : public ::testing::Test {
     windriver::ClearScript();
   }
   // A project from the default template with the default pictures.
-  void MakeProject() {
+  void MakeProject() { MakeProjectIn(dir.path()); }
+  static void MakeProjectIn(const std::string& folder) {
     const fs::path root = fs::path(MIRELUNE_SOURCE_DIR) / "assets";
-    fs::copy(root / "default", fs::path(dir.path()) / "data", fs::copy_options::recursive);
-    fs::copy(root / "content", fs::path(dir.path()), fs::copy_options::recursive);
+    fs::copy(root / "default", fs::path(folder) / "data", fs::copy_options::recursive);
+    fs::copy(root / "content", fs::path(folder), fs::copy_options::recursive);
   }
   bool Start() {
     SetProgramKind(ProgramKind::Game);
@@ -207,9 +208,7 @@ TEST_F(GameStartupTest, AKilledDatabaseSaveIsCompletedBeforeTheDatabaseIsRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::ScopedTempDir project;
-    const fs::path root = fs::path(MIRELUNE_SOURCE_DIR) / "assets";
-    fs::copy(root / "default", fs::path(project.path()) / "data", fs::copy_options::recursive);
-    fs::copy(root / "content", fs::path(project.path()), fs::copy_options::recursive);
+    MakeProjectIn(project.path());
     cVector<cEdAnime> anime;
     ASSERT_TRUE(LoadRecordList(anime, "data\\database\\Anime.dat"));
     const size_t before = anime.size();
@@ -243,9 +242,7 @@ TEST_F(GameStartupTest, StoredClientSizeIsAWholeZoomOrTheLargestThatFits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
     testsupport::ScopedTempDir project;
-    const fs::path root = fs::path(MIRELUNE_SOURCE_DIR) / "assets";
-    fs::copy(root / "default", fs::path(project.path()) / "data", fs::copy_options::recursive);
-    fs::copy(root / "content", fs::path(project.path()), fs::copy_options::recursive);
+    MakeProjectIn(project.path());
     if (c.width) {
       CreateDirectoryA("user_data", nullptr);
       g_WindowPlacement = cWindowPlacement();
@@ -280,9 +277,7 @@ TEST_F(GameStartupTest, FailuresGiveTheirMessageAndEndCleanly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::ScopedTempDir project;
-    const fs::path root = fs::path(MIRELUNE_SOURCE_DIR) / "assets";
-    fs::copy(root / "default", fs::path(project.path()) / "data", fs::copy_options::recursive);
-    fs::copy(root / "content", fs::path(project.path()), fs::copy_options::recursive);
+    MakeProjectIn(project.path());
     c.spoil(project.path());
     boxes.shown.clear();
     EXPECT_FALSE(Start());
