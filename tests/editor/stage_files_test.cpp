@@ -535,6 +535,7 @@ TEST_F(StageFilesTest, SaveAsWithANameTooLongSaysWhy) {
       {"longer than a path may be", "data\\stg4\\" + std::string(260, 'a') + ".stg4_981"},
       {"a name longer than the file system keeps", "data\\stg4\\" + kana + ".stg4_981"},
   };
+  const std::vector<std::string> files = HostNames(Host("data/stg4"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Edit(4);
@@ -546,7 +547,7 @@ TEST_F(StageFilesTest, SaveAsWithANameTooLongSaysWhy) {
     for (const auto& box : host_->Boxes()) EXPECT_EQ(box.caption, "エラー");
     EXPECT_EQ(g_StageEdit.m_strFileName, kStageA);
     EXPECT_EQ(g_StageEdit.m_bModified, 1);
-    EXPECT_EQ(HostNames(Host("data/stg4")), (std::vector<std::string>{"A.stg4_981", "old_ver"}));
+    EXPECT_EQ(HostNames(Host("data/stg4")), files);
   }
 }
 
