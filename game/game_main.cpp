@@ -13,6 +13,7 @@
 #include "data/cmd_params.h"
 #include "data/fileutil.h"
 #include "data/flow.h"
+#include "data/leftovers.h"
 #include "data/palette.h"
 #include "data/worldmap.h"
 #include "game/boot_dialog.h"
@@ -226,6 +227,7 @@ bool LoadProjectData(HWND wnd) {
   }
   Step(3);
   CreateProjectFolders(kGameProjectFolders);
+  RemoveSaveLeftovers(false);
   Step(4);
   if (!g_Database.LoadFiles()) {
     ReportErrorF("データベースの読み込みに失敗…");

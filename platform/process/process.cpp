@@ -22,6 +22,7 @@
 #include "platform/process/spawn.h"
 #include "platform/thread/clock.h"
 #include "platform/thread/handles.h"
+#include "platform/thread/threads.h"
 
 extern char** environ;
 
@@ -352,4 +353,12 @@ HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
     return nullptr;
   }
   return AddKernelHandle(std::make_shared<ProcessObject>(pid, false));
+}
+
+bool ProcessRuns(DWORD processId) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+  if (!process) return false;
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
 }

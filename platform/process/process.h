@@ -95,3 +95,7 @@ BOOL IsProgramFileA(LPCSTR path);
 // ERROR_INVALID_PARAMETER when no process has that id.  `access` and
 // `inheritHandle` are accepted and have no effect.
 HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId);
+
+// Whether the process with this id runs now (a child of this program that
+// has ended does not, even before it is reaped).
+bool ProcessRuns(DWORD processId);
