@@ -12,6 +12,7 @@
 #include "data/stage.h"
 #include "editor/app.h"
 #include "editor/app_window.h"
+#include "editor/core/editor_services.h"
 #include "editor/database/database_window.h"
 #include "editor/entries/block_data.h"
 #include "editor/entries/chara_data.h"
@@ -20,11 +21,11 @@
 #include "editor/palette/new_stage_dialog.h"
 #include "editor/palette/palette_window.h"
 #include "editor/project_saves.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "editor/stage_options.h"
 #include "editor/settings/project_options.h"
 #include "editor/settings/stage_settings.h"
-#include "editor/shell_bars.h"
+#include "editor/core/shell_bars.h"
 #include "editor/system/system_window.h"
 #include "editor/test_play.h"
 #include "editor/tools/bitmap_convert_dialog.h"
@@ -82,6 +83,56 @@ void ShowWindowObject(DLG_CLASS* window, int show) {
   if (window && window->m_hWnd) window->Show(show);
 }
 
+// The editor's services as the main window gives them: each request goes to
+// the live main window (g_lpMainWindow) and does nothing while there is none
+// (before the first is made, and from its WM_DESTROY on, while it deletes
+// the windows it owns).
+class cMainWindowServices final : public cEditorServices {
+ public:
+  HWND MainWindowHandle() override { return g_lpMainWindow ? g_lpMainWindow->m_hWnd : nullptr; }
+  void Redraw() override {
+    if (g_lpMainWindow) g_lpMainWindow->Redraw();
+  }
+  void PushUndo(int mask) override {
+    if (g_lpMainWindow) g_lpMainWindow->PushUndo(mask);
+  }
+  void ResetHistory() override {
+    if (g_lpMainWindow) g_lpMainWindow->ResetHistory();
+  }
+  bool SaveStage() override { return g_lpMainWindow && g_lpMainWindow->SaveStage(1); }
+  void UpdateTitle() override {
+    if (g_lpMainWindow) g_lpMainWindow->UpdateTitle();
+  }
+  void OnLayerChanged(int layer) override {
+    if (!g_lpMainWindow) return;
+    g_lpMainWindow->UpdateLayerChecks();
+    g_lpMainWindow->UpdatePaletteButtons();
+    g_lpMainWindow->ShowLayerPalettes(layer);
+  }
+  void ShowPenState(int layer) override {
+    if (g_lpMainWindow) g_lpMainWindow->ShowPenState(layer);
+  }
+  DLG_CLASS* PaletteWindow(int slot) override {
+    if (!g_lpMainWindow || slot < 0 || slot >= kPaletteCount) return nullptr;
+    return g_lpMainWindow->m_lpPaletteWnd[slot];
+  }
+  void OnBlockDataClosed() override { Tell(&cMainWindow::OnBlockDataClosed); }
+  void OnCharaDataClosed() override { Tell(&cMainWindow::OnCharaDataClosed); }
+  void OnItemDataClosed() override { Tell(&cMainWindow::OnItemDataClosed); }
+  void OnStageSettingsClosed() override { Tell(&cMainWindow::OnStageSettingsClosed); }
+  void OnWorldMapClosed() override { Tell(&cMainWindow::OnWorldMapClosed); }
+  void OnDatabaseClosed() override { Tell(&cMainWindow::OnDatabaseClosed); }
+  void OnSystemSettingsClosed() override { Tell(&cMainWindow::OnSystemSettingsClosed); }
+  void OnProjectOptionsClosed() override { Tell(&cMainWindow::OnProjectOptionsClosed); }
+
+ private:
+  static void Tell(void (cMainWindow::*notice)()) {
+    if (g_lpMainWindow) (g_lpMainWindow->*notice)();
+  }
+};
+
+cMainWindowServices g_MainWindowServices;
+
 }  // namespace
 
 bool IsCommandAvailable(WORD id) {
@@ -94,6 +145,7 @@ cMainWindow::cMainWindow(WND_BASE_CLASS* parent, cWndManager* manager)
     : DLG_CLASS(kMainWindowDialog, parent, 1, manager, kDefaultX, kDefaultY) {
   g_lpMainInstance = this;
   m_lpfnDlgProc = &MainDlgProc;
+  SetEditorServices(&g_MainWindowServices);
   m_pfnPenTool[kPenNormal] = &cMainWindow::PenNormal;
   m_pfnPenTool[kPenLine] = &cMainWindow::PenLine;
   m_pfnPenTool[kPenRectangle] = &cMainWindow::PenRectangle;

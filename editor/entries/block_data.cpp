@@ -12,7 +12,7 @@
 #include "editor/entries/graphic_dialog.h"
 #include "editor/main_window.h"
 #include "editor/map_view.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 
 namespace {
 constexpr WORD kPageId = 137;

@@ -2,8 +2,8 @@
 
 #include "data/msgbox.h"
 #include "data/option_tables.h"
+#include "editor/core/stage_edit.h"
 #include "editor/flow/cond_describe.h"
-#include "editor/stage_edit.h"
 
 namespace {
 ConditionDialogRunner g_pfnConditionDialog = nullptr;

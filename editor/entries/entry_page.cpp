@@ -3,7 +3,7 @@
 #include "editor/main_window.h"
 #include "data/palette.h"
 #include "data/stage.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "platform/win/commctrl/propsheet.h"
 
 int g_nBlockDataPage = 0;

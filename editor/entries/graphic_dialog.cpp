@@ -5,7 +5,7 @@
 #include "editor/database/chooser_cells.h"
 #include "data/helpers.h"
 #include "editor/app.h"
-#include "editor/editor_bitmaps.h"
+#include "editor/core/editor_bitmaps.h"
 #include "ui/window/wnd_manager.h"
 
 

@@ -10,6 +10,7 @@
 #include "data/palette.h"
 #include "editor/app.h"
 #include "editor/commands/command_dialog.h"
+#include "editor/core/stage_edit.h"
 #include "editor/database/text_helpers.h"
 #include "editor/entries/entry_page.h"
 #include "editor/flow/cmd_describe.h"
@@ -17,7 +18,6 @@
 #include "editor/flow/flow_dialog.h"
 #include "editor/flow/key_cond_dialog.h"
 #include "editor/map_view.h"
-#include "editor/stage_edit.h"
 #include "ui/sheet/prop_sheet.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "data/msgbox.h"
 #include "data/paths.h"
 #include "data/prjoption.h"
+#include "editor/core/stage_edit.h"
 #include "editor/entries/block_data.h"
 #include "editor/entries/chara_data.h"
 #include "editor/entries/item_data.h"
 #include "editor/main_window.h"
-#include "editor/stage_edit.h"
 
 namespace {
 

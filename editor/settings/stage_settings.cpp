@@ -10,8 +10,8 @@
 #include "data/msgbox.h"
 #include "data/option_tables.h"
 #include "data/paths.h"
+#include "editor/core/stage_edit.h"
 #include "editor/main_window.h"
-#include "editor/stage_edit.h"
 #include "media/bgm.h"
 #include "ui/sheet/input_dialogs.h"
 

@@ -20,12 +20,12 @@
 
 #include "data/editconfig.h"
 #include "editor/app.h"
+#include "editor/core/stage_edit.h"
 #include "editor/entries/chara_data.h"
 #include "editor/entries/entry_page.h"
 #include "editor/flow/flow_page.h"
 #include "editor/main_window.h"
 #include "editor/palette/palette_window.h"
-#include "editor/stage_edit.h"
 #include "platform/base/sjis.h"
 #include "platform/fs/files.h"
 #include "platform/gfx/png.h"

@@ -13,7 +13,7 @@
 #include "data/program.h"
 #include "data/stage.h"
 #include "editor/entries/item_data.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "platform/host/headless/headless_backend.h"
 #include "platform/host/host.h"
 #include "tests/editor/entries/page_driver.h"

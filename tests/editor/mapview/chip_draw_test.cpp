@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/database.h"
-#include "editor/editor_bitmaps.h"
+#include "editor/core/editor_bitmaps.h"
 #include "editor/map_view.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "data/paths.h"
 #include "data/recfile.h"
 #include "editor/app_window.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "editor/worldmap/world_event_dialog.h"
 #include "editor/worldmap/worldmap_edit.h"
 #include "editor/worldmap/worldmap_palettes.h"

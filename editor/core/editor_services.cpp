@@ -1,0 +1,16 @@
+#include "editor/core/editor_services.h"
+
+namespace {
+
+cEditorServices g_noServices;
+cEditorServices* g_lpServices = nullptr;
+
+}  // namespace
+
+cEditorServices& EditorServices() { return g_lpServices ? *g_lpServices : g_noServices; }
+
+cEditorServices* SetEditorServices(cEditorServices* services) {
+  cEditorServices* previous = g_lpServices;
+  g_lpServices = services;
+  return previous;
+}
