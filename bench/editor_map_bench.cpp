@@ -10,7 +10,7 @@
 #include "data/stage.h"
 #include "editor/core/editor_bitmaps.h"
 #include "editor/core/stage_edit.h"
-#include "editor/map_view.h"
+#include "editor/mapview/map_drawing.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "data/stage.h"
 #include "editor/core/stage_edit.h"
 #include "editor/entries/graphic_dialog.h"
-#include "editor/map_view.h"
+#include "editor/mapview/map_drawing.h"
 #include "media/bgm.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "editor/database/database_window.h"
 #include "editor/entries/graphic_dialog.h"
 #include "editor/main_window.h"
-#include "editor/map_view.h"
+#include "editor/mapview/map_drawing.h"
 #include "media/bgm.h"
 #include "platform/win/commctrl/propsheet.h"
 

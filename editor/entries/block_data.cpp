@@ -11,7 +11,7 @@
 #include "editor/database/text_helpers.h"
 #include "editor/entries/graphic_dialog.h"
 #include "editor/main_window.h"
-#include "editor/map_view.h"
+#include "editor/mapview/map_drawing.h"
 #include "editor/core/stage_edit.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "editor/core/stage_edit.h"
 #include "editor/flow/flow_page.h"
 #include "editor/main_window.h"
-#include "editor/map_view.h"
+#include "editor/mapview/map_drawing.h"
 
 namespace {
 constexpr char kCaption[] = "キャラデータ";

@@ -14,7 +14,7 @@
 #include "editor/entries/graphic_dialog.h"
 #include "editor/flow/cmd_describe.h"
 #include "editor/main_window.h"
-#include "editor/map_view.h"
+#include "editor/mapview/map_drawing.h"
 
 namespace {
 constexpr WORD kPageId = 202;

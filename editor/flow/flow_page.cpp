@@ -17,7 +17,7 @@
 #include "editor/flow/flow_describe.h"
 #include "editor/flow/flow_dialog.h"
 #include "editor/flow/key_cond_dialog.h"
-#include "editor/map_view.h"
+#include "editor/mapview/map_drawing.h"
 #include "ui/sheet/prop_sheet.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "editor/entries/chara_data.h"
 #include "editor/entries/item_data.h"
 #include "editor/main_window.h"
-#include "editor/map_view.h"
+#include "editor/mapview/map_drawing.h"
 #include "platform/win/commctrl/bars.h"
 #include "platform/win/menu.h"
 #include "ui/sheet/input_dialogs.h"

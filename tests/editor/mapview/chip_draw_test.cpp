@@ -12,7 +12,7 @@
 
 #include "data/database.h"
 #include "editor/core/editor_bitmaps.h"
-#include "editor/map_view.h"
+#include "editor/mapview/map_drawing.h"
 
 namespace {
 

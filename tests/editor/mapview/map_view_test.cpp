@@ -16,7 +16,7 @@
 #include "editor/app.h"
 #include "editor/core/editor_bitmaps.h"
 #include "editor/main_window.h"
-#include "editor/map_view.h"
+#include "editor/mapview/map_drawing.h"
 #include "editor/palette/palette_window.h"
 #include "editor/core/stage_edit.h"
 #include "platform/fs/files.h"
