@@ -8,7 +8,7 @@
 #include "data/palette_entry.h"
 #include "data/stage.h"
 #include "editor/core/stage_edit.h"
-#include "editor/entries/graphic_dialog.h"
+#include "editor/database/graphic_dialog.h"
 #include "editor/mapview/map_drawing.h"
 #include "media/bgm.h"
 

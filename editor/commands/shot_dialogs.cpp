@@ -8,7 +8,7 @@
 #include "data/stage.h"
 #include "editor/core/editor_bitmaps.h"
 #include "editor/core/stage_edit.h"
-#include "editor/entries/graphic_dialog.h"
+#include "editor/database/graphic_dialog.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "data/palette_entry.h"
 #include "data/stage.h"
 #include "editor/database/text_helpers.h"
-#include "editor/entries/graphic_dialog.h"
+#include "editor/database/graphic_dialog.h"
 #include "editor/main_window.h"
 #include "editor/mapview/map_drawing.h"
 #include "editor/core/stage_edit.h"
