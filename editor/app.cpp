@@ -24,11 +24,12 @@
 #include "data/valinfo.h"
 #include "editor/app_window.h"
 #include "editor/core/editor_bitmaps.h"
+#include "editor/core/stage_edit.h"
+#include "editor/entries/flow_page.h"
 #include "editor/flow/cond_dialog.h"
 #include "editor/main_window.h"
 #include "editor/palette/palette_window.h"
 #include "editor/project_saves.h"
-#include "editor/core/stage_edit.h"
 #include "editor/test_play.h"
 #include "media/bgm.h"
 #include "media/sysreport.h"
@@ -200,6 +201,7 @@ bool AppInit() {
   InitCmdParamTable();
   InitScrollFlagDescs();
   InstallConditionDialog();
+  InstallFlowListDialog();
   GetCurrentFolder();
   if (!CreateDefaultData(nullptr)) {
     g_bErrorStop = true;

@@ -10,7 +10,7 @@
 #include "data/paths.h"
 #include "data/stage.h"
 #include "editor/core/stage_edit.h"
-#include "editor/flow/flow_page.h"
+#include "editor/entries/flow_page.h"
 #include "editor/main_window.h"
 #include "editor/mapview/map_drawing.h"
 

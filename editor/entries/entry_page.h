@@ -18,7 +18,7 @@
 #include "editor/core/stage_edit.h"
 #include "editor/database/graphic_dialog.h"
 #include "editor/database/text_helpers.h"
-#include "editor/entries/cond_list.h"
+#include "editor/flow/cond_list.h"
 #include "ui/controls/combo.h"
 #include "ui/controls/draw.h"
 #include "ui/controls/editval.h"

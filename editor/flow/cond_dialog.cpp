@@ -6,10 +6,8 @@
 #include "data/msgbox.h"
 #include "data/option_tables.h"
 #include "data/stage.h"
-#include "editor/app.h"
-#include "editor/entries/block_data.h"
-#include "editor/entries/cond_list.h"
-#include "editor/entries/item_data.h"
+#include "editor/core/editor_services.h"
+#include "editor/flow/cond_list.h"
 #include "editor/flow/flow_dialog.h"
 #include "editor/flow/status_cond_dialog.h"
 
@@ -28,15 +26,15 @@ WORD IdOf(WPARAM wParam) { return static_cast<WORD>(wParam & 0xFFFF); }
 UINT CodeOf(WPARAM wParam) { return static_cast<UINT>((wParam >> 16) & 0xFFFF); }
 }  // namespace
 
-cCondScope CondScopeOf(const DLG_CLASS* owner, int ownerCode) {
+cCondScope CondScopeOf(const cEditContext& context) {
   cCondScope scope;
-  if (ownerCode == kOwnerFlowPage || ownerCode == kOwnerFlowOperation) {
+  if (context.m_nOwner == kOwnerFlowPage || context.m_nOwner == kOwnerFlowOperation) {
     scope.m_bSelf = scope.m_bFlow = scope.m_bDistance = true;
     return scope;
   }
   // The appearance conditions of blocks and items test the hero and cannot
   // measure a distance; those of characters test the character itself.
-  const bool hero = dynamic_cast<const cBlockPage*>(owner) || dynamic_cast<const cItemBasicPage*>(owner);
+  const bool hero = context.m_bHeroSubject != 0;
   scope.m_bSelf = !hero;
   scope.m_bDistance = !hero;
   return scope;
@@ -49,7 +47,7 @@ void MakeSubjectNames(cVector<cString>& out, bool self, bool withSystem) {
 
 int RunConditionDialog(DLG_CLASS* owner, CTRL_CLASS* anchor, cEditContext& context) {
   if (!context.m_lpRecord) return 0;
-  return RunModalDialog<cConditionDialog>(owner, context, CondScopeOf(owner, context.m_nOwner), anchor);
+  return RunModalDialog<cConditionDialog>(owner, context, CondScopeOf(context), anchor);
 }
 
 void InstallConditionDialog() { SetConditionDialogRunner(&RunConditionDialog); }

@@ -23,7 +23,7 @@
 #include "editor/core/stage_edit.h"
 #include "editor/entries/chara_data.h"
 #include "editor/entries/entry_page.h"
-#include "editor/flow/flow_page.h"
+#include "editor/entries/flow_page.h"
 #include "editor/main_window.h"
 #include "editor/palette/palette_window.h"
 #include "platform/base/sjis.h"

@@ -1,4 +1,4 @@
-#include "editor/entries/cond_list.h"
+#include "editor/flow/cond_list.h"
 
 #include "data/msgbox.h"
 #include "data/option_tables.h"
@@ -100,6 +100,7 @@ bool cCondListCtrl::Insert() {
   cEditContext context;
   context.m_bNew = 1;
   context.m_nOwner = m_Setup.ownerCode;
+  context.m_bHeroSubject = m_Setup.refuseDistancePaste ? 1 : 0;
   const int index = list.m_nCurRow;
   context.m_lpRecord = &list.m_lpVecBuf->At(index);
   list.SelectOnly(index, 0);
@@ -122,6 +123,7 @@ bool cCondListCtrl::Edit() {
   cEditContext context;
   context.m_bNew = 0;
   context.m_nOwner = m_Setup.ownerCode;
+  context.m_bHeroSubject = m_Setup.refuseDistancePaste ? 1 : 0;
   context.m_lpRecord = &list.m_lpVecBuf->At(index);
   const int result = g_pfnConditionDialog(m_lpOwner, &m_List.m_Ctrl, context);
   list.FillList();

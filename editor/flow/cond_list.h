@@ -8,7 +8,7 @@
 
 #include "data/cond.h"
 #include "data/containers.h"
-#include "editor/entries/edit_context.h"
+#include "editor/flow/edit_context.h"
 #include "ui/dialog/dialog.h"
 #include "ui/list/list.h"
 
@@ -27,7 +27,8 @@ void DescribeConditionRow(cString& text, int index, const cCond* cond);
 // How one list is set up: ids of the list and of the owner's buttons, the
 // accelerator table and pop-up menu with their command ids, the owner code,
 // the clipboard it shares across windows (or none) and the distance-paste
-// refusal.
+// refusal (the appearance lists of blocks and items, whose conditions test
+// the hero: the condition dialog hears so through the edit context).
 struct CondListSetup {
   WORD listId;
   WORD insertButton, editButton, deleteButton;
