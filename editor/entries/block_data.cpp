@@ -10,7 +10,6 @@
 #include "data/stage.h"
 #include "editor/database/text_helpers.h"
 #include "editor/database/graphic_dialog.h"
-#include "editor/main_window.h"
 #include "editor/mapview/map_drawing.h"
 #include "editor/core/stage_edit.h"
 

@@ -11,7 +11,6 @@
 #include "data/stage.h"
 #include "editor/core/stage_edit.h"
 #include "editor/entries/flow_page.h"
-#include "editor/main_window.h"
 #include "editor/mapview/map_drawing.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include "editor/database/graphic_dialog.h"
 #include "editor/database/text_helpers.h"
 #include "editor/flow/cmd_describe.h"
-#include "editor/main_window.h"
 #include "editor/mapview/map_drawing.h"
 
 namespace {
