@@ -145,7 +145,7 @@ cMainWindow::cMainWindow(WND_BASE_CLASS* parent, cWndManager* manager)
     : DLG_CLASS(kMainWindowDialog, parent, 1, manager, kDefaultX, kDefaultY) {
   g_lpMainInstance = this;
   m_lpfnDlgProc = &MainDlgProc;
-  SetEditorServices(&g_MainWindowServices);
+  if (!HasEditorServices()) SetEditorServices(&g_MainWindowServices);
   m_pfnPenTool[kPenNormal] = &cMainWindow::PenNormal;
   m_pfnPenTool[kPenLine] = &cMainWindow::PenLine;
   m_pfnPenTool[kPenRectangle] = &cMainWindow::PenRectangle;
@@ -647,6 +647,8 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case kCmdWorldMap:
       OpenWorldMapWindow(m_lpWorldMapWnd, this, m_lpWndManager);
+      // The world map window, once made, holds the editor's focus.
+      if (m_lpWorldMapWnd) g_AppWindow.m_nFocusWindow = 1;
       break;
     case kCmdSystemSettings:
       OpenSystemSettings(this, m_lpWndManager, &m_lpSystemSettingsWnd);

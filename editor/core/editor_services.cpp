@@ -9,6 +9,8 @@ cEditorServices* g_lpServices = nullptr;
 
 cEditorServices& EditorServices() { return g_lpServices ? *g_lpServices : g_noServices; }
 
+bool HasEditorServices() { return g_lpServices != nullptr; }
+
 cEditorServices* SetEditorServices(cEditorServices* services) {
   cEditorServices* previous = g_lpServices;
   g_lpServices = services;

@@ -2,9 +2,9 @@
 // (palettes, data windows, database, settings, world map) and the stage edit
 // state stand below the main window and never name it: they tell it what
 // happened and ask for its few services through the object installed here.
-// The main window installs the editor's own when it is made
-// (editor/main_window.cpp); a test installs one of its own to see what a
-// window asks.  While none is installed every request does nothing and the
+// The main window installs the editor's own when it is made and none is
+// installed (editor/main_window.cpp); a test installs one of its own to see
+// what a window asks.  While none is installed every request does nothing and the
 // main window's handle is null, as when the editor has no main window.
 #pragma once
 
@@ -59,6 +59,7 @@ class cEditorServices {
 
 // The services installed, or the do-nothing base while none is.
 cEditorServices& EditorServices();
+bool HasEditorServices();
 // Installs `services` (null: none); the one installed before is returned,
 // for a test to put back.
 cEditorServices* SetEditorServices(cEditorServices* services);

@@ -8,31 +8,14 @@
 
 #include "editor/core/editor_services.h"
 #include "editor/core/stage_edit.h"
+#include "tests/editor/core/recording_services.h"
 
 namespace {
 
-// Services that write down what they are asked.
-class RecordingServices : public cEditorServices {
- public:
-  std::vector<std::string> m_vCalls;
-
-  void OnLayerChanged(int layer) override { m_vCalls.push_back("layer " + std::to_string(layer)); }
-  void ShowPenState(int layer) override { m_vCalls.push_back("pen " + std::to_string(layer)); }
-};
-
 class EditorServicesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = SetEditorServices(&services_);
-    g_StageEdit.Reset();
-  }
-  void TearDown() override {
-    SetEditorServices(previous_);
-    g_StageEdit.Reset();
-  }
-
-  RecordingServices services_;
-  cEditorServices* previous_ = nullptr;
+  void SetUp() override { g_StageEdit.Reset(); }
+  void TearDown() override { g_StageEdit.Reset(); }
 };
 
 TEST_F(EditorServicesTest, ALayerChangeShowsTheLayerThenItsPenState) {
@@ -52,24 +35,29 @@ TEST_F(EditorServicesTest, ALayerChangeShowsTheLayerThenItsPenState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     g_StageEdit.m_nLayer = c.from;
-    services_.m_vCalls.clear();
+    edtest::RecordingServices services;
     c.change();
-    EXPECT_EQ(services_.m_vCalls, c.calls);
+    EXPECT_EQ(services.m_vCalls, c.calls);
     EXPECT_EQ(g_StageEdit.m_nLayer, c.layer);
   }
 }
 
 TEST_F(EditorServicesTest, WithoutServicesEveryRequestDoesNothing) {
-  SetEditorServices(nullptr);
+  cEditorServices* installed = SetEditorServices(nullptr);
+  EXPECT_FALSE(HasEditorServices());
   cEditorServices& none = EditorServices();
   EXPECT_EQ(none.MainWindowHandle(), nullptr);
-  EXPECT_FALSE(none.SaveStage());
+  EXPECT_FALSE(none.SaveStage());  // test play then refuses to start
   EXPECT_EQ(none.PaletteWindow(0), nullptr);
   g_StageEdit.SetLayer(kLayerChara);
   EXPECT_EQ(g_StageEdit.m_nLayer, kLayerChara);
-  EXPECT_TRUE(services_.m_vCalls.empty());
-  EXPECT_EQ(SetEditorServices(&services_), nullptr);
-  EXPECT_EQ(&EditorServices(), &services_);
+  {
+    edtest::RecordingServices services;
+    EXPECT_TRUE(HasEditorServices());
+    EXPECT_EQ(&EditorServices(), &services);
+  }
+  EXPECT_FALSE(HasEditorServices());
+  SetEditorServices(installed);
 }
 
 }  // namespace
