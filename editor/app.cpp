@@ -318,6 +318,12 @@ void AppExit() {
   g_bAppReady = 0;
 }
 
+void AppDispatchMessage(MSG* message) {
+  if (g_WndManager.PreTranslateMessage(message)) return;
+  TranslateMessage(message);
+  DispatchMessageA(message);
+}
+
 int AppWinMain(const char* commandLine, int showCommand) {
   SetProgramKind(ProgramKind::Editor);
   timeBeginPeriod(1);
@@ -364,9 +370,7 @@ int AppWinMain(const char* commandLine, int showCommand) {
   for (;;) {
     if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) break;
-      if (g_WndManager.PreTranslateMessage(&message)) continue;
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
+      AppDispatchMessage(&message);
     } else if (g_bAppActive) {
       IdleProc();
     } else {

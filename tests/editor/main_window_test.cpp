@@ -12,6 +12,7 @@
 #include "editor/app_window.h"
 #include "editor/core/stage_edit.h"
 #include "editor/main_window.h"
+#include "editor/palette/palette_window.h"
 #include "editor/worldmap/worldmap_window.h"
 #include "ui/sheet/prop_sheet.h"
 #include "platform/fs/files.h"
@@ -170,6 +171,35 @@ TEST_F(MainWindowTest, LayerCommandsChooseTheLayerAndShowIt) {
   // Space as a key does what its command does.
   SendMessageA(Main(), WM_KEYDOWN, VK_SPACE, 0);
   EXPECT_EQ(g_StageEdit.m_nLayer, kLayerChara);
+}
+
+// A key pressed on the desktop acts once, wherever the editor holds the
+// focus.  Space is a key of the main window's accelerators and a key the
+// dialogs' keyboard hook forwards to the active dialog; F5 likewise.
+TEST_F(MainWindowTest, SpaceFromTheDesktopMovesOneLayer) {
+  StartWith("data\\stg4\\A.stg4_981");
+  HWND paletteWindow = g_lpMainWindow->m_lpPaletteWnd[kPalCommonBlock]->m_hWnd;
+  ASSERT_NE(paletteWindow, nullptr);
+  HWND view = g_lpMainWindow->m_Draw.m_Ctrl.m_hWnd;
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    const char* where;
+    HWND active, focus;
+    int layer;  // after the key
+  };
+  const Case cases[] = {
+      {"the main window", Main(), Main(), kLayerChara},
+      {"the map view", Main(), view, kLayerItem},
+      {"a palette window", paletteWindow, paletteWindow, kLayerBlock},
+  };
+  for (const Case& c : cases) {
+    SetActiveWindow(c.active);
+    SetFocus(c.focus);
+    PumpMainLoop();
+    ASSERT_EQ(GetActiveWindow(), c.active) << c.where;
+    DesktopKey(VK_SPACE);
+    EXPECT_EQ(g_StageEdit.m_nLayer, c.layer) << c.where;
+  }
 }
 
 TEST_F(MainWindowTest, ClearsAskAndCanBeUndoneInOneStep) {
