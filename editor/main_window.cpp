@@ -131,7 +131,13 @@ class cMainWindowServices final : public cEditorServices {
   }
 };
 
-cMainWindowServices g_MainWindowServices;
+// Made with the first main window and never destroyed, like the do-nothing
+// services: windows that close while the program's statics are destroyed
+// still reach a live object (which finds no main window then).
+cEditorServices* MainWindowServices() {
+  static cEditorServices* const services = new cMainWindowServices;
+  return services;
+}
 
 }  // namespace
 
@@ -145,7 +151,7 @@ cMainWindow::cMainWindow(WND_BASE_CLASS* parent, cWndManager* manager)
     : DLG_CLASS(kMainWindowDialog, parent, 1, manager, kDefaultX, kDefaultY) {
   g_lpMainInstance = this;
   m_lpfnDlgProc = &MainDlgProc;
-  if (!HasEditorServices()) SetEditorServices(&g_MainWindowServices);
+  if (!HasEditorServices()) SetEditorServices(MainWindowServices());
   m_pfnPenTool[kPenNormal] = &cMainWindow::PenNormal;
   m_pfnPenTool[kPenLine] = &cMainWindow::PenLine;
   m_pfnPenTool[kPenRectangle] = &cMainWindow::PenRectangle;
