@@ -4,8 +4,9 @@
 // happened and ask for its few services through the object installed here.
 // The main window installs the editor's own when it is made and none is
 // installed (editor/main_window.cpp); a test installs one of its own to see
-// what a window asks.  While none is installed every request does nothing and the
-// main window's handle is null, as when the editor has no main window.
+// what a window asks.  While none is installed every request does nothing
+// and the main window's handle is null, as when the editor has no main
+// window.
 #pragma once
 
 #include "platform/base/wintypes.h"
