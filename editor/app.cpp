@@ -287,6 +287,12 @@ bool IdleProc() {
   for (WND_BASE_CLASS* window : windows) window->OnIdle();
   main = g_lpMainWindow;
   if (!main) return true;
+  // The open data windows of the palettes, then the database window: their
+  // previews move.
+  static const int kDataWindowOrder[kPaletteCount] = {kPalStageBlock,  kPalStageChara,  kPalStageItem,
+                                                      kPalCommonBlock, kPalCommonChara, kPalCommonItem};
+  for (int slot : kDataWindowOrder)
+    if (main->m_lpPaletteWnd[slot]) main->m_lpPaletteWnd[slot]->RedrawDataWindow();
   if (main->m_lpDatabaseWnd) main->m_lpDatabaseWnd->RedrawCurPage();
   static const int kRedrawOrder[kPaletteCount] = {kPalStageBlock, kPalCommonBlock, kPalStageChara,
                                                   kPalCommonChara, kPalStageItem,  kPalCommonItem};

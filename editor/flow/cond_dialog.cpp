@@ -28,15 +28,11 @@ UINT CodeOf(WPARAM wParam) { return static_cast<UINT>((wParam >> 16) & 0xFFFF); 
 
 cCondScope CondScopeOf(const cEditContext& context) {
   cCondScope scope;
-  if (context.m_nOwner == kOwnerFlowPage || context.m_nOwner == kOwnerFlowOperation) {
-    scope.m_bSelf = scope.m_bFlow = scope.m_bDistance = true;
-    return scope;
-  }
+  scope.m_bFlow = context.m_nOwner == kOwnerFlowPage || context.m_nOwner == kOwnerFlowOperation;
   // The appearance conditions of blocks and items test the hero and cannot
-  // measure a distance; those of characters test the character itself.
-  const bool hero = context.m_bHeroSubject != 0;
-  scope.m_bSelf = !hero;
-  scope.m_bDistance = !hero;
+  // measure a distance; the others test the character itself.
+  scope.m_bSelf = CondSubjectIsSelf(context);
+  scope.m_bDistance = scope.m_bSelf;
   return scope;
 }
 

@@ -14,12 +14,16 @@ constexpr UINT kLbnDblClk = 2;
 void SetConditionDialogRunner(ConditionDialogRunner runner) { g_pfnConditionDialog = runner; }
 ConditionDialogRunner GetConditionDialogRunner() { return g_pfnConditionDialog; }
 
-void DescribeConditionRow(cString& text, int, const cCond* cond) {
-  // The block window words the subjects from the hero; the character
-  // window from the character itself; the item window as a block.
-  const char* const* subjects = HeroTargetSystemNames;
-  if (!g_StageEdit.m_lpBlockDataWnd && g_StageEdit.m_lpCharaDataWnd) subjects = SelfTargetSystemNames;
-  DescribeCondition(text, *cond, subjects);
+bool CondSubjectIsSelf(const cEditContext& context) {
+  return context.m_nOwner != kOwnerEntryPage || !context.m_bHeroSubject;
+}
+
+void DescribeSelfConditionRow(cString& text, int, const cCond* cond) {
+  DescribeCondition(text, *cond, SelfTargetSystemNames);
+}
+
+void DescribeHeroConditionRow(cString& text, int, const cCond* cond) {
+  DescribeCondition(text, *cond, HeroTargetSystemNames);
 }
 
 CondListSetup AppearanceCondListSetup(bool refuseDistancePaste) {
@@ -38,11 +42,25 @@ void cCondListCtrl::Bind(const CondListSetup& setup, cVector<cCond>* conds) {
   m_Setup = setup;
   // Edited in place: no separate data vector, the owner's vector is the
   // list's buffer.
-  m_List.m_Param.Set(setup.listId, nullptr, conds, nullptr, 1, &DescribeConditionRow, 0, 0, kMaxConditions, 0, 1, 1);
+  m_List.m_Param.Set(setup.listId, nullptr, conds, nullptr, 1, RowWording(), 0, 0, kMaxConditions, 0, 1, 1);
+}
+
+cEditContext cCondListCtrl::ContextOf(void* record, std::int32_t isNew) const {
+  cEditContext context;
+  context.m_lpRecord = record;
+  context.m_bNew = isNew;
+  context.m_nOwner = m_Setup.ownerCode;
+  context.m_bHeroSubject = m_Setup.refuseDistancePaste ? 1 : 0;
+  return context;
+}
+
+CTRL_LIST_PARAM<cCond>::ItemTextFn cCondListCtrl::RowWording() const {
+  return CondSubjectIsSelf(ContextOf(nullptr, 0)) ? &DescribeSelfConditionRow : &DescribeHeroConditionRow;
 }
 
 void cCondListCtrl::Register(DLG_CLASS* owner) {
   m_lpOwner = owner;
+  m_List.m_Param.m_pfnItemText = RowWording();
   owner->RegisterList(m_List);
   // Append, insert and clear are not the list's: a new condition is made
   // through the owner and its condition dialog.
@@ -97,12 +115,8 @@ bool cCondListCtrl::Insert() {
   if (!g_pfnConditionDialog || !m_lpOwner) return false;
   CTRL_LIST_CLASS<cCond>& list = Ctrl();
   if (!list.InsertItem()) return false;  // 99 conditions: beeped
-  cEditContext context;
-  context.m_bNew = 1;
-  context.m_nOwner = m_Setup.ownerCode;
-  context.m_bHeroSubject = m_Setup.refuseDistancePaste ? 1 : 0;
   const int index = list.m_nCurRow;
-  context.m_lpRecord = &list.m_lpVecBuf->At(index);
+  cEditContext context = ContextOf(&list.m_lpVecBuf->At(index), 1);
   list.SelectOnly(index, 0);
   if (!g_pfnConditionDialog(m_lpOwner, &m_List.m_Ctrl, context)) {
     list.DeleteItems(index, 1);
@@ -120,11 +134,7 @@ bool cCondListCtrl::Edit() {
   list.SaveSelection();
   const int index = list.GetCurIndex();
   if (index < 0) return false;
-  cEditContext context;
-  context.m_bNew = 0;
-  context.m_nOwner = m_Setup.ownerCode;
-  context.m_bHeroSubject = m_Setup.refuseDistancePaste ? 1 : 0;
-  context.m_lpRecord = &list.m_lpVecBuf->At(index);
+  cEditContext context = ContextOf(&list.m_lpVecBuf->At(index), 0);
   const int result = g_pfnConditionDialog(m_lpOwner, &m_List.m_Ctrl, context);
   list.FillList();
   list.RestoreView();

@@ -20,9 +20,19 @@ using ConditionDialogRunner = int (*)(DLG_CLASS* owner, CTRL_CLASS* anchor, cEdi
 void SetConditionDialogRunner(ConditionDialogRunner runner);
 ConditionDialogRunner GetConditionDialogRunner();
 
-// The row text of a condition, worded with the subject names of the data
-// window that is open (blocks and items: the hero; characters: itself).
-void DescribeConditionRow(cString& text, int index, const cCond* cond);
+// Whether subject 0 of a list's conditions is the character itself ("自分")
+// or the hero ("主人公"), by the edit context the list hands over (its owner
+// code and whether its conditions test the hero): the appearance conditions
+// of blocks and items test the hero; those of a character, the conditions of
+// a flow (a character's, or one of an item's "フローの変更" command) and those
+// of a "フローの操作" command test the character.  The list's rows and the
+// condition dialog follow this one rule.
+bool CondSubjectIsSelf(const cEditContext& context);
+
+// The row texts of a condition, worded with subject 0 as the character
+// itself or as the hero.
+void DescribeSelfConditionRow(cString& text, int index, const cCond* cond);
+void DescribeHeroConditionRow(cString& text, int index, const cCond* cond);
 
 // How one list is set up: ids of the list and of the owner's buttons, the
 // accelerator table and pop-up menu with their command ids, the owner code,
@@ -76,6 +86,10 @@ class cCondListCtrl {
  private:
   bool CopyBufferHoldsDistance() const;
   bool HasFocus() const;
+  // The edit context of this list for `record`.
+  cEditContext ContextOf(void* record, std::int32_t isNew) const;
+  // The row wording of this list's owner (CondSubjectIsSelf).
+  CTRL_LIST_PARAM<cCond>::ItemTextFn RowWording() const;
 
   CondListSetup m_Setup{};
   DLG_CLASS* m_lpOwner = nullptr;

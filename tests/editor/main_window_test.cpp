@@ -404,12 +404,21 @@ TEST_F(MainWindowTest, ClosingWindowsNoticesBringTheToolWindowsBack) {
   EXPECT_EQ(g_AppWindow.m_nFocusWindow, 0);
   EXPECT_TRUE(IsWindowEnabled(Main()));
   // The stage settings' close makes the history anew for the stage's size.
+  // The palettes are laid out again for what their lists hold now.
   ASSERT_TRUE(g_Stage.SetSize(40, 20, 0, 0));
+  g_Stage.m_vBlock.resize(41);
+  g_Stage.m_vItem.resize(90);
   g_WndManager.EnableAll(0);
   m->OnStageSettingsClosed();
   EXPECT_EQ(g_StageEdit.m_nHistoryPitch, g_Stage.m_nPitch);
   EXPECT_EQ(m->m_HScroll.m_Ctrl.m_nMax, 39);
   EXPECT_TRUE(IsWindowEnabled(Main()));
+  for (cPaletteWindow* palette : m->m_lpPaletteWnd) {
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->m_VScroll.m_Ctrl.m_nMax, palette->RowCount() - 1) << palette->m_bStage << palette->m_nKind;
+  }
+  EXPECT_EQ(m->m_lpPaletteWnd[kPalStageBlock]->RowCount(), 6);
+  EXPECT_EQ(m->m_lpPaletteWnd[kPalStageItem]->RowCount(), 12);
   // A data window of a placed object returns to the layer the user chose.
   g_StageEdit.SetLayer(kLayerItem);
   g_StageEdit.SetLayerKeepReturn(kLayerChara);
