@@ -9,6 +9,7 @@
 #include "data/database.h"
 #include "data/editconfig.h"
 #include "data/fileutil.h"
+#include "data/leftovers.h"
 #include "data/log.h"
 #include "data/msgbox.h"
 #include "data/option_tables.h"
@@ -23,12 +24,13 @@
 #include "data/systemini.h"
 #include "data/valinfo.h"
 #include "editor/app_window.h"
-#include "editor/editor_bitmaps.h"
+#include "editor/core/editor_bitmaps.h"
+#include "editor/core/stage_edit.h"
+#include "editor/entries/flow_page.h"
 #include "editor/flow/cond_dialog.h"
 #include "editor/main_window.h"
 #include "editor/palette/palette_window.h"
 #include "editor/project_saves.h"
-#include "editor/stage_edit.h"
 #include "editor/test_play.h"
 #include "media/bgm.h"
 #include "media/sysreport.h"
@@ -62,6 +64,10 @@ cWndManager g_WndManager;
 cMenuCursor g_EditCursor;
 
 namespace {
+
+// The project's lock of the editor and its control channel.
+constexpr char kEditorLockFile[] = "Mirelune.lock";
+constexpr char kEditorChannel[] = "mirelune-editor";
 
 // The application window's client size and limits.
 constexpr int kAppWidth = 640;
@@ -200,7 +206,11 @@ bool AppInit() {
   InitCmdParamTable();
   InitScrollFlagDescs();
   InstallConditionDialog();
+  InstallFlowListDialog();
   GetCurrentFolder();
+  // What an editor or game killed in the middle of a save left; the backups'
+  // half-made copies only when no other editor works on the project.
+  RemoveSaveLeftovers(cInstanceLock(kEditorLockFile, kEditorChannel).Owner() == 0);
   if (!CreateDefaultData(nullptr)) {
     g_bErrorStop = true;
     return false;
@@ -346,7 +356,7 @@ int AppWinMain(const char* commandLine, int showCommand) {
   // first (both could overwrite each other's saves).  The lock is taken
   // before the report log so that a refused start leaves the running
   // editor's log alone.
-  cInstanceLock instance("Mirelune.lock", "mirelune-editor");
+  cInstanceLock instance(kEditorLockFile, kEditorChannel);
   const int lock = instance.Take();
   if (lock == 1 && MessageBoxA(nullptr,
                                "既に起動しています。\n二重起動しますか？  ※非推奨。データの上書き保存に注意！\n",

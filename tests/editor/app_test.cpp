@@ -20,14 +20,19 @@
 #include "data/systemini.h"
 #include "editor/app.h"
 #include "editor/app_window.h"
-#include "editor/editor_bitmaps.h"
+#include "editor/commands/item_commands.h"
+#include "editor/core/editor_bitmaps.h"
+#include "editor/core/editor_services.h"
+#include "editor/core/stage_edit.h"
 #include "editor/entries/block_data.h"
 #include "editor/entries/chara_data.h"
 #include "editor/entries/entry_page.h"
+#include "editor/entries/flow_page.h"
 #include "editor/entries/item_data.h"
+#include "editor/flow/cond_dialog.h"
+#include "editor/flow/cond_list.h"
 #include "editor/main_window.h"
 #include "editor/palette/palette_window.h"
-#include "editor/stage_edit.h"
 #include "editor/test_play.h"
 #include "platform/fs/files.h"
 #include "platform/win/geometry.h"
@@ -81,6 +86,12 @@ TEST_F(AppTest, StartUpLoadsTheProjectAndMakesTheWindows) {
   EXPECT_TRUE(IsWindowVisible(g_lpMainWindow->m_hWnd));
   EXPECT_EQ(WindowText(g_lpMainWindow->m_hWnd), "Mirelune");
   EXPECT_EQ(GetWindow(g_lpMainWindow->m_hWnd, GW_OWNER), g_AppWindow.m_hWnd);
+  // What the windows below call upward is installed: the editor's services
+  // lead to the main window, the condition lists to the condition dialog,
+  // the change-flow command to the flow list.
+  EXPECT_EQ(EditorServices().MainWindowHandle(), g_lpMainWindow->m_hWnd);
+  EXPECT_EQ(GetConditionDialogRunner(), &RunConditionDialog);
+  EXPECT_EQ(GetFlowListEditor(), &RunFlowListDialog);
   // The project's folders.
   for (const char* folder : {"e_data", "e_bmp", "user_data/rpl4", "data/stg4/old_ver", "data/work", "bmp/convert"})
     EXPECT_TRUE(fs::is_directory(Host(folder))) << folder;
@@ -372,6 +383,34 @@ TEST_F(AppTest, ASecondStartAsksBeforeItRunsBesideTheFirst) {
   EXPECT_NE(std::string(report.begin(), report.end()).find("App : ver 981"), std::string::npos);
   const auto lock = testsupport::ReadHostFile(Host("Mirelune.lock"));
   EXPECT_EQ(std::string(lock.begin(), lock.end()), running);
+}
+
+// A backup cut off by a kill leaves its half-made copy: the next start
+// removes it, unless the project's lock names another editor that runs (it
+// may be backing up now).
+TEST_F(AppTest, AHalfMadeBackupGoesAtTheStartUnlessAnotherEditorRuns) {
+  struct Case {
+    const char* what;
+    long lockPid;  // 0: no lock
+    bool removed;
+  };
+  const Case cases[] = {
+      {"no other editor", 0, true},
+      {"the lock of an editor that ended", 0x7FFFFFF0, true},
+      {"another editor runs", static_cast<long>(getppid()), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::WriteHostFile(Host("data_backup.copying/a.dat"), {1});
+    fs::remove(Host("Mirelune.lock"));
+    if (c.lockPid) {
+      const std::string lock = std::to_string(c.lockPid) + "\n";
+      testsupport::WriteHostFile(Host("Mirelune.lock"), std::vector<uint8_t>(lock.begin(), lock.end()));
+    }
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(!Exists("data_backup.copying"), c.removed);
+    Stop();
+  }
 }
 
 // The editor that starts alone holds the lock while it runs and gives it up

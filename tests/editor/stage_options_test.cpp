@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/stage.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "editor/stage_options.h"
 #include "platform/host/headless/headless_backend.h"
 #include "platform/host/host.h"

@@ -14,9 +14,9 @@
 #include "data/prjoption.h"
 #include "data/program.h"
 #include "data/stage.h"
+#include "editor/core/stage_edit.h"
 #include "editor/entries/block_data.h"
-#include "editor/entries/cond_list.h"
-#include "editor/stage_edit.h"
+#include "editor/flow/cond_list.h"
 #include "platform/fs/files.h"
 #include "platform/host/headless/headless_backend.h"
 #include "platform/host/host.h"
@@ -329,6 +329,7 @@ TEST_F(BlockDataTest, TheConditionListInsertsEditsAndShares) {
   ASSERT_EQ(Rows().size(), 2u);
   EXPECT_EQ(g_contexts[0].m_bNew, 1);
   EXPECT_EQ(g_contexts[0].m_nOwner, kOwnerEntryPage);
+  EXPECT_EQ(g_contexts[0].m_bHeroSubject, 1);  // a block's conditions test the hero
   SendDlgItemMessageA(page_, 1044, LB_SETSEL, TRUE, 0);
   SendDlgItemMessageA(page_, 1044, LB_SETCARETINDEX, 0, 0);
   Command(1042);  // edit the first condition

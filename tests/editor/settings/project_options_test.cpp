@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "data/prjoption.h"
+#include "editor/core/stage_edit.h"
 #include "editor/entries/block_data.h"
 #include "editor/entries/chara_data.h"
 #include "editor/entries/item_data.h"
 #include "editor/settings/project_options.h"
-#include "editor/stage_edit.h"
 #include "tests/editor/settings/sheet_fixture.h"
 #include "tests/editor/system/layout_checks.h"
 #include "tests/ui/registered_ids.h"
