@@ -239,7 +239,8 @@ std::string WrittenGameReport() {
 void TellGameEnd(int ended) {
   if (ended == 0) return;
   const std::string text = TestPlayEndText(ended, WrittenGameReport());
-  const HWND owner = g_lpMainWindow && g_lpMainWindow->m_hWnd ? g_lpMainWindow->m_hWnd : g_AppWindow.m_hWnd;
+  HWND owner = EditorServices().MainWindowHandle();
+  if (!owner) owner = g_AppWindow.m_hWnd;
   MesBox(owner, text.c_str(), "テストプレイ", MB_OK | MB_ICONERROR);
 }
 

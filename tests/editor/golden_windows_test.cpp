@@ -327,7 +327,7 @@ void GoldenWindowsTest::CheckSixWindows(const Reader& read, bool mayUpdate, cons
     ASSERT_NE(window, nullptr);
     int width = 0, height = 0;
     const std::vector<std::uint32_t> shown = read(window, shot.page, &width, &height);
-    if (notCompared != shot.name) EXPECT_EQ(CompareWithGolden(shot.name, shown, width, height, mayUpdate), "");
+    if (notCompared != shot.name) { EXPECT_EQ(CompareWithGolden(shot.name, shown, width, height, mayUpdate), ""); }
     shot.check(window);
     shot.close();
   }

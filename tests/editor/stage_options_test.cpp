@@ -103,8 +103,9 @@ TEST_F(StageOptionsTest, OkStoresTheOptionsAndMakesTheHistoryAnew) {
     EXPECT_EQ(g_StageEdit.HistoryDepth(), c.history) << c.name;
     const auto texts = BoxTexts();
     EXPECT_EQ(!texts.empty(), c.box) << c.name;
-    if (c.box && !texts.empty())
+    if (c.box && !texts.empty()) {
       EXPECT_EQ(texts[0], "メモリ不足により、「元に戻せる回数」が変更できませんでした！") << c.name;
+    }
   }
 }
 

@@ -211,12 +211,12 @@ TEST_F(BlockDataTest, ChoicesAndSteppingFollowTheEditSource) {
     Open(c.source);
     EXPECT_EQ(ComboCount(1268), c.inheritChoices);
     EXPECT_EQ(Enabled(1268), c.inheritEnabled);
-    if (!c.inheritEnabled) EXPECT_FALSE(Enabled(1269));
+    if (!c.inheritEnabled) { EXPECT_FALSE(Enabled(1269)); }
     EXPECT_EQ(ComboCount(1270), c.itemChoices);
     EXPECT_EQ(Visible(1021), c.stepping);
     EXPECT_EQ(Visible(1022), c.stepping);
     EXPECT_EQ(Visible(1023), c.stepping);
-    if (c.stepping) EXPECT_EQ(Text(1023), "No.1");
+    if (c.stepping) { EXPECT_EQ(Text(1023), "No.1"); }
     Cancel();
   }
 }
