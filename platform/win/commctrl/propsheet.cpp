@@ -139,8 +139,10 @@ bool Apply(Sheet& s, bool ok) {
 
 void Close(Sheet& s) {
   s.closed = true;
-  if (s.flags & PSH_MODELESS) return;  // the program destroys it
-  // A modal sheet's loop ends now.
+  // A modal sheet's loop ends now.  A modeless one is destroyed by the
+  // program's loop when it next looks (after a message): this message makes
+  // it look at once, also when the close came from the desktop's close box,
+  // which no other message of the program follows.
   PostMessageA(s.window, WM_NULL, 0, 0);
 }
 

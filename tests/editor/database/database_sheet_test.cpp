@@ -65,6 +65,19 @@ TEST_F(DatabaseSheetTest, EditsLiveInTheWorkingCopyUntilApplied) {
   EXPECT_TRUE(HostFile("data\\database\\Anime.dat").empty());
 }
 
+// The window's close box (the desktop's close request) closes it as Cancel
+// does: the edits of the working copy stay out of the database.
+TEST_F(DatabaseSheetTest, TheCloseBoxClosesTheWindowAsCancelDoes) {
+  g_Database.m_vecAnime.At(1).m_sName = "走り";
+  Open();
+  Show(kTabAnime);
+  Type(kTabAnime, 1002, u8"歩き");
+  windriver::DesktopClose(sheet()->m_hSheetWnd);
+  PassOneMessage();
+  EXPECT_EQ(slot_, nullptr);
+  EXPECT_EQ(g_Database.m_vecAnime.At(1).m_sName.std(), "走り");
+}
+
 TEST_F(DatabaseSheetTest, OkOnAnotherTabSavesAndClosesTheWindow) {
   Open();
   Show(kTabPicture);

@@ -15,6 +15,7 @@
 #include "editor/entries/chara_data.h"
 #include "editor/entries/item_data.h"
 #include "editor/settings/project_options.h"
+#include "platform/win/host_input.h"
 #include "tests/editor/settings/sheet_fixture.h"
 #include "tests/editor/system/layout_checks.h"
 #include "tests/ui/registered_ids.h"
@@ -383,11 +384,18 @@ TEST_F(ProjectOptionsTest, ChosenGameProgramGoesIntoTheEditAsARelativePath) {
 
 // The sheet's close box (the desktop's close request) closes it as Cancel
 // does: an edit not applied stays out of the record.
+// The program's loop sees it closed without waiting for another message
+// (a mouse move or a key).
 TEST_F(ProjectOptionsTest, TheCloseBoxClosesTheSheetAsCancelDoes) {
   Open();
   Click(0, 1502);
-  windriver::DesktopClose(sheet()->m_hSheetWnd);
-  PassOneMessage();
+  HostWindowCloseRequested(sheet()->m_hSheetWnd);
+  MSG message{};
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (manager_.PreTranslateMessage(&message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
   EXPECT_EQ(slot_, nullptr);
   EXPECT_EQ(g_PrjOption.m_bStartBackup, Defaults().m_bStartBackup);
 }
