@@ -88,6 +88,11 @@ void SdlWindowDisplay::Create(const DesktopWindowDesc& desc) {
         entry->owner = d.owner;
         entry->window = window;
         entry->client = d.client;
+        // The renderer is made now, while the window is hidden and where it
+        // was created: a renderer that needs another kind of desktop window
+        // makes the window anew, which would lose a place, a size or a
+        // focus given to it later.
+        RendererFor(*entry, false);
         // An owned window stays above its owner.
         if (Entry* owner = d.owner ? Find(d.owner) : nullptr) SDL_SetWindowModalFor(window, owner->window);
         m_entries[d.hwnd] = std::move(entry);
@@ -172,16 +177,16 @@ void SdlWindowDisplay::Activate(HWND hwnd) {
       [&] {
         std::lock_guard<std::mutex> lock(m_mutex);
         Entry* e = Find(hwnd);
-        if (!e) return;
-        // While one of the program's windows holds the keyboard (a dialog
-        // closing hands it to its owner), the activated window takes the
-        // input focus itself: the desktop may give it to no window when the
-        // one holding it goes.  Otherwise it is raised and the desktop
-        // decides.
-        SDL_Window* holder = SDL_GetKeyboardFocus();
-        const bool ours = holder != nullptr && FindById(SDL_GetWindowID(holder)) != nullptr;
-        SDL_RaiseWindow(e->window);
-        if (ours && holder != e->window) SDL_SetWindowInputFocus(e->window);
+        if (!e || e->show == DesktopShow::Hidden || e->show == DesktopShow::Minimized) return;
+        // The program's active window holds the desktop's keyboard focus,
+        // with or without a window manager: without one nothing else gives
+        // it, and the focus of a window that goes is given to no window.
+        // The library learns of a lost focus only a moment later, so the
+        // focus is asked for even when it seems to be there; the window is
+        // raised only when it does not seem to have it (a click into the
+        // active window does not lift it above the windows it owns).
+        if (SDL_GetKeyboardFocus() != e->window) SDL_RaiseWindow(e->window);
+        SDL_SetWindowInputFocus(e->window);
       },
       true);
 }
@@ -236,6 +241,15 @@ SDL_Renderer* SdlWindowDisplay::RendererFor(Entry& e, bool vsync) {
   e.renderer = SDL_CreateRenderer(e.window, -1, SDL_RENDERER_ACCELERATED | flags);
   if (!e.renderer) e.renderer = SDL_CreateRenderer(e.window, -1, SDL_RENDERER_SOFTWARE);
   e.rendererVsync = e.renderer && vsync;
+  // The library may have made the desktop window anew for the renderer, at
+  // the place and without the owner it was created with: it goes back where
+  // the window layer has it.
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(e.window, &x, &y);
+  SDL_GetWindowSize(e.window, &w, &h);
+  if (x != e.client.left || y != e.client.top) SDL_SetWindowPosition(e.window, e.client.left, e.client.top);
+  if (w != Width(e.client) || h != Height(e.client)) SDL_SetWindowSize(e.window, Width(e.client), Height(e.client));
+  if (Entry* owner = e.owner ? Find(e.owner) : nullptr) SDL_SetWindowModalFor(e.window, owner->window);
   return e.renderer;
 }
 
