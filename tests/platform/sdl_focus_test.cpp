@@ -386,15 +386,14 @@ TEST_F(SdlPlacement, AWindowPlacedWhileHiddenShowsThere) {
   }
   ShowWindow(w, SW_SHOW);
   int x = 0, y = 0;
-  // Under a window manager the frame may move it: the window tree follows.
+  // A window manager's new frame goes where the window was asked to be and
+  // pushes the window down by its title: the window is put back, and the
+  // window tree has it where the desktop has it.
   EXPECT_TRUE(PumpUntil([&] {
-    return user_->Position(XOf(w), &x, &y) && ClientOnScreen(w).left == x && ClientOnScreen(w).top == y;
-  })) << "the window tree has " << ClientOnScreen(w).left << "," << ClientOnScreen(w).top << ", the desktop " << x
-      << "," << y;
-  if (!display_.managed()) {
-    EXPECT_EQ(x, wanted.left);
-    EXPECT_EQ(y, wanted.top);
-  }
+    return user_->Position(XOf(w), &x, &y) && x == wanted.left && y == wanted.top && ClientOnScreen(w).left == x &&
+           ClientOnScreen(w).top == y;
+  })) << "asked for " << wanted.left << "," << wanted.top << "; the window tree has " << ClientOnScreen(w).left << ","
+      << ClientOnScreen(w).top << ", the desktop " << x << "," << y;
   EXPECT_TRUE(HasFocus(w));
 }
 

@@ -164,6 +164,8 @@ void SdlBackend::PumpEvents() {
       std::lock_guard<std::mutex> lock(windows->Mutex());
       if (SdlWindowDisplay::Entry* e = windows->FindById(event.window.windowID)) windows->Redraw(*e);
     }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED)
+      windows->DesktopMoved(event.window.windowID, &event.window.data1, &event.window.data2);
     SdlJoystickHandleEvent(event);
     TranslateSdlEvent(event, context, WindowLayerInput());
     // The dropped file's name is the receiver's to free.

@@ -138,6 +138,10 @@ Uint32 SDLCALL SDL_GetTicks() {
   MIRELUNE_SDL(SDL_GetTicks)();
 }
 
+int SDLCALL SDL_GetWindowBordersSize(SDL_Window* window, int* top, int* left, int* bottom, int* right) {
+  MIRELUNE_SDL(SDL_GetWindowBordersSize)(window, top, left, bottom, right);
+}
+
 Uint32 SDLCALL SDL_GetWindowFlags(SDL_Window* window) {
   MIRELUNE_SDL(SDL_GetWindowFlags)(window);
 }

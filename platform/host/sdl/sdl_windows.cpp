@@ -8,6 +8,9 @@
 namespace {
 
 constexpr DWORD kDisabled = 0x08000000;  // WS_DISABLED
+// How long after a window shows a move is taken for the window manager's
+// first placement (ms).
+constexpr Uint32 kPlacingTime = 2000;
 
 int Width(const RECT& r) { return std::max<int>(r.right - r.left, 1); }
 int Height(const RECT& r) { return std::max<int>(r.bottom - r.top, 1); }
@@ -88,6 +91,7 @@ void SdlWindowDisplay::Create(const DesktopWindowDesc& desc) {
         entry->owner = d.owner;
         entry->window = window;
         entry->client = d.client;
+        entry->framed = !d.popup;
         // The renderer is made now, while the window is hidden and where it
         // was created: a renderer that needs another kind of desktop window
         // makes the window anew, which would lose a place, a size or a
@@ -152,6 +156,13 @@ void SdlWindowDisplay::SetShow(HWND hwnd, DesktopShow show) {
           case DesktopShow::Normal:
             SDL_ShowWindow(e->window);
             if (before == DesktopShow::Minimized || before == DesktopShow::Maximized) SDL_RestoreWindow(e->window);
+            // A window manager puts a new frame where the window was asked
+            // to be, and the window inside it: the first move it reports is
+            // corrected (DesktopMoved).
+            if (before == DesktopShow::Hidden && e->framed) {
+              e->placed = e->client;
+              e->placedUntil = SDL_GetTicks() + kPlacingTime;
+            }
             break;
           case DesktopShow::Minimized:
             SDL_ShowWindow(e->window);
@@ -189,6 +200,25 @@ void SdlWindowDisplay::Activate(HWND hwnd) {
         SDL_SetWindowInputFocus(e->window);
       },
       true);
+}
+
+void SdlWindowDisplay::DesktopMoved(Uint32 windowId, int* x, int* y) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Entry* e = FindById(windowId);
+  if (!e || !e->placedUntil) return;
+  const bool placing = !SDL_TICKS_PASSED(SDL_GetTicks(), e->placedUntil);
+  e->placedUntil = 0;
+  // A move by just the frame's left and top edges is the window manager
+  // placing the frame where the window was asked to be: knowing the frame
+  // now, the library puts the window itself there (a centred game or
+  // dialog stays centred and on the screen).  Other moves are the user's.
+  int top = 0, left = 0;
+  if (!placing || SDL_GetWindowBordersSize(e->window, &top, &left, nullptr, nullptr) != 0) return;
+  if ((top || left) && *x == e->placed.left + left && *y == e->placed.top + top) {
+    SDL_SetWindowPosition(e->window, e->placed.left, e->placed.top);
+    *x = e->placed.left;
+    *y = e->placed.top;
+  }
 }
 
 void SdlWindowDisplay::Update(HWND hwnd, const std::uint32_t* pixels, int width, int height, int pitch,

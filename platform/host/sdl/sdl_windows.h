@@ -34,6 +34,11 @@ class SdlWindowDisplay : public WindowDisplay {
     SDL_Renderer* renderer = nullptr;
     bool rendererVsync = false;
     RECT client{};  // screen coordinates, as last told or reported
+    bool framed = false;  // the desktop draws a frame around it
+    // Where the program placed the window when it showed, until the window
+    // manager's first move (SDL ticks; 0: not waiting).
+    RECT placed{};
+    Uint32 placedUntil = 0;
     DesktopShow show = DesktopShow::Hidden;
     // The backing store as the updates left it.
     StoreCopy copy;
@@ -71,6 +76,10 @@ class SdlWindowDisplay : public WindowDisplay {
   // The window's renderer, made on first use (with the vertical blank when
   // `vsync`; an existing renderer is switched).  nullptr when none can be made.
   SDL_Renderer* RendererFor(Entry& entry, bool vsync);
+  // The desktop reports a window's move (screen coordinates of the window
+  // itself; without the lock): a window manager's first placement of a new
+  // frame is corrected, and `x`, `y` become where the window is then.
+  void DesktopMoved(Uint32 windowId, int* x, int* y);
   // Shows the window's picture again: the last frame, or the backing store.
   void Redraw(Entry& entry);
   // Uploads and shows every changed backing store.
