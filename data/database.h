@@ -56,26 +56,29 @@ BOOL SaveRecordList(cVector<T>& list, const char* path) {
   return CloseRecordFile(file);
 }
 
-// Run times shown and kept in tenths of a second are 16-bit values held at
-// 9999 (a little under 17 minutes): a longer time is 9999, and a time below
-// the 16-bit range stays at its lowest value.
+// Run times shown and kept in tenths of a second are 16-bit values.  Some
+// are held at 9999 (a little under 17 minutes): a longer time is 9999.  The
+// others are held at the 16-bit limit instead, so that a long total never
+// wraps round to a negative time.  A time below the 16-bit range stays at
+// its lowest value.
 constexpr long long kMaxDisplayTime = 9999;
-inline std::int16_t HoldDisplayTime(long long time) {
-  if (time > kMaxDisplayTime) return static_cast<std::int16_t>(kMaxDisplayTime);
+constexpr long long kMaxShortTime = INT16_MAX;
+inline std::int16_t HoldDisplayTime(long long time, long long cap = kMaxDisplayTime) {
+  if (time > cap) return static_cast<std::int16_t>(cap);
   return static_cast<std::int16_t>(time < INT16_MIN ? INT16_MIN : time);
 }
 // The run time of a list of steps (sword positions, animation frame steps,
 // effect frames): the sum of their display times m_nTime, each taken as a
-// signed 16-bit value, the running sum held at 9999 whenever it passes 9999.
+// signed 16-bit value, the running sum held at `cap` whenever it passes it.
 // The sum is kept in a wide integer, so no number of steps can wrap it.
 template <class Steps>
-std::int16_t SumDisplayTimes(const Steps& steps) {
+std::int16_t SumDisplayTimes(const Steps& steps, long long cap = kMaxDisplayTime) {
   long long sum = 0;
   for (const auto& step : steps) {
     sum += static_cast<std::int16_t>(static_cast<std::uint16_t>(step.m_nTime & 0xFFFF));
-    if (sum > kMaxDisplayTime) sum = kMaxDisplayTime;
+    if (sum > cap) sum = cap;
   }
-  return HoldDisplayTime(sum);
+  return HoldDisplayTime(sum, cap);
 }
 
 class cEdDatabase : public cRecord {

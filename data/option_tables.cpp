@@ -174,6 +174,10 @@ const cStatusDesc CharaStatusDescs[kCharaStatusCount] = {
     {"倒したら獲得するスコア", -999999, 999999, -999999, 999999, 0, 0, 1},
 };
 
+const cStatusDesc& OperandStatusRow(int status) {
+  return CharaStatusDescs[status >= 0 && status < kCharaStatusCount ? status : 0];
+}
+
 const cStatusDesc SystemStatusDescs[kSystemStatusCount] = {
     {"時間", 0, 999, -999, 999, 0, 0, 1},
     {"横スクロール速度", -480, 480, -480, 480, 0, 0, 1},

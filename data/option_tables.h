@@ -98,6 +98,13 @@ constexpr int kCharaStatusCount = 17;
 constexpr int kSystemStatusCount = 5;
 extern const cStatusDesc CharaStatusDescs[kCharaStatusCount];
 extern const cStatusDesc SystemStatusDescs[kSystemStatusCount];
+// The row whose operand range and "％で指定" flags the status conditions and
+// the status operations use for status number `status`: the character
+// status of that number, also for the system's statuses.  The game keeps
+// each system value within its own range when it is set, so a wider operand
+// is no harm and serves as a factor or a percentage ("残り人数" × 2, 150 %).
+// Row 0 for a number outside the character table.
+const cStatusDesc& OperandStatusRow(int status);
 
 struct cStatusFlagDesc {
   cString m_sLabel;

@@ -8,6 +8,7 @@
 #include "data/palette.h"
 #include "data/paths.h"
 #include "data/prjoption.h"
+#include "data/project_template.h"
 #include "data/record.h"
 #include "data/system.h"
 #include "data/valinfo.h"
@@ -160,10 +161,11 @@ class DefaultProjectScope {
 }  // namespace
 
 BOOL WriteDefaultTemplate() {
-  for (const char* folder : {"default", "default\\database"}) {
+  for (const char* folder : {"default", "default\\database", "default\\stg4"}) {
     if (GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryA(folder, nullptr)) return 0;
   }
   DefaultProjectScope defaults;
+  g_PrjOption = TemplateProjectOptions();
   BOOL ok = SaveRecordList(g_vGValInfo, ProjectPaths[kPathDefaultGValInfo].c_str());
   const int lists[cEdDatabase::kListCount] = {kPathAnimeSet, kPathAnime,       kPathCharaExcBmp, kPathSwordType,
                                               kPathEffect,   kPathCharaEffect, kPathScrEffect,   kPathPicture,
@@ -182,5 +184,6 @@ BOOL WriteDefaultTemplate() {
   ok &= g_CommonPalette.Save(ProjectPaths[kPathDefaultCommonPalette].c_str());
   ok &= g_PrjOption.Save(ProjectPaths[kPathDefaultPrjOption].c_str());
   ok &= g_WorldMap.Save(ProjectPaths[kPathDefaultWorldMap].c_str());
+  ok &= WriteTemplateStage(ProjectPaths[kPathDefaultDefaultStage].c_str());
   return ok ? 1 : 0;
 }

@@ -39,7 +39,9 @@ BOOL SaveProject();
 
 // Writes the default project template into default\ (below the current
 // folder) from the records' own defaults: System.dat, the ten database lists,
-// WorldMap.dat, CommonPalette.cplt4, GValInfo.dat (1000 empty names) and
-// PrjOption.dat, creating default\ and default\database\ when missing.  Run
-// with the current data version set.  1 when every file was written.
+// WorldMap.dat, CommonPalette.cplt4, GValInfo.dat (1000 empty names),
+// PrjOption.dat with the hero as the default character entry and the
+// new-stage template stg4\Default.stg4_NNN (data/project_template.h),
+// creating default\, default\database\ and default\stg4\ when missing.
+// Run with the current data version set.  1 when every file was written.
 BOOL WriteDefaultTemplate();

@@ -285,6 +285,12 @@ bool IdleProc() {
   for (WND_BASE_CLASS* window : windows) window->OnIdle();
   main = g_lpMainWindow;
   if (!main) return true;
+  // The open data windows of the palettes, then the database window: their
+  // previews move.
+  static const int kDataWindowOrder[kPaletteCount] = {kPalStageBlock,  kPalStageChara,  kPalStageItem,
+                                                      kPalCommonBlock, kPalCommonChara, kPalCommonItem};
+  for (int slot : kDataWindowOrder)
+    if (main->m_lpPaletteWnd[slot]) main->m_lpPaletteWnd[slot]->RedrawDataWindow();
   if (main->m_lpDatabaseWnd) main->m_lpDatabaseWnd->RedrawCurPage();
   static const int kRedrawOrder[kPaletteCount] = {kPalStageBlock, kPalCommonBlock, kPalStageChara,
                                                   kPalCommonChara, kPalStageItem,  kPalCommonItem};
@@ -314,6 +320,12 @@ void AppExit() {
   ReleaseEditorBitmaps();
   g_StageEdit.ClearHistory();
   g_bAppReady = 0;
+}
+
+void AppDispatchMessage(MSG* message) {
+  if (g_WndManager.PreTranslateMessage(message)) return;
+  TranslateMessage(message);
+  DispatchMessageA(message);
 }
 
 int AppWinMain(const char* commandLine, int showCommand) {
@@ -362,9 +374,7 @@ int AppWinMain(const char* commandLine, int showCommand) {
   for (;;) {
     if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) break;
-      if (g_WndManager.PreTranslateMessage(&message)) continue;
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
+      AppDispatchMessage(&message);
     } else if (g_bAppActive) {
       IdleProc();
     } else {

@@ -40,6 +40,10 @@ bool LoadProject();
 bool ReopenLastStage(const char* path);
 // One pass of the idle work; always true.
 bool IdleProc();
+// One message of the main loop: the window manager's pre-translation
+// (accelerators, modeless dialogs and sheets) first, else translated and
+// dispatched.
+void AppDispatchMessage(MSG* message);
 // What AppInit made, released; the configuration and the variable names
 // saved when start-up went through and no error stopped the editor.
 void AppExit();

@@ -7,6 +7,7 @@
 #include "editor/main_window.h"
 #include "editor/stage_edit.h"
 #include "editor/test_play.h"
+#include "editor/worldmap/worldmap_window.h"
 #include "platform/win/messaging.h"
 #include "platform/win/resource_icon.h"
 #include "platform/win/window.h"
@@ -28,7 +29,7 @@ LRESULT cAppWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       PostQuitMessage(0);
       return 0;
     case WM_CLOSE:
-      if (ConfirmExit(hwnd, 0)) DestroyWindow(hwnd);
+      if (ConfirmExit(hwnd, 0) && ConfirmSaveChanges()) DestroyWindow(hwnd);
       return 0;
     case WM_ACTIVATEAPP: {
       g_bAppActive = static_cast<int>(wParam);
@@ -68,6 +69,14 @@ LRESULT cAppWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     default:
       return handled ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
   }
+}
+
+bool cAppWindow::ConfirmSaveChanges() {
+  // The world map window is open over a hidden main window: its question
+  // first, then those the main window's own close asks.
+  if (g_lpWorldMapWindow && g_lpWorldMapWindow->m_hWnd && !g_lpWorldMapWindow->ConfirmSave()) return false;
+  cMainWindow* main = m_lpMainWindow;
+  return !main || !main->m_hWnd || main->ConfirmSaveChanges();
 }
 
 void cAppWindow::DeleteMainWindow() {

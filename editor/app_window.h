@@ -3,8 +3,8 @@
 // the main window and makes it anew on request (WM_USER with wParam 1),
 // ends the message loop when destroyed, hides and restores the tool windows
 // when the editor is deactivated, minimised or restored, asks the exit
-// question on Escape and WM_CLOSE, and receives the test-play reports of the
-// game (WM_COPYDATA).
+// question on Escape and WM_CLOSE (then the save questions of what changed),
+// and receives the test-play reports of the game (WM_COPYDATA).
 #pragma once
 
 #include "ui/window/wnd_base.h"
@@ -46,6 +46,11 @@ class cAppWindow : public WND_CLASS {
   // stage edit state is reset keeping the file name, the open flag and the
   // modified flags.
   void OnRebuild(WPARAM wParam);
+  // Before the editor ends from this window: the save questions of a
+  // changed world map (while its window is open), stage and common palette.
+  // False when the user cancelled or a save they chose failed: the editor
+  // stays open.
+  bool ConfirmSaveChanges();
   // Deletes the main window (its destruction stores its placement).
   void DeleteMainWindow();
 };

@@ -37,8 +37,9 @@ void ReportMissingPalette(const char* path) { ErrorBoxF("パレットの生成�
 
 cGdiSurface& Surface(int index) { return g_aEditorBitmaps[index].surface; }
 
-// The five sheets the graphic chooser draws from, made from the loaded ones.
-void ComposeSheets() {
+}  // namespace
+
+void ComposeChooserSheets() {
   cGdiSurface& blocks = Surface(kBmpSheetBlock);
   blocks.Clear(0);
   const cGdiSurface& blockSheet = Surface(kBmpBlock);
@@ -70,8 +71,6 @@ void ComposeSheets() {
 
   for (int i = kBmpSheetBlock; i <= kBmpSheetMark; ++i) Surface(i).BuildMask();
 }
-
-}  // namespace
 
 void ResetEditorBitmapTable() {
   SetEntry(kBmpStageBack, "bmp\\Back.bmp", 0, 0);
@@ -140,7 +139,7 @@ bool LoadEditorBitmaps() {
       return false;
     }
   }
-  ComposeSheets();
+  ComposeChooserSheets();
   return true;
 }
 

@@ -64,6 +64,11 @@ int LoadEditorPalettes();
 // Loads entries 0 to 32 and composes the sheets 28 to 32; false (reported)
 // when a picture other than the two backgrounds cannot be loaded.
 bool LoadEditorBitmaps();
+// The five sheets the graphic chooser draws from (28 to 32), made from the
+// loaded pictures: the shot sheet holds shot n of bmp\Shot.bmp, whose chip
+// lies at (32 (n / 30), 16 (n mod 30)), centred in cell n, the cell of the
+// graphic number n that the game draws.
+void ComposeChooserSheets();
 // The surfaces of the character bitmap list; false (reported) when one
 // cannot be loaded.
 bool LoadCharaExcBitmaps(std::vector<std::unique_ptr<cGdiSurface>>& surfaces, const cVector<cEdCharaExcBmp>& list);

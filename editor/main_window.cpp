@@ -763,6 +763,8 @@ void cMainWindow::OnItemDataClosed() { OnDataWindowClosed(kLayerItem); }
 void cMainWindow::OnStageSettingsClosed() {
   g_Stage.Normalize();
   SendMessageA(m_hWnd, WM_SIZE, 0, 0);
+  for (cPaletteWindow* palette : m_lpPaletteWnd)
+    if (palette) palette->UpdateLayout();
   RedrawLayerPalettes();
   g_StageEdit.AllocHistory(g_Stage.m_nUndoLevels, g_Stage.m_nPitch, g_Stage.m_nHeight);
   UpdateUndoButtons();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "data/flow.h"
 #include "data/option_tables.h"
 #include "data/palette.h"
+#include "data/paths.h"
 #include "data/prjoption.h"
 #include "data/program.h"
 #include "data/project.h"
+#include "data/project_template.h"
 #include "data/record.h"
 #include "data/stage.h"
 #include "data/system.h"
@@ -38,7 +41,7 @@ enum : int { kSndJump = 1, kSndShot, kSndCoin, kSndHit, kSndEnemyDeath, kSndExpl
 // Music (data\database\Bgm.dat).
 enum : int { kBgmTitle = 1, kBgmWorldMap, kBgmStage, kBgmBoss, kBgmClear, kBgmGameOver, kBgmTitleOgg };
 // Animation sets.
-enum : int { kSetStill = 0, kSetHero = 1, kSetFourFrames = 2 };
+enum : int { kSetHero = 1, kSetFourFrames = 2 };
 // Character graphics: rows of bmp\Character1.bmp.
 enum : int { kGfxHero = 1, kGfxSlime, kGfxPurpleSlime, kGfxBird, kGfxKnight, kGfxGhost, kGfxPuff, kGfxBoss };
 // Item graphics.
@@ -50,77 +53,23 @@ enum : int {
   kBlkCaveStone = 18, kBlkCaveEarth = 20,
 };
 // Shot graphics.
-enum : int { kShotYellow = 1, kShotRed = 2, kShotFire = 24 };
+enum : int { kShotFire = 24 };
 // Screen effects.
 enum : int { kScrQuake = 1 };
 
 // ---- records ----------------------------------------------------------------------------
 
-cEdCmd Command(int family, int kind) {
-  cEdCmd c;
-  c.m_nFamily = static_cast<std::uint8_t>(family);
-  c.m_nKind = static_cast<std::uint8_t>(kind);
-  const int params = family == kCmdFamilyChara ? CmdKindTable[kind].m_nParamNum : ItemCmdKindTable[kind].m_nParamNum;
-  c.m_vParam.assign(static_cast<size_t>(params), 0);
-  c.m_bQuietOffscreen = 1;
-  return c;
-}
-
 void SetParam(cEdCmd& c, int index, int value) { c.m_vParam.At(index) = value; }
 
-// A straight or ground-turning movement: direction (DirectionNames), speed in
-// tenths of a dot a frame, run time in tenths of a second (0: one step).
-cEdCmd Move(int kind, int direction, int speed, int time) {
-  cEdCmd c = Command(kCmdFamilyChara, kind);
-  cEdMove m;
-  m.m_nDirection = static_cast<std::uint8_t>(direction);
-  m.m_nTimeType = 0;
-  m.m_nSpeed = static_cast<std::int16_t>(speed);
-  c.m_Move.Create();
-  *c.m_Move.Get() = m;
-  c.m_nTime = static_cast<std::int16_t>(time);
-  return c;
-}
-
 cEdCmd Wait(int tenths) {
-  cEdCmd c = Command(kCmdFamilyChara, kCmdWait);
+  cEdCmd c = MakeCommand(kCmdFamilyChara, kCmdWait);
   c.m_nTime = static_cast<std::int16_t>(tenths);
-  return c;
-}
-
-// A shot of `count` bullets straight ahead ("前") at `speed`.
-cEdCmd Shot(int graphic, int count, int spread, int speed, int power, int faction, int sound) {
-  cEdCmd c = Command(kCmdFamilyChara, kCmdShot);
-  cEdShot s;
-  s.m_nCount = static_cast<std::uint8_t>(count);
-  s.m_nFormation = 0;
-  s.m_nDirection = 0;
-  s.m_nSpread = static_cast<std::int16_t>(spread);
-  s.m_nGraphic = static_cast<std::int16_t>(graphic);
-  s.m_nZ = 5;
-  s.m_nGiant = 1;
-  s.m_nFaction = static_cast<std::uint8_t>(faction);
-  s.m_nSpeed = static_cast<std::int16_t>(speed);
-  s.m_nRange = 24;
-  s.m_bRange = 1;
-  s.m_nPower = power;
-  c.m_Shot.Create();
-  *c.m_Shot.Get() = s;
-  c.m_nSound = static_cast<std::int16_t>(sound);
-  return c;
-}
-
-cEdCmd Jump(int halfBlocks) {
-  cEdCmd c = Command(kCmdFamilyChara, 10);
-  SetParam(c, 0, 0);  // a jump of fixed height
-  SetParam(c, 2, halfBlocks);
-  c.m_nSound = kSndJump;
   return c;
 }
 
 // The item command running a line of the code language for its taker.
 cEdCmd ItemCode(const char* code) {
-  cEdCmd c = Command(kCmdFamilyItem, kCmdCode - kItemToCharaKind);
+  cEdCmd c = MakeCommand(kCmdFamilyItem, kCmdCode - kItemToCharaKind);
   c.m_strText = code;
   return c;
 }
@@ -128,59 +77,17 @@ cEdCmd ItemCode(const char* code) {
 // A stage clear: mode 0 the next stage of the world, 3 the world is cleared.
 // The replay saved automatically for the play is marked as cleared.
 cEdCmd StageClear(int family, int mode) {
-  cEdCmd c = Command(family, family == kCmdFamilyChara ? kCmdStageClear : kCmdStageClear - kItemToCharaKind);
+  cEdCmd c = MakeCommand(family, family == kCmdFamilyChara ? kCmdStageClear : kCmdStageClear - kItemToCharaKind);
   SetParam(c, 0, mode);
   SetParam(c, 10, 1);
   return c;
-}
-
-cKeyCond Keys(std::initializer_list<int> pressed) {
-  cKeyCond k;
-  k.m_vKey.assign(kKeyCount, kKeyStateIgnore);
-  for (int key : pressed) k.m_vKey.At(key) = kKeyStatePressed;
-  k.m_nPressMin = 1;
-  k.m_bPressEndless = 1;
-  return k;
-}
-
-cEdFlow Flow(int trigger, std::initializer_list<cEdCmd> cmds) {
-  cEdFlow f;
-  f.m_nTiming = static_cast<std::uint8_t>(trigger);
-  for (const cEdCmd& c : cmds) f.m_vCmd.push_back(c);
-  return f;
-}
-
-cEdFlow KeyFlow(std::initializer_list<int> keys, bool repeat, std::initializer_list<cEdCmd> cmds) {
-  cEdFlow f = Flow(kTriggerAlways, cmds);
-  f.m_vKeyCond.push_back(Keys(keys));
-  f.m_bKeyRepeat = repeat ? 1 : 0;
-  return f;
 }
 
 constexpr int kTriggerDied = 5;
 constexpr int kTriggerTouched = 6;
 constexpr int kDirLeft = 2, kDirRight = 3, kDirUp = 6, kDirDown = 7;
 
-cEdChara Hero() {
-  cEdChara c;
-  c.m_strName = "ヒーロー";
-  c.m_nGraphicNo = kGfxHero;
-  c.m_nGraphicKind = 1;
-  c.m_nAnimeSet = kSetHero;
-  c.m_nControl = 0;
-  c.m_nFaction = 0;
-  c.m_bFaceRight = 1;
-  c.m_bFixedDir = 0;
-  c.m_nHP = 3;
-  c.m_nHeldItem = -1;
-  c.m_nZ = 4;
-  // Walking moves for a tenth of a second at a time while the key is held.
-  c.m_vFlow.push_back(KeyFlow({kKeyRight}, true, {Move(kCmdMoveFirst, kDirRight, 30, 1)}));
-  c.m_vFlow.push_back(KeyFlow({kKeyLeft}, true, {Move(kCmdMoveFirst, kDirLeft, 30, 1)}));
-  c.m_vFlow.push_back(KeyFlow({kKeyZ}, false, {Jump(7)}));
-  c.m_vFlow.push_back(KeyFlow({kKeyX}, false, {Shot(kShotYellow, 1, 0, 80, 1, 0, kSndShot)}));
-  return c;
-}
+cEdChara Hero() { return MakePlayerHero("ヒーロー", kSetHero, kSndJump, kSndShot); }
 
 cEdChara Enemy(int graphic, int hp, int score) {
   cEdChara c;
@@ -200,7 +107,7 @@ cEdChara Enemy(int graphic, int hp, int score) {
 cEdChara Slime() {
   cEdChara c = Enemy(kGfxSlime, 1, 100);
   c.m_strName = "スライム";
-  c.m_vFlow.push_back(Flow(kTriggerAlways, {Move(3, 0, 8, 10)}));
+  c.m_vFlow.push_back(MakeFlow(kTriggerAlways, {MakeMoveCommand(3, 0, 8, 10)}));
   return c;
 }
 
@@ -208,7 +115,7 @@ cEdChara Bird() {
   cEdChara c = Enemy(kGfxBird, 1, 200);
   c.m_strName = "バード";
   c.m_nFlying = 1;
-  c.m_vFlow.push_back(Flow(kTriggerAlways, {Move(kCmdMoveFirst, kDirUp, 10, 10), Move(kCmdMoveFirst, kDirDown, 10, 10)}));
+  c.m_vFlow.push_back(MakeFlow(kTriggerAlways, {MakeMoveCommand(kCmdMoveFirst, kDirUp, 10, 10), MakeMoveCommand(kCmdMoveFirst, kDirDown, 10, 10)}));
   return c;
 }
 
@@ -216,7 +123,7 @@ cEdChara Ghost() {
   cEdChara c = Enemy(kGfxGhost, 2, 300);
   c.m_strName = "ゴースト";
   c.m_nFlying = 1;
-  c.m_vFlow.push_back(Flow(kTriggerAlways, {Move(kCmdMoveFirst, kDirLeft, 10, 20), Move(kCmdMoveFirst, kDirRight, 10, 20)}));
+  c.m_vFlow.push_back(MakeFlow(kTriggerAlways, {MakeMoveCommand(kCmdMoveFirst, kDirLeft, 10, 20), MakeMoveCommand(kCmdMoveFirst, kDirRight, 10, 20)}));
   return c;
 }
 
@@ -227,36 +134,40 @@ cEdChara Boss() {
   c.m_strName = "キングスライム";
   c.m_nGiant = 2;
   c.m_nDefence = 0;
-  cEdCmd turn = Command(kCmdFamilyChara, kCmdFacing);
+  cEdCmd turn = MakeCommand(kCmdFamilyChara, kCmdFacing);
   SetParam(turn, 0, 2);  // face target 1 (the hero)
-  cEdCmd target = Command(kCmdFamilyChara, kCmdTarget);
-  c.m_vFlow.push_back(Flow(kTriggerAlways, {target, turn, Move(3, 0, 12, 20), Shot(kShotFire, 3, 20, 40, 1, 1, kSndShot),
+  cEdCmd target = MakeCommand(kCmdFamilyChara, kCmdTarget);
+  c.m_vFlow.push_back(MakeFlow(kTriggerAlways, {target, turn, MakeMoveCommand(3, 0, 12, 20),
+                                            MakeShotCommand(kShotFire, 3, 20, 40, 1, 1, kSndShot),
                                             Wait(10)}));
-  cEdCmd quake = Command(kCmdFamilyChara, kCmdScrEffect);
+  cEdCmd quake = MakeCommand(kCmdFamilyChara, kCmdScrEffect);
   SetParam(quake, 0, kScrQuake);
-  c.m_vFlow.push_back(Flow(kTriggerDied, {quake, StageClear(kCmdFamilyChara, 3)}));
+  c.m_vFlow.push_back(MakeFlow(kTriggerDied, {quake, StageClear(kCmdFamilyChara, 3)}));
   return c;
 }
 
 // A guide standing at the start of the cave: touching it asks a question.
+// Shots pass through it.  Its animation set has no frame shift for that
+// invincibility (the database's entry 0 shifts by four frames, where the
+// knight's row has no picture).
 cEdChara Guide() {
   cEdChara c;
   c.m_strName = "案内人";
   c.m_nGraphicNo = kGfxKnight;
   c.m_nGraphicKind = 1;
-  c.m_nAnimeSet = kSetStill;
+  c.m_nAnimeSet = kSetFourFrames;
   c.m_nControl = 1;
   c.m_nFaction = 0;
   c.m_nHP = 1;
   c.m_nInvincible = 2;
   c.m_nHeldItem = -1;
-  cEdCmd say = Command(kCmdFamilyChara, kCmdMessage);
+  cEdCmd say = MakeCommand(kCmdFamilyChara, kCmdMessage);
   say.m_strText = "洞窟は暗いぞ。進むか？\n#R1.はい\n#R2.いいえ";
   SetParam(say, 0, 1);   // above the speaker
   SetParam(say, 8, 1);   // the game waits
   SetParam(say, 19, 1);  // with choices
   SetParam(say, 20, 1);  // the answer goes to rA
-  c.m_vFlow.push_back(Flow(kTriggerTouched, {say, Wait(30)}));
+  c.m_vFlow.push_back(MakeFlow(kTriggerTouched, {say, Wait(30)}));
   return c;
 }
 
@@ -275,7 +186,73 @@ cEdItem Coin() { return Item(kGfxCoin, "コイン", kSndCoin, {ItemCode("sys.sco
 cEdItem Gem() { return Item(kGfxGem, "宝石", kSndCoin, {ItemCode("sys.score = sys.score + 1000")}); }
 cEdItem Heart() { return Item(kGfxHeart, "1UP", kSndOneUp, {ItemCode("sys.life = sys.life + 1")}); }
 cEdItem Key() { return Item(kGfxKey, "カギ", kSndCoin, {ItemCode("C1 = 1"), ItemCode("sys.score = sys.score + 500")}); }
-cEdItem Goal(int mode) { return Item(kGfxStar, "ゴール", 0, {StageClear(kCmdFamilyItem, mode)}); }
+cEdItem Goal(const char* name, int mode) { return Item(kGfxStar, name, 0, {StageClear(kCmdFamilyItem, mode)}); }
+
+// ---- the common palette ------------------------------------------------------------------
+// Every block, character and item the stages hold is an entry of the common
+// palette, so that a maker can draw and place more of them; the stages'
+// cells are placed from these entries as the editor's pen places an entry
+// picked in the common palette.
+
+// Blocks, by their number in the palette.
+enum : int {
+  kGrass = 1, kEarth, kBrick, kStone, kQuestion, kMetal, kCrate, kSpikes, kLava, kPlatform, kFlag, kDoor,
+  kCaveStone, kCaveEarth, kBlockEntries
+};
+// Characters.
+enum : int { kHero = 1, kSlime, kPurpleSlime, kBird, kGhost, kGuide, kBoss, kCharaEntries };
+// Items.
+enum : int { kCoin = 1, kGem, kHeart, kKey, kGoal, kWorldGoal, kItemEntries };
+
+cEdBlock Block(const char* name, int graphic, int hit) {
+  cEdBlock b;
+  b.m_strName = name;
+  b.m_nGraphicNo = static_cast<std::int16_t>(graphic);
+  b.m_nHitType = static_cast<std::uint8_t>(hit);
+  return b;
+}
+
+// A purple slime: a slime of another colour that takes two hits.
+cEdChara PurpleSlime() {
+  cEdChara c = Slime();
+  c.m_strName = "ムラサキスライム";
+  c.m_nGraphicNo = kGfxPurpleSlime;
+  c.m_nHP = 2;
+  return c;
+}
+
+void FillCommonPalette() {
+  // In the order of the numbers above; hit type 1 stops characters, 0 lets
+  // them through and 2 kills the hero.
+  const cEdBlock blocks[] = {
+      Block("草地", kBlkGrass, 1),        Block("土", kBlkEarth, 1),          Block("レンガ", kBlkBrick, 1),
+      Block("石", kBlkStone, 1),          Block("？ブロック", kBlkQuestion, 1), Block("金属", kBlkMetal, 1),
+      Block("木箱", kBlkCrate, 1),        Block("トゲ", kBlkSpikes, 2),       Block("溶岩", kBlkLava, 2),
+      Block("足場", kBlkPlatform, 1),     Block("ゴールの旗", kBlkFlag, 0),   Block("扉", kBlkDoor, 0),
+      Block("洞窟の岩", kBlkCaveStone, 1), Block("洞窟の土", kBlkCaveEarth, 1),
+  };
+  const cEdChara charas[] = {Hero(), Slime(), PurpleSlime(), Bird(), Ghost(), Guide(), Boss()};
+  const cEdItem items[] = {Coin(), Gem(), Heart(), Key(), Goal("ゴール", 0), Goal("ワールドのゴール", 3)};
+  static_assert(std::size(blocks) == kBlockEntries - 1 && std::size(charas) == kCharaEntries - 1 &&
+                std::size(items) == kItemEntries - 1);
+  cEdCommonPalette& p = g_CommonPalette;
+  p.m_vBlock.assign(1, cEdBlock());
+  for (const cEdBlock& b : blocks) p.m_vBlock.push_back(b);
+  p.m_vChara.assign(1, cEdChara());
+  for (const cEdChara& c : charas) p.m_vChara.push_back(c);
+  p.m_vItem.assign(1, cEdItem());
+  for (const cEdItem& i : items) p.m_vItem.push_back(i);
+}
+
+// A cell placed from common-palette entry `index` of `kind`: a copy of the
+// entry inheriting from it by the project's defaults for that case.
+template <class T>
+T PlacedFromCommon(const cVector<T>& list, int kind, int index) {
+  T cell = list.At(index);
+  SetDefaultInheritance(cell, kind, static_cast<int>(g_PrjOption.m_nDefInheritSource[kDefInheritFromCommon][kind]),
+                        index, g_PrjOption.m_vDefInheritCheck[kDefInheritFromCommon][kind]);
+  return cell;
+}
 
 // ---- stages -----------------------------------------------------------------------------
 
@@ -298,22 +275,24 @@ class StageBuilder {
     m_Stage.m_bTimeLimit = 1;
     m_Stage.m_nTimeLimit = kStageSeconds;
   }
-  void Block(int x, int y, int graphic, int hit = 1) {
-    cEdBlock b;
-    b.m_nGraphicNo = static_cast<std::int16_t>(graphic);
-    b.m_nHitType = static_cast<std::uint8_t>(hit);
-    m_Stage.m_vBlockMap.At(m_Stage.CellIndex(x, y)) = b;
+  // The cells, each placed from the common palette's entry `entry`.
+  void Block(int x, int y, int entry) {
+    m_Stage.m_vBlockMap.At(m_Stage.CellIndex(x, y)) = PlacedFromCommon(g_CommonPalette.m_vBlock, kPaletteBlock, entry);
   }
-  void Row(int x0, int x1, int y, int graphic, int hit = 1) {
-    for (int x = x0; x <= x1; ++x) Block(x, y, graphic, hit);
+  void Row(int x0, int x1, int y, int entry) {
+    for (int x = x0; x <= x1; ++x) Block(x, y, entry);
   }
   // Ground of a top and an earth row from x0 to x1.
   void Ground(int x0, int x1, int top, int earth) {
     Row(x0, x1, 13, top);
     Row(x0, x1, 14, earth);
   }
-  void Chara(int x, int y, const cEdChara& c) { m_Stage.m_vCharaMap.At(m_Stage.CellIndex(x, y)) = c; }
-  void Item(int x, int y, const cEdItem& i) { m_Stage.m_vItemMap.At(m_Stage.CellIndex(x, y)) = i; }
+  void Chara(int x, int y, int entry) {
+    m_Stage.m_vCharaMap.At(m_Stage.CellIndex(x, y)) = PlacedFromCommon(g_CommonPalette.m_vChara, kPaletteChara, entry);
+  }
+  void Item(int x, int y, int entry) {
+    m_Stage.m_vItemMap.At(m_Stage.CellIndex(x, y)) = PlacedFromCommon(g_CommonPalette.m_vItem, kPaletteItem, entry);
+  }
   void Back(const char* image, double speed) {
     cEdStageBack b;
     b.SetDefault();
@@ -340,24 +319,24 @@ class StageBuilder {
 bool StagePlains(const char* path, std::string& error) {
   StageBuilder s("はじまりの草原", 60, kBgmStage);
   s.Back("bmp\\back\\Sky.bmp", 0.25);
-  s.Ground(0, 22, kBlkGrass, kBlkEarth);
-  s.Ground(25, 59, kBlkGrass, kBlkEarth);
-  s.Row(10, 13, 9, kBlkBrick);
-  s.Block(12, 9, kBlkQuestion);
-  s.Row(30, 33, 10, kBlkBrick);
-  s.Row(40, 42, 11, kBlkStone);
-  s.Row(41, 42, 10, kBlkStone);
-  s.Block(42, 9, kBlkStone);
-  s.Block(57, 12, kBlkFlag, 0);
-  s.Chara(2, 12, Hero());
-  s.Chara(16, 12, Slime());
-  s.Chara(35, 12, Slime());
-  s.Chara(47, 12, Slime());
-  for (int x : {6, 7, 8}) s.Item(x, 11, Coin());
-  for (int x : {10, 11, 13}) s.Item(x, 8, Coin());
-  for (int x : {30, 31, 32, 33}) s.Item(x, 9, Coin());
-  s.Item(12, 8, Gem());
-  s.Item(58, 12, Goal(0));
+  s.Ground(0, 22, kGrass, kEarth);
+  s.Ground(25, 59, kGrass, kEarth);
+  s.Row(10, 13, 9, kBrick);
+  s.Block(12, 9, kQuestion);
+  s.Row(30, 33, 10, kBrick);
+  s.Row(40, 42, 11, kStone);
+  s.Row(41, 42, 10, kStone);
+  s.Block(42, 9, kStone);
+  s.Block(57, 12, kFlag);
+  s.Chara(2, 12, kHero);
+  s.Chara(16, 12, kSlime);
+  s.Chara(35, 12, kSlime);
+  s.Chara(47, 12, kSlime);
+  for (int x : {6, 7, 8}) s.Item(x, 11, kCoin);
+  for (int x : {10, 11, 13}) s.Item(x, 8, kCoin);
+  for (int x : {30, 31, 32, 33}) s.Item(x, 9, kCoin);
+  s.Item(12, 8, kGem);
+  s.Item(58, 12, kGoal);
   return s.Save(path, error);
 }
 
@@ -365,21 +344,21 @@ bool StagePlains(const char* path, std::string& error) {
 bool StageSkyway(const char* path, std::string& error) {
   StageBuilder s("空の小道", 60, kBgmStage);
   s.Back("bmp\\back\\Sky.bmp", 0.25);
-  s.Ground(0, 12, kBlkGrass, kBlkEarth);
-  s.Row(15, 18, 11, kBlkPlatform);
-  s.Row(21, 24, 9, kBlkPlatform);
-  s.Row(27, 30, 11, kBlkPlatform);
-  s.Ground(33, 59, kBlkGrass, kBlkEarth);
-  s.Row(13, 32, 14, kBlkSpikes, 2);  // deadly to the hero
-  s.Block(57, 12, kBlkFlag, 0);
-  s.Chara(2, 12, Hero());
-  s.Chara(19, 6, Bird());
-  s.Chara(28, 7, Bird());
-  s.Chara(44, 12, Slime());
-  s.Item(22, 8, Heart());
-  s.Item(38, 12, Key());
-  for (int x : {16, 17, 28, 29}) s.Item(x, 10, Coin());
-  s.Item(58, 12, Goal(3));
+  s.Ground(0, 12, kGrass, kEarth);
+  s.Row(15, 18, 11, kPlatform);
+  s.Row(21, 24, 9, kPlatform);
+  s.Row(27, 30, 11, kPlatform);
+  s.Ground(33, 59, kGrass, kEarth);
+  s.Row(13, 32, 14, kSpikes);  // deadly to the hero
+  s.Block(57, 12, kFlag);
+  s.Chara(2, 12, kHero);
+  s.Chara(19, 6, kBird);
+  s.Chara(28, 7, kBird);
+  s.Chara(44, 12, kSlime);
+  s.Item(22, 8, kHeart);
+  s.Item(38, 12, kKey);
+  for (int x : {16, 17, 28, 29}) s.Item(x, 10, kCoin);
+  s.Item(58, 12, kWorldGoal);
   return s.Save(path, error);
 }
 
@@ -387,19 +366,19 @@ bool StageSkyway(const char* path, std::string& error) {
 bool StageCave(const char* path, std::string& error) {
   StageBuilder s("ひみつの洞窟", 50, kBgmStage);
   s.Back("bmp\\back\\Cave.bmp", 0.5);
-  s.Ground(0, 49, kBlkCaveStone, kBlkCaveEarth);
-  s.Row(0, 49, 0, kBlkCaveStone);
-  s.Row(14, 18, 10, kBlkCrate);
-  s.Row(26, 29, 9, kBlkMetal);
-  s.Block(47, 12, kBlkDoor, 0);
-  s.Chara(2, 12, Hero());
-  s.Chara(5, 12, Guide());
-  s.Chara(20, 8, Ghost());
-  s.Chara(33, 9, Ghost());
-  s.Chara(38, 12, Slime());
-  for (int x : {15, 16, 17}) s.Item(x, 9, Gem());
-  for (int x : {26, 27, 28, 29}) s.Item(x, 8, Coin());
-  s.Item(48, 12, Goal(3));
+  s.Ground(0, 49, kCaveStone, kCaveEarth);
+  s.Row(0, 49, 0, kCaveStone);
+  s.Row(14, 18, 10, kCrate);
+  s.Row(26, 29, 9, kMetal);
+  s.Block(47, 12, kDoor);
+  s.Chara(2, 12, kHero);
+  s.Chara(5, 12, kGuide);
+  s.Chara(20, 8, kGhost);
+  s.Chara(33, 9, kGhost);
+  s.Chara(38, 12, kSlime);
+  for (int x : {15, 16, 17}) s.Item(x, 9, kGem);
+  for (int x : {26, 27, 28, 29}) s.Item(x, 8, kCoin);
+  s.Item(48, 12, kWorldGoal);
   return s.Save(path, error);
 }
 
@@ -407,22 +386,19 @@ bool StageCave(const char* path, std::string& error) {
 bool StageCastle(const char* path, std::string& error) {
   StageBuilder s("溶岩の城", 60, kBgmStage);
   s.Back("bmp\\back\\Cave.bmp", 0.5);
-  s.Ground(0, 15, kBlkBrick, kBlkBrick);
-  s.Row(16, 22, 14, kBlkLava, 2);
-  s.Row(18, 20, 10, kBlkMetal);
-  s.Ground(23, 59, kBlkBrick, kBlkBrick);
-  s.Row(35, 38, 10, kBlkCrate);
-  s.Block(57, 12, kBlkFlag, 0);
-  s.Chara(2, 12, Hero());
-  cEdChara purple = Slime();
-  purple.m_nGraphicNo = kGfxPurpleSlime;
-  purple.m_nHP = 2;
-  s.Chara(10, 12, purple);
-  s.Chara(30, 12, purple);
-  s.Chara(45, 12, purple);
-  s.Item(19, 9, Heart());
-  for (int x : {35, 36, 37, 38}) s.Item(x, 9, Coin());
-  s.Item(58, 12, Goal(3));
+  s.Ground(0, 15, kBrick, kBrick);
+  s.Row(16, 22, 14, kLava);
+  s.Row(18, 20, 10, kMetal);
+  s.Ground(23, 59, kBrick, kBrick);
+  s.Row(35, 38, 10, kCrate);
+  s.Block(57, 12, kFlag);
+  s.Chara(2, 12, kHero);
+  s.Chara(10, 12, kPurpleSlime);
+  s.Chara(30, 12, kPurpleSlime);
+  s.Chara(45, 12, kPurpleSlime);
+  s.Item(19, 9, kHeart);
+  for (int x : {35, 36, 37, 38}) s.Item(x, 9, kCoin);
+  s.Item(58, 12, kWorldGoal);
   return s.Save(path, error);
 }
 
@@ -430,16 +406,16 @@ bool StageCastle(const char* path, std::string& error) {
 bool StageBoss(const char* path, std::string& error) {
   StageBuilder s("キングスライムの間", 20, kBgmBoss);
   s.Back("bmp\\back\\Cave.bmp", 0.0);
-  s.Ground(0, 19, kBlkMetal, kBlkMetal);
+  s.Ground(0, 19, kMetal, kMetal);
   for (int y = 0; y <= 12; ++y) {
-    s.Block(0, y, kBlkMetal);
-    s.Block(19, y, kBlkMetal);
+    s.Block(0, y, kMetal);
+    s.Block(19, y, kMetal);
   }
-  s.Row(3, 6, 9, kBlkPlatform);
-  s.Row(13, 16, 9, kBlkPlatform);
-  s.Chara(3, 12, Hero());
-  s.Chara(14, 11, Boss());
-  s.Item(4, 8, Heart());
+  s.Row(3, 6, 9, kPlatform);
+  s.Row(13, 16, 9, kPlatform);
+  s.Chara(3, 12, kHero);
+  s.Chara(14, 11, kBoss);
+  s.Item(4, 8, kHeart);
   return s.Save(path, error);
 }
 
@@ -637,6 +613,10 @@ bool WriteSampleGame(const std::string& contentDir, const std::string& folder, s
   g_WorldMap = cEdWorldMap();
   g_CommonPalette = cEdCommonPalette();
   g_PrjOption = cEdPrjOption();
+  // As in a new project, the default character entry is the hero (here with
+  // the sample's animation set and sounds): a new stage's palette starts
+  // with it.
+  g_PrjOption.m_DefChara = Hero();
   // The common variables' names as every project has them (1000, unnamed),
   // whatever a caller left in the list: the editor keeps the file that long.
   g_vGValInfo.clear();
@@ -644,6 +624,7 @@ bool WriteSampleGame(const std::string& contentDir, const std::string& folder, s
   FillDatabase();
   FillSystem();
   FillWorldMap();
+  FillCommonPalette();
   std::filesystem::create_directories("data/database", ec);
   std::filesystem::create_directories("data/stg4", ec);
   if (!SaveProject()) {
@@ -658,6 +639,11 @@ bool WriteSampleGame(const std::string& contentDir, const std::string& folder, s
     if (!writers[i](kSampleStages[i], error)) return false;
   // The challenge list: the two stages of world 1 as challenges 1 and 2.
   if (!StagePlains("data\\stg4\\c01-1.stg4", error) || !StageCave("data\\stg4\\c02-1.stg4", error)) return false;
+  // The new-stage dialog's template, its palette starting with the hero.
+  if (!WriteTemplateStage(ProjectPaths[kPathDefaultStage].c_str())) {
+    error = "cannot write the new-stage template";
+    return false;
+  }
   return true;
 }
 

@@ -3,7 +3,10 @@
 // file formats of this build.  A world map with four worlds (five stages,
 // the last a boss), blocks of several kinds, walking and flying enemies with
 // flows, score, extra-life and key items, shots, a message with a choice, a
-// screen effect, a challenge list and the free stages.
+// screen effect, a challenge list and the free stages.  Every block,
+// character and item of the stages is an entry of the common palette, the
+// cells placed from it as the editor places them, and a new stage starts
+// from the new-stage template with the hero as its first character.
 #pragma once
 
 #include <string>

@@ -46,17 +46,6 @@ void StatusNames(cVector<cString>& out, const cStatusDesc* descs, int count) {
 
 }  // namespace
 
-void StatusOperandRange(int object, int status, int* min, int* max) {
-  // The system's statuses have their own ranges ("残り人数" -99..99), not
-  // those of the character status with the same index.
-  const bool system = object == kSystem;
-  const int count = system ? kSystemStatusCount : kCharaStatusCount;
-  if (status < 0 || status >= count) status = 0;
-  const cStatusDesc& desc = system ? SystemStatusDescs[status] : CharaStatusDescs[status];
-  *min = desc.m_nOperandMin;
-  *max = desc.m_nOperandMax;
-}
-
 // ---- kind 22 -------------------------------------------------------------------------------
 
 cCmdStatusOpDialog::cCmdStatusOpDialog(WORD resId, WND_BASE_CLASS* owner, const cEditContext& ctx,
@@ -187,22 +176,21 @@ void cCmdStatusOpDialog::UpdateStatusChoice(WORD id) {
     Enable(kIdLeftGiant, xy && s == kStatusY && (coord == 1 || coord == 2));
   }
   UpdateLeftVariable();
-  int min = 0, max = 0;
-  StatusOperandRange(object, s, &min, &max);
+  // The operand range and "％で指定" follow the character status of the
+  // chosen number, also for the system's statuses, as in status conditions.
+  const cStatusDesc& row = OperandStatusRow(s);
   const int rightKind = ChoiceOf(kIdRightKind);
   const WORD ranged[3] = {kIdConstant, kIdRandomMin, kIdRandomMax};
   for (WORD edit : ranged) {
     if ((edit == kIdConstant) != (rightKind == 0) || rightKind > 1) continue;
-    if (auto* entry = FindControl(m_vValue32, edit)) entry->m_Ctrl.SetRange(min, max);
+    if (auto* entry = FindControl(m_vValue32, edit)) entry->m_Ctrl.SetRange(row.m_nOperandMin, row.m_nOperandMax);
   }
   if (leftKind == 0 && object != kSystem && (s == kStatusHp || s == kStatusSp)) {
     Enable(kIdPercent, 0);
     Enable(kIdCalcMode, 1);
     Enable(kIdBar, 1);
   } else {
-    const bool system = object == kSystem && s >= 0 && s < kSystemStatusCount;
-    const cStatusDesc& desc = system ? SystemStatusDescs[s] : CharaStatusDescs[s >= 0 && s < kCharaStatusCount ? s : 0];
-    Enable(kIdPercent, desc.m_bPercentInOp);
+    Enable(kIdPercent, row.m_bPercentInOp);
     Enable(kIdCalcMode, 0);
     Enable(kIdBar, 0);
   }

@@ -53,8 +53,4 @@ class cCmdVanishDialog : public cCommandKindDialog {
   void OnControlChange() override;
 };
 
-// The range of the constant and random operands for status `status` of
-// `object` (0-4 a character, 5 the system): each table's own row.
-void StatusOperandRange(int object, int status, int* min, int* max);
-
 void RegisterStatusDialogs();

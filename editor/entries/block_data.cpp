@@ -179,6 +179,6 @@ void cBlockDataWindow::Create() {
   SetCurPage(g_nBlockDataPage);
 }
 
-void OpenBlockDataWindow(cBlockDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager) {
-  OpenEntryWindow(slot, parent, manager);
+void OpenBlockDataWindow(cBlockDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager, bool disableOthers) {
+  OpenEntryWindow(slot, parent, manager, disableOthers);
 }

@@ -54,6 +54,7 @@ class cBlockDataWindow : public cPropSheet {
 
 // Opens the block data window on what g_StageEdit names (the edit source
 // and m_lpEditBlock, and m_nPenIndex for palette entries, set by the
-// caller): the other modeless windows are disabled, the window held in
-// `slot` goes, the new one is made in it.
-void OpenBlockDataWindow(cBlockDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager);
+// caller): the other modeless windows are disabled (unless `disableOthers`
+// is false), the window held in `slot` goes, the new one is made in it.
+void OpenBlockDataWindow(cBlockDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager,
+                         bool disableOthers = true);

@@ -353,6 +353,6 @@ void cCharaDataWindow::SyncPages(const cEdChara& entry, int from) {
   if (from != 3 && m_lpFlowPage) m_lpFlowPage->SetEntry(synced);
 }
 
-void OpenCharaDataWindow(cCharaDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager) {
-  OpenEntryWindow(slot, parent, manager);
+void OpenCharaDataWindow(cCharaDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager, bool disableOthers) {
+  OpenEntryWindow(slot, parent, manager, disableOthers);
 }

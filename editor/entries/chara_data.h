@@ -115,4 +115,5 @@ class cCharaDataWindow : public cPropSheet {
 
 // Opens the character data window on what g_StageEdit names, in `slot` (see
 // OpenBlockDataWindow).
-void OpenCharaDataWindow(cCharaDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager);
+void OpenCharaDataWindow(cCharaDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager,
+                         bool disableOthers = true);

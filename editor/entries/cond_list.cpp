@@ -2,6 +2,8 @@
 
 #include "data/msgbox.h"
 #include "data/option_tables.h"
+#include "editor/entries/block_data.h"
+#include "editor/entries/item_data.h"
 #include "editor/flow/cond_describe.h"
 #include "editor/stage_edit.h"
 
@@ -14,12 +16,17 @@ constexpr UINT kLbnDblClk = 2;
 void SetConditionDialogRunner(ConditionDialogRunner runner) { g_pfnConditionDialog = runner; }
 ConditionDialogRunner GetConditionDialogRunner() { return g_pfnConditionDialog; }
 
-void DescribeConditionRow(cString& text, int, const cCond* cond) {
-  // The block window words the subjects from the hero; the character
-  // window from the character itself; the item window as a block.
-  const char* const* subjects = HeroTargetSystemNames;
-  if (!g_StageEdit.m_lpBlockDataWnd && g_StageEdit.m_lpCharaDataWnd) subjects = SelfTargetSystemNames;
-  DescribeCondition(text, *cond, subjects);
+bool CondSubjectIsSelf(const DLG_CLASS* owner, int ownerCode) {
+  if (ownerCode != kOwnerEntryPage) return true;
+  return !dynamic_cast<const cBlockPage*>(owner) && !dynamic_cast<const cItemBasicPage*>(owner);
+}
+
+void DescribeSelfConditionRow(cString& text, int, const cCond* cond) {
+  DescribeCondition(text, *cond, SelfTargetSystemNames);
+}
+
+void DescribeHeroConditionRow(cString& text, int, const cCond* cond) {
+  DescribeCondition(text, *cond, HeroTargetSystemNames);
 }
 
 CondListSetup AppearanceCondListSetup(bool refuseDistancePaste) {
@@ -38,11 +45,16 @@ void cCondListCtrl::Bind(const CondListSetup& setup, cVector<cCond>* conds) {
   m_Setup = setup;
   // Edited in place: no separate data vector, the owner's vector is the
   // list's buffer.
-  m_List.m_Param.Set(setup.listId, nullptr, conds, nullptr, 1, &DescribeConditionRow, 0, 0, kMaxConditions, 0, 1, 1);
+  m_List.m_Param.Set(setup.listId, nullptr, conds, nullptr, 1, RowWording(), 0, 0, kMaxConditions, 0, 1, 1);
+}
+
+CTRL_LIST_PARAM<cCond>::ItemTextFn cCondListCtrl::RowWording() const {
+  return CondSubjectIsSelf(m_lpOwner, m_Setup.ownerCode) ? &DescribeSelfConditionRow : &DescribeHeroConditionRow;
 }
 
 void cCondListCtrl::Register(DLG_CLASS* owner) {
   m_lpOwner = owner;
+  m_List.m_Param.m_pfnItemText = RowWording();
   owner->RegisterList(m_List);
   // Append, insert and clear are not the list's: a new condition is made
   // through the owner and its condition dialog.

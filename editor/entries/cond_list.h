@@ -20,9 +20,18 @@ using ConditionDialogRunner = int (*)(DLG_CLASS* owner, CTRL_CLASS* anchor, cEdi
 void SetConditionDialogRunner(ConditionDialogRunner runner);
 ConditionDialogRunner GetConditionDialogRunner();
 
-// The row text of a condition, worded with the subject names of the data
-// window that is open (blocks and items: the hero; characters: itself).
-void DescribeConditionRow(cString& text, int index, const cCond* cond);
+// Whether subject 0 of a list's conditions is the character itself ("自分")
+// or the hero ("主人公"), by the list's owner page and owner code: the
+// appearance conditions of blocks and items test the hero; those of a
+// character, the conditions of a flow (a character's, or one of an item's
+// "フローの変更" command) and those of a "フローの操作" command test the
+// character.  The list's rows and the condition dialog follow this one rule.
+bool CondSubjectIsSelf(const DLG_CLASS* owner, int ownerCode);
+
+// The row texts of a condition, worded with subject 0 as the character
+// itself or as the hero.
+void DescribeSelfConditionRow(cString& text, int index, const cCond* cond);
+void DescribeHeroConditionRow(cString& text, int index, const cCond* cond);
 
 // How one list is set up: ids of the list and of the owner's buttons, the
 // accelerator table and pop-up menu with their command ids, the owner code,
@@ -75,6 +84,8 @@ class cCondListCtrl {
  private:
   bool CopyBufferHoldsDistance() const;
   bool HasFocus() const;
+  // The row wording of this list's owner (CondSubjectIsSelf).
+  CTRL_LIST_PARAM<cCond>::ItemTextFn RowWording() const;
 
   CondListSetup m_Setup{};
   DLG_CLASS* m_lpOwner = nullptr;

@@ -103,11 +103,12 @@ void WriteBackEntry(const Entry& data, cVector<Entry>& work, Entry* edited, int 
 
 // Opens a data window of class W (constructed with the modeless flag, the
 // parent, the window manager and its slot) on what g_StageEdit names: the
-// other modeless windows are disabled, the window held in `slot` goes, the
-// new one is made in it.
+// other modeless windows are disabled (unless `disableOthers` is false: the
+// project options keep their sheet usable beside the window), the window
+// held in `slot` goes, the new one is made in it.
 template <class W>
-void OpenEntryWindow(W*& slot, WND_BASE_CLASS* parent, cWndManager* manager) {
-  if (manager) manager->EnableAll(0);
+void OpenEntryWindow(W*& slot, WND_BASE_CLASS* parent, cWndManager* manager, bool disableOthers = true) {
+  if (manager && disableOthers) manager->EnableAll(0);
   SafeDelete(slot);
   slot = new (std::nothrow) W(1, parent, manager, &slot);
   if (!slot) {

@@ -276,6 +276,6 @@ void cItemDataWindow::SyncPages(const cEdItem& entry, int from) {
   if (from != 1 && m_lpEffectPage) m_lpEffectPage->SetEntry(entry);
 }
 
-void OpenItemDataWindow(cItemDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager) {
-  OpenEntryWindow(slot, parent, manager);
+void OpenItemDataWindow(cItemDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager, bool disableOthers) {
+  OpenEntryWindow(slot, parent, manager, disableOthers);
 }

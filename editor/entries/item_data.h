@@ -90,4 +90,5 @@ class cItemDataWindow : public cPropSheet {
 
 // Opens the item data window on what g_StageEdit names, in `slot` (see
 // OpenBlockDataWindow).
-void OpenItemDataWindow(cItemDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager);
+void OpenItemDataWindow(cItemDataWindow*& slot, WND_BASE_CLASS* parent, cWndManager* manager,
+                        bool disableOthers = true);

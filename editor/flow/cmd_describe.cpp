@@ -135,12 +135,12 @@ void DescribeSummon(cString& line, const cEdCmd& cmd, bool blocks, Pick pick) {
 }
 
 // The run time of a character or screen effect entry: its first parameter,
-// doubled when run there and back ("往復実行").
+// doubled when run there and back ("往復実行"); no cap but the 16-bit range.
 template <class Effect>
 std::int16_t EffectRunTime(const cVector<Effect>& list, int entry, int runMode) {
   if (entry < 0 || entry >= list.GetSize()) return 0;
   const long long time = list[static_cast<size_t>(entry)].m_nParam[0];
-  return HoldDisplayTime(runMode == 2 ? time * 2 : time);
+  return HoldDisplayTime(runMode == 2 ? time * 2 : time, kMaxShortTime);
 }
 
 template <class Effect>
@@ -160,7 +160,8 @@ void DescribeEffectEntry(cString& line, const cEdCmd& cmd, const cVector<Effect>
 }
 
 // The time parts of messages and pictures: erased at once, waiting for a
-// key, lasting to the end of the stage, or for a time.
+// key, lasting to the end of the stage, or for a time (the parameter's low
+// 16 bits, as every time read from a parameter).
 void AppendShowTime(cString& text, const cEdCmd& cmd, bool erase, int timeKind, int time) {
   if (erase) {
     text += "P-0";
@@ -174,7 +175,7 @@ void AppendShowTime(cString& text, const cEdCmd& cmd, bool erase, int timeKind, 
       text += "P-0(∞)";
       break;
     case 2:
-      AppendCmdTimeSpan(text, cmd, 0, HoldDisplayTime(time));
+      AppendCmdTimeSpan(text, cmd, 0, static_cast<std::int16_t>(time));
       break;
     default:
       break;
@@ -493,7 +494,9 @@ void DescribePlayEffect(cString& line, const cEdCmd& cmd) {
            text += "P-0";
          } else {
            const bool inList = entry >= 0 && entry < list.GetSize();
-           AppendCmdTimeSpan(text, cmd, 0, inList ? SumDisplayTimes(list[static_cast<size_t>(entry)].m_vecFrame) : 0);
+           // The frames are summed without the animations' cap at 9999.
+           AppendCmdTimeSpan(text, cmd, 0,
+                             inList ? SumDisplayTimes(list[static_cast<size_t>(entry)].m_vecFrame, kMaxShortTime) : 0);
          }
        },
        [&](cString& text) {
@@ -530,7 +533,7 @@ void DescribeScreenColor(cString& line, const cEdCmd& cmd) {
   Word(line, cmd,
        [&](cString& text) {
          const long long time = flash ? static_cast<long long>(Param(cmd, 5)) * Param(cmd, 7) : Param(cmd, 5);
-         AppendCmdTimeSpan(text, cmd, 0, HoldDisplayTime(time));
+         AppendCmdTimeSpan(text, cmd, 0, HoldDisplayTime(time, kMaxShortTime));
        },
        [&](cString& text) {
          if (Param(cmd, 4) != 0) {

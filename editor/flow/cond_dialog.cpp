@@ -7,9 +7,7 @@
 #include "data/option_tables.h"
 #include "data/stage.h"
 #include "editor/app.h"
-#include "editor/entries/block_data.h"
 #include "editor/entries/cond_list.h"
-#include "editor/entries/item_data.h"
 #include "editor/flow/flow_dialog.h"
 #include "editor/flow/status_cond_dialog.h"
 
@@ -30,15 +28,11 @@ UINT CodeOf(WPARAM wParam) { return static_cast<UINT>((wParam >> 16) & 0xFFFF); 
 
 cCondScope CondScopeOf(const DLG_CLASS* owner, int ownerCode) {
   cCondScope scope;
-  if (ownerCode == kOwnerFlowPage || ownerCode == kOwnerFlowOperation) {
-    scope.m_bSelf = scope.m_bFlow = scope.m_bDistance = true;
-    return scope;
-  }
+  scope.m_bFlow = ownerCode == kOwnerFlowPage || ownerCode == kOwnerFlowOperation;
   // The appearance conditions of blocks and items test the hero and cannot
-  // measure a distance; those of characters test the character itself.
-  const bool hero = dynamic_cast<const cBlockPage*>(owner) || dynamic_cast<const cItemBasicPage*>(owner);
-  scope.m_bSelf = !hero;
-  scope.m_bDistance = !hero;
+  // measure a distance; the others test the character itself.
+  scope.m_bSelf = CondSubjectIsSelf(owner, ownerCode);
+  scope.m_bDistance = scope.m_bSelf;
   return scope;
 }
 

@@ -180,10 +180,10 @@ void cStatusCondDialog::UpdateStatusChoice(WORD id) {
     return;
   }
   UpdateLeftVariable();
-  // The constant and random ranges and "％で指定" follow the status of that
-  // number in the character table, also for the system's statuses.
+  // The constant and random ranges and "％で指定" follow the character
+  // status of that number, also for the system's statuses.
   if (item >= 0 && item < kCharaStatusCount) {
-    const cStatusDesc& row = CharaStatusDescs[item];
+    const cStatusDesc& row = OperandStatusRow(item);
     const int right = C8(kRightType).GetCurData();
     if (right == 0) V32(kConstant).SetRange(row.m_nOperandMin, row.m_nOperandMax);
     if (right == 1) {

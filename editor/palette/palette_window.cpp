@@ -418,6 +418,13 @@ void cPaletteWindow::OnRButtonDown(WPARAM, LPARAM) {
 
 // ---- entry operations -------------------------------------------------------------
 
+void cPaletteWindow::RedrawDataWindow() {
+  cPropSheet* window = m_nKind == 0   ? static_cast<cPropSheet*>(m_lpBlockDataWnd)
+                       : m_nKind == 1 ? static_cast<cPropSheet*>(m_lpCharaDataWnd)
+                                      : static_cast<cPropSheet*>(m_lpItemDataWnd);
+  if (window && window->m_hSheetWnd) window->RedrawCurPage();
+}
+
 void cPaletteWindow::EditEntry(int index) {
   if (index <= 0 || index >= EntryCount()) return;
   cStageEditState& edit = g_StageEdit;

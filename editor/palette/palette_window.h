@@ -104,6 +104,9 @@ class cPaletteWindow : public DLG_CLASS {
   // Opens the data window of an entry (nothing for entry 0, -1 or beyond
   // the list).
   void EditEntry(int index);
+  // The current page of this palette's open data window drawn again (its
+  // preview moves with the animation); nothing while none is open.
+  void RedrawDataWindow();
   // Pen entry 0 taken again from the palette the pen was picked from.
   void LoadPen();
   void CopyToClipboard(int index);

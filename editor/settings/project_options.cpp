@@ -90,15 +90,17 @@ void cProjectGeneralPage::RegisterMore() {}
 void cProjectGeneralPage::OpenDefaultEntry(int kind) {
   g_StageEdit.m_nEditSource = kEditProjectDefault;
   g_StageEdit.m_nPenIndex = 0;
+  // Nothing is disabled for it: the options sheet stays usable beside it.
+  constexpr bool kDisableOthers = false;
   if (kind == 0) {
     g_StageEdit.m_lpEditBlock = &g_PrjOption.m_DefBlock;
-    OpenBlockDataWindow(m_lpBlockDataWnd, this, m_lpWndManager);
+    OpenBlockDataWindow(m_lpBlockDataWnd, this, m_lpWndManager, kDisableOthers);
   } else if (kind == 1) {
     g_StageEdit.m_lpEditChara = &g_PrjOption.m_DefChara;
-    OpenCharaDataWindow(m_lpCharaDataWnd, this, m_lpWndManager);
+    OpenCharaDataWindow(m_lpCharaDataWnd, this, m_lpWndManager, kDisableOthers);
   } else {
     g_StageEdit.m_lpEditItem = &g_PrjOption.m_DefItem;
-    OpenItemDataWindow(m_lpItemDataWnd, this, m_lpWndManager);
+    OpenItemDataWindow(m_lpItemDataWnd, this, m_lpWndManager, kDisableOthers);
   }
 }
 

@@ -160,7 +160,7 @@ bool ResolveHostPath(const char* winPath, std::string& host) {
     }
     current = candidate;
   }
-  if (current.empty()) current = ".";
+  if (current.empty()) current.assign(1, '.');
   if (path.trailingSeparator && current.back() != '/') current += '/';
   host = current;
   return true;

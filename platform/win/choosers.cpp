@@ -209,7 +209,7 @@ std::string DateText(const FILETIME& ft) {
   const std::time_t t = static_cast<std::time_t>((ticks - kUnixEpoch) / 10000000ULL);
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return "";
-  char buffer[32];
+  char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
                 tm.tm_mday, tm.tm_hour, tm.tm_min);
   return buffer;

@@ -1,16 +1,22 @@
-// The default project template in assets/default/: exactly what the records'
-// defaults make, loadable by both programs, and unchanged by a load and save.
+// The default project template in assets/default/: exactly what the
+// template writer makes, loadable by both programs, unchanged by a load and
+// save, and holding what a maker's first stage needs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "data/fileutil.h"
 #include "data/log.h"
 #include "data/msgbox.h"
+#include "data/palette.h"
+#include "data/paths.h"
+#include "data/prjoption.h"
 #include "data/program.h"
 #include "data/project.h"
 #include "data/record.h"
+#include "data/stage.h"
 #include "tests/data/project_test_util.h"
 #include "tests/support/temp_dir.h"
 
@@ -47,7 +53,7 @@ class DefaultTemplateTest : public ::testing::Test {
 
 TEST_F(DefaultTemplateTest, CheckedInTemplateIsWhatTheDefaultsMake) {
   const auto expected = projtest::FolderFiles(projtest::TemplateFolder());
-  ASSERT_EQ(expected.size(), 15u);
+  ASSERT_EQ(expected.size(), 16u);
   // Records loaded before must not leak into the template.
   g_System.m_strTitle = "not a default";
   g_Database.m_vecBgm.resize(7);
@@ -72,6 +78,40 @@ TEST_F(DefaultTemplateTest, GameLoadsTheTemplate) {
   SetProgramKind(ProgramKind::Game);
   SetRecordVersion(kDataVersion, true);
   EXPECT_TRUE(LoadGameProject());
+  EXPECT_TRUE(g_boxes.empty());
+}
+
+// A new project can make a stage at once: the new-stage template the
+// dialog names is there and loads, and the first character of a new stage
+// palette ("データなし": the project's default entry), of the template's
+// palette and of the common palette is the player, drawn as the hero.
+TEST_F(DefaultTemplateTest, NewStageTemplateIsThereAndItsFirstCharacterIsThePlayer) {
+  projtest::CopyTemplate(dir_.path() + "/data");
+  ASSERT_TRUE(LoadEditorProject());
+  cString found;
+  ASSERT_TRUE(FindLatestBackup(found, ProjectPaths[kPathDefaultStage], "stg4"));
+  EXPECT_STREQ(found.GetStr(), "data\\stg4\\Default.stg4_981");
+  cEdStage stage;
+  ASSERT_TRUE(stage.Load(found.GetStr()));
+  cEdStage fresh;
+  fresh.m_vChara.assign(1, cEdChara());
+  fresh.Normalize();
+  const struct {
+    const char* what;
+    const cEdChara& entry;
+  } firsts[] = {
+      {"default entry", g_PrjOption.m_DefChara},
+      {"template stage palette", stage.m_vChara.At(1)},
+      {"empty stage palette", fresh.m_vChara.At(1)},
+      {"common palette", g_CommonPalette.m_vChara.At(1)},
+  };
+  for (const auto& first : firsts) {
+    SCOPED_TRACE(first.what);
+    EXPECT_EQ(first.entry.m_nControl, 0) << "not the player";
+    EXPECT_EQ(first.entry.m_nGraphicNo, 1);
+    EXPECT_EQ(first.entry.m_nGraphicKind, 1);
+    EXPECT_GE(first.entry.m_vFlow.GetSize(), 1) << "a player without flows cannot move";
+  }
   EXPECT_TRUE(g_boxes.empty());
 }
 

@@ -312,6 +312,11 @@ void GameMadeInTheEditor::GiveTheGuardAFlow() {
   cCharaDataWindow*& window = palette ? palette->m_lpCharaDataWnd : g_lpMainWindow->m_lpPlacedCharaWnd;
   ASSERT_NE(window, nullptr) << "the edit tool opened no data window";
   HWND basic = PageOf(window, 0);
+  // The slime was placed from the common palette and inherits from its
+  // entry there: the guard becomes a character of its own first.
+  ASSERT_EQ(pagedrv::Selected(basic, 1268), kInheritCommon);
+  EXPECT_FALSE(pagedrv::Enabled(basic, 1002)) << "the inherited name can be typed over";
+  pagedrv::Choose(basic, 1268, kInheritNone);  // "継承しない"
   pagedrv::Type(basic, 1002, u8"門番");
   HWND display = PageOf(window, 1);
   pagedrv::Type(display, 1036, u8"5");
@@ -377,6 +382,7 @@ void GameMadeInTheEditor::GiveTheGuardAFlow() {
   SavePicture(window->m_hSheetWnd, "made_flow_page.png");
   PressOk(window);
   const cEdChara& guard = CharaAt(kGuardX, kRow);
+  EXPECT_EQ(guard.m_nInheritSource, kInheritNone);
   EXPECT_EQ(guard.m_strName, cString("門番"));
   EXPECT_EQ(guard.m_nGraphicNo, 5);
   EXPECT_EQ(guard.m_nHP, 3);

@@ -4,9 +4,11 @@
 // stage, the timed backup and the configuration written back at exit.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "data/editconfig.h"
 #include "data/log.h"
@@ -19,7 +21,12 @@
 #include "editor/app.h"
 #include "editor/app_window.h"
 #include "editor/editor_bitmaps.h"
+#include "editor/entries/block_data.h"
+#include "editor/entries/chara_data.h"
+#include "editor/entries/entry_page.h"
+#include "editor/entries/item_data.h"
 #include "editor/main_window.h"
+#include "editor/palette/palette_window.h"
 #include "editor/stage_edit.h"
 #include "editor/test_play.h"
 #include "platform/fs/files.h"
@@ -245,6 +252,9 @@ TEST_F(AppTest, AMissingPictureEndsStartUpWithItsName) {
 }
 
 TEST_F(AppTest, TheDefaultStageComesFromTheTemplateWithoutReplacingOne) {
+  // Other default stages than the ones of the project made from the template.
+  fs::remove(Host("data/stg4/Default.stg4_981"));
+  fs::remove(Host("default/stg4/Default.stg4_981"));
   CreateDirectoryA("default\\stg4", nullptr);
   WriteStage("default\\stg4\\Default.stg4_970", 20, 15);
   WriteStage("default\\stg4\\Default.stg4_975", 21, 15);
@@ -434,6 +444,66 @@ TEST_F(AppTest, IdleWorkStopsWhileTheDesktopIsTheGamesFullScreen) {
     EXPECT_EQ(g_bAppActive, c.active) << c.width << " x " << c.height;
   }
   host_->SetScreenSize(1280, 1024);
+}
+
+// Each idle pass draws the current page of every open data window of the
+// six palettes again (their previews move): a preview painted over shows
+// the page's drawing again, as the page itself draws it.
+TEST_F(AppTest, IdleRedrawsTheOpenDataWindowsOfThePalettes) {
+  WriteStage("data\\stg4\\A.stg4_981", 20, 15);
+  WriteConfigNamingStage("data\\stg4\\A.stg4_981");
+  ASSERT_TRUE(Start());
+  g_nBlockDataPage = g_nCharaDataPage = g_nItemDataPage = 0;
+  struct Opened {
+    int slot;
+    DLG_CLASS* page;
+    HWND preview;
+  };
+  std::vector<Opened> opened;
+  for (int slot = 0; slot < kPaletteCount; ++slot) {
+    SCOPED_TRACE(slot);
+    cPaletteWindow* palette = g_lpMainWindow->m_lpPaletteWnd[slot];
+    ASSERT_NE(palette, nullptr);
+    ASSERT_GE(palette->EntryCount(), 2);
+    palette->EditEntry(1);
+    windriver::Pump();
+    cPropSheet* window = palette->m_nKind == 0   ? static_cast<cPropSheet*>(palette->m_lpBlockDataWnd)
+                         : palette->m_nKind == 1 ? static_cast<cPropSheet*>(palette->m_lpCharaDataWnd)
+                                                 : static_cast<cPropSheet*>(palette->m_lpItemDataWnd);
+    ASSERT_NE(window, nullptr);
+    DLG_CLASS* page = window->m_vecPages.At(window->GetCurPage());
+    ASSERT_NE(page, nullptr);
+    HWND preview = GetDlgItem(page->m_hWnd, 1060);
+    ASSERT_NE(preview, nullptr);
+    opened.push_back({slot, page, preview});
+  }
+  // Painted over, as another window passing over them would.
+  constexpr std::uint32_t kPaint = 0x010203;
+  auto pixels = [](HWND preview) {
+    int width = 0, height = 0;
+    return windriver::WindowPixels(preview, &width, &height);
+  };
+  for (const Opened& o : opened) {
+    HDC dc = GetDC(o.preview);
+    RECT r{};
+    GetClientRect(o.preview, &r);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    ReleaseDC(o.preview, dc);
+    const std::vector<std::uint32_t> painted = pixels(o.preview);
+    ASSERT_FALSE(painted.empty());
+    EXPECT_EQ(std::count(painted.begin(), painted.end(), kPaint), static_cast<long>(painted.size())) << o.slot;
+  }
+  windriver::Script([] {});  // the pass's wait for a message
+  EXPECT_TRUE(IdleProc());
+  windriver::ClearScript();
+  for (const Opened& o : opened) {
+    const std::vector<std::uint32_t> afterIdle = pixels(o.preview);
+    EXPECT_EQ(std::count(afterIdle.begin(), afterIdle.end(), kPaint), 0) << o.slot;
+    o.page->Redraw();
+    EXPECT_EQ(afterIdle, pixels(o.preview)) << o.slot;
+  }
 }
 
 TEST_F(AppTest, TheMainWindowOpensWhereAndAsLargeAsItWasLeft) {

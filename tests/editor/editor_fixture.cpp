@@ -16,6 +16,7 @@
 #include "platform/host/host.h"
 #include "platform/process/process.h"
 #include "platform/win/commctrl/propsheet.h"
+#include "platform/win/host_input.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window.h"
 
@@ -111,6 +112,25 @@ void EditorTest::PressSheetButton(HWND sheetWindow, WPARAM button) {
   any.message = WM_NULL;
   // The start-up calibration's sheet among them, if still there.
   for (int i = 0; i < 10 && g_WndManager.PreTranslateMessage(&any); ++i) windriver::Pump();
+}
+
+void EditorTest::PumpMainLoop() {
+  MSG message{};
+  for (int n = 0; n < 100000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++n) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    AppDispatchMessage(&message);
+  }
+}
+
+void EditorTest::DesktopKey(UINT vk) {
+  HWND active = GetActiveWindow();
+  HostKey(active, vk, 0, false, true, false);
+  PumpMainLoop();
+  HostKey(active, vk, 0, false, false, false);
+  PumpMainLoop();
 }
 
 long long EditorTest::TestPlayExitCode() {

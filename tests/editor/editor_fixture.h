@@ -45,6 +45,12 @@ class EditorTest : public ::testing::Test {
   // up to a minute; -1 when its process cannot be opened, -2 when it does
   // not end in time.
   static long long TestPlayExitCode();
+  // A key pressed and released on the desktop (to the active window),
+  // each message then taken by the editor's main loop as the program takes
+  // it: the keyboard hook, the window manager's accelerators and dialogs.
+  static void DesktopKey(UINT vk);
+  // The editor's main loop over the messages waiting (no idle passes).
+  static void PumpMainLoop();
 
   testsupport::ScopedTempDir dir_;
   HeadlessBackend* host_ = nullptr;

@@ -19,6 +19,7 @@
 #endif
 
 #include "data/editconfig.h"
+#include "data/stage.h"
 #include "editor/app.h"
 #include "editor/entries/chara_data.h"
 #include "editor/entries/entry_page.h"
@@ -35,7 +36,11 @@
 #include "platform/win/messaging.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window.h"
+#include "platform/win/commctrl/bars.h"
+#include "platform/win/commctrl/commctrl.h"
+#include "platform/win/menu.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/editor/entries/page_driver.h"
 #include "tests/platform/x_display.h"
 #include "tools/sample_game.h"
 #include "ui/sheet/prop_sheet.h"
@@ -49,6 +54,33 @@ using edtest::EditorTest;
 // says a message with a choice and waits.
 constexpr const char* kStage = "data\\stg4\\W2-1.stg4_981";
 constexpr int kGuideX = 5, kGuideY = 12;
+
+// ---- what the windows show, read from their controls -------------------------------
+
+std::string TextOf(HWND hwnd) {
+  char text[512] = {0};
+  GetWindowTextA(hwnd, text, sizeof text);
+  return text;
+}
+
+std::vector<std::string> MenuBar(HMENU menu) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char text[128] = {0};
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+LRESULT ButtonState(HWND toolbar, int id) { return SendMessageA(toolbar, TB_GETSTATE, static_cast<WPARAM>(id), 0); }
+bool ButtonEnabled(HWND toolbar, int id) { return (ButtonState(toolbar, id) & TBSTATE_ENABLED) != 0; }
+bool ButtonChecked(HWND toolbar, int id) { return (ButtonState(toolbar, id) & TBSTATE_CHECKED) != 0; }
+
+const std::string kEndRow(64, '-');
+
+// The guide as the stage holds it.
+const cEdChara& Guide() { return g_Stage.m_vCharaMap[static_cast<size_t>(g_Stage.CellIndex(kGuideX, kGuideY))]; }
 
 std::string GoldenPath(const std::string& name) {
   return std::string(MIRELUNE_SOURCE_DIR) + "/tests/editor/golden/" + name + ".png";
@@ -147,6 +179,9 @@ struct Shot {
   bool page;
   std::function<HWND()> open;
   std::function<void()> close;
+  // What the window is to show, read from its controls (texts, enabled
+  // states, checked buttons, selected rows), given the window opened.
+  std::function<void(HWND)> check;
 };
 
 // The pixels a window shows: a top-level window (menu bar included), or one
@@ -175,27 +210,116 @@ void GoldenWindowsTest::CheckSixWindows(const Reader& read, bool mayUpdate, cons
          windriver::Pump();
          return w->m_hWnd;
        },
-       [] {}},
+       [] {},
+       [](HWND w) {
+         // The title names the stage; the menu bar's seven popups.
+         EXPECT_EQ(TextOf(w), std::string("Mirelune  ") + kStage);
+         EXPECT_EQ(MenuBar(Main()->m_hMenu),
+                   (std::vector<std::string>{"ファイル(&F)", "編集(&E)", "表示(&V)", "ステージ(&S)", "プロジェクト(&P)",
+                                             "テストプレイ(&T)", "その他(&O)"}));
+         // With a stage open every button is usable but undo and redo (no
+         // history yet); the block layer's palette button is pressed.
+         HWND bar = Main()->m_hToolbar;
+         for (int id : {40079, 40074, 40077, 40048, 40049, 40050, 40081, 40134})
+           EXPECT_TRUE(ButtonEnabled(bar, id)) << id;
+         for (int id : {40052, 40053}) EXPECT_FALSE(ButtonEnabled(bar, id)) << id;
+         EXPECT_TRUE(ButtonChecked(bar, 40048));
+         EXPECT_FALSE(ButtonChecked(bar, 40049));
+         EXPECT_FALSE(ButtonChecked(bar, 40050));
+         // The view menu's marks follow the shown palettes and group window.
+         const struct {
+           UINT id;
+           int window;
+         } marks[] = {{40148, kWinCommonBlock}, {40149, kWinStageBlock}, {40150, kWinGroupInfo}};
+         for (const auto& m : marks)
+           EXPECT_EQ((GetMenuState(Main()->m_hMenu, m.id, MF_BYCOMMAND) & MF_CHECKED) != 0,
+                     EditConfig.m_WindowPos[m.window].m_bVisible != 0)
+               << m.id;
+       }},
       {"stage_chara_palette", false,
        [] {
          Command(kCmdLayerChara);
          return Main()->m_lpPaletteWnd[kPalStageChara]->m_hWnd;
        },
-       [] {}},
-      {"chara_data", true, [] { return OpenGuide(); }, [] {}},
-      {"chara_flow_page", true, [] { return ShowFlowPage(); }, [] { Cancel(CharaData()); }},
+       [] {},
+       [](HWND w) {
+         EXPECT_EQ(TextOf(w), "[ステージ]キャラパレット");
+         // The pen tool and the right-click mode in use are the checked
+         // buttons of its toolbar; the character layer's button in the main
+         // window's.
+         const int tools[] = {40044, 40045, 40046, 40047, 40087};
+         const int modes[] = {40139, 40140};
+         HWND bar = Main()->m_lpPaletteWnd[kPalStageChara]->m_hToolbar;
+         for (int t = 0; t < 5; ++t) EXPECT_EQ(ButtonChecked(bar, tools[t]), t == g_StageEdit.m_nPenTool) << tools[t];
+         for (int m = 0; m < 2; ++m)
+           EXPECT_EQ(ButtonChecked(bar, modes[m]), m == g_StageEdit.m_nRightClickMode) << modes[m];
+         EXPECT_TRUE(ButtonChecked(Main()->m_hToolbar, 40049));
+         EXPECT_FALSE(ButtonChecked(Main()->m_hToolbar, 40048));
+       }},
+      {"chara_data", true, [] { return OpenGuide(); }, [] {},
+       [](HWND page) {
+         HWND sheet = GetAncestor(page, GA_ROOT);
+         EXPECT_EQ(TextOf(sheet), "キャラデータ");
+         EXPECT_EQ(pagedrv::TabTexts(sheet), (std::vector<std::string>{"1", "2", "3", "4"}));
+         EXPECT_EQ(pagedrv::CurrentTab(sheet), 0);
+         // The guide placed on the map: its name, and no stepping through a
+         // palette (that is for palette entries).
+         EXPECT_EQ(pagedrv::Text(page, 1002), Guide().m_strName.std());
+         for (int id : {1021, 1022, 1023}) EXPECT_FALSE(pagedrv::Visible(page, id)) << id;
+       }},
+      {"chara_flow_page", true, [] { return ShowFlowPage(); }, [] { Cancel(CharaData()); },
+       [](HWND page) {
+         HWND sheet = GetAncestor(page, GA_ROOT);
+         EXPECT_EQ(pagedrv::CurrentTab(sheet), 3);
+         // One numbered line per flow ("×" its command count, its group and
+         // ID, "-" for none), then the end marker; the first flow shown.
+         const cEdChara& guide = Guide();
+         std::vector<std::string> flows;
+         for (int i = 0; i < guide.m_vFlow.GetSize(); ++i) {
+           const cEdFlow& flow = guide.m_vFlow[static_cast<size_t>(i)];
+           flows.push_back(std::to_string(i + 1) + " ×" + std::to_string(flow.m_vCmd.GetSize()) + " - -");
+         }
+         flows.push_back(kEndRow);
+         EXPECT_EQ(pagedrv::Rows(page, 1082), flows);
+         EXPECT_EQ(pagedrv::SelectedRows(page, 1082), std::vector<int>{0});
+         // Its commands worded: the message with a choice waits for a key,
+         // then the wait of its run time.
+         const std::vector<std::string> commands = pagedrv::Rows(page, 1095);
+         ASSERT_EQ(commands.size(), 3u);
+         EXPECT_EQ(commands[0].rfind("? ◆ メッセージ ◆ 選択肢 ", 0), 0u) << commands[0];
+         EXPECT_EQ(commands[1], std::to_string(guide.m_vFlow[0].m_vCmd[1].m_nTime) + " ◆ ウエイト ◆");
+         EXPECT_EQ(commands[2], kEndRow);
+       }},
       {"database", false,
        [] {
          Command(kCmdDatabase);
          return Main()->m_lpDatabaseWnd ? Main()->m_lpDatabaseWnd->m_hSheetWnd : nullptr;
        },
-       [] { Cancel(Main()->m_lpDatabaseWnd); }},
+       [] { Cancel(Main()->m_lpDatabaseWnd); },
+       [](HWND sheet) {
+         EXPECT_EQ(TextOf(sheet), "データベース");
+         EXPECT_EQ(pagedrv::TabTexts(sheet), (std::vector<std::string>{"基本アニメセット", "アニメ", "キャラの専用bmp", "ソードタイプ",
+                                                               "エフェクト", "キャラエフェクト", "画面エフェクト", "ピクチャー",
+                                                               "効果音", "BGM", "ワールドチップ"}));
+         EXPECT_EQ(pagedrv::CurrentTab(sheet), 0);
+         // The first tab shows the animation sets with the first one current.
+         HWND page = Main()->m_lpDatabaseWnd->m_vecPages.At(0)->m_hWnd;
+         EXPECT_EQ(pagedrv::SelectedRows(page, 1159), std::vector<int>{0});
+         // Nothing applied yet.
+         EXPECT_FALSE(pagedrv::ApplyEnabled(sheet));
+       }},
       {"system_settings", false,
        [] {
          Command(kCmdSystemSettings);
          return Main()->m_lpSystemSettingsWnd ? Main()->m_lpSystemSettingsWnd->m_hSheetWnd : nullptr;
        },
-       [] { Cancel(Main()->m_lpSystemSettingsWnd); }},
+       [] { Cancel(Main()->m_lpSystemSettingsWnd); },
+       [](HWND sheet) {
+         EXPECT_EQ(TextOf(sheet), "システムの設定");
+         EXPECT_EQ(pagedrv::TabTexts(sheet), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+         EXPECT_EQ(pagedrv::CurrentTab(sheet), 0);
+         EXPECT_FALSE(pagedrv::ApplyEnabled(sheet));
+       }},
   };
   for (const Shot& shot : shots) {
     SCOPED_TRACE(shot.name);
@@ -204,6 +328,7 @@ void GoldenWindowsTest::CheckSixWindows(const Reader& read, bool mayUpdate, cons
     int width = 0, height = 0;
     const std::vector<std::uint32_t> shown = read(window, shot.page, &width, &height);
     if (notCompared != shot.name) EXPECT_EQ(CompareWithGolden(shot.name, shown, width, height, mayUpdate), "");
+    shot.check(window);
     shot.close();
   }
 }

@@ -9,6 +9,7 @@
 #include "editor/app.h"
 #include "editor/app_window.h"
 #include "editor/main_window.h"
+#include "editor/palette/palette_window.h"
 #include "editor/stage_edit.h"
 #include "platform/fs/files.h"
 #include "platform/win/commctrl/bars.h"
@@ -164,6 +165,35 @@ TEST_F(MainWindowTest, LayerCommandsChooseTheLayerAndShowIt) {
   // Space as a key does what its command does.
   SendMessageA(Main(), WM_KEYDOWN, VK_SPACE, 0);
   EXPECT_EQ(g_StageEdit.m_nLayer, kLayerChara);
+}
+
+// A key pressed on the desktop acts once, wherever the editor holds the
+// focus.  Space is a key of the main window's accelerators and a key the
+// dialogs' keyboard hook forwards to the active dialog; F5 likewise.
+TEST_F(MainWindowTest, SpaceFromTheDesktopMovesOneLayer) {
+  StartWith("data\\stg4\\A.stg4_981");
+  HWND paletteWindow = g_lpMainWindow->m_lpPaletteWnd[kPalCommonBlock]->m_hWnd;
+  ASSERT_NE(paletteWindow, nullptr);
+  HWND view = g_lpMainWindow->m_Draw.m_Ctrl.m_hWnd;
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    const char* where;
+    HWND active, focus;
+    int layer;  // after the key
+  };
+  const Case cases[] = {
+      {"the main window", Main(), Main(), kLayerChara},
+      {"the map view", Main(), view, kLayerItem},
+      {"a palette window", paletteWindow, paletteWindow, kLayerBlock},
+  };
+  for (const Case& c : cases) {
+    SetActiveWindow(c.active);
+    SetFocus(c.focus);
+    PumpMainLoop();
+    ASSERT_EQ(GetActiveWindow(), c.active) << c.where;
+    DesktopKey(VK_SPACE);
+    EXPECT_EQ(g_StageEdit.m_nLayer, c.layer) << c.where;
+  }
 }
 
 TEST_F(MainWindowTest, ClearsAskAndCanBeUndoneInOneStep) {
@@ -324,12 +354,21 @@ TEST_F(MainWindowTest, ClosingWindowsNoticesBringTheToolWindowsBack) {
   EXPECT_EQ(g_AppWindow.m_nFocusWindow, 0);
   EXPECT_TRUE(IsWindowEnabled(Main()));
   // The stage settings' close makes the history anew for the stage's size.
+  // The palettes are laid out again for what their lists hold now.
   ASSERT_TRUE(g_Stage.SetSize(40, 20, 0, 0));
+  g_Stage.m_vBlock.resize(41);
+  g_Stage.m_vItem.resize(90);
   g_WndManager.EnableAll(0);
   m->OnStageSettingsClosed();
   EXPECT_EQ(g_StageEdit.m_nHistoryPitch, g_Stage.m_nPitch);
   EXPECT_EQ(m->m_HScroll.m_Ctrl.m_nMax, 39);
   EXPECT_TRUE(IsWindowEnabled(Main()));
+  for (cPaletteWindow* palette : m->m_lpPaletteWnd) {
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->m_VScroll.m_Ctrl.m_nMax, palette->RowCount() - 1) << palette->m_bStage << palette->m_nKind;
+  }
+  EXPECT_EQ(m->m_lpPaletteWnd[kPalStageBlock]->RowCount(), 6);
+  EXPECT_EQ(m->m_lpPaletteWnd[kPalStageItem]->RowCount(), 12);
   // A data window of a placed object returns to the layer the user chose.
   g_StageEdit.SetLayer(kLayerItem);
   g_StageEdit.SetLayerKeepReturn(kLayerChara);

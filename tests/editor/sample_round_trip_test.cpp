@@ -81,7 +81,8 @@ TEST_F(SampleRoundTripTest, SavingTheSampleGameUnchangedKeepsEveryFileByteForByt
   std::vector<std::string> stages;
   for (const auto& [path, bytes] : before)
     if (path.rfind("data/stg4/", 0) == 0 && path.find('/', 10) == std::string::npos) stages.push_back(path);
-  ASSERT_EQ(stages.size(), static_cast<size_t>(sample::kSampleStageCount + 2));  // with the two challenges
+  // With the two challenges and the new-stage template.
+  ASSERT_EQ(stages.size(), static_cast<size_t>(sample::kSampleStageCount + 3));
 
   ASSERT_TRUE(Start());
   ASSERT_NE(Main(), nullptr);
@@ -123,7 +124,11 @@ TEST_F(SampleRoundTripTest, SavingTheSampleGameUnchangedKeepsEveryFileByteForByt
   PressOk(g_lpMainWindow->m_lpSystemSettingsWnd);
   Command(kCmdProjectOptions);
   PressOk(g_lpMainWindow->m_lpProjectOptionsWnd);
-  EXPECT_TRUE(BoxTexts().empty()) << SjisToUtf8(BoxTexts().front());
+  // Only the new-stage template, which holds no player yet, is saved with
+  // the warning.
+  const std::vector<std::string> boxes = BoxTexts();
+  ASSERT_EQ(boxes.size(), 1u) << SjisToUtf8(boxes.empty() ? "" : boxes.front());
+  EXPECT_EQ(boxes[0], "まだプレイヤーが配置されていないので遊ぶことはできません！");
   Stop();
   SetWriteFaultHook(nullptr);
 

@@ -296,10 +296,25 @@ TEST_F(StageFilesTest, AStageOfAnOlderVersionIsSavedUnderTheCurrentExtension) {
   }
 }
 
+// Every road out of the editor asks the save questions of what changed: the
+// main window's close, and the application window's (its WM_CLOSE, and
+// Escape, which reaches it while the editor is minimised), which asks the
+// exit question first.
 TEST_F(StageFilesTest, TheExitQuestionKeepsTheEditorOpenUnlessTheChangesAreSafe) {
+  struct Road {
+    const char* name;
+    bool exitQuestion;
+    void (*close)();
+  };
+  const Road roads[] = {
+      {"main window", false, [] { SendMessageA(Main(), WM_CLOSE, 0, 0); }},
+      {"application window", true, [] { SendMessageA(g_AppWindow.m_hWnd, WM_CLOSE, 0, 0); }},
+      {"Escape on the application window", true,
+       [] { SendMessageA(g_AppWindow.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0); }},
+  };
   struct Case {
     const char* name;
-    std::vector<int> answers;
+    std::vector<int> answers;  // after the exit question, answered yes
     bool unnamed, failStage, failCommon, common;
     bool closed;
     int stored;  // the chip in the stage file afterwards
@@ -314,24 +329,93 @@ TEST_F(StageFilesTest, TheExitQuestionKeepsTheEditorOpenUnlessTheChangesAreSafe)
       {"the common palette: yes, the save fails", {IDNO, IDYES}, false, false, true, true, false, 0},
       {"the common palette: cancel", {IDNO, IDCANCEL}, false, false, false, true, false, 0},
   };
-  for (const Case& c : cases) {
+  for (const Road& road : roads) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(road.name) + ": " + c.name);
+      StartWith(kStageA);
+      Edit(2);
+      if (c.unnamed) g_StageEdit.m_strFileName = "";
+      g_StageEdit.m_bCommonModified = c.common ? 1 : 0;
+      host_->ClearRecords();
+      if (road.exitQuestion) host_->ScriptAnswer(IDYES);
+      for (int a : c.answers) host_->ScriptAnswer(a);
+      if (c.unnamed) Cancel();
+      if (c.failStage) FailWritesTo("A.stg4_981");
+      if (c.failCommon) FailWritesTo("CommonPalette.cplt4");
+      road.close();
+      windriver::Pump();
+      SetWriteFaultHook(nullptr);
+      EXPECT_EQ(!EditorRunning(), c.closed);
+      EXPECT_EQ(StoredChip(kStageA), c.stored);
+      if (!c.closed) EXPECT_EQ(g_StageEdit.m_bModified + g_StageEdit.m_bCommonModified > 0, true);
+      // The questions, in order: the exit question, then one save question
+      // for each answer.
+      std::vector<std::string> captions;
+      for (const auto& box : host_->Boxes())
+        if (box.caption != "エラー") captions.push_back(box.caption);
+      std::vector<std::string> expected(c.answers.size(), "保存確認");
+      if (road.exitQuestion) expected.insert(expected.begin(), "終了確認");
+      EXPECT_EQ(captions, expected);
+      Stop();
+      WriteStage(kStageA, 30, 20);
+    }
+    if (!road.exitQuestion) continue;
+    // No to the exit question: nothing more is asked and nothing written.
+    SCOPED_TRACE(road.name);
     StartWith(kStageA);
     Edit(2);
-    if (c.unnamed) g_StageEdit.m_strFileName = "";
-    g_StageEdit.m_bCommonModified = c.common ? 1 : 0;
     host_->ClearRecords();
-    for (int a : c.answers) host_->ScriptAnswer(a);
-    if (c.unnamed) Cancel();
-    if (c.failStage) FailWritesTo("A.stg4_981");
-    if (c.failCommon) FailWritesTo("CommonPalette.cplt4");
-    SendMessageA(Main(), WM_CLOSE, 0, 0);
+    host_->ScriptAnswer(IDNO);
+    road.close();
+    windriver::Pump();
+    EXPECT_TRUE(EditorRunning());
+    ASSERT_EQ(host_->Boxes().size(), 1u);
+    EXPECT_EQ(host_->Boxes()[0].caption, "終了確認");
+    EXPECT_EQ(g_StageEdit.m_bModified, 1);
+    Stop();
+  }
+}
+
+// With the world map window open (the main window hidden), the application
+// window's close asks about the changed world map first.
+TEST_F(StageFilesTest, TheApplicationWindowsCloseAsksAboutAChangedWorldMap) {
+  struct Case {
+    const char* name;
+    int answer;
+    bool failed;
+    bool closed;
+    int stored;  // the background colour in data\WorldMap.dat afterwards
+  };
+  const Case cases[] = {
+      {"yes, saved", IDYES, false, true, 7},
+      {"yes, the save fails", IDYES, true, false, 0},
+      {"cancel", IDCANCEL, false, false, 0},
+      {"no", IDNO, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartWith(nullptr);
+    g_WorldMap.m_nBgColour = 0;
+    ASSERT_TRUE(g_WorldMap.Save("data\\WorldMap.dat"));
+    Command(kCmdWorldMap);
+    ASSERT_NE(g_lpMainWindow->m_lpWorldMapWnd, nullptr);
+    g_WorldMap.m_nBgColour = 7;
+    g_StageEdit.m_bWorldMapModified = 1;
+    host_->ClearRecords();
+    host_->ScriptAnswer(IDYES);
+    host_->ScriptAnswer(c.answer);
+    if (c.failed) FailWritesTo("WorldMap.dat");
+    SendMessageA(g_AppWindow.m_hWnd, WM_CLOSE, 0, 0);
     windriver::Pump();
     SetWriteFaultHook(nullptr);
-    EXPECT_EQ(!EditorRunning(), c.closed) << c.name;
-    EXPECT_EQ(StoredChip(kStageA), c.stored) << c.name;
-    if (!c.closed) EXPECT_EQ(g_StageEdit.m_bModified + g_StageEdit.m_bCommonModified > 0, true) << c.name;
+    EXPECT_EQ(!EditorRunning(), c.closed);
+    cEdWorldMap stored;
+    ASSERT_TRUE(stored.Load("data\\WorldMap.dat"));
+    EXPECT_EQ(stored.m_nBgColour, static_cast<std::uint32_t>(c.stored));
+    ASSERT_GE(host_->Boxes().size(), 2u);
+    EXPECT_EQ(host_->Boxes()[0].caption, "終了確認");
+    EXPECT_EQ(host_->Boxes()[1].text, "ワールドマップが変更された可能性があります。\n保存しますか？");
     Stop();
-    WriteStage(kStageA, 30, 20);
   }
 }
 

@@ -19,6 +19,21 @@ bool IsComposing(HWND window) {
 }
 
 LRESULT PassOn(int code, WPARAM key, LPARAM keyData) { return CallNextHookEx(g_hHook, code, key, keyData); }
+
+// The copy of a key-down the hook last posted to a dialog, so that an
+// accelerator taking the key itself can take the copy back.
+struct KeyDownCopy {
+  HWND window = nullptr;
+  UINT message = 0;
+  WPARAM key = 0;
+  LPARAM data = 0;
+};
+KeyDownCopy g_lastCopy;
+
+void PostKeyDownCopy(HWND window, UINT message, WPARAM key, LPARAM keyData) {
+  PostMessageA(window, message, key, keyData);
+  g_lastCopy = KeyDownCopy{window, message, key, keyData};
+}
 }  // namespace
 
 int cHook::IsForwardKey(WPARAM key) {
@@ -69,11 +84,22 @@ LRESULT KeyboardHookProc(int code, WPARAM key, LPARAM keyData) {
     return PassOn(code, key, keyData);
   } else {
     if (context && !composing && cHook::IsForwardKey(key)) {
-      PostMessageA(active, uimsg::kForwardedKey, key, keyData);
+      PostKeyDownCopy(active, uimsg::kForwardedKey, key, keyData);
       return PassOn(code, key, keyData);
     }
     if (key == VK_CONTROL) g_bCtrlDown = 1;
   }
-  if (!(hook->m_bModelessDlg && g_bCtrlDown == 1)) PostMessageA(active, WM_KEYDOWN, key, keyData);
+  if (!(hook->m_bModelessDlg && g_bCtrlDown == 1)) PostKeyDownCopy(active, WM_KEYDOWN, key, keyData);
   return PassOn(code, key, keyData);
+}
+
+void DropHookedKeyDown(const MSG& keyDown) {
+  const KeyDownCopy copy = g_lastCopy;
+  g_lastCopy = KeyDownCopy{};
+  if (!copy.window || copy.key != keyDown.wParam || copy.data != keyDown.lParam) return;
+  MSG queued{};
+  if (!PeekMessageA(&queued, copy.window, copy.message, copy.message, PM_REMOVE)) return;
+  // Another message of that kind was first in the queue: it goes back.
+  if (queued.wParam != copy.key || queued.lParam != copy.data)
+    PostMessageA(queued.hwnd, queued.message, queued.wParam, queued.lParam);
 }

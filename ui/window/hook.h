@@ -24,6 +24,10 @@ extern int g_bCtrlDown;
 
 // The hook procedure: code, virtual key, key data.
 LRESULT KeyboardHookProc(int code, WPARAM key, LPARAM keyData);
+// An accelerator took this key-down: the copy the hook posted to the active
+// dialog for the same key event is taken out of the queue, so the key acts
+// once (as the accelerator's command) and not a second time as a key.
+void DropHookedKeyDown(const MSG& keyDown);
 void UnhookKeyboard();
 // 1 while the thread hook is installed.
 int IsKeyboardHooked();

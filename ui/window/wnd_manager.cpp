@@ -1,6 +1,7 @@
 #include "ui/window/wnd_manager.h"
 
 #include "ui/sheet/prop_sheet.h"
+#include "ui/window/hook.h"
 #include "ui/window/wnd_base.h"
 
 namespace {
@@ -24,7 +25,10 @@ int cWndManager::PreTranslateMessage(MSG* message) {
   // windows and sheets.
   const std::vector<WND_BASE_CLASS*> windows = m_vecWnd;
   for (WND_BASE_CLASS* window : windows)
-    if (window->TranslateAccelerators(message)) return 1;
+    if (window->TranslateAccelerators(message)) {
+      if (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) DropHookedKeyDown(*message);
+      return 1;
+    }
   for (size_t i = 0; i < m_vecSheet.size(); ++i) {
     const SheetEntry entry = m_vecSheet[i];
     HWND hwnd = entry.sheet->m_hSheetWnd;

@@ -112,8 +112,11 @@ TEST_F(CommandDialogTest, ShotMovementParametersFollowTheMovement) {
 
 TEST_F(CommandDialogTest, ShotGraphicNumbersAreTheChipsTheGameDraws) {
   // A shot picture whose 16 x 16 chips are told apart by colour, and the
-  // chooser's sheet with chip n in cell n.
+  // chooser's sheet composed from it as the project load does.
   auto colour = [](int n) { return RGB(n * 2, 255 - n, 40); };
+  auto pixel = [](COLORREF c) {
+    return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  };
   cGdiSurface& picture = g_aEditorBitmaps[kBmpShot].surface;
   cGdiSurface& sheet = g_aEditorBitmaps[kBmpSheetShot].surface;
   ASSERT_TRUE(picture.Create(128, 480, 32, 0));
@@ -125,11 +128,9 @@ TEST_F(CommandDialogTest, ShotGraphicNumbersAreTheChipsTheGameDraws) {
     EXPECT_EQ(ShotGraphicSource(n).y, py);
     picture.SetPen(PS_SOLID, 1, colour(n));
     for (int row = 0; row < 16; ++row) picture.Line(px, py + row, px + 16, py + row);
-    sheet.SetPen(PS_SOLID, 1, colour(n));
-    for (int row = 0; row < 32; ++row) sheet.Line((n / 15) * 32, (n % 15) * 32 + row, (n / 15) * 32 + 32, (n % 15) * 32 + row);
   }
   picture.ReleasePen();
-  sheet.ReleasePen();
+  ComposeChooserSheets();
   for (int n : {0, 1, 29, 30, 61, 119}) {
     cEdCmd cmd = ShotCmd(11);
     cmd.m_Shot->m_nGraphic = 5;
@@ -139,9 +140,12 @@ TEST_F(CommandDialogTest, ShotGraphicNumbersAreTheChipsTheGameDraws) {
       ASSERT_NE(w, nullptr);
       pagedrv::Command(w, 1446);
     });
-    windriver::Script([n] {
+    windriver::Script([&, n] {
       HWND chooser = windriver::FindTopWindow("グラフィック");
       ASSERT_NE(chooser, nullptr);
+      // Cell n of the chooser shows chip n.
+      EXPECT_EQ(windriver::PixelAt(GetDlgItem(chooser, 1006), (n / 15) * 32 + 16, (n % 15) * 32 + 16), pixel(colour(n)))
+          << n;
       windriver::Click(chooser, (n / 15) * 32 + 16, (n % 15) * 32 + 16);
     });
     windriver::Script([&] {
@@ -158,8 +162,7 @@ TEST_F(CommandDialogTest, ShotGraphicNumbersAreTheChipsTheGameDraws) {
     EXPECT_EQ(RunCommandPicker(slot, nullptr, ctx, nullptr, nullptr, 1, nullptr), 1);
     windriver::ClearScript();
     EXPECT_EQ(cmd.m_Shot->m_nGraphic, n);
-    const COLORREF c = colour(n);
-    EXPECT_EQ(shown, (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c)) << n;
+    EXPECT_EQ(shown, pixel(colour(n))) << n;
   }
   picture.Release();
   sheet.Release();

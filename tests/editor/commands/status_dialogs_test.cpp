@@ -1,41 +1,31 @@
 // The status-operation and vanish command dialogs: operand ranges by the
-// status (the system's from its own table), the variable lists by side,
+// status (the rule shared with status conditions), the variable lists by side,
 // the state values of the second kind and the vanish rules.
 #include "tests/editor/commands/command_fixture.h"
 
 #include "data/option_tables.h"
 #include "editor/commands/status_dialogs.h"
+#include "tests/editor/flow/status_operand_cases.h"
 
 namespace {
 
 using namespace cmdtest;
 
-TEST_F(CommandDialogTest, StatusOperandRangesComeFromTheStatusOwnTable) {
-  struct Case {
-    int object, status;
-    const char* typed;
-    const char* shown;
-  } cases[] = {
-      {0, 5, "500", "99"},           // "キャラID"
-      {5, 4, "500000", "99"},        // the system's "残り人数"
-      {5, 1, "-9999", "-480"},       // the system's "横スクロール速度"
-      {2, 1, "1234567", "999999"},   // "HP"
-  };
-  for (const Case& c : cases) {
-    int min = 0, max = 0;
-    StatusOperandRange(c.object, c.status, &min, &max);
+TEST_F(CommandDialogTest, StatusOperandRangesFollowTheCharacterStatusOfTheNumber) {
+  for (const statuscases::OperandCase& c : statuscases::kOperandCases) {
+    SCOPED_TRACE(c.what);
     cEdCmd cmd;
     cmd.m_nKind = 22;
     cmd.m_vParam.resize(25, 0);
-    cmd.m_vParam[3] = c.object;
+    cmd.m_vParam[3] = c.subject;
     cmd.m_vParam[4] = c.status;
     RunExisting(cmd, "ステータスの操作", [&](HWND w) {
       Type(w, 1403, c.typed);
-      EXPECT_EQ(pagedrv::Text(w, 1403), c.shown) << c.object << "/" << c.status;
+      EXPECT_EQ(pagedrv::Text(w, 1403), c.shown);
+      EXPECT_EQ(pagedrv::Enabled(w, 1175), c.percentInOperation);
       Ok(w);
     });
     EXPECT_EQ(cmd.m_vParam[8], std::atoi(c.shown));
-    EXPECT_TRUE(cmd.m_vParam[8] >= min && cmd.m_vParam[8] <= max);
   }
 }
 

@@ -3,9 +3,11 @@
 // text fits its item, nothing overlaps.  With MIRELUNE_DATABASE_PNG=<folder>
 // the windows are also saved as pictures there.
 #include <string>
+#include <vector>
 
 #include "tests/editor/database/database_sheet_fixture.h"
 #include "tests/editor/database/layout_checks.h"
+#include "tests/editor/entries/page_driver.h"
 #include "tests/ui/registered_ids.h"
 
 namespace dbtest {
@@ -30,17 +32,11 @@ TEST_F(DatabaseSheetTest, EveryPageShowsItsControlsReadably) {
   EXPECT_GE(placed.top, work.top);
   EXPECT_LE(placed.right, work.right);
   EXPECT_LE(placed.bottom, work.bottom);
-  HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet()->m_hSheetWnd, PSM_GETTABCONTROL, 0, 0));
-  ASSERT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), kDatabaseTabCount);
+  const std::vector<std::string> captions = pagedrv::TabTexts(sheet()->m_hSheetWnd);
+  ASSERT_EQ(captions.size(), static_cast<size_t>(kDatabaseTabCount));
   for (int i = 0; i < kDatabaseTabCount; ++i) {
     SCOPED_TRACE(testing::Message() << "tab " << i);
-    char caption[64] = {};
-    TCITEMA tab{};
-    tab.mask = TCIF_TEXT;
-    tab.pszText = caption;
-    tab.cchTextMax = sizeof caption;
-    SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab));
-    EXPECT_STREQ(caption, kTabCaptions[i]);
+    EXPECT_EQ(captions[static_cast<size_t>(i)], kTabCaptions[i]);
     cDatabasePageBase* page = Show(i);
     ASSERT_NE(page->m_hWnd, nullptr);
     EXPECT_EQ(page->m_wResID, kPageDialogs[i]);

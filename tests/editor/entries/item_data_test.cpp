@@ -187,6 +187,55 @@ TEST_F(ItemDataTest, DistanceConditionsAreNotPasted) {
   EXPECT_EQ(g_StageEdit.m_lpItemDataWnd, nullptr);
 }
 
+// The rows of a condition list name subject 0 as its owner does: the
+// item's own appearance conditions test the hero, the conditions of a flow
+// of its "フローの変更" command the character that runs the flow, as the
+// condition dialog opened from that list says.
+TEST_F(ItemDataTest, ConditionRowsNameTheSubjectAsTheirListsOwner) {
+  cCond hp;
+  hp.m_nKind = kCondStatus;
+  hp.m_nSubject = 0;
+  hp.m_nItem = 1;  // "HP"
+  hp.m_nValue = 1;
+  cEdFlow flow;
+  flow.m_vCond = {hp};
+  cEdCmd change;
+  change.m_nFamily = kCmdFamilyItem;
+  change.m_nKind = 1;  // "フローの変更"
+  change.m_vParam = {1, 0};
+  change.m_vFlow = {flow};
+  cEdItem& item = g_CommonPalette.m_vItem[1];
+  item.m_vCond = {hp};
+  item.m_vCmd = {change};
+  Open(kEditCommonPalette);
+  EXPECT_EQ(Rows(page_, 1044).front(), "ステータス条件 ： 主人公 の HP が 1 である");
+  HWND effect = Effect();
+  std::vector<std::string> flowRows;
+  windriver::Script([] {
+    HWND w = windriver::FindTopWindow("フローの変更");
+    ASSERT_NE(w, nullptr);
+    Command(w, 1179);
+  });
+  windriver::Script([&] {
+    HWND list = windriver::FindTopWindow("フローデータ");
+    ASSERT_NE(list, nullptr);
+    flowRows = Rows(list, 1086);
+    Command(list, 1001);
+  });
+  windriver::Script([] {
+    HWND w = windriver::FindTopWindow("フローの変更");
+    ASSERT_NE(w, nullptr);
+    Command(w, 1001);
+  });
+  SendDlgItemMessageA(effect, 1095, LB_SETSEL, TRUE, 0);
+  SendDlgItemMessageA(effect, 1095, LB_SETCARETINDEX, 0, 0);
+  Command(effect, 1070);
+  windriver::ClearScript();
+  ASSERT_FALSE(flowRows.empty());
+  EXPECT_EQ(flowRows.front(), "ステータス条件 ： 自分 の HP が 1 である");
+  Close(PSBTN_CANCEL);
+}
+
 TEST_F(ItemDataTest, EffectFieldsReachTheRecordOnlyOnApply) {
   for (WPARAM button : {PSBTN_CANCEL, PSBTN_APPLYNOW}) {
     SCOPED_TRACE(button);

@@ -55,6 +55,34 @@ inline std::vector<std::string> Rows(HWND page, int id) {
   }
   return rows;
 }
+// The rows of a list box that are selected.
+inline std::vector<int> SelectedRows(HWND page, int id) {
+  std::vector<int> rows;
+  const int count = static_cast<int>(SendDlgItemMessageA(page, id, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i)
+    if (SendDlgItemMessageA(page, id, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) rows.push_back(i);
+  return rows;
+}
+// The captions of a sheet's tabs, and the tab shown.
+inline std::vector<std::string> TabTexts(HWND sheet) {
+  HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+  std::vector<std::string> texts;
+  const int count = static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char caption[64] = {};
+    TCITEMA tab{};
+    tab.mask = TCIF_TEXT;
+    tab.pszText = caption;
+    tab.cchTextMax = sizeof caption;
+    SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab));
+    texts.push_back(caption);
+  }
+  return texts;
+}
+inline int CurrentTab(HWND sheet) {
+  HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+  return static_cast<int>(SendMessageA(tabs, TCM_GETCURSEL, 0, 0));
+}
 // Presses a button of a data window's sheet; for OK and Cancel the window
 // manager then releases the window through `window`, its slot.
 template <class W>

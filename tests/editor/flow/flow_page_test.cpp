@@ -296,6 +296,52 @@ TEST_F(FlowPageTest, CopiedCommandsAndKeyConditionsPasteAcrossPages) {
   EXPECT_TRUE(second[0].m_vKeyCond[0] == first[0].m_vKeyCond[0]);
 }
 
+// Commands and flows pasted into the page may come from another stage:
+// their palette references past the current palettes are reset, whichever
+// way the paste is made (key or pop-up menu).
+TEST_F(FlowPageTest, PastedCommandsAndFlowsHaveTheirPaletteReferencesReset) {
+  const cVector<cEdItem> items = g_Stage.m_vItem;
+  g_Stage.m_vItem.resize(3);
+  cEdCmd take;  // "アイテムの取得" of stage item 50
+  take.m_nKind = 25;
+  take.m_vParam = {1, 50};
+  cEdFlow carrying;
+  carrying.m_vCmd = {take};
+  struct Case {
+    const char* what;
+    int list;
+    WORD paste;
+  } cases[] = {
+      {"command by Ctrl+V", 1095, 40096},
+      {"command by the pop-up menu", 1095, 40117},
+      {"flow by Ctrl+V", 1082, 40007},
+      {"flow by the pop-up menu", 1082, 40040},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_StageEdit.m_vCmdClipboard = {take};
+    g_StageEdit.m_vFlowClipboard = {carrying};
+    cVector<cEdFlow> flows(1);
+    RunFlows(flows, {[&](HWND d) {
+               SetFocus(GetDlgItem(d, c.list));
+               SendDlgItemMessageA(d, c.list, LB_SETSEL, TRUE, 0);
+               SendDlgItemMessageA(d, c.list, LB_SETCARETINDEX, 0, 0);
+               SendMessageA(d, WM_COMMAND, c.paste, 0);
+               windriver::Pump();
+               Command(d, 1000);
+             }});
+    int pasted = 0;
+    for (const cEdFlow& flow : flows)
+      for (const cEdCmd& cmd : flow.m_vCmd) {
+        ++pasted;
+        ASSERT_EQ(cmd.m_nKind, 25);
+        EXPECT_EQ(cmd.m_vParam[1], 1);
+      }
+    EXPECT_EQ(pasted, 1);
+  }
+  g_Stage.m_vItem = items;
+}
+
 TEST_F(FlowPageTest, TwoFlowPagesOpenAtOnceEachKeepTheirOwnFlows) {
   cVector<cEdFlow> outer(1), inner(1);
   outer[0].m_sMemo = "外";

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "data/cond.h"
 #include "editor/flow/cond_dialog.h"
 #include "tests/editor/flow/flow_dialog_fixture.h"
+#include "tests/editor/flow/status_operand_cases.h"
 
 namespace flowtest {
 namespace {
@@ -124,6 +126,21 @@ TEST_F(StatusCondTest, TheConstantFollowsTheRangeOfTheLeftStatus) {
   EXPECT_EQ(cond.m_nValue, -70000);
   EXPECT_EQ(cond.m_nSubject, 5);
   EXPECT_EQ(cond.m_bPercent, 0);
+}
+
+TEST_F(StatusCondTest, TheOperandRangeIsTheStatusOperationsOne) {
+  for (const statuscases::OperandCase& c : statuscases::kOperandCases) {
+    SCOPED_TRACE(c.what);
+    cCond cond = Status();
+    cond.m_nSubject = static_cast<std::uint8_t>(c.subject);
+    cond.m_nItem = static_cast<std::uint8_t>(c.status);
+    Edit(cond, [&](HWND d) {
+      Type(d, 1403, reinterpret_cast<const char8_t*>(c.typed));
+      EXPECT_EQ(Text(d, 1403), c.shown);
+      EXPECT_EQ(Enabled(d, 1175), c.percentInCondition);
+    });
+    EXPECT_EQ(cond.m_nValue, std::atoi(c.shown));
+  }
 }
 
 TEST_F(StatusCondTest, TheVariableListsAreTheCharactersOrTheNamedOnes) {

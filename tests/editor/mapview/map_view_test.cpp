@@ -372,6 +372,22 @@ TEST_F(MapViewTest, TurnFlipsCharactersWithTheirOwnFacing) {
   EXPECT_EQ(s.m_vCharaMap[static_cast<size_t>(s.CellIndex(4, 2))].m_bFaceRight, 0);
   EXPECT_EQ(s.m_vCharaMap[static_cast<size_t>(s.CellIndex(5, 2))].m_nGraphicNo, 0);
 
+  // R pressed on the desktop (through the keyboard hook and the main loop)
+  // turns them once, with the focus on the main window or on the view.
+  // The drags start at either end, so no two presses make a double click.
+  SetActiveWindow(Hwnd());
+  const POINT ends[2][2] = {{{5, 2}, {3, 2}}, {{3, 2}, {5, 2}}};
+  const HWND focuses[2] = {Hwnd(), Main()->m_Draw.m_Ctrl.m_hWnd};
+  for (int i = 0; i < 2; ++i) {
+    SetFocus(focuses[i]);
+    Press(ends[i][0].x, ends[i][0].y, 2);
+    MoveTo(ends[i][1].x, ends[i][1].y);
+    ASSERT_EQ(GetActiveWindow(), Hwnd()) << i;
+    DesktopKey('R');
+    Release(ends[i][1].x, ends[i][1].y, 2);
+    EXPECT_EQ(s.m_vCharaMap[static_cast<size_t>(s.CellIndex(3, 2))].m_bFaceRight, i == 0 ? 0 : 1) << i;
+  }
+
   // In right-click mode 1 the selection also fills the palette clipboard
   // with the cell under the release.
   g_StageEdit.SetRightClickMode(1);

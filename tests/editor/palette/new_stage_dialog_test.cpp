@@ -2,6 +2,7 @@
 // test driver: the four palette choices, the newest numbered version of the
 // template, and the failures (a missing or damaged template or palette
 // file), which leave the open stage, its file name and its history alone.
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -223,6 +224,28 @@ TEST_F(NewStageDialogTest, OkAsksBeforeDiscardingAnOpenStageOnly) {
     EXPECT_EQ(Letters(g_Stage.m_vBlock), open ? "-op" : "-TPL");
     Stop();
   }
+}
+
+// Ctrl+N and OK as the dialog first comes (the template
+// "data\\stg4\\Default.stg4_***", the palette "データなし") in a new project,
+// whose data\\ the start-up makes from default\\: the stage is made, and the
+// first character of its palette is the player, drawn as the hero.
+TEST_F(NewStageDialogTest, OkAsTheDialogFirstComesMakesAStageInANewProject) {
+  std::filesystem::remove_all(Host("data"));
+  ASSERT_TRUE(Start());  // "デフォルトデータ作成の確認" answered with its first button, Yes
+  ASSERT_NE(g_lpMainWindow, nullptr);
+  ASSERT_TRUE(Exists("data/stg4/Default.stg4_981"));
+  host_->ClearRecords();
+  const cEditConfig fresh;
+  ASSERT_TRUE(RunDialog(fresh.m_strNewStageTemplate.GetStr(), static_cast<int>(fresh.m_nNewStagePalette),
+                        fresh.m_strNewStagePaletteFile.GetStr()));
+  EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+  ASSERT_EQ(g_StageEdit.m_bStageOpen, 1);
+  ASSERT_EQ(g_Stage.m_vChara.GetSize(), 2);
+  const cEdChara& first = g_Stage.m_vChara.At(1);
+  EXPECT_EQ(first.m_nControl, 0) << "the first character is not the player";
+  EXPECT_EQ(first.m_nGraphicNo, 1);
+  EXPECT_GE(first.m_vFlow.GetSize(), 1) << "a player without flows cannot move";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // to its own flag, a damaged flag set and a failed save.
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -181,6 +182,85 @@ TEST_F(ProjectOptionsTest, EveryInheritanceBoxIsBoundToItsOwnFlag) {
   EXPECT_TRUE(host_->Boxes().empty());
 }
 
+// The inheritance page as its id table is written down for the system:
+// for each kind its row labels (the texts of the "ステージ→配置" column) and
+// the box ids of each column, as runs of consecutive ids.  Ticking a box
+// flips its own flag, row r of its case and kind, and no other.
+struct IdRun {
+  int first, last;
+};
+std::vector<int> Ids(std::initializer_list<IdRun> runs) {
+  std::vector<int> ids;
+  for (const IdRun& run : runs)
+    for (int id = run.first; id <= run.last; ++id) ids.push_back(id);
+  return ids;
+}
+
+struct InheritKind {
+  std::vector<const char*> rows;
+  std::vector<int> columns[kDefInheritCaseCount];  // "ステージ", "コモン→配置", "ステージ→配置"
+};
+
+const InheritKind& InheritTable(int kind) {
+  static const InheritKind kinds[3] = {
+      {{"ブロック名", "出現条件", "グラフィック", "キャラより手前に表示", "透明", "マーク", "ブロックタイプ", "無効勢力",
+        "アクション", "取得アイテム", "ブロック召喚を無効化"},
+       {Ids({{1257, 1265}, {11301, 11301}, {1366, 1366}}), Ids({{1307, 1315}, {1328, 1328}, {1367, 1367}}),
+        Ids({{1188, 1196}, {11300, 11300}, {1365, 1365}})}},
+      {{"キャラ名", "操作", "勢力", "キャラID", "出現条件", "右向き", "分身数", "初期位置のズレX", "初期位置のズレY",
+        "グラフィック", "アニメセット", "Z座標", "透明", "初期エフェクト", "死亡エフェクト", "マーク", "向き固定", "飛行",
+        "無敵", "ブロック", "巨大化", "オートスクロールとシンクロ", "視界", "HP", "SP", "体当たりの当たり判定",
+        "体当たりの威力", "体当たりの衝撃", "体当たりのエフェクト", "防御力", "衝撃耐性", "止まりやすさ", "行動条件",
+        "グループ", "スコア", "アイテムを所持", "行動"},
+       {Ids({{1268, 1290}, {1291, 1299}, {1301, 1301}, {1303, 1303}, {1369, 1369}, {1371, 1371}, {1375, 1375}}),
+        Ids({{1330, 1349}, {1316, 1327}, {1329, 1329}, {1370, 1370}, {1373, 1374}, {1376, 1376}}),
+        Ids({{1197, 1228}, {1300, 1300}, {1302, 1302}, {1368, 1368}, {1372, 1372}, {1377, 1377}})}},
+      {{"アイテム名", "出現条件", "初期位置のズレX", "初期位置のズレY", "グラフィック", "Z座標", "透明", "マーク",
+        "巨大化", "取得タイプ", "キャラの頭上にアイテム表示", "効果音", "効果"},
+       {Ids({{1229, 1229}, {1243, 1253}, {1363, 1363}}), Ids({{1350, 1361}, {1364, 1364}}),
+        Ids({{1242, 1242}, {1231, 1241}, {1362, 1362}})}},
+  };
+  return kinds[kind];
+}
+
+TEST_F(ProjectOptionsTest, EachInheritanceBoxOfTheTableFlipsItsOwnFlag) {
+  int n = 0;
+  for (int kind = 0; kind < 3; ++kind)
+    for (int c = 0; c < kDefInheritCaseCount; ++c)
+      for (std::uint8_t& flag : g_PrjOption.m_vDefInheritCheck[c][kind]) flag = static_cast<std::uint8_t>(n++ % 3 == 0);
+  const cEdPrjOption before = g_PrjOption;
+  Open();
+  DLG_CLASS* page = ShowTab(1);
+  ASSERT_NE(page, nullptr);
+  int boxes = 0;
+  for (int kind = 0; kind < 3; ++kind) {
+    const InheritKind& table = InheritTable(kind);
+    for (int c = 0; c < kDefInheritCaseCount; ++c) {
+      ASSERT_EQ(table.columns[c].size(), table.rows.size()) << kind << "/" << c;
+      for (size_t row = 0; row < table.rows.size(); ++row) {
+        const int id = table.columns[c][row];
+        SCOPED_TRACE(testing::Message() << "box " << id << " (" << table.rows[row] << ")");
+        ++boxes;
+        ASSERT_NE(Item(1, id), nullptr);
+        if (c == kDefInheritFromStage) EXPECT_EQ(Text(1, id), table.rows[row]);
+        const bool set = before.m_vDefInheritCheck[c][kind].At(static_cast<int>(row)) != 0;
+        EXPECT_EQ(Ticked(1, id), set);
+        Click(1, id);
+        page->ControlsToData();
+        cEdPrjOption expected = before;
+        std::uint8_t& flag = expected.m_vDefInheritCheck[c][kind].At(static_cast<int>(row));
+        flag = flag ? 0 : 1;
+        EXPECT_TRUE(FileOf(g_PrjOption) == FileOf(expected));
+        Click(1, id);
+        page->ControlsToData();
+      }
+    }
+  }
+  EXPECT_EQ(boxes, kInheritBoxCount);
+  EXPECT_TRUE(FileOf(g_PrjOption) == FileOf(before));
+  Close(PSBTN_CANCEL);
+}
+
 TEST_F(ProjectOptionsTest, EnableRulesFollowWhatThePageShows) {
   g_PrjOption.m_bAutoGamePath = 1;
   g_PrjOption.m_strGamePath = "kept.exe";
@@ -206,7 +286,7 @@ TEST_F(ProjectOptionsTest, EnableRulesFollowWhatThePageShows) {
 
 // The three buttons of "パレットデータのデフォルト設定" open the data window of
 // the project's default block, character and item, which edits that entry
-// and nothing else.
+// and nothing else; the options sheet stays usable beside it.
 TEST_F(ProjectOptionsTest, DefaultEntryButtonsOpenTheirDataWindows) {
   g_PrjOption.m_DefBlock.m_strName = "ブロック既定";
   g_PrjOption.m_DefChara.m_strName = "キャラ既定";
@@ -235,6 +315,9 @@ TEST_F(ProjectOptionsTest, DefaultEntryButtonsOpenTheirDataWindows) {
     GetDlgItemTextA(first, 1002, shown, sizeof shown);
     EXPECT_EQ(cString(shown), *c.name);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(first, 1021)));  // no stepping for a default entry
+    // Nothing is disabled for it: the options sheet stays usable beside it.
+    EXPECT_TRUE(IsWindowEnabled(sheet()->m_hSheetWnd));
+    EXPECT_TRUE(Enabled(0, 1373));
     SetDlgItemTextA(first, 1002, "新既定");
     SendMessageA(first, WM_COMMAND, MAKEWPARAM(1002, EN_CHANGE), 0);
     SendMessageA(window->m_hSheetWnd, PSM_PRESSBUTTON, PSBTN_OK, 0);
@@ -242,10 +325,7 @@ TEST_F(ProjectOptionsTest, DefaultEntryButtonsOpenTheirDataWindows) {
     PassOneMessage();
     EXPECT_EQ(c.window(page), nullptr);
     EXPECT_EQ(*c.name, cString("新既定"));
-    // The data window made the other windows unusable while it was open;
-    // the main window's closed-handler gives them back.
-    EXPECT_FALSE(IsWindowEnabled(sheet()->m_hSheetWnd));
-    manager_.EnableAll(1);
+    EXPECT_TRUE(IsWindowEnabled(sheet()->m_hSheetWnd));
   }
 }
 
@@ -299,6 +379,17 @@ TEST_F(ProjectOptionsTest, ChosenGameProgramGoesIntoTheEditAsARelativePath) {
   EXPECT_TRUE(chosen == ".\\game\\Mirelune_Game" || chosen == "game\\Mirelune_Game") << chosen;
   Close(PSBTN_CANCEL);
   EXPECT_TRUE(g_PrjOption.m_strGamePath.IsEmpty());
+}
+
+// The sheet's close box (the desktop's close request) closes it as Cancel
+// does: an edit not applied stays out of the record.
+TEST_F(ProjectOptionsTest, TheCloseBoxClosesTheSheetAsCancelDoes) {
+  Open();
+  Click(0, 1502);
+  windriver::DesktopClose(sheet()->m_hSheetWnd);
+  PassOneMessage();
+  EXPECT_EQ(slot_, nullptr);
+  EXPECT_EQ(g_PrjOption.m_bStartBackup, Defaults().m_bStartBackup);
 }
 
 // A page filled when it is first shown, or shown again, is no change:

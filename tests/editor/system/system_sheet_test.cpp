@@ -221,11 +221,11 @@ TEST_F(SoundPageTest, ChosenSoundFileGoesIntoTheEditAsARelativePath) {
   EXPECT_NE(requests[0].filter.find("*.wav"), std::string::npos);
   EXPECT_EQ(requests[0].defExt, "wav");
   EXPECT_NE(requests[0].folder.find("wave"), std::string::npos);
-  const std::string chosen = Text(2, 1361);
-  EXPECT_TRUE(chosen == ".\\wave\\hit.wav" || chosen == "wave\\hit.wav") << chosen;
+  // Relative to the project folder, keeping its leading dot and backslash.
+  EXPECT_EQ(Text(2, 1361), ".\\wave\\hit.wav");
   EXPECT_EQ(g_System.m_vSoundFiles.At(2), "");
   Close(PSBTN_OK);
-  EXPECT_EQ(g_System.m_vSoundFiles.At(2), chosen);
+  EXPECT_EQ(g_System.m_vSoundFiles.At(2), ".\\wave\\hit.wav");
 }
 
 // ---- page "4": the option description ---------------------------------------------------

@@ -300,17 +300,31 @@ TEST_F(TestPlayTest, WhatCannotBeTestPlayedIsToldAndLeavesNothingRunning) {
   }
 }
 
-TEST_F(TestPlayTest, EachKeyOfTestPlayMakesOneRequest) {
-  // Without a game each request says so once.
+// F5 test-plays the open stage, F7 the whole game: the game receives the
+// stage as its argument for F5 and none for F7.
+TEST_F(TestPlayTest, F5PlaysTheOpenStageAndF7TheWholeGame) {
+  struct Case {
+    UINT key;
+    std::vector<std::string> between;  // the arguments before --test-play=
+  };
+  const Case cases[] = {{VK_F5, {".", kStage}}, {VK_F7, {}}};
+  PutGame();
   StartWith(kStage);
-  for (UINT key : {VK_F5, VK_F7}) {
-    SCOPED_TRACE(key);
-    const size_t before = BoxTexts().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Mode("end");
+    fs::remove(Host("fake_game_args.txt"));
     SetFocus(Main());
-    windriver::PressKey(key, Main());
+    windriver::PressKey(c.key, Main());
     windriver::Pump();
-    EXPECT_EQ(BoxTexts().size(), before + 1);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(TestPlayReports(), kNormalEnd);
+    const std::vector<std::string> args = GameArgs();
+    ASSERT_EQ(args.size(), c.between.size() + 2);
+    EXPECT_EQ(std::vector<std::string>(args.begin() + 1, args.end() - 1), c.between);
+    EXPECT_EQ(args.back().rfind("--test-play=", 0), 0u);
   }
+  EXPECT_TRUE(BoxTexts().empty());
 }
 
 // ---- a configured program ------------------------------------------------------------
