@@ -68,8 +68,7 @@ done
 
 # The main window was shown with activation: it has the keyboard, with or
 # without a window manager, and nothing outside the editor gives it.
-for _ in $(seq 50); do [ "$(focused_window)" = "$wid" ] && break; sleep 0.1; done
-[ "$(focused_window)" = "$wid" ] || fail "the main window does not have the keyboard focus (it is on '$(focused_window)')"
+expect_focus "$wid" "the main window"
 
 # Ctrl+O and the chooser open a stage: the title names it.
 stage='W1-1.stg4_981'
@@ -121,11 +120,9 @@ for _ in $(seq 600); do
   sleep 0.2
 done
 [ -n "$game" ] || fail "F5 showed no game window"
-for _ in $(seq 100); do [ "$(focused_window)" = "$game" ] && break; sleep 0.1; done
-[ "$(focused_window)" = "$game" ] || fail "the test-played game does not have the keyboard focus (it is on '$(focused_window)')"
+expect_focus "$game" "the test-played game"
 window_place "$game" || fail "the game's window has no place"
-[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$SCREEN_W" ] && [ $((Y + HEIGHT)) -le "$SCREEN_H" ] ||
-  fail "the test-played game is not inside the screen: ${WIDTH}x$HEIGHT at $X,$Y"
+place_on_screen || fail "the test-played game is not inside the screen: ${WIDTH}x$HEIGHT at $X,$Y"
 xwd -silent -id "$game" >"$scratch/game.xwd" 2>/dev/null && $XWIN png "$scratch/game.xwd" "$OUT/test_play.png"
 $XWIN close "$game"
 for _ in $(seq 300); do
@@ -133,8 +130,7 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 wid="$(main_window)"
-for _ in $(seq 100); do [ "$(focused_window)" = "$wid" ] && break; sleep 0.1; done
-[ "$(focused_window)" = "$wid" ] || fail "after the test play the main window does not have the keyboard (it is on '$(focused_window)')"
+expect_focus "$wid" "after the test play the main window"
 xdotool key ctrl+n
 made=""
 for _ in $(seq 150); do

@@ -54,7 +54,7 @@ placed=0
 for _ in $(seq 100); do
   wid="$(game_window)"
   if [ -n "$wid" ] && window_place "$wid" && [ "$WIDTH" = $((640 * zoom)) ] && [ "$HEIGHT" = $((480 * zoom)) ] &&
-    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$SCREEN_W" ] && [ $((Y + HEIGHT)) -le "$SCREEN_H" ]; then
+    place_on_screen; then
     placed=1
     break
   fi
@@ -68,8 +68,7 @@ off_y=$(( Y + HEIGHT / 2 - SCREEN_H / 2 ))
 
 # Shown with activation, the window has the keyboard: nothing outside the
 # game gives it the focus.
-for _ in $(seq 50); do [ "$(focused_window)" = "$wid" ] && break; sleep 0.1; done
-[ "$(focused_window)" = "$wid" ] || fail "the game's window does not have the keyboard focus (it is on '$(focused_window)')"
+expect_focus "$wid" "the game's window"
 
 shot() { xwd -silent -id "$wid" >"$scratch/$1.xwd"; }
 

@@ -53,6 +53,14 @@ start_display() {
 # The window that has the keyboard focus (its id in decimal), or nothing.
 focused_window() { $XWIN focus; }
 
+# Waits (at most 10 s) for a window to have the keyboard focus, which the
+# program gives it with or without a window manager; fails naming it (WHAT)
+# otherwise.
+expect_focus() {
+  for _ in $(seq 100); do [ "$(focused_window)" = "$1" ] && return; sleep 0.1; done
+  fail "$2 does not have the keyboard focus (it is on '$(focused_window)')"
+}
+
 # Reads a window's place on the screen into X, Y, WIDTH and HEIGHT (its
 # client area, without a window manager's frame; xdotool counts the frame's
 # offset twice).
@@ -61,6 +69,11 @@ window_place() {
   place="$($XWIN place "$1" 2>/dev/null)" || return 1
   read -r X Y WIDTH HEIGHT <<<"$place"
   [ -n "$X" ] && [ -n "$HEIGHT" ]
+}
+
+# Whether the place window_place read lies wholly on the screen.
+place_on_screen() {
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$SCREEN_W" ] && [ $((Y + HEIGHT)) -le "$SCREEN_H" ]
 }
 
 # The files of the checkout that git does not know: the commands add
