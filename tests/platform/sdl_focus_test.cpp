@@ -318,6 +318,24 @@ TEST_F(SdlFocus, AClickGivesAWindowTheKeyboard) {
   }
 }
 
+// A pop-up list (or a menu, a tooltip) shown without activation leaves the
+// keyboard with the window that has it, while it shows and after it hides.
+TEST_F(SdlFocus, APopUpLeavesTheKeyboardWithItsOwner) {
+  HWND owner = MakeWindow("Owner", 60, 60, 320, 240);
+  ASSERT_TRUE(HasFocus(owner));
+  HWND list = CreateWindowExA(0, "MireluneRecording", "", WS_POPUP | WS_BORDER, 80, 120, 120, 90, owner, nullptr,
+                              nullptr, nullptr);
+  made_.push_back(list);
+  ShowWindow(list, SW_SHOWNA);
+  windriver::Pump();
+  EXPECT_TRUE(HasFocus(owner));
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_TRUE(TypedReaches(owner, "e", 'e'));
+  ShowWindow(list, SW_HIDE);
+  EXPECT_TRUE(HasFocus(owner));
+  EXPECT_TRUE(TypedReaches(owner, "f", 'f'));
+}
+
 // Keys that come at once (a script, a fast typist) are each read with the
 // modifiers that were down when they were pressed.
 TEST_F(SdlFocus, KeysThatComeAtOnceKeepTheirModifiers) {

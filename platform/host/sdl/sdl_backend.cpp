@@ -164,6 +164,9 @@ void SdlBackend::PumpEvents() {
       std::lock_guard<std::mutex> lock(windows->Mutex());
       if (SdlWindowDisplay::Entry* e = windows->FindById(event.window.windowID)) windows->Redraw(*e);
     }
+    const bool focusEvent = event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                                              event.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+    if (focusEvent && !windows->TakesFocus(event.window.windowID)) continue;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED)
       windows->DesktopMoved(event.window.windowID, &event.window.data1, &event.window.data2);
     SdlJoystickHandleEvent(event);

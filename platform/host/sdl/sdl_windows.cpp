@@ -154,7 +154,7 @@ void SdlWindowDisplay::SetShow(HWND hwnd, DesktopShow show) {
         switch (show) {
           case DesktopShow::Hidden: SDL_HideWindow(e->window); return;
           case DesktopShow::Normal:
-            SDL_ShowWindow(e->window);
+            ShowKeepingFocus(*e);
             if (before == DesktopShow::Minimized || before == DesktopShow::Maximized) SDL_RestoreWindow(e->window);
             // A window manager puts a new frame where the window was asked
             // to be, and the window inside it: the first move it reports is
@@ -165,11 +165,11 @@ void SdlWindowDisplay::SetShow(HWND hwnd, DesktopShow show) {
             }
             break;
           case DesktopShow::Minimized:
-            SDL_ShowWindow(e->window);
+            ShowKeepingFocus(*e);
             SDL_MinimizeWindow(e->window);
             return;
           case DesktopShow::Maximized:
-            SDL_ShowWindow(e->window);
+            ShowKeepingFocus(*e);
             SDL_MaximizeWindow(e->window);
             break;
         }
@@ -181,6 +181,23 @@ void SdlWindowDisplay::SetShow(HWND hwnd, DesktopShow show) {
         Redraw(*e);
       },
       true);
+}
+
+void SdlWindowDisplay::ShowKeepingFocus(Entry& e) {
+  // Without a window manager the library gives every window it shows the
+  // keyboard focus; a pop-up list, menu or tooltip must not take it from
+  // the window that has it (the list would close as its dialog lost the
+  // keyboard, and the keyboard would go to no window when it hides).
+  SDL_Window* holder = SDL_GetKeyboardFocus();
+  SDL_ShowWindow(e.window);
+  if (!e.framed && holder && holder != e.window && FindById(SDL_GetWindowID(holder)))
+    SDL_SetWindowInputFocus(holder);
+}
+
+bool SdlWindowDisplay::TakesFocus(Uint32 windowId) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Entry* e = FindById(windowId);
+  return e && e->framed;
 }
 
 void SdlWindowDisplay::Activate(HWND hwnd) {

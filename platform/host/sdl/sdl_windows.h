@@ -76,6 +76,10 @@ class SdlWindowDisplay : public WindowDisplay {
   // The window's renderer, made on first use (with the vertical blank when
   // `vsync`; an existing renderer is switched).  nullptr when none can be made.
   SDL_Renderer* RendererFor(Entry& entry, bool vsync);
+  // Whether a window takes the keyboard focus on the desktop (a pop-up
+  // list, menu or tooltip does not: its focus changes are not the
+  // program's).
+  bool TakesFocus(Uint32 windowId);
   // The desktop reports a window's move (screen coordinates of the window
   // itself; without the lock): a window manager's first placement of a new
   // frame is corrected, and `x`, `y` become where the window is then.
@@ -100,6 +104,8 @@ class SdlWindowDisplay : public WindowDisplay {
 
  private:
   void DestroyEntry(Entry& entry);
+  // Shows the window; a frameless one leaves the keyboard focus where it is.
+  void ShowKeepingFocus(Entry& entry);
   void UploadStore(Entry& entry);
 
   DWORD m_ui;
