@@ -95,6 +95,19 @@ void cGameWindow::SetZoom(int n) {
   SetWindowPos(m_hWnd, nullptr, left, top, outerW, outerH, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void KeepWindowOnWorkArea(HWND hwnd) {
+  RECT work{}, own{}, client{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  GetWindowRect(hwnd, &own);
+  GetClientRect(hwnd, &client);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  const int x = KeepInside(own.left, own.right - own.left, client.right, origin.x - own.left, work.left, work.right);
+  const int y = KeepInside(own.top, own.bottom - own.top, client.bottom, origin.y - own.top, work.top, work.bottom);
+  if (x != own.left || y != own.top)
+    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void cGameWindow::ZoomToFit() {
   if (!m_hWnd) return;
   SendMessageA(m_hWnd, WM_SYSCOMMAND, static_cast<WPARAM>(MaxZoom()), 0);

@@ -36,6 +36,10 @@ class cGameWindow : public WND_CLASS {
 
 extern cGameWindow g_GameWindow;
 
+// Moves a window back inside the work area, keeping its size (along a side
+// it is longer than, its client area is centred there).
+void KeepWindowOnWorkArea(HWND hwnd);
+
 // Centres a window on the desktop's work area, keeping its size.
 void CentreWindowOnDesktop(HWND hwnd);
 

@@ -167,12 +167,11 @@ void SdlBackend::PumpEvents() {
     const bool focusEvent = event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                                               event.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
     if (focusEvent && !windows->TakesFocus(event.window.windowID)) continue;
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED)
-      windows->DesktopMoved(event.window.windowID, &event.window.data1, &event.window.data2);
     SdlJoystickHandleEvent(event);
     TranslateSdlEvent(event, context, WindowLayerInput());
     // The dropped file's name is the receiver's to free.
     if ((event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) && event.drop.file) SDL_free(event.drop.file);
   }
+  windows->SettlePlacements([](HWND top, const RECT& client) { WindowLayerInput().WindowMoved(top, client); });
   windows->Flush();
 }

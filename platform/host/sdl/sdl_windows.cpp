@@ -1,6 +1,9 @@
 #include "platform/host/sdl/sdl_windows.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/base/sjis.h"
 #include "platform/win/window.h"
@@ -157,8 +160,8 @@ void SdlWindowDisplay::SetShow(HWND hwnd, DesktopShow show) {
             ShowKeepingFocus(*e);
             if (before == DesktopShow::Minimized || before == DesktopShow::Maximized) SDL_RestoreWindow(e->window);
             // A window manager puts a new frame where the window was asked
-            // to be, and the window inside it: the first move it reports is
-            // corrected (DesktopMoved).
+            // to be, and the window inside it: that is corrected once the
+            // frame is known (SettlePlacements).
             if (before == DesktopShow::Hidden && e->framed) {
               e->placed = e->client;
               e->placedUntil = SDL_GetTicks() + kPlacingTime;
@@ -219,23 +222,37 @@ void SdlWindowDisplay::Activate(HWND hwnd) {
       true);
 }
 
-void SdlWindowDisplay::DesktopMoved(Uint32 windowId, int* x, int* y) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  Entry* e = FindById(windowId);
-  if (!e || !e->placedUntil) return;
-  const bool placing = !SDL_TICKS_PASSED(SDL_GetTicks(), e->placedUntil);
-  e->placedUntil = 0;
-  // A move by just the frame's left and top edges is the window manager
-  // placing the frame where the window was asked to be: knowing the frame
-  // now, the library puts the window itself there (a centred game or
-  // dialog stays centred and on the screen).  Other moves are the user's.
-  int top = 0, left = 0;
-  if (!placing || SDL_GetWindowBordersSize(e->window, &top, &left, nullptr, nullptr) != 0) return;
-  if ((top || left) && *x == e->placed.left + left && *y == e->placed.top + top) {
-    SDL_SetWindowPosition(e->window, e->placed.left, e->placed.top);
-    *x = e->placed.left;
-    *y = e->placed.top;
+void SdlWindowDisplay::SettlePlacements(const std::function<void(HWND, const RECT&)>& moved) {
+  std::vector<std::pair<HWND, RECT>> corrected;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Uint32 now = SDL_GetTicks();
+    for (auto& [hwnd, entry] : m_entries) {
+      Entry& e = *entry;
+      if (!e.placedUntil) continue;
+      if (SDL_TICKS_PASSED(now, e.placedUntil)) {
+        e.placedUntil = 0;
+        continue;
+      }
+      // The frame's size is known once the window manager has framed the
+      // window (none without one).
+      int top = 0, left = 0, x = 0, y = 0;
+      if (SDL_GetWindowBordersSize(e.window, &top, &left, nullptr, nullptr) != 0 || (!top && !left)) continue;
+      SDL_GetWindowPosition(e.window, &x, &y);
+      if (x == e.placed.left && y == e.placed.top) continue;  // not moved (yet)
+      e.placedUntil = 0;
+      // A move by just the frame's left and top edges is the window manager
+      // putting the frame where the window was asked to be: the window
+      // itself goes there (a centred game or dialog stays centred and on
+      // the screen).  Other moves are the user's.
+      if (x != e.placed.left + left || y != e.placed.top + top) continue;
+      SDL_SetWindowPosition(e.window, e.placed.left, e.placed.top);
+      const RECT r{e.placed.left, e.placed.top, e.placed.left + Width(e.client), e.placed.top + Height(e.client)};
+      e.client = r;
+      corrected.emplace_back(hwnd, r);
+    }
   }
+  for (const auto& [hwnd, r] : corrected) moved(hwnd, r);
 }
 
 void SdlWindowDisplay::Update(HWND hwnd, const std::uint32_t* pixels, int width, int height, int pitch,

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,10 +81,10 @@ class SdlWindowDisplay : public WindowDisplay {
   // list, menu or tooltip does not: its focus changes are not the
   // program's).
   bool TakesFocus(Uint32 windowId);
-  // The desktop reports a window's move (screen coordinates of the window
-  // itself; without the lock): a window manager's first placement of a new
-  // frame is corrected, and `x`, `y` become where the window is then.
-  void DesktopMoved(Uint32 windowId, int* x, int* y);
+  // Puts back a window that a window manager's new frame pushed away from
+  // where the program placed it, and tells `moved` where it is then
+  // (without the lock; after the desktop's events are taken).
+  void SettlePlacements(const std::function<void(HWND, const RECT&)>& moved);
   // Shows the window's picture again: the last frame, or the backing store.
   void Redraw(Entry& entry);
   // Uploads and shows every changed backing store.
