@@ -90,6 +90,12 @@ function(mirelune_test name)
   mirelune_test_program(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless")
+  # The whole program once more in one process, its tests shuffled: no test
+  # may depend on what another left behind or on running first.  The order's
+  # seed is GTEST_RANDOM_SEED (scripts/test.sh picks and prints one), else a
+  # new one each run; the program prints it first.
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless" TIMEOUT 1800)
 endfunction()
 
 # mirelune_forbid_links(target FORBID libs...)

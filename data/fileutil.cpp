@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -65,12 +66,38 @@ bool CopyToPathBuffer(char* buffer, const char* text) {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+constexpr int kMaxSiblingNumber = 1000;
+
 // A name beside `base` that nothing uses yet: base + suffix, then with a number.
 std::string UnusedSibling(const std::string& base, const char* suffix) {
   std::string name = base + suffix;
-  for (int n = 2; Exists(name) && n < 1000; ++n) name = base + suffix + std::to_string(n);
+  for (int n = 2; Exists(name) && n < kMaxSiblingNumber; ++n) name = base + suffix + std::to_string(n);
   return name;
 }
+
+// The names UnusedSibling gives that exist, in the order it gives them (the
+// last one is the newest).
+std::vector<std::string> UsedSiblings(const std::string& base, const char* suffix) {
+  std::set<std::string> found;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((base + suffix + "*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return {};
+  do found.insert(data.cFileName);
+  while (FindNextFileA(find, &data));
+  FindClose(find);
+  const long separator = LastSeparator(base.c_str(), base.size());
+  const std::string folder = base.substr(0, separator < 0 ? 0 : static_cast<size_t>(separator) + 1);
+  const std::string leaf = base.substr(folder.size()) + suffix;
+  std::vector<std::string> used;
+  for (int n = 1; n < kMaxSiblingNumber; ++n) {
+    const std::string name = n == 1 ? leaf : leaf + std::to_string(n);
+    if (found.count(name)) used.push_back(folder + name);
+  }
+  return used;
+}
+
+constexpr char kCopyingSuffix[] = ".copying";
+constexpr char kReplacedSuffix[] = ".replaced";
 
 // True when the path names a symbolic link (to a folder or anything else).
 // The file search reports a linked folder as a folder; deleting a tree must
@@ -175,28 +202,45 @@ int CopyFolderReplace(HWND owner, const cString& destination, const cString& sou
   // A file in the destination's place is not a folder to replace.
   if (!hadOld && Exists(dst)) return 0;
 
-  const std::string copy = UnusedSibling(dst, ".copying");
+  const std::string copy = UnusedSibling(dst, kCopyingSuffix);
   if (Exists(copy)) return 0;
   if (!CopyFolderTree(src, copy.c_str())) {
     if (Exists(copy)) DeleteOrReport(copy);
     return 0;
   }
+  SaveStep("folder copied");
 
   std::string old;
   if (hadOld) {
-    old = UnusedSibling(dst, ".replaced");
+    old = UnusedSibling(dst, kReplacedSuffix);
     if (Exists(old) || !MoveFileExA(dst, old.c_str(), 0)) {
       DeleteOrReport(copy);
       return 0;
     }
+    SaveStep("old folder moved aside");
   }
   if (!MoveFileExA(copy.c_str(), dst, 0)) {
     if (hadOld) MoveFileExA(old.c_str(), dst, 0);
     DeleteOrReport(copy);
     return 0;
   }
+  SaveStep("folder replaced");
   if (hadOld) DeleteOrReport(old);
   return 1;
+}
+
+int RemoveFolderReplaceLeftovers(const cString& destination) {
+  char dst[kPathBuffer];
+  if (!FullFolderPath(dst, destination)) return 0;
+  const std::vector<std::string> moved = UsedSiblings(dst, kReplacedSuffix);
+  // Between the two renames of a replacement the destination is missing and
+  // the old one (the newest moved aside) is whole: it goes back.
+  if (!moved.empty() && !Exists(dst)) MoveFileExA(moved.back().c_str(), dst, 0);
+  int clean = 1;
+  for (const char* suffix : {kCopyingSuffix, kReplacedSuffix})
+    for (const std::string& left : UsedSiblings(dst, suffix))
+      if (!DeleteFolderTree(left.c_str())) clean = 0;
+  return clean;
 }
 
 // ---- relative and full paths ---------------------------------------------------

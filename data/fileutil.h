@@ -30,6 +30,12 @@ int DeleteFolderTree(const char* folder);
 // made beside the destination first and swapped in only when complete, so a
 // failed copy leaves the old destination as it was.
 int CopyFolderReplace(HWND owner, const cString& destination, const cString& source);
+// What a CopyFolderReplace of `destination` ended midway (a killed program)
+// left beside it: when the destination is missing while the old one moved
+// aside is there, that one is put back; then the copies and the old folders
+// moved aside are deleted.  Only for a destination no running program
+// replaces now.  1 when nothing is left.
+int RemoveFolderReplaceLeftovers(const cString& destination);
 
 int MakeRelativePath(char* path);
 int MakeRelativePath(cString& path);

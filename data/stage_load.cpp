@@ -28,16 +28,19 @@ std::function<void()>& LoaderHook() {
 }
 
 enum class StageFileState {
-  Loadable,  // intact, older than the check, or not openable (the load reports that)
-  Broken,    // cut off while being written
+  Whole,       // intact, or older than the check
+  Unreadable,  // cannot be opened as a record file (the load reports that)
+  Broken,      // cut off while being written
+  Missing,     // no such file
 };
 
 StageFileState CheckTrailer(const char* path) {
+  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return StageFileState::Missing;
   cRecordFile* file = OpenRecordFile(path);
-  if (!file) return StageFileState::Loadable;
+  if (!file) return StageFileState::Unreadable;
   if (g_nFileVersion < kTrailerCheckVersion) {
     CloseRecordFile(file);
-    return StageFileState::Loadable;
+    return StageFileState::Whole;
   }
   // The version has been read, so the file holds at least four bytes; only
   // those last four are read, not the whole file.  Bytes that cannot be read
@@ -45,7 +48,8 @@ StageFileState CheckTrailer(const char* path) {
   std::uint32_t value = 0;
   const bool read = file->LastU32(value);
   CloseRecordFile(file);
-  return !read || value == kStageTrailer ? StageFileState::Loadable : StageFileState::Broken;
+  if (!read) return StageFileState::Unreadable;
+  return value == kStageTrailer ? StageFileState::Whole : StageFileState::Broken;
 }
 
 StageFileMover& MoveHook() {
@@ -148,13 +152,74 @@ cString BrokenStageFileName(const char* path) {
   return cString();
 }
 
-BOOL RecoverStageFile(const char* path) {
-  if (CheckTrailer(path) != StageFileState::Broken) return 1;
-
+cString StageWorkCopyPath(const char* path) {
   cString name = path;
   StripDirectory(name);
-  cString backup = ProjectPaths[kPathWork];
-  backup += name;
+  cString copy = ProjectPaths[kPathWork];
+  copy += name;
+  return copy;
+}
+
+BOOL KeepStageWorkCopy(const char* path) {
+  // A read-only file is never replaced by a save, and a second name of it
+  // could not be deleted afterwards.
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return 0;
+  const cString copy = StageWorkCopyPath(path);
+  // An older copy of that name goes first: the link cannot replace it.
+  if (GetFileAttributesA(copy.c_str()) != INVALID_FILE_ATTRIBUTES && !DeleteFileA(copy.c_str())) return 0;
+  // A second name costs no time and no room whatever the stage's size; a
+  // copy (itself made whole before it gets its name) where there is none.
+  const BOOL kept = CreateHardLinkA(copy.c_str(), path, nullptr) || CopyFileA(path, copy.c_str(), TRUE);
+  if (kept) SaveStep("stage copy kept");
+  return kept;
+}
+
+int RemoveSpareStageWorkCopies() {
+  const cString work = ProjectPaths[kPathWork];
+  cString pattern = work;
+  pattern += "*";
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(data.cFileName);
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  int removed = 0;
+  for (const std::string& name : names) {
+    cString stage = ProjectPaths[kPathStage];
+    stage += name.c_str();
+    cString copy = work;
+    copy += name.c_str();
+    // Only beside a whole stage file: a missing or broken one is restored
+    // from its copy when it is opened.
+    if (CheckTrailer(stage.c_str()) == StageFileState::Whole && DeleteFileA(copy.c_str())) ++removed;
+  }
+  return removed;
+}
+
+BOOL RecoverStageFile(const char* path) {
+  const StageFileState state = CheckTrailer(path);
+  if (state == StageFileState::Whole || state == StageFileState::Unreadable) return 1;
+
+  const cString backup = StageWorkCopyPath(path);
+  if (state == StageFileState::Missing) {
+    // A stage file lost while it was being saved (by an earlier save that
+    // moved the file aside first) comes back from its copy when that copy
+    // is whole; without one the load reports the missing file.
+    if (CheckTrailer(backup.c_str()) != StageFileState::Whole || !MoveStageFile(backup.c_str(), path)) return 1;
+    cString text;
+    FormatToString(text,
+                   "ステージファイル %s が見つからないため、%s から復旧しました！\n"
+                   "※ただし、前回の更新内容が保存されていない可能性があります…",
+                   path, backup.c_str());
+    MesBoxActive(text.c_str(), "ファイルの復旧", MB_OK);
+    return 1;
+  }
+
   const DWORD attributes = GetFileAttributesA(backup.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     // Nothing to restore: the broken file stays as it is and is not loaded.

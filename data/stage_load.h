@@ -1,12 +1,17 @@
-// Loading stage files, and the broken stage files an interrupted save leaves.
+// Loading stage files, and the broken or missing stage files an interrupted
+// save leaves.
 //
-// The editor's save moves the previous stage file into data\work\ and deletes
-// that copy only after the new file is complete, and every stage file ends
-// with the trailer 123456789.  A stage file of data version 174 or later
-// whose last four bytes are not the trailer was therefore cut off while being
-// written: the editor restores the previous file from data\work\ (keeping
-// the broken one beside it under a name no stage list picks up), and the
-// game refuses to play it.
+// Before the editor saves over a stage file, data\work\ receives a second
+// name of it (KeepStageWorkCopy), which is removed once the new file is in
+// place; the new file replaces the old one in one rename, so the stage file
+// itself is always whole, old or new.  Every stage file ends with the
+// trailer 123456789.  A stage file of data version 174 or later whose last
+// four bytes are not the trailer was cut off while being written (by
+// another program, or a save of an earlier build): the editor restores the
+// previous file from data\work\ (keeping the broken one beside it under a
+// name no stage list picks up), and the game refuses to play it.  A stage
+// file that is missing while data\work\ holds a whole copy of it (an earlier
+// build's save moved the file there first) is restored from that copy too.
 //
 // Both programs read a stage file on their one loader thread while the
 // calling thread waits and keeps its message queue moving: the editor's UI
@@ -66,11 +71,28 @@ int RunStageLoader(cStageLoadJob& job, StageLoadWait wait);
 BOOL LoadStageThreaded(const char* path);
 
 // Editor: 1 when the stage file may be loaded: it is intact, older than the
-// trailer check, missing or newer (the load then reports it), or it was
-// broken and has been restored from data\work\ (with the recovery box).  0
-// when it is broken and could not be restored: the user has been told, and
-// the broken file is left where it was.
+// trailer check, newer or missing without a copy (the load then reports it),
+// or it was broken or missing and has been restored from its whole copy in
+// data\work\ (with a box that says so).  0 when it is broken and could not be
+// restored: the user has been told, and the broken file is left where it was.
 BOOL RecoverStageFile(const char* path);
+
+// Editor: the path of a stage file's copy in data\work\ ("data\work\" and
+// the file's name).
+cString StageWorkCopyPath(const char* path);
+
+// Editor, before a stage file is saved over: data\work\ receives a second
+// name of the file (a copy where the file system has none), in place of an
+// older one of that name, from which RecoverStageFile restores the stage
+// should its file be lost.  1 when kept; the save goes on without it.  A
+// read-only file gets none: no save replaces it.
+BOOL KeepStageWorkCopy(const char* path);
+
+// Editor, at a start when no other editor works on the project: removes the
+// copies in data\work\ that a killed save left beside a whole stage file of
+// data\stg4\ (the copies of missing or broken ones stay, to restore them).
+// Returns how many were removed.
+int RemoveSpareStageWorkCopies();
 
 // Game: 1 when the stage file may be loaded (intact, older than the trailer
 // check, missing or newer).  A broken file is reported ("ステージファイル %s

@@ -9,6 +9,7 @@
 #include "data/database.h"
 #include "data/editconfig.h"
 #include "data/fileutil.h"
+#include "data/leftovers.h"
 #include "data/log.h"
 #include "data/msgbox.h"
 #include "data/option_tables.h"
@@ -62,6 +63,10 @@ cWndManager g_WndManager;
 cMenuCursor g_EditCursor;
 
 namespace {
+
+// The project's lock of the editor and its control channel.
+constexpr char kEditorLockFile[] = "Mirelune.lock";
+constexpr char kEditorChannel[] = "mirelune-editor";
 
 // The application window's client size and limits.
 constexpr int kAppWidth = 640;
@@ -201,6 +206,9 @@ bool AppInit() {
   InitScrollFlagDescs();
   InstallConditionDialog();
   GetCurrentFolder();
+  // What an editor or game killed in the middle of a save left; the backups'
+  // half-made copies only when no other editor works on the project.
+  RemoveSaveLeftovers(cInstanceLock(kEditorLockFile, kEditorChannel).Owner() == 0);
   if (!CreateDefaultData(nullptr)) {
     g_bErrorStop = true;
     return false;
@@ -346,7 +354,7 @@ int AppWinMain(const char* commandLine, int showCommand) {
   // first (both could overwrite each other's saves).  The lock is taken
   // before the report log so that a refused start leaves the running
   // editor's log alone.
-  cInstanceLock instance("Mirelune.lock", "mirelune-editor");
+  cInstanceLock instance(kEditorLockFile, kEditorChannel);
   const int lock = instance.Take();
   if (lock == 1 && MessageBoxA(nullptr,
                                "既に起動しています。\n二重起動しますか？  ※非推奨。データの上書き保存に注意！\n",

@@ -121,20 +121,22 @@ bool cMainWindow::SaveStage(int overwrite) {
   if (named && overwrite && currentVersion) {
     if (!edit.m_bModified) return true;
     const cString path = edit.m_strFileName;
-    cString name = path;
-    StripDirectory(name);
-    cString work = ProjectPaths[kPathWork];
-    work += name;
+    const cString work = StageWorkCopyPath(path.GetStr());
     ShowBusyNotice(this, m_lpWndManager, "ステージを保存しています...", "ステージの保存", this, 1, 1);
-    const BOOL moved = MoveFileExA(path.GetStr(), work.GetStr(), MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING);
+    // The file stays whole in its place until the new one replaces it in one
+    // rename; data\work\ holds it meanwhile, whatever ends the editor.
+    const BOOL kept = KeepStageWorkCopy(path.GetStr());
     if (!stage.Save(path.GetStr())) {
-      // The file is put back as it was before the save.
-      if (moved) MoveFileExA(work.GetStr(), path.GetStr(), MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING);
+      // The file is as it was before the save.
+      if (kept) DeleteFileA(work.GetStr());
       CloseBusyNotice();
       ErrorBoxF("ステージファイル %s の保存に失敗しました！", path.GetStr());
       return false;
     }
-    if (moved && !DeleteFileA(work.GetStr())) DebugErrorBoxF("バックアップファイルの削除に失敗しました！");
+    if (kept) {
+      if (!DeleteFileA(work.GetStr())) DebugErrorBoxF("バックアップファイルの削除に失敗しました！");
+      else SaveStep("stage copy removed");
+    }
     CloseBusyNotice();
     edit.m_bModified = 0;
     return true;

@@ -39,11 +39,20 @@ constexpr DWORD kRepeatGuardMs = 3000;
 // waits for the game's connection, and whether it is told to stop.
 constexpr DWORD kPollMs = 100;
 
+// The report the game writes in its working folder, and what that file was
+// before the last start (a report left by an earlier run is not this one's).
+constexpr const char* kGameReportName = "Report_Game.txt";
+std::string g_gameReport;
+bool g_gameReportExisted = false;
+FILETIME g_gameReportTime{};
+
 std::string g_searchFolderOverride;
 // The configured game programs the user agreed to run, by their full path.
 std::set<std::string> g_consents;
 // The reports handed over since the last start.
 std::vector<std::pair<int, int>> g_reports;
+// How the game of the last start ended (kTestPlayGameEnded's value).
+std::optional<int> g_gameEnd;
 
 // ---- the running test play: the child and the thread that reads its reports
 
@@ -125,7 +134,14 @@ class cTestPlayWatch {
     // crashed, was killed or never started; the test play ends all the same.
     while (!m_bStop && WaitForSingleObject(m_hProcess, kPollMs) != WAIT_OBJECT_0) {
     }
-    if (!m_bStop) deliver(kTestPlayReportEnd, 0);
+    if (m_bStop) return;
+    deliver(kTestPlayReportEnd, 0);
+    // How the process ended, told after the end of the test play.
+    DWORD code = 0;
+    int how = kTestPlayEndUnknown;
+    if (const int signal = GetProcessEndSignal(m_hProcess)) how = -signal;
+    else if (GetExitCodeProcess(m_hProcess, &code) && code <= 255) how = static_cast<int>(code);
+    PostMessageA(target, kTestPlayReportMessage, kTestPlayGameEnded, how);
   }
 
   cTestPlayListener m_Listener;
@@ -202,6 +218,29 @@ bool ConsentToRun(const char* path) {
 }
 
 void ShowAppError(const char* text) { MesBox(g_AppWindow.m_hWnd, text, "エラー", MB_OK | MB_ICONERROR); }
+
+// Notes the game's report as it is before a start in `folder`.
+void NoteGameReport(const char* folder) {
+  g_gameReport = std::string(folder) + "\\" + kGameReportName;
+  g_gameReportExisted = GetFileLastWriteTime(g_gameReport.c_str(), &g_gameReportTime) != 0;
+}
+
+// The game's report when the last test play wrote it, else "".
+std::string WrittenGameReport() {
+  FILETIME now{};
+  if (g_gameReport.empty() || !GetFileLastWriteTime(g_gameReport.c_str(), &now)) return std::string();
+  const bool same = g_gameReportExisted && now.dwLowDateTime == g_gameReportTime.dwLowDateTime &&
+                    now.dwHighDateTime == g_gameReportTime.dwHighDateTime;
+  return same ? std::string() : g_gameReport;
+}
+
+// Tells the user how the game ended, unless it ended with exit code 0.
+void TellGameEnd(int ended) {
+  if (ended == 0) return;
+  const std::string text = TestPlayEndText(ended, WrittenGameReport());
+  const HWND owner = g_lpMainWindow && g_lpMainWindow->m_hWnd ? g_lpMainWindow->m_hWnd : g_AppWindow.m_hWnd;
+  MesBox(owner, text.c_str(), "テストプレイ", MB_OK | MB_ICONERROR);
+}
 
 // Saves what the game reads of the open stage; false (told) when it cannot.
 bool SaveForTestPlay() {
@@ -337,6 +376,8 @@ int StartTestPlay(int whole) {
   cTestPlayWatch& watch = Watch();
   char folder[MAX_PATH] = {0};
   GetCurrentDirectoryA(sizeof(folder), folder);
+  // Before the game can write its report.
+  NoteGameReport(folder);
   const std::string path = FullPathOf(program);
   PROCESS_INFORMATION child{};
   bool started = watch.Open();
@@ -361,12 +402,37 @@ int StartTestPlay(int whole) {
     return 0;
   }
   g_reports.clear();
+  g_gameEnd.reset();
   watch.Watch(child, g_AppWindow.m_hWnd);
   g_bAppActive = 0;
   return 1;
 }
 
+std::string TestPlayEndText(int ended, const std::string& report) {
+  cString text;
+  if (ended == kTestPlayEndUnknown) {
+    text = "テストプレイのゲームが終了しましたが、終了コードが分かりません。";
+  } else if (ended < 0) {
+    const std::string name = SignalName(-ended);
+    FormatToString(text, "テストプレイのゲームがシグナル %d%s%s で強制終了しました。", -ended, name.empty() ? "" : " ",
+                   name.c_str());
+  } else {
+    FormatToString(text, "テストプレイのゲームが終了コード %d で終了しました。", ended);
+  }
+  std::string told = text.GetStr();
+  if (report.empty())
+    told += "\n\nゲームはこのテストプレイのレポートを書いていません。";
+  else
+    told += "\n\nゲームのレポート：\n" + report;
+  return told;
+}
+
 void DeliverTestPlayReport(HWND appWindow, WPARAM kind, LPARAM value) {
+  if (kind == kTestPlayGameEnded) {
+    g_gameEnd = static_cast<int>(value);
+    TellGameEnd(*g_gameEnd);
+    return;
+  }
   std::int32_t data = static_cast<std::int32_t>(value);
   g_reports.emplace_back(static_cast<int>(kind), data);
   COPYDATASTRUCT copy{static_cast<DWORD_PTR>(kind), sizeof(data), &data};
@@ -382,3 +448,5 @@ DWORD TestPlayProcessId() { return Watch().ProcessId(); }
 void ResetTestPlayConsents() { g_consents.clear(); }
 
 std::vector<std::pair<int, int>> TestPlayReports() { return g_reports; }
+
+std::optional<int> TestPlayGameEnd() { return g_gameEnd; }

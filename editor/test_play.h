@@ -13,6 +13,7 @@
 // read from the resources embedded in the file (none of its code runs).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,8 +28,15 @@ extern int g_bTestPlaying;
 extern DWORD g_dwTestPlayStart;
 
 // The message the report thread posts to the application window: wParam the
-// report's kind (1 start, 0 end), lParam its value.
+// report's kind (1 start, 0 end, as the game sends them, or
+// kTestPlayGameEnded), lParam its value.
 constexpr UINT kTestPlayReportMessage = WM_APP + 0x106;
+// The kind the report thread adds once the game's process has ended: its
+// value is the exit code, minus the number of the signal that ended it, or
+// kTestPlayEndUnknown.  A game that did not end with exit code 0 is told to
+// the user, with where its report is.
+constexpr WPARAM kTestPlayGameEnded = 2;
+constexpr int kTestPlayEndUnknown = -1000;
 
 // Starts a test play of the open stage (0) or of the whole game (1); 1 when
 // the game was started.  Every refusal is told to the user, except a second
@@ -56,8 +64,15 @@ char16_t* LoadStringResource(HMODULE module, UINT id);
 bool IsGameProgram(const char* path);
 
 // Hands one report to the application window as the copy-data message
-// (UI thread; the application window calls it for kTestPlayReportMessage).
+// (UI thread; the application window calls it for kTestPlayReportMessage);
+// the game's end (kTestPlayGameEnded) is told when it failed.
 void DeliverTestPlayReport(HWND appWindow, WPARAM kind, LPARAM value);
+
+// The text that tells how a test-played game ended when it did not end
+// with exit code 0: `ended` as kTestPlayGameEnded gives it, `report` the
+// full path of the report the game wrote in this test play ("" when it
+// wrote none).
+std::string TestPlayEndText(int ended, const std::string& report);
 
 // The editor's end: the report thread stops (the game itself runs on) and
 // the child's handle is closed.
@@ -74,3 +89,6 @@ DWORD TestPlayProcessId();
 std::vector<std::pair<int, int>> TestPlayReports();
 // Forgets the consents given to configured game programs.
 void ResetTestPlayConsents();
+// How the last test-played game's process ended, as handed to the
+// application window (kTestPlayGameEnded's value); none before that.
+std::optional<int> TestPlayGameEnd();

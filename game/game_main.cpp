@@ -13,6 +13,7 @@
 #include "data/cmd_params.h"
 #include "data/fileutil.h"
 #include "data/flow.h"
+#include "data/leftovers.h"
 #include "data/palette.h"
 #include "data/worldmap.h"
 #include "game/boot_dialog.h"
@@ -229,6 +230,7 @@ bool LoadProjectData(HWND wnd) {
   }
   Step(3);
   CreateProjectFolders(kGameProjectFolders);
+  RemoveSaveLeftovers(false);
   Step(4);
   if (!g_Database.LoadFiles()) {
     ReportErrorF("データベースの読み込みに失敗…");
@@ -712,6 +714,11 @@ int GameWinMain(const char* commandLine, int showCommand) {
   // The window is gone (WM_DESTROY); the end of a test play was reported
   // there.
   if (g_bTestPlay) SendTestPlayEnd(g_bErrorStop.load() ? 0 : 1);
+  // A game stopped by an error (a picture of the title that does not load,
+  // a play that cannot go on; told where it happened) closes through the
+  // same WM_CLOSE as the player's close, which quits with 0: its end is no
+  // success.
+  if (g_bErrorStop.load() && exitCode == 0) exitCode = kExitErrorStop;
   DestroyGameWindow();
   CloseTestPlayChannel();
   CloseControlChannel();

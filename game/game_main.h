@@ -11,9 +11,12 @@
 // Runs the game in the current folder (the project).  The test-play stage,
 // when given, is started directly.  Returns the program's exit code: that
 // of the game's end, 0 when the player chose not to start (no restart, the
-// start-up dialog's Cancel), kExitStartFailed when the start failed (told).
+// start-up dialog's Cancel), kExitStartFailed when the start failed before
+// the game ran (told), kExitErrorStop when the game ran and an error stopped
+// it (told; a picture of the title that cannot be loaded among them).
 int GameWinMain(const char* commandLine, int showCommand);
 constexpr int kExitStartFailed = 1;
+constexpr int kExitErrorStop = 2;
 
 // Tells the player why the game cannot start: an error box, and the same
 // text on stderr (`consoleText`, UTF-8, when given; else `text`, Shift-JIS,

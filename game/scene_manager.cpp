@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "data/log.h"
 #include "data/msgbox.h"
@@ -85,8 +86,9 @@ void RotatePaletteRange(PALETTEENTRY* palette, int first, int last, int shift) {
 
 }  // namespace
 
-void SetSceneFactory(int index, SceneFactory factory) {
-  if (index >= 0 && index < kSceneCount) g_factories[index] = factory;
+SceneFactory SetSceneFactory(int index, SceneFactory factory) {
+  if (index < 0 || index >= kSceneCount) return nullptr;
+  return std::exchange(g_factories[index], factory);
 }
 
 cScene* cSceneManager::Scene(int index) const {

@@ -27,9 +27,10 @@ enum SceneIndex : int {
 };
 
 // Makes a new scene of one index; the scenes of later issues register theirs.
-// A scene without a factory is absent and its frames are empty.
+// A scene without a factory is absent and its frames are empty.  Returns the
+// factory it replaces.
 using SceneFactory = cScene* (*)();
-void SetSceneFactory(int index, SceneFactory factory);
+SceneFactory SetSceneFactory(int index, SceneFactory factory);
 
 class cSceneManager {
  public:

@@ -22,5 +22,10 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Each test program also runs whole with its tests shuffled (NAME.shuffled):
+# the order's seed is picked here and printed, so that a failing order can
+# be run again with GTEST_RANDOM_SEED=N.
+export GTEST_RANDOM_SEED="${GTEST_RANDOM_SEED:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}"
+echo "Shuffled test programs: GTEST_RANDOM_SEED=$GTEST_RANDOM_SEED"
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$JOBS" --timeout 300

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "data/database.h"
+#include "data/file_set.h"
 #include "data/msgbox.h"
 #include "data/paths.h"
 #include "data/recfile.h"
 #include "data/record.h"
 #include "data/worldmap.h"
-#include "editor/database/file_set.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ bool SaveDatabaseFiles() {
   });
   cEdWorldMap map = WorldMapToSave();
   files.push_back(cSetFile{ProjectPaths[kPathWorldMap].std(), RecordFileBytes([&](cRecordFile* f) { map.Write(f); })});
-  const cFileSetResult result = WriteFileSet(files);
+  const cFileSetResult result = WriteFileSet(files, kDatabaseSetJournal);
   if (result.ok) return true;
   if (result.mixed) {
     ErrorBoxF("%s の保存に失敗しました！\n一部のファイルは新しい内容に置き換わっています（元の内容は「.old」の付いたファイルに残っています）。",

@@ -1,5 +1,5 @@
 // What the database window writes when it is applied: the ten database list
-// files and data\WorldMap.dat, as one set (file_set.h).
+// files and data\WorldMap.dat, as one set (data/file_set.h).
 //
 // data\WorldMap.dat is shared with the world-map window, which keeps its own
 // unsaved edits of the map in g_WorldMap until it saves.  The database

@@ -101,17 +101,19 @@ cConvertRules ConvertRulesFromConfig() {
 ConvertResult ConvertBitmapBytes(const unsigned char* data, size_t size, const cConvertPalettes& palettes,
                                  const cConvertRules& rules, std::vector<unsigned char>& output) {
   // The colour depth first, as far as the header can be read: a picture of
-  // another depth is refused for that, whatever else is wrong with it.
+  // another depth is refused for that, whatever else is wrong with it.  Then
+  // compressed rows, before the reader would expand them into the whole
+  // picture.
   if (size >= 14 + 16 && data[0] == 'B' && data[1] == 'M') {
     const bool core = U32(data + 14) == 12;
     if (U16(data + (core ? 24 : 28)) != 8) return ConvertResult::NotEightBit;
+    if (!core && size >= 34 && U32(data + 30) != kUncompressed) return ConvertResult::Compressed;
   }
   DibImage image;
   if (!ReadBmp(data, size, image)) return ConvertResult::Unreadable;
   if (image.bitsPerPixel != 8) return ConvertResult::NotEightBit;
   // The reader checked that a full information header is there.
   const bool core = U32(data + 14) == 12;
-  if (!core && U32(data + 30) != kUncompressed) return ConvertResult::Compressed;
   const bool topDown = !core && static_cast<std::int32_t>(U32(data + 22)) < 0;
 
   // What each colour number of the input becomes.

@@ -30,6 +30,7 @@ namespace {
 
 std::mutex g_hookMutex;
 WriteFaultHook g_hook;
+SaveStepHook g_stepHook;
 
 constexpr size_t kCopyChunk = 64 * 1024;
 
@@ -143,29 +144,39 @@ void ForgetTempSibling(const std::string& tempPath) {
   InFlight().erase(tempPath);
 }
 
-void RemoveStaleTempSiblings(const std::string& folderHost) {
+namespace {
+// Removes the temporary siblings in a folder whose writer is gone; only those
+// unchanged for two minutes unless `anyAge`; with `noOtherWriter` also those
+// whose writer seems to run (every writer but this process is gone).
+int RemoveTempSiblings(const std::string& folderHost, bool anyAge, bool noOtherWriter) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folderHost.c_str()), closedir);
-  if (!dir) return;
+  if (!dir) return 0;
   const std::string prefix = folderHost == "/" ? "/" : folderHost + "/";
   const time_t now = time(nullptr);
   const long self = static_cast<long>(getpid());
+  int removed = 0;
   while (dirent* e = readdir(dir.get())) {
     long pid = -1;
     if (!ParseTempSiblingName(e->d_name, &pid)) continue;
     const std::string path = prefix + e->d_name;
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (now - st.st_mtim.tv_sec < kStaleTempSeconds) continue;
+    // A name that records no writer tells nothing of it but its age.
+    if ((!anyAge || pid <= 0) && now - st.st_mtim.tv_sec < kStaleTempSeconds) continue;
     bool writerGone;
     if (pid == self) {
       std::lock_guard<std::mutex> lock(g_inFlightMutex);
       writerGone = InFlight().count(path) == 0;  // left by an earlier process with our id
     } else {
-      writerGone = pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+      writerGone = noOtherWriter || pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
     }
-    if (writerGone) unlink(path.c_str());
+    if (writerGone && unlink(path.c_str()) == 0) ++removed;
   }
+  return removed;
 }
+}  // namespace
+
+void RemoveStaleTempSiblings(const std::string& folderHost) { RemoveTempSiblings(folderHost, false, false); }
 
 int CreateTempSibling(const std::string& targetHost, std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
@@ -248,11 +259,13 @@ int CopyViaTemp(int src, const struct stat& srcStat, const std::string& dst, boo
   }
   if (err == 0 && fsync(out) != 0) err = errno;
   if (close(out) != 0 && err == 0) err = errno;
+  if (err == 0) SaveStep("copy complete");
   if (err == 0) err = RenamePath(temp, dst, replace);
   if (err != 0) unlink(temp.c_str());
   ForgetTempSibling(temp);
   if (err != 0) return err;
   SyncFolder(HostParent(dst));
+  SaveStep("copied");
   return 0;
 }
 
@@ -557,6 +570,38 @@ BOOL MoveFileA(LPCSTR existing, LPCSTR newFile) {
   return MoveFileExA(existing, newFile, MOVEFILE_COPY_ALLOWED);
 }
 
+BOOL CreateHardLinkA(LPCSTR newFile, LPCSTR existing, void* /*security*/) {
+  std::string src, dst;
+  if (!ResolveEntry(existing, src) || !ResolveEntry(newFile, dst)) return FALSE;
+  struct stat st;
+  if (lstat(src.c_str(), &st) != 0) {
+    SetErrorFromErrno(errno, src);
+    return FALSE;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (link(src.c_str(), dst.c_str()) != 0) {
+    const int err = errno;
+    if (err == EEXIST)
+      SetLastError(ERROR_ALREADY_EXISTS);
+    else if (err == EXDEV)
+      SetLastError(kErrorNotSameDevice);
+    else
+      SetErrorFromErrno(err, err == ENOENT ? dst : src);
+    return FALSE;
+  }
+  SyncFolder(HostParent(dst));
+  return TRUE;
+}
+
+int RemoveLeftoverTemporaries(LPCSTR folder, bool noOtherWriter) {
+  std::string host;
+  if (!ResolveEntry(folder, host)) return 0;
+  return RemoveTempSiblings(host, true, noOtherWriter);
+}
+
 BOOL GetDiskFreeSpaceExA(LPCSTR directory, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total,
                          ULARGE_INTEGER* totalFree) {
   std::string host = ".";
@@ -786,6 +831,7 @@ bool AtomicFileWriter::Open(LPCSTR path) {
   m_host = std::move(host);
   m_temp = std::move(temp);
   m_fd = fd;
+  SaveStep("temporary made");
   // The replacement keeps the permissions of the file it replaces.
   if (exists && fchmod(fd, st.st_mode & 07777) != 0) {
     m_err = errno;
@@ -835,6 +881,7 @@ bool AtomicFileWriter::Commit() {
   if (err == 0 && fsync(m_fd) != 0) err = errno;
   if (close(m_fd) != 0 && err == 0) err = errno;
   m_fd = -1;
+  if (err == 0) SaveStep("temporary complete");
   if (err == 0 && rename(m_temp.c_str(), m_host.c_str()) != 0) err = errno;
   if (err != 0) unlink(m_temp.c_str());
   ForgetTempSibling(m_temp);
@@ -845,6 +892,7 @@ bool AtomicFileWriter::Commit() {
     return false;
   }
   SyncFolder(HostParent(m_host));
+  SaveStep("replaced");
   return true;
 }
 
@@ -902,4 +950,18 @@ bool CopyFolderTree(LPCSTR src, LPCSTR dst) {
 void SetWriteFaultHook(WriteFaultHook hook) {
   std::lock_guard<std::mutex> lock(g_hookMutex);
   g_hook = std::move(hook);
+}
+
+void SetSaveStepHook(SaveStepHook hook) {
+  std::lock_guard<std::mutex> lock(g_hookMutex);
+  g_stepHook = std::move(hook);
+}
+
+void SaveStep(const char* step) {
+  SaveStepHook hook;
+  {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    hook = g_stepHook;
+  }
+  if (hook) hook(step);
 }

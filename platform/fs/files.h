@@ -71,6 +71,11 @@ BOOL PathIsRelativeA(LPCSTR path);
 // FILE_ATTRIBUTE_DIRECTORY (non-zero) for a folder, FALSE otherwise.
 BOOL PathIsDirectoryA(LPCSTR path);
 BOOL PathFileExistsA(LPCSTR path);
+// Whether a file of this path can exist as far as lengths go: the path is
+// shorter than MAX_PATH and each name in it fits the file system (whose
+// names hold at most 255 bytes of UTF-8, where a Shift-JIS character of two
+// bytes takes three).
+BOOL PathLengthFitsA(LPCSTR path);
 // Relative path from `from` to `to` (both absolute, on the same drive); the
 // result starts with ".\" or "..\" steps.  FALSE when the drives differ.
 BOOL PathRelativePathToA(LPSTR out, LPCSTR from, DWORD fromAttributes, LPCSTR to,
@@ -90,6 +95,12 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists);
 // allows it).  A new name that differs only in case renames the file.
 BOOL MoveFileA(LPCSTR existing, LPCSTR newFile);
 BOOL MoveFileExA(LPCSTR existing, LPCSTR newFile, DWORD flags);
+// A second name for an existing file: both names then share one content
+// until either is replaced (a save replaces its file by a new one, so the
+// other name keeps the old content).  Fails when the new name exists, when
+// `existing` is a folder and where the file system has no second names (or
+// the two are on different file systems).
+BOOL CreateHardLinkA(LPCSTR newFile, LPCSTR existing, void* security);
 BOOL GetDiskFreeSpaceExA(LPCSTR directory, ULARGE_INTEGER* freeToCaller,
                          ULARGE_INTEGER* total, ULARGE_INTEGER* totalFree);
 // Last write time of a file as a FILETIME (100 ns steps since 1601-01-01 UTC).
@@ -182,6 +193,13 @@ class AtomicFileWriter {
 // On failure the partial `dst` is removed and false is returned.
 bool CopyFolderTree(LPCSTR src, LPCSTR dst);
 
+// Removes from `folder` (not below it) the temporaries that saves killed
+// mid-write left: those whose writer process no longer runs, whatever their
+// age, and with `noOtherWriter` (no other program writes into the folder now)
+// every temporary this process is not writing.  Those of running writers
+// stay.  Returns how many were removed.
+int RemoveLeftoverTemporaries(LPCSTR folder, bool noOtherWriter);
+
 // ---- fault injection for tests ---------------------------------------------
 // When set, every write through WriteFileAtomic and CopyFolderTree asks the
 // hook first (host path of the file being written, as HostPath gives it; for
@@ -190,3 +208,14 @@ bool CopyFolderTree(LPCSTR src, LPCSTR dst);
 // (ERROR_DISK_FULL).  Pass nullptr to remove it.
 using WriteFaultHook = std::function<bool(const std::string& hostPath)>;
 void SetWriteFaultHook(WriteFaultHook hook);
+
+// When set, saves report each step at which a kill leaves the files in
+// another state: the file layer's replacements ("temporary made", "temporary
+// complete", "replaced"; copies "copy complete", "copied") and the steps the
+// savers built on them name through SaveStep.  A test stops the process at
+// one of them to see what a kill at that instant leaves.  Pass nullptr to
+// remove it.
+using SaveStepHook = std::function<void(const char* step)>;
+void SetSaveStepHook(SaveStepHook hook);
+// Reports a step of a save to the hook (nothing without one).
+void SaveStep(const char* step);

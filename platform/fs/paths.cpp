@@ -342,6 +342,14 @@ BOOL PathIsDirectoryA(LPCSTR path) {
   return S_ISDIR(st.st_mode) ? static_cast<BOOL>(FILE_ATTRIBUTE_DIRECTORY) : FALSE;
 }
 
+BOOL PathLengthFitsA(LPCSTR path) {
+  if (!CheckPathArgument(path)) return FALSE;
+  const WinPath parsed = ParseWinPath(path, strlen(path));
+  for (const std::string& part : parsed.parts)
+    if (SjisToUtf8(part).size() > NAME_MAX) return FALSE;
+  return TRUE;
+}
+
 BOOL PathFileExistsA(LPCSTR path) {
   std::string host;
   if (!ResolveHostPath(path, host)) return FALSE;

@@ -52,12 +52,15 @@ BYTE MaskedComponent(DWORD pixel, DWORD mask) {
 
 int StrideOf(int width, int bpp) { return ((width * bpp + 31) / 32) * 4; }
 
-// Expands an RLE8 or RLE4 stream into bottom-up rows of 8 or 4 bits.
+// Expands an RLE8 or RLE4 stream into bottom-up rows of 8 or 4 bits.  With
+// no rows made yet (`img.bits` empty) the stream is only followed to its end
+// mark: a damaged stream is refused before the picture takes its memory.
 bool DecodeRle(const BYTE* p, size_t n, bool rle4, DibImage& img, std::string* error) {
   size_t i = 0;
   int x = 0, y = 0;
+  const bool write = !img.bits.empty();
   auto put = [&](int value) {
-    if (x >= 0 && x < img.width && y >= 0 && y < img.height) {
+    if (write && x >= 0 && x < img.width && y >= 0 && y < img.height) {
       BYTE* row = img.bits.data() + static_cast<size_t>(y) * img.stride;
       if (rle4) {
         BYTE& b = row[x / 2];
@@ -250,20 +253,27 @@ bool ReadBmp(const BYTE* data, size_t size, DibImage& out, std::string* error) {
     }
   }
 
+  // The file must hold its pixels before the picture is made: a small file
+  // may declare a picture of many megabytes.
   if (offBits > size) return Fail(error, "pixel data beyond the file");
   const BYTE* pixels = data + offBits;
   const size_t avail = size - offBits;
-  img.bits.assign(static_cast<size_t>(img.stride) * img.height, 0);
-
-  if (compression == BI_RLE8 || compression == BI_RLE4) {
+  const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
+  const size_t rowBytes = (static_cast<size_t>(img.width) * bpp + 7) / 8;
+  const size_t srcStride = static_cast<size_t>(img.stride);
+  if (rle) {
     if (!DecodeRle(pixels, avail, compression == BI_RLE4, img, error)) return false;
+  } else if (srcStride * (img.height - 1) + rowBytes > avail) {
+    return Fail(error, "pixel data beyond the file");
+  }
+  img.bits.assign(srcStride * img.height, 0);
+
+  if (rle) {
+    DecodeRle(pixels, avail, compression == BI_RLE4, img, error);
     out = std::move(img);
     return true;
   }
 
-  const size_t rowBytes = (static_cast<size_t>(img.width) * bpp + 7) / 8;
-  const size_t srcStride = static_cast<size_t>(img.stride);
-  if (srcStride * (img.height - 1) + rowBytes > avail) return Fail(error, "pixel data beyond the file");
   for (int r = 0; r < img.height; ++r) {
     // Stored row r; bottom-up files keep their order, top-down ones turn over.
     const BYTE* src = pixels + srcStride * r;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "platform/process/spawn.h"
 #include "platform/thread/clock.h"
 #include "platform/thread/handles.h"
+#include "platform/thread/threads.h"
 
 extern char** environ;
 
@@ -58,6 +60,13 @@ class ProcessObject : public KernelObject {
     std::lock_guard<std::mutex> lock(m_mutex);
     *code = m_ended ? m_exitCode : STILL_ACTIVE;
     return TRUE;
+  }
+
+  // The signal that ended the child; 0 while it runs, when it exited, when
+  // TerminateProcess ended it or when its end is unknown.
+  int EndSignal() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_ended ? m_signal : 0;
   }
 
   BOOL Terminate(UINT code) {
@@ -98,6 +107,7 @@ class ProcessObject : public KernelObject {
         m_exitCode = m_terminateCode;
       } else {
         m_exitCode = 128 + static_cast<DWORD>(info.si_status);
+        m_signal = info.si_status;
       }
       m_ended = true;
     }
@@ -137,6 +147,7 @@ class ProcessObject : public KernelObject {
   bool m_terminated = false;
   UINT m_terminateCode = 0;
   DWORD m_exitCode = STILL_ACTIVE;
+  int m_signal = 0;
 };
 
 // The children started here, by process id, for OpenProcess.
@@ -296,6 +307,16 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode) {
   return object->ExitCode(exitCode);
 }
 
+int GetProcessEndSignal(HANDLE process) {
+  auto object = FindKernelObjectOf<ProcessObject>(process);
+  return object ? object->EndSignal() : 0;
+}
+
+std::string SignalName(int signal) {
+  const char* name = signal > 0 ? sigabbrev_np(signal) : nullptr;
+  return name ? std::string("SIG") + name : std::string();
+}
+
 BOOL TerminateProcess(HANDLE process, UINT exitCode) {
   auto object = FindKernelObjectOf<ProcessObject>(process);
   if (!object) {
@@ -332,4 +353,12 @@ HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
     return nullptr;
   }
   return AddKernelHandle(std::make_shared<ProcessObject>(pid, false));
+}
+
+bool ProcessRuns(DWORD processId) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+  if (!process) return false;
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
 }

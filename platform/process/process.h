@@ -70,6 +70,13 @@ BOOL CreateProcessA(LPCSTR applicationName, const std::vector<std::string>& comm
 // then FALSE with ERROR_ACCESS_DENIED.
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 
+// The number of the signal that ended a child of this program (its exit code
+// is then 128 + that number); 0 while it runs, when it exited by itself or
+// through TerminateProcess, and for any other handle.
+int GetProcessEndSignal(HANDLE process);
+// A signal's short name ("SIGKILL", "SIGSEGV"); "" for a number no signal has.
+std::string SignalName(int signal);
+
 // Ends a child process at once; its exit code becomes `exitCode`.  Ending a
 // process that has already ended does nothing and succeeds.  Only this
 // program's own children can be ended (ERROR_ACCESS_DENIED otherwise).
@@ -88,3 +95,7 @@ BOOL IsProgramFileA(LPCSTR path);
 // ERROR_INVALID_PARAMETER when no process has that id.  `access` and
 // `inheritHandle` are accepted and have no effect.
 HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId);
+
+// Whether the process with this id runs now (a child of this program that
+// has ended does not, even before it is reaped).
+bool ProcessRuns(DWORD processId);

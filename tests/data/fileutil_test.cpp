@@ -576,4 +576,49 @@ TEST_F(FileUtilCopyFolderReplace, UndeletableOldCopyIsReported) {
   EXPECT_EQ(g_boxes, (std::vector<std::string>{"削除失敗！"}));
 }
 
+// What a replacement ended midway leaves beside the destination, as each of
+// its steps leaves it: the next start keeps the old or the new folder whole
+// and removes the rest.
+TEST_F(FileUtilCopyFolderReplace, LeftoversOfAnInterruptedReplacementAreCleared) {
+  struct Left {
+    const char* folder;
+    const char* content;  // of its a.txt
+  };
+  struct Case {
+    const char* what;
+    const char* destination;  // a.txt of data_backup\, nullptr: missing
+    std::vector<Left> left;
+    const char* after;  // a.txt of data_backup\ afterwards
+  };
+  const Case cases[] = {
+      {"killed while copying", "old", {{"data_backup.copying", "part"}}, "old"},
+      {"killed between the two renames",
+       nullptr,
+       {{"data_backup.replaced", "old"}, {"data_backup.copying", "new"}},
+       "old"},
+      {"killed before the old one was removed", "new", {{"data_backup.replaced", "old"}}, "new"},
+      {"numbered ones of earlier runs",
+       "new",
+       {{"data_backup.copying", "x"}, {"data_backup.copying2", "y"}, {"data_backup.replaced2", "z"}},
+       "new"},
+      {"the newest one moved aside goes back",
+       nullptr,
+       {{"data_backup.replaced", "older"}, {"data_backup.replaced3", "newest"}},
+       "newest"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFolderTree("data_backup");
+    if (c.destination) WriteText(tmp.path() + "/data_backup/a.txt", c.destination);
+    for (const Left& left : c.left) WriteText(tmp.path() + "/" + left.folder + "/a.txt", left.content);
+    // Names that only look alike are the user's.
+    WriteText(tmp.path() + "/data_backup.copying.txt", "a file of the user");
+    WriteText(tmp.path() + "/data_backup.replacedX/a.txt", "a folder of the user");
+    EXPECT_EQ(RemoveFolderReplaceLeftovers(cString("data_backup\\")), 1);
+    EXPECT_EQ(HostNames(tmp.path()), (std::vector<std::string>{"data", "data_backup", "data_backup.copying.txt",
+                                                               "data_backup.replacedX"}));
+    EXPECT_EQ(ReadText(tmp.path() + "/data_backup/a.txt"), c.after);
+  }
+}
+
 }  // namespace

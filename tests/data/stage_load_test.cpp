@@ -2,7 +2,11 @@
 // files cut off by an interrupted save, and the game's broken-file check.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +240,104 @@ TEST_F(StageLoadTest, ABrokenFileIsRestoredFromWorkAndKeptAside) {
   EXPECT_EQ(Boxes()[0].caption, "ファイルの復旧");
   EXPECT_EQ(Boxes()[0].type, static_cast<UINT>(MB_OK));
   EXPECT_EQ(g_Stage.m_strName, "前回");
+}
+
+// A stage file that is gone while data\work\ holds a whole copy of it is
+// restored from that copy, and the user is told; a broken copy or none
+// restores nothing and the load reports the missing file.
+TEST_F(StageLoadTest, AMissingFileIsRestoredFromAWholeCopy) {
+  struct {
+    const char* what;
+    ByteVec copy;  // empty: none
+    bool restored;
+  } cases[] = {
+      {"a whole copy", StageBytes("前回"), true},
+      {"a broken copy", BrokenBytes("前回"), false},
+      {"a copy too short to be a stage file", ByteVec{1, 2}, false},
+      {"no copy", {}, false},
+  };
+  std::filesystem::create_directories(dir_.path() + "/data/stg4");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Boxes().clear();
+    g_Stage.m_strName = "before";
+    std::remove((dir_.path() + "/" + kStageHost).c_str());
+    std::remove((dir_.path() + "/" + kCopyHost).c_str());
+    if (!c.copy.empty()) WriteHostFile(kCopyHost, c.copy);
+    EXPECT_EQ(LoadStageThreaded(kStage), c.restored ? 1 : 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    if (c.restored) {
+      EXPECT_EQ(ReadHostFile(kStageHost), c.copy);
+      EXPECT_FALSE(HostFileExists(kCopyHost));
+      EXPECT_EQ(Boxes()[0].text,
+                "ステージファイル data\\stg4\\s.stg4_981 が見つからないため、data\\work\\s.stg4_981 "
+                "から復旧しました！\n※ただし、前回の更新内容が保存されていない可能性があります…");
+      EXPECT_EQ(Boxes()[0].caption, "ファイルの復旧");
+      EXPECT_EQ(g_Stage.m_strName, "前回");
+    } else {
+      EXPECT_FALSE(HostFileExists(kStageHost));
+      EXPECT_EQ(HostFileExists(kCopyHost), !c.copy.empty());
+      EXPECT_EQ(Boxes()[0].text, "ステージファイル data\\stg4\\s.stg4_981 の読み込みに失敗しました！");
+    }
+  }
+}
+
+// Before a save over the stage file, data\work\ receives a second name of it
+// (in place of an older copy): once the save replaces the file, the copy
+// still holds the stage as it was.
+TEST_F(StageLoadTest, TheWorkCopyKeepsTheFileAsItWasBeforeTheSave) {
+  const ByteVec before = StageBytes("保存前");
+  WriteHostFile(kStageHost, before);
+  WriteHostFile(kCopyHost, StageBytes("older copy"));
+  EXPECT_EQ(StageWorkCopyPath(kStage), "data\\work\\s.stg4_981");
+  ASSERT_EQ(KeepStageWorkCopy(kStage), 1);
+  EXPECT_EQ(ReadHostFile(kCopyHost), before);
+  g_Stage.m_strName = "保存後";
+  ASSERT_EQ(g_Stage.Save(kStage), 1);
+  EXPECT_EQ(ReadHostFile(kCopyHost), before);
+  EXPECT_NE(ReadHostFile(kStageHost), before);
+  // Without a file there is nothing to keep.
+  EXPECT_EQ(KeepStageWorkCopy("data\\stg4\\none.stg4_981"), 0);
+}
+
+// Where data\work\ lies on another file system no second name can be made:
+// the copy is written whole instead.
+TEST_F(StageLoadTest, TheWorkCopyIsACopyAcrossFileSystems) {
+  struct stat here {}, there {};
+  if (stat(dir_.path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 || here.st_dev == there.st_dev)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  const std::string shared = "/dev/shm/mirelune-work-" + std::to_string(getpid());
+  std::filesystem::create_directories(shared);
+  std::filesystem::remove_all(dir_.path() + "/data/work");
+  std::filesystem::create_directories(dir_.path() + "/data");
+  std::filesystem::create_directory_symlink(shared, dir_.path() + "/data/work");
+  const ByteVec before = StageBytes("保存前");
+  WriteHostFile(kStageHost, before);
+  EXPECT_EQ(KeepStageWorkCopy(kStage), 1);
+  EXPECT_EQ(ReadHostFile(shared + "/s.stg4_981"), before);
+  std::filesystem::remove_all(shared);
+}
+
+// At a start the copies beside whole stage files go; those of missing or
+// broken files stay to restore them.
+TEST_F(StageLoadTest, SpareWorkCopiesGoAndNeededOnesStay) {
+  struct {
+    const char* name;
+    ByteVec stage;  // empty: missing
+    bool copyStays;
+  } cases[] = {
+      {"whole.stg4_981", StageBytes("whole"), false},
+      {"broken.stg4_981", BrokenBytes("broken"), true},
+      {"missing.stg4_981", {}, true},
+  };
+  for (const auto& c : cases) {
+    if (!c.stage.empty()) WriteHostFile(std::string("data/stg4/") + c.name, c.stage);
+    WriteHostFile(std::string("data/work/") + c.name, StageBytes("copy"));
+  }
+  EXPECT_EQ(RemoveSpareStageWorkCopies(), 1);
+  for (const auto& c : cases)
+    EXPECT_EQ(HostFileExists(std::string("data/work/") + c.name), c.copyStays) << c.name;
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(StageLoadTest, OnlyFilesFromVersion174OnAreChecked) {

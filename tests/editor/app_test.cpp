@@ -374,6 +374,34 @@ TEST_F(AppTest, ASecondStartAsksBeforeItRunsBesideTheFirst) {
   EXPECT_EQ(std::string(lock.begin(), lock.end()), running);
 }
 
+// A backup cut off by a kill leaves its half-made copy: the next start
+// removes it, unless the project's lock names another editor that runs (it
+// may be backing up now).
+TEST_F(AppTest, AHalfMadeBackupGoesAtTheStartUnlessAnotherEditorRuns) {
+  struct Case {
+    const char* what;
+    long lockPid;  // 0: no lock
+    bool removed;
+  };
+  const Case cases[] = {
+      {"no other editor", 0, true},
+      {"the lock of an editor that ended", 0x7FFFFFF0, true},
+      {"another editor runs", static_cast<long>(getppid()), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::WriteHostFile(Host("data_backup.copying/a.dat"), {1});
+    fs::remove(Host("Mirelune.lock"));
+    if (c.lockPid) {
+      const std::string lock = std::to_string(c.lockPid) + "\n";
+      testsupport::WriteHostFile(Host("Mirelune.lock"), std::vector<uint8_t>(lock.begin(), lock.end()));
+    }
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(!Exists("data_backup.copying"), c.removed);
+    Stop();
+  }
+}
+
 // The editor that starts alone holds the lock while it runs and gives it up
 // when it ends.
 TEST_F(AppTest, TheEditorHoldsTheProjectsLockWhileItRuns) {

@@ -24,11 +24,13 @@
 #include "platform/win/test_driver.h"
 #include "platform/win/window.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/platform/fs_test_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using edtest::EditorTest;
+using fstest::HostNames;
 
 constexpr const char* kStageA = "data\\stg4\\A.stg4_981";
 
@@ -192,8 +194,11 @@ TEST_F(StageFilesTest, AFailedSaveOverTheFileKeepsTheFileAndTheChange) {
   struct Case {
     const char* name;
     bool noWorkFolder;  // data\work\ is a file: no copy can be kept there either
+    bool readOnly;      // the stage file is read-only: it is not replaced
   };
-  const Case cases[] = {{"full disk", false}, {"the folder cannot be written", true}};
+  const Case cases[] = {{"full disk", false, false},
+                        {"the folder cannot be written", true, false},
+                        {"a read-only stage file", false, true}};
   for (const Case& c : cases) {
     StartWith(kStageA);
     const auto before = Bytes("data/stg4/A.stg4_981");
@@ -202,7 +207,8 @@ TEST_F(StageFilesTest, AFailedSaveOverTheFileKeepsTheFileAndTheChange) {
       fs::remove_all(Host("data/work"));
       testsupport::WriteHostFile(Host("data/work"), {'x'});
     }
-    FailWritesTo("A.stg4_981");
+    if (c.readOnly) ASSERT_TRUE(SetFileAttributesA(kStageA, FILE_ATTRIBUTE_READONLY));
+    if (!c.readOnly) FailWritesTo("A.stg4_981");
     host_->ClearRecords();
     EXPECT_FALSE(g_lpMainWindow->SaveStage(1)) << c.name;
     SetWriteFaultHook(nullptr);
@@ -218,6 +224,7 @@ TEST_F(StageFilesTest, AFailedSaveOverTheFileKeepsTheFileAndTheChange) {
     SetWriteFaultHook(nullptr);
     EXPECT_EQ(g_StageEdit.m_bModified, 1) << c.name;
     Stop();
+    SetFileAttributesA(kStageA, FILE_ATTRIBUTE_NORMAL);
     fs::remove_all(Host("data/work"));
     fs::create_directories(Host("data/work"));
     WriteStage(kStageA, 30, 20);
@@ -511,6 +518,37 @@ TEST_F(StageFilesTest, ACancelledChooserWarnsWhenTheStageFileIsGone) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "警告");
   EXPECT_NE(boxes[0].text.find("ファイル名が変更された可能性があります"), std::string::npos);
+}
+
+// A name too long for the paths of the platform is refused with the reason,
+// not taken for a cancel: nothing is written and the stage keeps its name
+// and its changes.
+TEST_F(StageFilesTest, SaveAsWithANameTooLongSaysWhy) {
+  StartWith(kStageA);
+  std::string kana;
+  for (int i = 0; i < 100; ++i) kana += "あ";
+  struct Case {
+    const char* what;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"longer than a path may be", "data\\stg4\\" + std::string(260, 'a') + ".stg4_981"},
+      {"a name longer than the file system keeps", "data\\stg4\\" + kana + ".stg4_981"},
+  };
+  const std::vector<std::string> files = HostNames(Host("data/stg4"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Edit(4);
+    host_->ClearRecords();
+    Choose(c.name);
+    Command(kCmdSaveAs);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                              "ファイル名が長すぎます！\nフォルダ名を含めたファイル名を短くして下さい。"});
+    for (const auto& box : host_->Boxes()) EXPECT_EQ(box.caption, "エラー");
+    EXPECT_EQ(g_StageEdit.m_strFileName, kStageA);
+    EXPECT_EQ(g_StageEdit.m_bModified, 1);
+    EXPECT_EQ(HostNames(Host("data/stg4")), files);
+  }
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ class GameProgramTest : public ::testing::Test {
  public:
   // The project folder: the temporary folder, or a folder below it.
   std::string Project() const { return project.empty() ? dir.path() : project; }
-  // A project folder from the template, with the pictures start-up needs
-  // unless `withPalette` is false.
+  // A project folder from the template, with the pictures start-up and the
+  // title need (the palette unless `withPalette` is false).
   void MakeProject(bool withPalette) {
     fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/default", fs::path(Project()) / "data",
              fs::copy_options::recursive);
@@ -62,6 +62,9 @@ class GameProgramTest : public ::testing::Test {
     testsupport::WriteHostFile(Project() + "/bmp/Loading.bmp", Bitmap8(640, 480, 40));
     testsupport::WriteHostFile(Project() + "/bmp/Debug.bmp", Bitmap8(64, 64, 0));
     testsupport::WriteHostFile(Project() + "/bmp/Symbol.bmp", Bitmap8(64, 64, 0));
+    testsupport::WriteHostFile(Project() + "/bmp/Title.bmp", Bitmap8(640, 480, 0));
+    testsupport::WriteHostFile(Project() + "/bmp/Window.bmp", Bitmap8(64, 64, 0));
+    testsupport::WriteHostFile(Project() + "/bmp/Accessory.bmp", Bitmap8(64, 64, 0));
   }
   // A project with the template's pictures, sounds and settings.
   void MakeFullProject() {
@@ -131,29 +134,43 @@ TEST_F(GameProgramTest, StartsRunsAndClosesOnRequest) {
 }
 
 // A start that fails tells why (report log and box) and ends with a status
-// that says it failed; nothing of the instance is left behind.
+// that says it failed; nothing of the instance is left behind.  The pictures
+// of the title are loaded once the game runs: an error stops it there, and
+// that end is no success either.
 TEST_F(GameProgramTest, FailedStartsEndWithAFailureStatus) {
   struct Case {
     const char* what;
     std::function<void(GameProgramTest&)> damage;
     const char* reported;
+    int status;
+  };
+  auto remove = [](const char* name) {
+    return [name](GameProgramTest& t) { std::remove((t.Project() + "/bmp/" + name).c_str()); };
   };
   const Case cases[] = {
-      {"missing palette", [](GameProgramTest& t) { std::remove((t.Project() + "/bmp/plt/Palette.bmp").c_str()); },
-       "bmp\\plt\\Palette.bmp の読み込みに失敗"},
+      {"missing palette", remove("plt/Palette.bmp"), "bmp\\plt\\Palette.bmp の読み込みに失敗", kExitStartFailed},
       {"broken System.dat",
        [](GameProgramTest& t) { testsupport::WriteHostFile(t.Project() + "/data/System.dat", {1, 2, 3}); },
-       "data\\System.dat の読み込みに失敗"},
+       "data\\System.dat の読み込みに失敗", kExitStartFailed},
       {"damaged picture",
        [](GameProgramTest& t) { testsupport::WriteHostFile(t.Project() + "/bmp/Debug.bmp", {'B', 'M', 1, 2}); },
-       "LoadImage Err bmp\\Debug.bmp"},
+       "LoadImage Err bmp\\Debug.bmp", kExitStartFailed},
+      {"missing title", remove("Title.bmp"), "LoadImage Err bmp\\Title.bmp", kExitErrorStop},
+      {"cut title",
+       [](GameProgramTest& t) {
+         std::vector<uint8_t> title = Bitmap8(640, 480, 0);
+         title.resize(title.size() / 2);
+         testsupport::WriteHostFile(t.Project() + "/bmp/Title.bmp", title);
+       },
+       "LoadImage Err bmp\\Title.bmp", kExitErrorStop},
+      {"missing window picture", remove("Window.bmp"), "LoadImage Err bmp\\Window.bmp", kExitErrorStop},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
     MakeProject(true);
     c.damage(*this);
-    EXPECT_EQ(WaitExit(Start()), kExitStartFailed);
+    EXPECT_EQ(WaitExit(Start()), c.status);
     EXPECT_NE(Report().find(c.reported), std::string::npos) << Report();
     EXPECT_FALSE(testsupport::HostFileExists(dir.path() + "/Mirelune_Game.lock"));
   }

@@ -4,6 +4,7 @@
 // with their message; WM_CLOSE asks only when it should and ends the threads
 // in order; the name-entry and replay-save dialogs as the player uses them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -104,10 +105,11 @@ class GameStartupTest : public ::testing::Test {
     windriver::ClearScript();
   }
   // A project from the default template with the default pictures.
-  void MakeProject() {
+  void MakeProject() { MakeProjectIn(dir.path()); }
+  static void MakeProjectIn(const std::string& folder) {
     const fs::path root = fs::path(MIRELUNE_SOURCE_DIR) / "assets";
-    fs::copy(root / "default", fs::path(dir.path()) / "data", fs::copy_options::recursive);
-    fs::copy(root / "content", fs::path(dir.path()), fs::copy_options::recursive);
+    fs::copy(root / "default", fs::path(folder) / "data", fs::copy_options::recursive);
+    fs::copy(root / "content", fs::path(folder), fs::copy_options::recursive);
   }
   bool Start() {
     SetProgramKind(ProgramKind::Game);
@@ -192,6 +194,40 @@ TEST_F(GameStartupTest, StepsRunInOrderAndTheWindowIs640x480) {
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+// The editor killed in the middle of its database save: the game's start
+// completes the set before it reads the database, unless the editor that
+// writes it still runs; a dead writer's temporary goes.
+TEST_F(GameStartupTest, AKilledDatabaseSaveIsCompletedBeforeTheDatabaseIsRead) {
+  struct Case {
+    const char* what;
+    long writer;
+    bool completed;
+  };
+  const Case cases[] = {{"the editor was killed", 0x7FFFFFF0, true},
+                        {"the editor still saves", static_cast<long>(getppid()), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScopedTempDir project;
+    MakeProjectIn(project.path());
+    cVector<cEdAnime> anime;
+    ASSERT_TRUE(LoadRecordList(anime, "data\\database\\Anime.dat"));
+    const size_t before = anime.size();
+    anime.resize(before + 1);
+    ASSERT_TRUE(SaveRecordList(anime, "data\\database\\Anime.dat.new"));
+    const std::string journal = "pid " + std::to_string(c.writer) + "\ncommitted\ndata\\database\\Anime.dat\n";
+    ASSERT_TRUE(WriteFileAtomic("data\\database\\SaveSet.journal", journal.data(), journal.size()));
+    const std::string temp = "user_data/.Option.dat.~7ffffff0-1.tmp";
+    testsupport::WriteHostFile(temp, {1});
+    ASSERT_TRUE(Start()) << (boxes.shown.empty() ? "" : boxes.shown.back());
+    EXPECT_EQ(g_Database.m_vecAnime.size(), c.completed ? before + 1 : before);
+    EXPECT_EQ(fs::exists("data/database/SaveSet.journal"), !c.completed);
+    EXPECT_FALSE(fs::exists(temp));
+    GameShutdown();
+    DestroyGameWindow();
+    DrainQuit();
+  }
+}
+
 TEST_F(GameStartupTest, StoredClientSizeIsAWholeZoomOrTheLargestThatFits) {
   const int maxZoom = cGameWindow::MaxZoom();
   ASSERT_GE(maxZoom, 1);
@@ -206,9 +242,7 @@ TEST_F(GameStartupTest, StoredClientSizeIsAWholeZoomOrTheLargestThatFits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
     testsupport::ScopedTempDir project;
-    const fs::path root = fs::path(MIRELUNE_SOURCE_DIR) / "assets";
-    fs::copy(root / "default", fs::path(project.path()) / "data", fs::copy_options::recursive);
-    fs::copy(root / "content", fs::path(project.path()), fs::copy_options::recursive);
+    MakeProjectIn(project.path());
     if (c.width) {
       CreateDirectoryA("user_data", nullptr);
       g_WindowPlacement = cWindowPlacement();
@@ -288,9 +322,7 @@ TEST_F(GameStartupTest, FailuresGiveTheirMessageAndEndCleanly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::ScopedTempDir project;
-    const fs::path root = fs::path(MIRELUNE_SOURCE_DIR) / "assets";
-    fs::copy(root / "default", fs::path(project.path()) / "data", fs::copy_options::recursive);
-    fs::copy(root / "content", fs::path(project.path()), fs::copy_options::recursive);
+    MakeProjectIn(project.path());
     c.spoil(project.path());
     boxes.shown.clear();
     EXPECT_FALSE(Start());

@@ -2,15 +2,22 @@
 // table that the world map and the play rename entries of, the alias links
 // the Direct3D start-up makes, the font descriptions start-up fills from the
 // system record, the player's records, the sound table, the menu cursor, the
-// scene positions and counters.  The tests of this binary run in one process
-// as well as one by one, so every test gets that state as the program starts
-// with it, and whatever a test changed is put back when it ends.
+// scene positions and counters, the scene manager with its scenes and the
+// factories start-up registers, the modes of the play and the window, and
+// the messages posted to the thread (the WM_QUIT a destroyed game window
+// leaves ends the next modal loop or stage load).  The tests of this binary
+// run in one process as well as one by one and in any order, so every test
+// gets that state as the program starts with it, and whatever a test changed
+// is put back when it ends.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <optional>
 
+#include "data/flow.h"
 #include "game/boot_setting.h"
+#include "game/game_main.h"
+#include "game/game_threads.h"
 #include "game/globals.h"
 #include "game/input.h"
 #include "game/menu_scene.h"
@@ -21,6 +28,10 @@
 #include "game/window_placement.h"
 #include "game/worldmap_scene.h"
 #include "game/saveslot_scene.h"
+#include "game/scene_manager.h"
+#include "game/shell_state.h"
+#include "media/dd_state.h"
+#include "platform/win/messaging.h"
 
 namespace {
 
@@ -29,6 +40,10 @@ struct GameState {
   std::array<int, kSurfaceTableCount> aliasSource;
   std::array<DDSURFACEDATA*, kSurfaceTableCount> aliasLinks;
   std::array<FONTDESC, kFontCount> fontDesc;
+  std::array<SceneFactory, kSceneCount> sceneFactories;
+  int scene, nextScene, lastScene, challengeStage, challengeCount, rankingOn, fadeStep, lastBgm, lastBgmFlag;
+  int playMode, gameMode, windowMode;
+  bool directStage, startStageReturn, testPlay, started, active;
   std::array<SURFACEDESC, kFontCount> fontWorkDesc;
   cUserOption userOption;
   cFreePlay freePlay;
@@ -50,6 +65,28 @@ struct GameState {
       aliasSource[n] = g_SurfaceAliasSource[n];
       aliasLinks[n] = g_SD[n].lpAlias;
     }
+    for (int i = 0; i < kSceneCount; ++i) {
+      sceneFactories[i] = SetSceneFactory(i, nullptr);
+      SetSceneFactory(i, sceneFactories[i]);
+    }
+    const cSceneManager& m = g_SceneManager;
+    scene = m.m_nScene;
+    nextScene = m.m_nNextScene;
+    lastScene = m.m_nLastScene;
+    challengeStage = m.m_nChallengeStage;
+    challengeCount = m.m_nChallengeCount;
+    rankingOn = m.m_bRankingOn;
+    fadeStep = m.m_nFadeStep;
+    lastBgm = m.m_nLastBgm;
+    lastBgmFlag = m.m_nLastBgmFlag;
+    playMode = g_nPlayMode;
+    gameMode = g_nGameMode;
+    windowMode = g_nWindowMode;
+    directStage = g_bDirectStage;
+    startStageReturn = g_bStartStageReturn;
+    testPlay = g_bTestPlay;
+    started = g_bStarted.load();
+    active = g_bActive.load();
     for (int f = 0; f < kFontCount; ++f) {
       fontDesc[f] = g_FontDesc[f];
       fontWorkDesc[f] = g_FontWorkDesc[f];
@@ -118,6 +155,31 @@ struct GameState {
     g_MenuCursor.Reset();
     g_vecPlayerInput.clear();
     g_vecPlayerInput.resize(1);
+    for (int i = 0; i < kSceneCount; ++i) SetSceneFactory(i, sceneFactories[i]);
+    // The scenes a test left go; the manager is where the program starts it.
+    cSceneManager& m = g_SceneManager;
+    m.DestroyAll();
+    m.m_nScene = scene;
+    m.m_nNextScene = nextScene;
+    m.m_nLastScene = lastScene;
+    m.m_nChallengeStage = challengeStage;
+    m.m_nChallengeCount = challengeCount;
+    m.m_bRankingOn = rankingOn;
+    m.m_nFadeStep = fadeStep;
+    m.m_nLastBgm = lastBgm;
+    m.m_nLastBgmFlag = lastBgmFlag;
+    g_nPlayMode = playMode;
+    g_nGameMode = gameMode;
+    g_nWindowMode = windowMode;
+    g_bDirectStage = directStage;
+    g_bStartStageReturn = startStageReturn;
+    g_bTestPlay = testPlay;
+    g_bStarted = started;
+    g_bActive = active;
+    // What a test left posted to this thread is not the next one's.
+    MSG left{};
+    while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }
   }
 };
 

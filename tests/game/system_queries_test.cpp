@@ -2,6 +2,7 @@
 // drawing system-message rows, and the status warning thresholds.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,13 @@ class ComposeMessageTest : public ddtest::DrawingLayerTest {
     g_BasePalette[241] = PALETTEENTRY{255, 255, 255, 0};
     g_BasePalette[240] = PALETTEENTRY{0, 0, 255, 0};
     DDResetFadeState();
+  }
+  // The system font the test made goes before the drawing layer does, so
+  // that no later test finds it holding this layer's surfaces.
+  void TearDown() override {
+    g_SystemFont.~Font();
+    new (&g_SystemFont) Font();
+    DrawingLayerTest::TearDown();
   }
   // The back buffer's pixels.
   std::vector<DWORD> Screen() {

@@ -4,8 +4,10 @@
 // folder:
 //
 //   end     reports its start, then a normal end (1), and exits
-//   fail    reports its start, then a failed end (0), and exits
-//   die     reports its start and exits without an end report
+//   fail    reports its start, writes its report "Report_Game.txt", then a
+//           failed end (0), and exits with code 3
+//   die     reports its start and exits with code 9 without an end report
+//   killed  reports its start and is killed (SIGKILL) without an end report
 //   silent  never connects and exits
 //   hang    reports its start and runs until the file "fake_game_release"
 //           appears in its working folder (at most two minutes), then exits
@@ -14,6 +16,7 @@
 // It writes its working folder and its arguments, each NUL-terminated, to
 // "fake_game_args.txt" first.  The reports are written as the editor reads
 // them: a 32-bit kind, a 32-bit length (4) and the 32-bit value, little-endian.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -59,9 +62,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "fail") {
+    std::ofstream("Report_Game.txt") << "failed\n";
     Report(channel, 0, 0);
     return 3;
   }
+  if (mode == "killed") kill(getpid(), SIGKILL);
   if (mode == "hang") {
     for (int waited = 0; waited < 120000 && !std::filesystem::exists("fake_game_release"); waited += 20)
       usleep(20000);

@@ -4,6 +4,10 @@
 //                                           argument to FILE, NUL-terminated
 //   process_test_child exit N               ends with exit code N
 //   process_test_child sleep                waits a minute (to be ended)
+//   process_test_child signal N             is ended by signal N
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +24,11 @@ int main(int argc, char** argv) {
     return std::fclose(f) == 0 ? 0 : 2;
   }
   if (argc == 3 && std::strcmp(argv[1], "exit") == 0) return std::atoi(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "signal") == 0) {
+    kill(getpid(), std::atoi(argv[2]));
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    return 4;
+  }
   if (argc == 2 && std::strcmp(argv[1], "sleep") == 0) {
     std::this_thread::sleep_for(std::chrono::seconds(60));
     return 0;

@@ -140,6 +140,52 @@ TEST_F(StaleTempTest, OnlyTemporariesNobodyWritesAreRemoved) {
   EXPECT_EQ(ReadHostFile("save/new.dat"), Bytes{'n'});
 }
 
+// At a program's start the temporaries of writers that no longer run go
+// whatever their age; those of running writers stay unless no other program
+// writes into the folder.
+TEST_F(StaleTempTest, AStartRemovesTheTemporariesOfWritersThatAreGone) {
+  fs::create_directories("save");
+  struct Case {
+    const char* what;
+    std::string name;
+    int ageMinutes;
+    bool removedAlone;        // noOtherWriter false
+    bool removedWithoutPeer;  // noOtherWriter true
+  };
+  const Case cases[] = {
+      {"writer gone, written a moment ago", TempName("a.dat", kDeadPid), 0, true, true},
+      {"writer gone long ago", TempName("b.dat", kDeadPid), 10, true, true},
+      {"writer still running", TempName("c.dat", getppid()), 0, false, true},
+      {"an earlier process with this id", TempName("d.dat", getpid()), 0, true, true},
+      {"earlier name form, recent", ".e.dat.~4d2a31f9.tmp", 0, false, false},
+      {"earlier name form, old", ".f.dat.~4d2a31f9.tmp", 10, true, true},
+      {"a user's file", "g.dat", 10, false, false},
+  };
+  for (const bool noOtherWriter : {false, true}) {
+    // One this process is writing now stays in any case.
+    AtomicFileWriter writing;
+    ASSERT_TRUE(writing.Open("save\\now.dat"));
+    for (const Case& c : cases) {
+      WriteHostFile("save/" + c.name, {1});
+      Age("save/" + c.name, c.ageMinutes);
+    }
+    const int removed = RemoveLeftoverTemporaries("SAVE", noOtherWriter);
+    int expected = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (noOtherWriter ? ", no other writer" : ""));
+      const bool gone = noOtherWriter ? c.removedWithoutPeer : c.removedAlone;
+      EXPECT_EQ(!fs::exists("save/" + c.name), gone);
+      expected += gone ? 1 : 0;
+    }
+    EXPECT_EQ(removed, expected);
+    EXPECT_EQ(TempsIn("save").size(), 1u + (noOtherWriter ? 1u : 2u)) << "the one being written stays";
+    ASSERT_TRUE(writing.Write("n", 1));
+    ASSERT_TRUE(writing.Commit());
+    fs::remove_all("save");
+    fs::create_directories("save");
+  }
+}
+
 TEST_F(StaleTempTest, FolderCopiesLeaveEveryTemporaryBehind) {
   WriteHostFile("data/a.dat", {1});
   WriteHostFile("data/" + TempName("a.dat", getppid()), {2});

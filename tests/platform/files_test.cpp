@@ -212,6 +212,36 @@ TEST_F(FilesTest, MoveFile) {
   EXPECT_TRUE(HostFileExists("FINAL.txt"));
 }
 
+// A second name shares the file's content until a save replaces the file:
+// the second name then keeps what the file held.
+TEST_F(FilesTest, HardLinks) {
+  WriteHostFile("stage.dat", {1, 2});
+  fs::create_directories("work");
+  ASSERT_TRUE(CreateHardLinkA("WORK\\stage.dat", "Stage.dat", nullptr));
+  EXPECT_EQ(ReadHostFile("work/stage.dat"), (Bytes{1, 2}));
+  ASSERT_TRUE(WriteFileAtomic("stage.dat", "\3", 1));
+  EXPECT_EQ(ReadHostFile("stage.dat"), Bytes{3});
+  EXPECT_EQ(ReadHostFile("work/stage.dat"), (Bytes{1, 2}));
+
+  struct Case {
+    const char* what;
+    const char* newName;
+    const char* existing;
+    DWORD error;
+  };
+  const Case refused[] = {
+      {"the new name exists", "work\\stage.dat", "stage.dat", ERROR_ALREADY_EXISTS},
+      {"no such file", "work\\x.dat", "missing.dat", ERROR_FILE_NOT_FOUND},
+      {"a folder", "work2", "work", ERROR_ACCESS_DENIED},
+      {"no such folder for the new name", "nofolder\\x.dat", "stage.dat", ERROR_PATH_NOT_FOUND},
+  };
+  for (const Case& c : refused) {
+    EXPECT_FALSE(CreateHardLinkA(c.newName, c.existing, nullptr)) << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+  }
+  EXPECT_EQ(ReadHostFile("work/stage.dat"), (Bytes{1, 2}));
+}
+
 TEST_F(FilesTest, WinFOpen) {
   WriteHostFile("Data/Text.txt", {'h', 'i'});
   FILE* f = WinFOpen("data\\TEXT.txt", "rt");

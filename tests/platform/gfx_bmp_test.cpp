@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/bmp.h"
+#include "tests/support/memory_growth.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -207,6 +208,40 @@ TEST(BmpRead, DamagedFilesAreRefusedWhole) {
     EXPECT_FALSE(error.empty()) << c.name;
     EXPECT_TRUE(img.Empty()) << c.name;
   }
+}
+
+// A file of a kilobyte declaring a picture of 64 MB is refused before the
+// picture's memory is taken (and cleared): the pixels it lacks, or an RLE
+// stream without its end, are found first.
+TEST(BmpRead, ASmallFileDeclaringAHugePictureIsRefusedWithoutItsMemory) {
+  struct Case {
+    const char* name;
+    DWORD compression;
+  };
+  const Case cases[] = {{"uncompressed rows cut short", 0}, {"RLE8 without its end mark", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes b = Header(32767, 2048, 8, c.compression, 54 + 4, 1);
+    b.u32(0);
+    for (int i = 0; i < 480; ++i) b.u8(2).u8(7);  // runs of two pixels, no end
+    const std::vector<uint8_t> file = b.data();
+    ASSERT_LT(file.size(), 1100u);
+    DibImage img;
+    EXPECT_FALSE(ReadBmp(file.data(), file.size(), img));
+    const long grownKb = testsupport::PeakMemoryGrowthKb([&] {
+      DibImage refused;
+      ReadBmp(file.data(), file.size(), refused);
+    });
+    ASSERT_GE(grownKb, 0);
+    EXPECT_LT(grownKb, 16 * 1024) << "the refused picture took " << grownKb << " KB";
+  }
+  // A whole RLE stream of that size is a picture: it is read.
+  Bytes whole = Header(32767, 2048, 8, 1, 54 + 4, 1);
+  whole.u32(0).u8(2).u8(0).u8(0).u8(1);
+  DibImage img;
+  ASSERT_TRUE(ReadBmp(whole.data().data(), whole.data().size(), img));
+  EXPECT_EQ(img.width, 32767);
+  EXPECT_EQ(img.height, 2048);
 }
 
 TEST(BmpRead, EveryTruncationOfAGoodFileFailsCleanly) {

@@ -18,6 +18,9 @@ namespace {
 class Messaging : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Sends cross threads as the programs make them, whatever an earlier
+    // test of the program switched on.
+    SetInlineSends(false);
     Recorder::Get().Clear();
     MSG drain;
     while (PeekMessageA(&drain, nullptr, 0, 0, PM_REMOVE)) {

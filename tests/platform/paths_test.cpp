@@ -208,6 +208,33 @@ TEST(PathsShell, PathIsRelative) {
   }
 }
 
+// The lengths a path may have: below MAX_PATH bytes as given, each name at
+// most 255 bytes once in UTF-8 (a two-byte Shift-JIS character takes three).
+TEST(PathsShell, PathLengthFits) {
+  std::string kana85, kana86;
+  for (int i = 0; i < 85; ++i) kana85 += "\x82\xA0";  // あ
+  kana86 = kana85 + "\x82\xA0";
+  struct Case {
+    const char* what;
+    std::string path;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"a short path", "data\\stg4\\a.stg4_981", true},
+      {"259 bytes", std::string(255, 'a') + "\\bcd", true},
+      {"260 bytes", std::string(255, 'a') + "\\bcde", false},
+      {"a name of 255 bytes", "d\\" + std::string(255, 'n'), true},
+      {"a name of 256 bytes", "d\\" + std::string(256, 'n'), false},
+      {"85 double-byte characters (255 bytes of UTF-8)", "data\\" + kana85, true},
+      {"86 of them (258 bytes of UTF-8)", "data\\" + kana86, false},
+      {"an empty path", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PathLengthFitsA(c.path.c_str()) != FALSE, c.fits);
+  }
+}
+
 TEST(PathsShell, PathRelativePathToTable) {
   constexpr DWORD kDir = FILE_ATTRIBUTE_DIRECTORY;
   constexpr DWORD kFile = FILE_ATTRIBUTE_ARCHIVE;

@@ -126,6 +126,37 @@ TEST_F(ProcessTest, ExitCodesAsTheChildEnds) {
   }
 }
 
+TEST_F(ProcessTest, TheSignalThatEndedAChildIsKnownBesideItsExitCode) {
+  struct Case {
+    std::vector<std::string> commandLine;
+    bool terminate;  // ended through TerminateProcess(7)
+    DWORD code;
+    int signal;
+    const char* name;
+  };
+  const Case cases[] = {
+      {{"child", "exit", "137"}, false, 137, 0, ""},  // the code a signal would give, by itself
+      {{"child", "signal", "9"}, false, 128 + SIGKILL, SIGKILL, "SIGKILL"},
+      {{"child", "signal", "15"}, false, 128 + SIGTERM, SIGTERM, "SIGTERM"},
+      {{"child", "sleep"}, true, 7, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine[1] + " " + (c.commandLine.size() > 2 ? c.commandLine[2] : ""));
+    Started s = Start(c.commandLine);
+    ASSERT_TRUE(s.ok);
+    if (c.terminate) {
+      EXPECT_EQ(GetProcessEndSignal(s.info.hProcess), 0);  // still running
+      ASSERT_TRUE(TerminateProcess(s.info.hProcess, 7));
+    }
+    ASSERT_EQ(WaitForSingleObject(s.info.hProcess, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(ExitCodeOf(s.info.hProcess), c.code);
+    EXPECT_EQ(GetProcessEndSignal(s.info.hProcess), c.signal);
+    EXPECT_EQ(SignalName(c.signal), c.name);
+    CloseHandle(s.info.hProcess);
+  }
+  EXPECT_EQ(GetProcessEndSignal(nullptr), 0);
+}
+
 TEST_F(ProcessTest, RunningChildIsStillActiveUntilTerminated) {
   // The wait runs in real time: a test's virtual clock, which only moves when
   // told to, does not hold it.

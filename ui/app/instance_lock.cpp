@@ -30,11 +30,7 @@ DWORD cInstanceLock::Owner() const {
   const int read = std::fscanf(f, "%ld", &pid);
   std::fclose(f);
   if (read != 1 || pid <= 0 || pid == static_cast<long>(GetCurrentProcessId())) return 0;
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
-  if (!process) return 0;
-  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-  CloseHandle(process);
-  return running ? static_cast<DWORD>(pid) : 0;
+  return ProcessRuns(static_cast<DWORD>(pid)) ? static_cast<DWORD>(pid) : 0;
 }
 
 int cInstanceLock::Take() {

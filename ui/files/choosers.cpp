@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "data/fileutil.h"
+#include "data/msgbox.h"
+#include "data/program.h"
+#include "data/systemini.h"
+#include "platform/fs/files.h"
 
 #include "media/dd_state.h"
 #include "media/sysreport.h"
@@ -69,6 +73,16 @@ constexpr DWORD kOpenFlags =
 constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ALLOWMULTISELECT |
                              OFN_FILEMUSTEXIST | OFN_NONETWORKBUTTON | OFN_EXPLORER;
 
+// A chosen name longer than the paths of the platform may be is no cancel:
+// the user is told why nothing was opened or saved.
+void TellNameTooLong(HWND owner) {
+  const bool english = IsGameProgram() && g_SystemIni.English != 0;
+  MesBox(owner,
+         english ? "The file name is too long!\nPlease make the name shorter, its folders included."
+                 : "ファイル名が長すぎます！\nフォルダ名を含めたファイル名を短くして下さい。",
+         english ? "Error" : "エラー", MB_OK | MB_ICONERROR);
+}
+
 // Runs an open or save chooser between the full-screen measures.
 BOOL RunFileChooser(OPENFILENAMEA& ofn, BOOL (*chooser)(LPOPENFILENAMEA)) {
   bool hook = false;
@@ -79,6 +93,9 @@ BOOL RunFileChooser(OPENFILENAMEA& ofn, BOOL (*chooser)(LPOPENFILENAMEA)) {
   }
   const BOOL chosen = chooser(&ofn);
   FullScreenAfterChooser();
+  // The chooser ends without a result when the chosen path does not fit its
+  // buffer.
+  if (!chosen && CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) TellNameTooLong(ofn.hwndOwner);
   return chosen;
 }
 }  // namespace
@@ -119,7 +136,13 @@ int ChooseSaveFile(HWND owner, char* buffer, const char* startFolder, const char
   ofn.lpstrTitle = title;
   ofn.lpstrDefExt = defaultExtension;
   ofn.Flags = kSaveFlags;
-  return RunFileChooser(ofn, &GetSaveFileNameA) ? 1 : 0;
+  if (!RunFileChooser(ofn, &GetSaveFileNameA)) return 0;
+  // A name that fits the buffer may still be too long for the file system.
+  if (!PathLengthFitsA(buffer)) {
+    TellNameTooLong(owner);
+    return 0;
+  }
+  return 1;
 }
 
 int BrowseFolderCallback(HWND window, UINT message, LPARAM lParam, LPARAM data) {

@@ -58,6 +58,10 @@ class CommandDialogTest : public ::testing::Test {
     m_Database = g_Database;
     m_Palette = g_CommonPalette;
     m_Names = g_vGValInfo;
+    // The dialogs start from an empty database whatever an earlier test of
+    // the program loaded (a default entry would name its first sound,
+    // music or effect): only the animations below are named.
+    g_Database = cEdDatabase();
     g_Database.m_vecAnime.resize(3);
     g_Database.m_vecAnime[1].m_sName = "歩き";
     g_Database.m_vecAnime[2].m_sName = "走り";

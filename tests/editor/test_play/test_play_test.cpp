@@ -199,31 +199,73 @@ TEST_F(TestPlayTest, TheGameGetsTheStageAsOneArgumentOrNoneForTheWholeGame) {
   }
 }
 
+// A game that ends without its end report, or with a failure, ends the test
+// play all the same; unless it ended with exit code 0 the user is told how it
+// ended and where the report it wrote in this test play is.
 TEST_F(TestPlayTest, AGameThatEndsWithoutItsEndReportEndsTheTestPlayAllTheSame) {
   struct Case {
     const char* mode;
     Reports reports;
+    int ended;          // exit code, or minus the signal
+    const char* told;   // the box's first line (null: no box)
+    bool wroteReport;   // the game wrote its report in this test play
   };
   const Case cases[] = {
-      {"fail", {{1, 1}, {0, 0}}},  // start-up failed and said so
-      {"die", {{1, 1}, {0, 0}}},   // crashed after its start report
-      {"silent", {{0, 0}}},        // never connected
+      {"fail", {{1, 1}, {0, 0}}, 3, "テストプレイのゲームが終了コード 3 で終了しました。", true},
+      // The report the failed game left is no report of these.
+      {"die", {{1, 1}, {0, 0}}, 9, "テストプレイのゲームが終了コード 9 で終了しました。", false},
+      {"killed", {{1, 1}, {0, 0}}, -9, "テストプレイのゲームがシグナル 9 SIGKILL で強制終了しました。", false},
+      {"silent", {{0, 0}}, 0, nullptr, false},  // never connected, ended well
   };
   PutGame();
   StartWith(kStage);
+  const std::string report = WinPathFromHost(ProjectFolder() + "/Report_Game.txt");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     Mode(c.mode);
+    const size_t before = BoxTexts().size();
     ASSERT_EQ(StartTestPlay(0), 1);
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(TestPlayReports(), c.reports);
+    ASSERT_TRUE(PumpUntil([] { return TestPlayGameEnd().has_value(); }));
+    EXPECT_EQ(TestPlayGameEnd(), c.ended);
+    std::vector<std::string> boxes = BoxTexts();
+    boxes.erase(boxes.begin(), boxes.begin() + static_cast<long>(before));
+    if (!c.told) {
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
+    const std::string where = c.wroteReport ? "\n\nゲームのレポート：\n" + report
+                                            : std::string("\n\nゲームはこのテストプレイのレポートを書いていません。");
+    EXPECT_EQ(boxes, std::vector<std::string>{c.told + where});
   }
-  // Later test plays are not blocked.
+  // Later test plays are not blocked, and a game that ends well is not told.
   Mode("end");
+  const size_t before = BoxTexts().size();
   ASSERT_EQ(StartTestPlay(0), 1);
   ASSERT_TRUE(WaitForEnd());
   EXPECT_EQ(TestPlayReports(), kNormalEnd);
-  EXPECT_TRUE(BoxTexts().empty());
+  ASSERT_TRUE(PumpUntil([] { return TestPlayGameEnd().has_value(); }));
+  EXPECT_EQ(TestPlayGameEnd(), 0);
+  EXPECT_EQ(BoxTexts().size(), before);
+}
+
+// The text of the end, as the user reads it.
+TEST(TestPlayEndText, TellsTheExitCodeOrTheSignalAndWhereTheReportIs) {
+  struct Case {
+    int ended;
+    const char* report;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, "Z:\\p\\Report_Game.txt",
+       "テストプレイのゲームが終了コード 1 で終了しました。\n\nゲームのレポート：\nZ:\\p\\Report_Game.txt"},
+      {-11, "", "テストプレイのゲームがシグナル 11 SIGSEGV で強制終了しました。\n\nゲームはこのテストプレイのレポートを書いていません。"},
+      {-6, "R", "テストプレイのゲームがシグナル 6 SIGABRT で強制終了しました。\n\nゲームのレポート：\nR"},
+      {kTestPlayEndUnknown, "",
+       "テストプレイのゲームが終了しましたが、終了コードが分かりません。\n\nゲームはこのテストプレイのレポートを書いていません。"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TestPlayEndText(c.ended, c.report), c.text) << c.ended;
 }
 
 TEST_F(TestPlayTest, ARequestWhileTheGameRunsIsDroppedAtFirstAndRefusedLater) {

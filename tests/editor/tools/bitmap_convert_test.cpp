@@ -13,6 +13,7 @@
 #include "platform/fs/files.h"
 #include "platform/gfx/bmp.h"
 #include "tests/editor/tools/bitmap_fixture.h"
+#include "tests/support/memory_growth.h"
 #include "tests/support/temp_dir.h"
 
 using namespace convfix;
@@ -190,6 +191,21 @@ TEST(ConvertBitmap, PicturesItRefuses) {
     std::vector<unsigned char> out = {1, 2, 3};
     EXPECT_EQ(Convert(c.file, cConvertRules{}, out), c.result) << c.what;
   }
+}
+
+// A small RLE picture declaring 64 MB is refused as compressed without being
+// expanded first.
+TEST(ConvertBitmap, ACompressedPictureIsRefusedBeforeItIsExpanded) {
+  Header huge{32767, 2048, 8, 1};
+  const std::vector<std::uint8_t> file = BitmapFile(huge, kColours, {{2, 5, 0, 1}});
+  std::vector<unsigned char> out;
+  EXPECT_EQ(Convert(file, cConvertRules{}, out), ConvertResult::Compressed);
+  const long grownKb = testsupport::PeakMemoryGrowthKb([&] {
+    std::vector<unsigned char> refused;
+    Convert(file, cConvertRules{}, refused);
+  });
+  ASSERT_GE(grownKb, 0);
+  EXPECT_LT(grownKb, 16 * 1024) << "the refused picture took " << grownKb << " KB";
 }
 
 // ---- files -------------------------------------------------------------------------
