@@ -12,10 +12,11 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-extern char** environ;
 
 namespace xtest {
 
@@ -250,18 +250,31 @@ class XDisplay {
   bool managed() const { return wmPid_ > 0; }
 
  private:
+  // Starts a program that ends with this process, even when the process
+  // ends without its destructors (a test that crashes leaves no X server
+  // behind).  0, or an errno value.
   static int Spawn(std::vector<std::string> args, int closeFd, pid_t* pid) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (closeFd >= 0) posix_spawn_file_actions_addclose(&actions, closeFd);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int rc = posix_spawnp(pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc;
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child < 0) return errno;
+    if (child == 0) {
+      // Only calls that are safe between fork and exec.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(127);
+      if (closeFd >= 0) close(closeFd);
+      const int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+      }
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    *pid = child;
+    return 0;
   }
 
   // Starts the window manager on the display and waits (at most 10 s) until
