@@ -8,9 +8,9 @@
 
 #include "data/database.h"
 #include "data/stage.h"
-#include "editor/editor_bitmaps.h"
-#include "editor/map_view.h"
-#include "editor/stage_edit.h"
+#include "editor/core/editor_bitmaps.h"
+#include "editor/core/stage_edit.h"
+#include "editor/mapview/map_drawing.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 # and the layers below it, and no folder above platform/ includes a POSIX
 # header (the platform layer is the one place that speaks to the system).
 # The editor stands on the shared layers only, so it never reaches the game,
-# the play scene or the runtime.  Lists every offending line and fails.
+# the play scene or the runtime; inside it, its folders are layers of their
+# own (the table below).  Lists every offending line and fails.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -24,6 +25,55 @@ set(_allow_game platform data media ui resources play runtime game)
 set(_allow_editor platform data media ui resources editor)
 set(_folders platform data media ui play runtime game editor)
 
+# The editor's own rooms, from the bottom up: the sources of a folder include
+# the folders of their own row and of the rows below.  "." is the files
+# directly in editor/ (the application, the main window with its map view
+# and stage-file commands, test play), above every folder of windows.  A
+# folder of editor/ missing from the table fails the check, so a new one is
+# placed on purpose.
+set(_editor_rows
+  "core"                              # the edit state, the services the windows ask of the editor, pictures, bars
+  "mapview tools"                     # the map's drawing and pen shapes; the bitmap conversion and code checker
+  "database"                          # the database window and pages, the graphic chooser, text helpers
+  "flow commands"                     # one layer: the condition, key-condition and command dialogs, the wording
+  "entries"                           # the data windows and their pages, the character flow page
+  "palette settings system worldmap"  # the windows the main window opens
+  "."                                 # the application, the main window, test play
+  "program")                          # the program's entry
+# The windows reach the main window through the editor's services: only the
+# main window's own sources, the application's and the program's include
+# its header.
+set(_main_window_header "editor/main_window.h")
+set(_main_window_includers editor/main_window.cpp editor/map_view.cpp editor/stage_files.cpp editor/app.cpp
+                           editor/app_window.cpp editor/program/main.cpp)
+
+# The row of the editor's room of a path below editor/ ("." for a file
+# directly in it) into `out`, -1 for a folder in no row, and the room's name
+# for the messages into `out`_room.
+function(_editor_row path out)
+  if(path MATCHES "^editor/([A-Za-z0-9_]+)/")
+    set(_room "${CMAKE_MATCH_1}")
+  else()
+    set(_room ".")
+  endif()
+  set(_row -1)
+  set(_i 0)
+  foreach(_folders IN LISTS _editor_rows)
+    string(REPLACE " " ";" _folders "${_folders}")
+    if(_room IN_LIST _folders)
+      set(_row ${_i})
+    endif()
+    math(EXPR _i "${_i} + 1")
+  endforeach()
+  if(_room STREQUAL ".")
+    set(_name "editor/")
+  else()
+    set(_name "editor/${_room}/")
+  endif()
+  set(${out} ${_row} PARENT_SCOPE)
+  set(${out}_room "${_name}" PARENT_SCOPE)
+endfunction()
+
 # System headers that belong to the platform layer alone.
 set(_posix_re "^[ \t]*#[ \t]*include[ \t]*<(unistd|fcntl|dirent|pthread|signal|spawn|poll|termios|dlfcn|pwd|grp|sched|semaphore|sys/[a-z_]+)\\.h>")
 
@@ -36,11 +86,31 @@ foreach(_folder ${_folders})
   foreach(_file ${_files})
     file(RELATIVE_PATH _rel "${ROOT}" "${_file}")
     file(STRINGS "${_file}" _lines REGEX "^[ \t]*#[ \t]*include")
+    if(_folder STREQUAL "editor")
+      _editor_row("${_rel}" _from)
+      if(_from EQUAL -1)
+        string(APPEND _faults "  ${_rel}: ${_from_room} is in no row of the editor's layers\n")
+      endif()
+    endif()
     foreach(_line ${_lines})
       if(_line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/")
         set(_target "${CMAKE_MATCH_1}")
         if(NOT _target IN_LIST _allow_${_folder})
           string(APPEND _faults "  ${_rel}: ${_line}  (${_folder}/ may not include ${_target}/)\n")
+        endif()
+      endif()
+      if(_folder STREQUAL "editor" AND _line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"(editor/[^\"]+)\"")
+        set(_target_path "${CMAKE_MATCH_1}")
+        _editor_row("${_target_path}" _to)
+        if(_from EQUAL -1)
+          # told once above
+        elseif(_to EQUAL -1)
+          string(APPEND _faults "  ${_rel}: ${_line}  (${_to_room} is in no row of the editor's layers)\n")
+        elseif(_to GREATER _from)
+          string(APPEND _faults "  ${_rel}: ${_line}  (${_from_room} may not include ${_to_room}, a layer above it)\n")
+        endif()
+        if(_target_path STREQUAL _main_window_header AND NOT _rel IN_LIST _main_window_includers)
+          string(APPEND _faults "  ${_rel}: ${_line}  (a window reaches the main window through the editor's services)\n")
         endif()
       endif()
       if(NOT _folder STREQUAL "platform" AND _line MATCHES "${_posix_re}")
@@ -53,4 +123,4 @@ endforeach()
 if(_faults)
   message(FATAL_ERROR "Layer check failed:\n${_faults}")
 endif()
-message(STATUS "Layer check: every folder includes only its own layer and those below")
+message(STATUS "Layer check: every folder includes only its own layer and those below, the editor's folders too")

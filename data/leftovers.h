@@ -15,6 +15,6 @@
 // whole stage files (RemoveSpareStageWorkCopies), and the leftovers of an
 // interrupted backup: a backup folder that was moved aside and not yet
 // replaced is put back, and the half-made copies ("data_backup.copying")
-// and the old backups moved aside ("data_backup.replaced") of data_backup\
-// and e_data_backup\ are removed.
+// and the old backups moved aside ("data_backup.replaced") of the two
+// backup folders (data_backup\ and e_data_backup\) are removed.
 void RemoveSaveLeftovers(bool projectFree);

@@ -103,7 +103,7 @@ void SetSystemIniDefaults(SYSTEMINIDATA& ini, const cVector<cEdIniKey>& keys) {
       ini.FreeStage[0] = '\0';
       if (present) {
         const std::string& text = keys[static_cast<size_t>(k)].m_strDefaultText.std();
-        if (text.size() < sizeof(ini.FreeStage)) std::memcpy(ini.FreeStage, text.c_str(), text.size() + 1);
+        if (text.size() < sizeof(ini.FreeStage)) ini.FreeStage[text.copy(ini.FreeStage, text.size())] = '\0';
       }
     }
   }

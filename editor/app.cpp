@@ -24,12 +24,13 @@
 #include "data/systemini.h"
 #include "data/valinfo.h"
 #include "editor/app_window.h"
-#include "editor/editor_bitmaps.h"
+#include "editor/core/editor_bitmaps.h"
+#include "editor/core/stage_edit.h"
+#include "editor/entries/flow_page.h"
 #include "editor/flow/cond_dialog.h"
 #include "editor/main_window.h"
 #include "editor/palette/palette_window.h"
 #include "editor/project_saves.h"
-#include "editor/stage_edit.h"
 #include "editor/test_play.h"
 #include "media/bgm.h"
 #include "media/sysreport.h"
@@ -205,6 +206,7 @@ bool AppInit() {
   InitCmdParamTable();
   InitScrollFlagDescs();
   InstallConditionDialog();
+  InstallFlowListDialog();
   GetCurrentFolder();
   // What an editor or game killed in the middle of a save left; the backups'
   // half-made copies only when no other editor works on the project.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "data/cstring.h"
+#include "editor/core/editor_services.h"
 #include "media/animator.h"
 #include "platform/base/wintypes.h"
 #include "ui/window/wnd_manager.h"
@@ -22,8 +23,6 @@ extern int g_bAppActive;
 extern int g_bFocusRequest;
 // The current folder at start-up (the project folder).
 extern cString g_strCurrentFolder;
-// The editor's window manager: every modeless window and sheet.
-extern cWndManager g_WndManager;
 // The editor's shared cursor record (the map view's cursor cell).
 extern cMenuCursor g_EditCursor;
 

@@ -12,6 +12,7 @@
 #include "data/stage.h"
 #include "editor/app.h"
 #include "editor/app_window.h"
+#include "editor/core/editor_services.h"
 #include "editor/database/database_window.h"
 #include "editor/entries/block_data.h"
 #include "editor/entries/chara_data.h"
@@ -20,11 +21,11 @@
 #include "editor/palette/new_stage_dialog.h"
 #include "editor/palette/palette_window.h"
 #include "editor/project_saves.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "editor/stage_options.h"
 #include "editor/settings/project_options.h"
 #include "editor/settings/stage_settings.h"
-#include "editor/shell_bars.h"
+#include "editor/core/shell_bars.h"
 #include "editor/system/system_window.h"
 #include "editor/test_play.h"
 #include "editor/tools/bitmap_convert_dialog.h"
@@ -82,6 +83,62 @@ void ShowWindowObject(DLG_CLASS* window, int show) {
   if (window && window->m_hWnd) window->Show(show);
 }
 
+// The editor's services as the main window gives them: each request goes to
+// the live main window (g_lpMainWindow) and does nothing while there is none
+// (before the first is made, and from its WM_DESTROY on, while it deletes
+// the windows it owns).
+class cMainWindowServices final : public cEditorServices {
+ public:
+  HWND MainWindowHandle() override { return g_lpMainWindow ? g_lpMainWindow->m_hWnd : nullptr; }
+  void Redraw() override {
+    if (g_lpMainWindow) g_lpMainWindow->Redraw();
+  }
+  void PushUndo(int mask) override {
+    if (g_lpMainWindow) g_lpMainWindow->PushUndo(mask);
+  }
+  void ResetHistory() override {
+    if (g_lpMainWindow) g_lpMainWindow->ResetHistory();
+  }
+  bool SaveStage() override { return g_lpMainWindow && g_lpMainWindow->SaveStage(1); }
+  void UpdateTitle() override {
+    if (g_lpMainWindow) g_lpMainWindow->UpdateTitle();
+  }
+  void OnLayerChanged(int layer) override {
+    if (!g_lpMainWindow) return;
+    g_lpMainWindow->UpdateLayerChecks();
+    g_lpMainWindow->UpdatePaletteButtons();
+    g_lpMainWindow->ShowLayerPalettes(layer);
+  }
+  void ShowPenState(int layer) override {
+    if (g_lpMainWindow) g_lpMainWindow->ShowPenState(layer);
+  }
+  DLG_CLASS* PaletteWindow(int slot) override {
+    if (!g_lpMainWindow || slot < 0 || slot >= kPaletteCount) return nullptr;
+    return g_lpMainWindow->m_lpPaletteWnd[slot];
+  }
+  void OnBlockDataClosed() override { Tell(&cMainWindow::OnBlockDataClosed); }
+  void OnCharaDataClosed() override { Tell(&cMainWindow::OnCharaDataClosed); }
+  void OnItemDataClosed() override { Tell(&cMainWindow::OnItemDataClosed); }
+  void OnStageSettingsClosed() override { Tell(&cMainWindow::OnStageSettingsClosed); }
+  void OnWorldMapClosed() override { Tell(&cMainWindow::OnWorldMapClosed); }
+  void OnDatabaseClosed() override { Tell(&cMainWindow::OnDatabaseClosed); }
+  void OnSystemSettingsClosed() override { Tell(&cMainWindow::OnSystemSettingsClosed); }
+  void OnProjectOptionsClosed() override { Tell(&cMainWindow::OnProjectOptionsClosed); }
+
+ private:
+  static void Tell(void (cMainWindow::*notice)()) {
+    if (g_lpMainWindow) (g_lpMainWindow->*notice)();
+  }
+};
+
+// Made with the first main window and never destroyed, like the do-nothing
+// services: windows that close while the program's statics are destroyed
+// still reach a live object (which finds no main window then).
+cEditorServices* MainWindowServices() {
+  static cEditorServices* const services = new cMainWindowServices;
+  return services;
+}
+
 }  // namespace
 
 bool IsCommandAvailable(WORD id) {
@@ -94,6 +151,7 @@ cMainWindow::cMainWindow(WND_BASE_CLASS* parent, cWndManager* manager)
     : DLG_CLASS(kMainWindowDialog, parent, 1, manager, kDefaultX, kDefaultY) {
   g_lpMainInstance = this;
   m_lpfnDlgProc = &MainDlgProc;
+  if (!HasEditorServices()) SetEditorServices(MainWindowServices());
   m_pfnPenTool[kPenNormal] = &cMainWindow::PenNormal;
   m_pfnPenTool[kPenLine] = &cMainWindow::PenLine;
   m_pfnPenTool[kPenRectangle] = &cMainWindow::PenRectangle;
@@ -595,6 +653,8 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case kCmdWorldMap:
       OpenWorldMapWindow(m_lpWorldMapWnd, this, m_lpWndManager);
+      // The world map window, once made, holds the editor's focus.
+      if (m_lpWorldMapWnd) g_AppWindow.m_nFocusWindow = 1;
       break;
     case kCmdSystemSettings:
       OpenSystemSettings(this, m_lpWndManager, &m_lpSystemSettingsWnd);

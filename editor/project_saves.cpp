@@ -7,7 +7,7 @@
 #include "data/record.h"
 #include "data/system.h"
 #include "data/worldmap.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "data/msgbox.h"
 #include "data/stage.h"
-#include "editor/dialog_instance.h"
-#include "editor/stage_edit.h"
+#include "editor/core/dialog_instance.h"
+#include "editor/core/stage_edit.h"
 
 namespace {
 

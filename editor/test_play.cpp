@@ -15,9 +15,9 @@
 #include "data/stage.h"
 #include "editor/app.h"
 #include "editor/app_window.h"
-#include "editor/main_window.h"
+#include "editor/core/editor_services.h"
+#include "editor/core/stage_edit.h"
 #include "editor/project_saves.h"
-#include "editor/stage_edit.h"
 #include "platform/audio/modules.h"
 #include "platform/fs/files.h"
 #include "platform/process/process.h"
@@ -211,7 +211,8 @@ bool ConsentToRun(const char* path) {
                  "プロジェクトオプションで指定されたゲームプログラム\n%s\nを実行します。よろしいですか？\n\n"
                  "他の人から受け取ったプロジェクトの場合、そのプログラムが信頼できることを確かめて下さい。",
                  full.c_str());
-  const HWND owner = g_lpMainWindow && g_lpMainWindow->m_hWnd ? g_lpMainWindow->m_hWnd : g_AppWindow.m_hWnd;
+  const HWND main = EditorServices().MainWindowHandle();
+  const HWND owner = main ? main : g_AppWindow.m_hWnd;
   if (MesBox(owner, text.GetStr(), "テストプレイ", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
   g_consents.insert(full);
   return true;
@@ -238,7 +239,8 @@ std::string WrittenGameReport() {
 void TellGameEnd(int ended) {
   if (ended == 0) return;
   const std::string text = TestPlayEndText(ended, WrittenGameReport());
-  const HWND owner = g_lpMainWindow && g_lpMainWindow->m_hWnd ? g_lpMainWindow->m_hWnd : g_AppWindow.m_hWnd;
+  HWND owner = EditorServices().MainWindowHandle();
+  if (!owner) owner = g_AppWindow.m_hWnd;
   MesBox(owner, text.c_str(), "テストプレイ", MB_OK | MB_ICONERROR);
 }
 
@@ -250,11 +252,11 @@ bool SaveForTestPlay() {
     return false;
   }
   if (!g_Stage.HasPlayer()) {
-    MesBox(g_lpMainWindow ? g_lpMainWindow->m_hWnd : nullptr, "プレイヤーが配置されていません！", "エラー",
+    MesBox(EditorServices().MainWindowHandle(), "プレイヤーが配置されていません！", "エラー",
            MB_OK | MB_ICONERROR);
     return false;
   }
-  if (!g_lpMainWindow || !g_lpMainWindow->SaveStage(1)) {
+  if (!EditorServices().SaveStage()) {
     ErrorBox("ステージファイルのパスが無効です！\n1度ステージを保存する必要があります！");
     return false;
   }
@@ -262,8 +264,8 @@ bool SaveForTestPlay() {
   // The common palette's changed flag is cleared by a save that succeeded
   // only (a failure is told there), so the exit question still offers it.
   SaveCommonPaletteFile();
-  g_lpMainWindow->ResetHistory();
-  g_lpMainWindow->UpdateTitle();
+  EditorServices().ResetHistory();
+  EditorServices().UpdateTitle();
   return true;
 }
 

@@ -19,11 +19,10 @@
 #include <vector>
 
 #include "data/cstring.h"
+#include "editor/core/editor_services.h"
 #include "platform/base/wintypes.h"
 #include "platform/win/messages.h"
 
-// A test play was started and its end report has not arrived.
-extern int g_bTestPlaying;
 // timeGetTime of the last start.
 extern DWORD g_dwTestPlayStart;
 

@@ -10,7 +10,7 @@
 #include "data/stage.h"
 #include "editor/database/text_helpers.h"
 #include "editor/flow/flow_dialog.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "media/bgm.h"
 
 namespace {

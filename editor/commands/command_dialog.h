@@ -22,7 +22,7 @@
 #include "data/effect.h"
 #include "data/flow.h"
 #include "data/valinfo.h"
-#include "editor/entries/edit_context.h"
+#include "editor/flow/edit_context.h"
 #include "ui/controls/combo.h"
 #include "ui/controls/editval.h"
 #include "ui/controls/text.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editor/commands/command_dialog.h"
-#include "editor/entries/cond_list.h"
+#include "editor/flow/cond_list.h"
 
 class cCmdFlowOpDialog : public cCommandKindDialog {
  public:

@@ -4,7 +4,6 @@
 
 #include "data/helpers.h"
 #include "data/msgbox.h"
-#include "editor/flow/flow_page.h"
 
 namespace {
 
@@ -20,6 +19,8 @@ const char* const kFlowChangeIdNames[] = {"全て削除", "A", "B", "C", "D", "E
                                           "T",        "U", "V", "W", "X", "Y", "Z", ""};
 enum : int { kFlowAdd = 0, kFlowChange = 1, kFlowDelete = 2 };
 
+FlowListEditor g_pfnFlowListEditor = nullptr;
+
 // The dialog resource of item kind k: kind 1 its own, kinds 2-24 those of
 // the character kinds 17-39.
 WORD ItemKindDialogId(int kind) {
@@ -28,6 +29,9 @@ WORD ItemKindDialogId(int kind) {
 }
 
 }  // namespace
+
+void SetFlowListEditor(FlowListEditor editor) { g_pfnFlowListEditor = editor; }
+FlowListEditor GetFlowListEditor() { return g_pfnFlowListEditor; }
 
 // ---- the picker ----------------------------------------------------------------------
 
@@ -147,7 +151,8 @@ void cCmdChangeFlowDialog::EditFlows() {
   cEdCmd& cmd = Cmd();
   g_lpEditCmdFlow = &cmd.m_vFlow;
   EnableWindow(m_hWnd, FALSE);
-  RunFlowListDialog(this, cmd.m_vFlow, ChoiceOf(1178), static_cast<std::uint8_t>(ChoiceOf(1096)));
+  if (g_pfnFlowListEditor)
+    g_pfnFlowListEditor(this, cmd.m_vFlow, ChoiceOf(1178), static_cast<std::uint8_t>(ChoiceOf(1096)));
   EnableWindow(m_hWnd, TRUE);
   g_lpEditCmdFlow = nullptr;
 }

@@ -55,3 +55,12 @@ int EditCurrentItemCommand(CTRL_LIST_CLASS<cEdCmd>& list, cItemCommandDialog*& s
                            cWndManager* manager);
 int InsertItemCommand(CTRL_LIST_CLASS<cEdCmd>& list, cItemCommandDialog*& slot, DLG_CLASS* owner,
                       cWndManager* manager);
+
+// Edits the flows of a "フローの変更" command modally, owned by `owner`, for
+// operation `flowOp` on flow ID `flowId`; 1 when the flows were written
+// back.  The flow list is the character flow page of the data windows, which
+// stand above the command dialogs and install it (InstallFlowListDialog);
+// while none is installed the command's flow button opens nothing.
+using FlowListEditor = int (*)(WND_BASE_CLASS* owner, cVector<cEdFlow>& flows, int flowOp, std::uint8_t flowId);
+void SetFlowListEditor(FlowListEditor editor);
+FlowListEditor GetFlowListEditor();

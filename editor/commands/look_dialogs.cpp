@@ -7,9 +7,9 @@
 #include "data/palette.h"
 #include "data/palette_entry.h"
 #include "data/stage.h"
-#include "editor/entries/graphic_dialog.h"
-#include "editor/map_view.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
+#include "editor/database/graphic_dialog.h"
+#include "editor/mapview/map_drawing.h"
 #include "media/bgm.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "data/palette.h"
 #include "data/shot.h"
 #include "data/stage.h"
-#include "editor/editor_bitmaps.h"
-#include "editor/entries/graphic_dialog.h"
-#include "editor/stage_edit.h"
+#include "editor/core/editor_bitmaps.h"
+#include "editor/core/stage_edit.h"
+#include "editor/database/graphic_dialog.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "data/chara.h"
 #include "data/database.h"
 #include "data/palette_entry.h"
+#include "editor/core/editor_services.h"
 #include "editor/database/chooser_cells.h"
 #include "editor/database/database_window.h"
-#include "editor/entries/graphic_dialog.h"
-#include "editor/main_window.h"
-#include "editor/map_view.h"
+#include "editor/database/graphic_dialog.h"
+#include "editor/mapview/map_drawing.h"
 #include "media/bgm.h"
 #include "platform/win/commctrl/propsheet.h"
 
@@ -267,7 +267,7 @@ bool cAnimeSetPage::OnSheetNotice(HWND hwnd, UINT code) {
 
 void cAnimeSetPage::OnPageDestroyed() {
   g_Bgm.Stop();
-  if (g_lpMainWindow) g_lpMainWindow->OnDatabaseClosed();
+  EditorServices().OnDatabaseClosed();
 }
 
 void cAnimeSetPage::DrawSample(int advance) {

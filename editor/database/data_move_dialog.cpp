@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 
 namespace {
 constexpr WORD kIdFirst = 1038;

@@ -5,7 +5,7 @@
 #include "data/chara.h"
 #include "data/database.h"
 #include "data/msgbox.h"
-#include "editor/editor_bitmaps.h"
+#include "editor/core/editor_bitmaps.h"
 #include "media/bgm.h"
 #include "ui/files/mci_player.h"
 

@@ -1,7 +1,7 @@
 #include "editor/database/worldchip_page.h"
 
 #include "data/worldmap.h"
-#include "editor/editor_bitmaps.h"
+#include "editor/core/editor_bitmaps.h"
 
 namespace {
 constexpr WORD kIdChipList = 1486;

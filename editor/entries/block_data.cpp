@@ -9,10 +9,9 @@
 #include "data/palette_entry.h"
 #include "data/stage.h"
 #include "editor/database/text_helpers.h"
-#include "editor/entries/graphic_dialog.h"
-#include "editor/main_window.h"
-#include "editor/map_view.h"
-#include "editor/stage_edit.h"
+#include "editor/database/graphic_dialog.h"
+#include "editor/mapview/map_drawing.h"
+#include "editor/core/stage_edit.h"
 
 namespace {
 constexpr WORD kPageId = 137;

@@ -7,8 +7,8 @@
 
 #include "data/block.h"
 #include "data/containers.h"
-#include "editor/entries/cond_list.h"
 #include "editor/entries/entry_page.h"
+#include "editor/flow/cond_list.h"
 #include "ui/sheet/prop_sheet.h"
 
 class cBlockPage : public cEntryPage<cBlockPage, cEdBlock> {

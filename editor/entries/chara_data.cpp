@@ -9,10 +9,9 @@
 #include "data/palette_entry.h"
 #include "data/paths.h"
 #include "data/stage.h"
-#include "editor/flow/flow_page.h"
-#include "editor/main_window.h"
-#include "editor/map_view.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
+#include "editor/entries/flow_page.h"
+#include "editor/mapview/map_drawing.h"
 
 namespace {
 constexpr char kCaption[] = "キャラデータ";

@@ -11,8 +11,8 @@
 
 #include "data/chara.h"
 #include "data/containers.h"
-#include "editor/entries/cond_list.h"
 #include "editor/entries/entry_page.h"
+#include "editor/flow/cond_list.h"
 #include "ui/sheet/prop_sheet.h"
 
 class cCharaDataWindow;

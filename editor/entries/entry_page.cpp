@@ -1,9 +1,9 @@
 #include "editor/entries/entry_page.h"
 
-#include "editor/main_window.h"
 #include "data/palette.h"
 #include "data/stage.h"
-#include "editor/stage_edit.h"
+#include "editor/core/editor_services.h"
+#include "editor/core/stage_edit.h"
 #include "platform/win/commctrl/propsheet.h"
 
 int g_nBlockDataPage = 0;
@@ -44,7 +44,7 @@ void TellChanged(const DLG_CLASS& page) {
 }
 
 void MarkPlacedEdited(int layerMask) {
-  if (g_lpMainWindow) g_lpMainWindow->PushUndo(layerMask);
+  EditorServices().PushUndo(layerMask);
   g_StageEdit.m_bModified = 1;
 }
 
@@ -85,7 +85,7 @@ const cWriteBackTargets<cEdBlock>& cEntryKind<cEdBlock>::Targets() {
   return targets;
 }
 void cEntryKind<cEdBlock>::Closed() {
-  if (g_lpMainWindow) g_lpMainWindow->OnBlockDataClosed();
+  EditorServices().OnBlockDataClosed();
 }
 
 cEdItem*& cEntryKind<cEdItem>::Edited() { return g_StageEdit.m_lpEditItem; }
@@ -98,7 +98,7 @@ const cWriteBackTargets<cEdItem>& cEntryKind<cEdItem>::Targets() {
   return targets;
 }
 void cEntryKind<cEdItem>::Closed() {
-  if (g_lpMainWindow) g_lpMainWindow->OnItemDataClosed();
+  EditorServices().OnItemDataClosed();
 }
 
 cEdChara*& cEntryKind<cEdChara>::Edited() { return g_StageEdit.m_lpEditChara; }
@@ -111,7 +111,7 @@ const cWriteBackTargets<cEdChara>& cEntryKind<cEdChara>::Targets() {
   return targets;
 }
 void cEntryKind<cEdChara>::Closed() {
-  if (g_lpMainWindow) g_lpMainWindow->OnCharaDataClosed();
+  EditorServices().OnCharaDataClosed();
 }
 
 void BecomeCurrentDataWindow(cPropSheet* window, cPropSheet*& current) {

@@ -9,12 +9,11 @@
 #include "data/palette_entry.h"
 #include "data/stage.h"
 #include "editor/commands/item_commands.h"
+#include "editor/core/stage_edit.h"
+#include "editor/database/graphic_dialog.h"
 #include "editor/database/text_helpers.h"
-#include "editor/entries/graphic_dialog.h"
 #include "editor/flow/cmd_describe.h"
-#include "editor/main_window.h"
-#include "editor/map_view.h"
-#include "editor/stage_edit.h"
+#include "editor/mapview/map_drawing.h"
 
 namespace {
 constexpr WORD kPageId = 202;

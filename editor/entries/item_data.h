@@ -12,8 +12,8 @@
 #include "data/cmd.h"
 #include "data/containers.h"
 #include "data/item.h"
-#include "editor/entries/cond_list.h"
 #include "editor/entries/entry_page.h"
+#include "editor/flow/cond_list.h"
 #include "ui/list/list.h"
 #include "ui/sheet/prop_sheet.h"
 

@@ -6,8 +6,8 @@
 #include "data/msgbox.h"
 #include "data/option_tables.h"
 #include "data/stage.h"
-#include "editor/app.h"
-#include "editor/entries/cond_list.h"
+#include "editor/core/editor_services.h"
+#include "editor/flow/cond_list.h"
 #include "editor/flow/flow_dialog.h"
 #include "editor/flow/status_cond_dialog.h"
 
@@ -26,12 +26,12 @@ WORD IdOf(WPARAM wParam) { return static_cast<WORD>(wParam & 0xFFFF); }
 UINT CodeOf(WPARAM wParam) { return static_cast<UINT>((wParam >> 16) & 0xFFFF); }
 }  // namespace
 
-cCondScope CondScopeOf(const DLG_CLASS* owner, int ownerCode) {
+cCondScope CondScopeOf(const cEditContext& context) {
   cCondScope scope;
-  scope.m_bFlow = ownerCode == kOwnerFlowPage || ownerCode == kOwnerFlowOperation;
+  scope.m_bFlow = context.m_nOwner == kOwnerFlowPage || context.m_nOwner == kOwnerFlowOperation;
   // The appearance conditions of blocks and items test the hero and cannot
   // measure a distance; the others test the character itself.
-  scope.m_bSelf = CondSubjectIsSelf(owner, ownerCode);
+  scope.m_bSelf = CondSubjectIsSelf(context);
   scope.m_bDistance = scope.m_bSelf;
   return scope;
 }
@@ -43,7 +43,7 @@ void MakeSubjectNames(cVector<cString>& out, bool self, bool withSystem) {
 
 int RunConditionDialog(DLG_CLASS* owner, CTRL_CLASS* anchor, cEditContext& context) {
   if (!context.m_lpRecord) return 0;
-  return RunModalDialog<cConditionDialog>(owner, context, CondScopeOf(owner, context.m_nOwner), anchor);
+  return RunModalDialog<cConditionDialog>(owner, context, CondScopeOf(context), anchor);
 }
 
 void InstallConditionDialog() { SetConditionDialogRunner(&RunConditionDialog); }

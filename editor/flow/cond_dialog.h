@@ -13,7 +13,7 @@
 #include "data/cond.h"
 #include "data/containers.h"
 #include "data/cstring.h"
-#include "editor/entries/edit_context.h"
+#include "editor/flow/edit_context.h"
 #include "ui/controls/combo.h"
 #include "ui/controls/editval.h"
 #include "ui/dialog/dialog.h"
@@ -25,10 +25,10 @@ struct cCondScope {
   bool m_bFlow = false;      // a flow's condition: flow variables are offered
   bool m_bDistance = false;  // distance conditions are offered
 };
-// The scope of a list owned by `owner` with opener code `ownerCode`: block
-// and item pages (hero, no distance), other entry pages (a character),
-// the flow page and the "フローの操作" dialog (a character's flow).
-cCondScope CondScopeOf(const DLG_CLASS* owner, int ownerCode);
+// The scope of the list that handed over `context`: the flow page and the
+// "フローの操作" dialog (a character's flow), the block and item pages (the
+// hero, no distance), the character pages (the character itself).
+cCondScope CondScopeOf(const cEditContext& context);
 
 // The subject names of status conditions: "自分" or "主人公", the four
 // targets, and "システム" when asked for.

@@ -5,7 +5,7 @@
 #include "data/paths.h"
 #include "data/stage.h"
 #include "data/valinfo.h"
-#include "editor/app.h"
+#include "editor/core/editor_services.h"
 #include "ui/controls/combo.h"
 #include "ui/sheet/input_dialogs.h"
 

@@ -5,7 +5,7 @@
 #include "data/helpers.h"
 #include "data/msgbox.h"
 #include "data/option_tables.h"
-#include "editor/app.h"
+#include "editor/core/editor_services.h"
 #include "editor/flow/flow_dialog.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "data/containers.h"
 #include "data/keycond.h"
-#include "editor/entries/edit_context.h"
+#include "editor/flow/edit_context.h"
 #include "ui/controls/combo.h"
 #include "ui/controls/editval.h"
 #include "ui/dialog/dialog.h"

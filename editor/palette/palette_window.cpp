@@ -11,14 +11,15 @@
 #include "data/paths.h"
 #include "data/prjoption.h"
 #include "data/stage.h"
+#include "editor/core/editor_services.h"
+#include "editor/core/main_window_ids.h"
+#include "editor/core/shell_bars.h"
+#include "editor/core/stage_edit.h"
 #include "editor/database/data_move_dialog.h"
 #include "editor/entries/block_data.h"
 #include "editor/entries/chara_data.h"
 #include "editor/entries/item_data.h"
-#include "editor/main_window.h"
-#include "editor/map_view.h"
-#include "editor/shell_bars.h"
-#include "editor/stage_edit.h"
+#include "editor/mapview/map_drawing.h"
 #include "platform/win/commctrl/bars.h"
 #include "platform/win/menu.h"
 #include "ui/sheet/input_dialogs.h"
@@ -92,9 +93,7 @@ void ClampAllReferences() {
   g_CommonPalette.ClampAll(1);
 }
 
-void RedrawMainWindow() {
-  if (g_lpMainWindow) g_lpMainWindow->Redraw();
-}
+void RedrawMainWindow() { EditorServices().Redraw(); }
 
 // The list of `kind` of the common palette or the stage palette.
 template <class T>
@@ -160,8 +159,7 @@ void cPaletteWindow::Construct(WND_BASE_CLASS* parent) {
     if (m_bStage) {
       FitHeight();
       y = frame.top + kGap;
-      cPaletteWindow* common =
-          g_lpMainWindow ? g_lpMainWindow->m_lpPaletteWnd[PaletteSlot(0, m_nKind)] : nullptr;
+      DLG_CLASS* common = EditorServices().PaletteWindow(PaletteSlot(0, m_nKind));
       if (common && common->m_hWnd) {
         RECT commonFrame{};
         GetWindowRect(common->m_hWnd, &commonFrame);
@@ -249,8 +247,8 @@ int cPaletteWindow::EntryAt(int x, int y) const {
 int cPaletteWindow::EntryAtCursor() const { return EntryAt(m_Mouse.m_nX, m_Mouse.m_nY); }
 
 cPaletteWindow* cPaletteWindow::Sibling() const {
-  if (!g_lpMainWindow) return nullptr;
-  return g_lpMainWindow->m_lpPaletteWnd[PaletteSlot(!m_bStage, m_nKind)];
+  // The main window holds palette windows in its palette slots.
+  return static_cast<cPaletteWindow*>(EditorServices().PaletteWindow(PaletteSlot(!m_bStage, m_nKind)));
 }
 
 // ---- drawing -------------------------------------------------------------------
@@ -605,7 +603,7 @@ void cPaletteWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
   DLG_CLASS::OnCommand(wParam, lParam);
   const WORD id = static_cast<WORD>(wParam & 0xFFFF);
   cStageEditState& edit = g_StageEdit;
-  HWND main = g_lpMainWindow ? g_lpMainWindow->m_hWnd : nullptr;
+  HWND main = EditorServices().MainWindowHandle();
   if (std::find(std::begin(kForwarded), std::end(kForwarded), id) != std::end(kForwarded)) {
     if (main) SendMessageA(main, WM_COMMAND, id, 0);
     return;
@@ -722,7 +720,7 @@ void cPaletteWindow::OpenPopupMenu() {
 
 LRESULT cPaletteWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   int handled = HandleMessage(hwnd, message, wParam, lParam);
-  HWND main = g_lpMainWindow ? g_lpMainWindow->m_hWnd : nullptr;
+  HWND main = EditorServices().MainWindowHandle();
   switch (message) {
     case WM_INITDIALOG:
       return 1;

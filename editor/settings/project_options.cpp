@@ -7,11 +7,11 @@
 #include "data/msgbox.h"
 #include "data/paths.h"
 #include "data/prjoption.h"
+#include "editor/core/editor_services.h"
+#include "editor/core/stage_edit.h"
 #include "editor/entries/block_data.h"
 #include "editor/entries/chara_data.h"
 #include "editor/entries/item_data.h"
-#include "editor/main_window.h"
-#include "editor/stage_edit.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr WORD kDefaultEntryButtons[3] = {1430, 1431, 1432};
 constexpr int kInheritRows[3] = {11, 37, 13};
 
 void ProjectOptionsClosed() {
-  if (g_lpMainWindow) g_lpMainWindow->OnProjectOptionsClosed();
+  EditorServices().OnProjectOptionsClosed();
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "data/msgbox.h"
 #include "data/option_tables.h"
 #include "data/paths.h"
-#include "editor/main_window.h"
-#include "editor/stage_edit.h"
+#include "editor/core/editor_services.h"
+#include "editor/core/stage_edit.h"
 #include "media/bgm.h"
 #include "ui/sheet/input_dialogs.h"
 
@@ -287,7 +287,7 @@ bool cStageBasicPage::OnApplyNotice() {
 
 void cStageBasicPage::OnPageDestroyed() {
   g_Bgm.Stop();
-  if (g_lpMainWindow) g_lpMainWindow->OnStageSettingsClosed();
+  EditorServices().OnStageSettingsClosed();
 }
 
 // ---- sheet ------------------------------------------------------------------------

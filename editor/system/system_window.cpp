@@ -6,7 +6,7 @@
 #include "data/msgbox.h"
 #include "data/paths.h"
 #include "data/system.h"
-#include "editor/main_window.h"
+#include "editor/core/editor_services.h"
 #include "editor/system/system_pages.h"
 #include "media/bgm.h"
 
@@ -18,7 +18,7 @@ namespace {
 // closed sheet (it shows and enables the other windows again).
 void SystemSettingsClosed() {
   g_Bgm.Stop();
-  if (g_lpMainWindow) g_lpMainWindow->OnSystemSettingsClosed();
+  EditorServices().OnSystemSettingsClosed();
 }
 
 }  // namespace

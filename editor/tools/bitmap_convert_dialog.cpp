@@ -7,7 +7,7 @@
 
 #include "data/editconfig.h"
 #include "data/helpers.h"
-#include "editor/editor_bitmaps.h"
+#include "editor/core/editor_bitmaps.h"
 #include "editor/tools/bitmap_convert.h"
 #include "platform/win/drop.h"
 #include "ui/files/choosers.h"

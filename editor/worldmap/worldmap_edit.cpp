@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 
 cWorldMapEditState g_WorldMapEdit;
 

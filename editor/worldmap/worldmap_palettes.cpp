@@ -5,9 +5,9 @@
 
 #include "data/editconfig.h"
 #include "data/paths.h"
-#include "editor/editor_bitmaps.h"
-#include "editor/stage_edit.h"
-#include "editor/shell_bars.h"
+#include "editor/core/editor_bitmaps.h"
+#include "editor/core/shell_bars.h"
+#include "editor/core/stage_edit.h"
 #include "editor/worldmap/list_popup.h"
 #include "editor/worldmap/world_event_dialog.h"
 #include "editor/worldmap/worldmap_edit.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "data/worldmap.h"
-#include "editor/editor_bitmaps.h"
+#include "editor/core/editor_bitmaps.h"
 #include "editor/tools/bitmap_convert.h"
 #include "editor/worldmap/worldmap_edit.h"
 #include "ui/files/choosers.h"

@@ -5,11 +5,10 @@
 
 #include "data/editconfig.h"
 #include "data/paths.h"
-#include "editor/app_window.h"
-#include "editor/editor_bitmaps.h"
-#include "editor/main_window.h"
-#include "editor/shell_bars.h"
-#include "editor/stage_edit.h"
+#include "editor/core/editor_bitmaps.h"
+#include "editor/core/editor_services.h"
+#include "editor/core/shell_bars.h"
+#include "editor/core/stage_edit.h"
 #include "editor/worldmap/world_event_dialog.h"
 #include "editor/worldmap/worldmap_edit.h"
 #include "editor/worldmap/worldmap_palettes.h"
@@ -68,7 +67,6 @@ void OpenWorldMapWindow(DLG_CLASS*& slot, WND_BASE_CLASS* owner, cWndManager* ma
   slot = window;
   window->CreateModeless(6, SW_SHOW);
   if (window->m_hWnd) SetFocus(window->m_hWnd);
-  g_AppWindow.m_nFocusWindow = 1;
 }
 
 void PushWorldMapUndo() {
@@ -624,7 +622,7 @@ LRESULT cWorldMapWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
       EditConfig.m_WindowPos[kWinWorldMap].Set(frame.left, frame.top, m_rcView.right, m_rcView.bottom);
       EditConfig.Save(ProjectPaths[kPathEditConfig].c_str());
       g_WorldMapEdit.ClearHistory();
-      if (g_lpMainWindow) g_lpMainWindow->OnWorldMapClosed();
+      EditorServices().OnWorldMapClosed();
       return 1;
     }
     case WM_SIZE:

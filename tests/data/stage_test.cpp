@@ -339,7 +339,7 @@ TEST_F(StageTest, CutCopiesOfALargeStageFailToLoadAndLeaveWholeGrids) {
     EXPECT_EQ(t.m_vBlockMap.GetSize(), t.CellCount());
     EXPECT_EQ(t.m_vCharaMap.GetSize(), t.CellCount());
     EXPECT_EQ(t.m_vItemMap.GetSize(), t.CellCount());
-    if (cut < bytes.size() / 2) EXPECT_EQ(t.m_vItemMap[t.CellCount() - 1].m_nGraphicNo, 0);
+    if (cut < bytes.size() / 2) { EXPECT_EQ(t.m_vItemMap[t.CellCount() - 1].m_nGraphicNo, 0); }
   }
   EXPECT_FALSE(g_bErrorStop);
 }

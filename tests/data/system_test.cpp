@@ -560,7 +560,7 @@ TEST_F(SystemTest, FilesOfEveryLayoutReadTheirValues) {
     for (const auto& [name, value] : f.raw) EXPECT_EQ(Get(s, name), value) << name;
     EXPECT_EQ(Texts(s.m_vSoundFiles), f.sounds);
     EXPECT_EQ(Cmds(s.m_vTitleMenu), f.titleMenu);
-    if (version >= 842) EXPECT_EQ(Keys(s.m_vIniKeys), f.ini);
+    if (version >= 842) { EXPECT_EQ(Keys(s.m_vIniKeys), f.ini); }
   }
 }
 
@@ -1139,7 +1139,7 @@ TEST_F(SystemTest, LoadFileChangesNothingWhenTheFileFails) {
 
   EXPECT_FALSE(s.LoadFile());  // missing
   auto damaged = SysFile{}.Build();
-  damaged.resize(damaged.size() - 3);
+  damaged.erase(damaged.end() - 3, damaged.end());
   WriteHostFile(path, damaged);
   EXPECT_FALSE(s.LoadFile());
   SysFile newer;

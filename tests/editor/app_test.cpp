@@ -20,14 +20,19 @@
 #include "data/systemini.h"
 #include "editor/app.h"
 #include "editor/app_window.h"
-#include "editor/editor_bitmaps.h"
+#include "editor/commands/item_commands.h"
+#include "editor/core/editor_bitmaps.h"
+#include "editor/core/editor_services.h"
+#include "editor/core/stage_edit.h"
 #include "editor/entries/block_data.h"
 #include "editor/entries/chara_data.h"
 #include "editor/entries/entry_page.h"
+#include "editor/entries/flow_page.h"
 #include "editor/entries/item_data.h"
+#include "editor/flow/cond_dialog.h"
+#include "editor/flow/cond_list.h"
 #include "editor/main_window.h"
 #include "editor/palette/palette_window.h"
-#include "editor/stage_edit.h"
 #include "editor/test_play.h"
 #include "platform/fs/files.h"
 #include "platform/win/geometry.h"
@@ -81,6 +86,12 @@ TEST_F(AppTest, StartUpLoadsTheProjectAndMakesTheWindows) {
   EXPECT_TRUE(IsWindowVisible(g_lpMainWindow->m_hWnd));
   EXPECT_EQ(WindowText(g_lpMainWindow->m_hWnd), "Mirelune");
   EXPECT_EQ(GetWindow(g_lpMainWindow->m_hWnd, GW_OWNER), g_AppWindow.m_hWnd);
+  // What the windows below call upward is installed: the editor's services
+  // lead to the main window, the condition lists to the condition dialog,
+  // the change-flow command to the flow list.
+  EXPECT_EQ(EditorServices().MainWindowHandle(), g_lpMainWindow->m_hWnd);
+  EXPECT_EQ(GetConditionDialogRunner(), &RunConditionDialog);
+  EXPECT_EQ(GetFlowListEditor(), &RunFlowListDialog);
   // The project's folders.
   for (const char* folder : {"e_data", "e_bmp", "user_data/rpl4", "data/stg4/old_ver", "data/work", "bmp/convert"})
     EXPECT_TRUE(fs::is_directory(Host(folder))) << folder;

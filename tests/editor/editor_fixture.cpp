@@ -10,7 +10,7 @@
 #include "editor/app.h"
 #include "editor/app_window.h"
 #include "editor/main_window.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "editor/test_play.h"
 #include "ui/dialog/dialog.h"
 #include "platform/host/host.h"

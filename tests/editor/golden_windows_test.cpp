@@ -21,12 +21,12 @@
 #include "data/editconfig.h"
 #include "data/stage.h"
 #include "editor/app.h"
+#include "editor/core/stage_edit.h"
 #include "editor/entries/chara_data.h"
 #include "editor/entries/entry_page.h"
-#include "editor/flow/flow_page.h"
+#include "editor/entries/flow_page.h"
 #include "editor/main_window.h"
 #include "editor/palette/palette_window.h"
-#include "editor/stage_edit.h"
 #include "platform/base/sjis.h"
 #include "platform/fs/files.h"
 #include "platform/gfx/png.h"
@@ -327,7 +327,7 @@ void GoldenWindowsTest::CheckSixWindows(const Reader& read, bool mayUpdate, cons
     ASSERT_NE(window, nullptr);
     int width = 0, height = 0;
     const std::vector<std::uint32_t> shown = read(window, shot.page, &width, &height);
-    if (notCompared != shot.name) EXPECT_EQ(CompareWithGolden(shot.name, shown, width, height, mayUpdate), "");
+    if (notCompared != shot.name) { EXPECT_EQ(CompareWithGolden(shot.name, shown, width, height, mayUpdate), ""); }
     shot.check(window);
     shot.close();
   }

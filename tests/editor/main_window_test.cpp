@@ -1,6 +1,8 @@
 // The main window through the headless test driver: its menu and toolbar
 // states, the command table, the title, the view's scrolling, and the
 // close notices of the windows it opens.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,20 +10,24 @@
 #include "data/stage.h"
 #include "editor/app.h"
 #include "editor/app_window.h"
+#include "editor/core/stage_edit.h"
 #include "editor/main_window.h"
 #include "editor/palette/palette_window.h"
-#include "editor/stage_edit.h"
+#include "editor/worldmap/worldmap_window.h"
+#include "ui/sheet/prop_sheet.h"
 #include "platform/fs/files.h"
 #include "platform/win/commctrl/bars.h"
 #include "platform/win/menu.h"
 #include "platform/win/messaging.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window.h"
+#include "tests/editor/core/recording_services.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
 
 using edtest::EditorTest;
+using edtest::RecordingServices;
 
 class MainWindowTest : public EditorTest {
  protected:
@@ -343,6 +349,50 @@ TEST_F(MainWindowTest, TheViewStartsNearThePlayerWithinTheStage) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(g_lpMainWindow->m_nScrollX, 40);  // 55 - 10, at most 60 - 20
   EXPECT_EQ(g_lpMainWindow->m_nScrollY, 23);  // 30 - 7
+}
+
+// Each window the main window opens tells its close through the editor's
+// services, never to the main window itself: services a test puts in
+// between hear the notice, and the main window behind them is shown and
+// enabled again, the editor's focus its own again.
+TEST_F(MainWindowTest, EachWindowItOpensTellsItsCloseThroughTheEditorsServices) {
+  StartWith("data\\stg4\\A.stg4_981");
+  cMainWindow* m = g_lpMainWindow;
+  auto cancelSheet = [this](cPropSheet* sheet) {
+    ASSERT_NE(sheet, nullptr);
+    PressSheetButton(sheet->m_hSheetWnd, PSBTN_CANCEL);
+  };
+  struct Case {
+    WORD command;
+    std::function<void()> close;
+    const char* notice;
+    int focusWhileOpen;
+  } cases[] = {
+      {kCmdWorldMap,
+       [m] {
+         ASSERT_NE(m->m_lpWorldMapWnd, nullptr);
+         SendMessageA(m->m_lpWorldMapWnd->m_hWnd, WM_COMMAND, kWmCmdExit, 0);
+         windriver::Pump();
+       },
+       "closed world map", 1},
+      {kCmdDatabase, [&] { cancelSheet(m->m_lpDatabaseWnd); }, "closed database", 0},
+      {kCmdSystemSettings, [&] { cancelSheet(m->m_lpSystemSettingsWnd); }, "closed system settings", 0},
+      {kCmdProjectOptions, [&] { cancelSheet(m->m_lpProjectOptionsWnd); }, "closed project options", 0},
+      {kCmdStageSettings, [&] { cancelSheet(m->m_lpStageSettingsWnd); }, "closed stage settings", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice);
+    RecordingServices services;
+    Command(c.command);
+    EXPECT_FALSE(IsWindowEnabled(Main()));
+    EXPECT_EQ(g_AppWindow.m_nFocusWindow, c.focusWhileOpen);
+    c.close();
+    EXPECT_NE(std::find(services.m_vCalls.begin(), services.m_vCalls.end(), c.notice), services.m_vCalls.end());
+    EXPECT_TRUE(IsWindowVisible(Main()));
+    EXPECT_TRUE(IsWindowEnabled(Main()));
+    EXPECT_EQ(g_AppWindow.m_nFocusWindow, 0);
+  }
+  EXPECT_FALSE(g_bErrorStop);
 }
 
 TEST_F(MainWindowTest, ClosingWindowsNoticesBringTheToolWindowsBack) {

@@ -27,7 +27,7 @@
 #include "data/stage.h"
 #include "data/system.h"
 #include "data/worldmap.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "platform/fs/files.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -189,7 +189,7 @@ class SaveKillTest : public EditorTest {
     ASSERT_EQ(std::sscanf(whole.lines.back().c_str(), "steps %d writes %d", &steps, &writes), 2)
         << whole.lines.back();
     ASSERT_GT(steps, 0);
-    if (kind.onDisk) EXPECT_EQ(kind.onDisk(), 1) << kind.name << ": the save without a kill";
+    if (kind.onDisk) { EXPECT_EQ(kind.onDisk(), 1) << kind.name << ": the save without a kill"; }
     CheckNextStart(kind, "no kill", {1});
 
     struct Row {
@@ -213,7 +213,7 @@ class SaveKillTest : public EditorTest {
       const int state = kind.onDisk ? kind.onDisk() : 0;
       EXPECT_NE(state, -1) << "the files hold neither the old nor the new content";
       const int after = CheckNextStart(kind, what, {0, 1});
-      if (kind.onDisk) EXPECT_EQ(after, state) << "the next start read other content than the file held";
+      if (kind.onDisk) { EXPECT_EQ(after, state) << "the next start read other content than the file held"; }
       seen.insert(after);
     }
     // The kills fell on both sides of the save's last rename.

@@ -16,9 +16,9 @@
 #include "data/worldmap.h"
 #include "editor/app.h"
 #include "editor/app_window.h"
+#include "editor/core/stage_edit.h"
 #include "editor/main_window.h"
 #include "editor/project_saves.h"
-#include "editor/stage_edit.h"
 #include "platform/fs/files.h"
 #include "platform/win/messaging.h"
 #include "platform/win/test_driver.h"
@@ -207,7 +207,7 @@ TEST_F(StageFilesTest, AFailedSaveOverTheFileKeepsTheFileAndTheChange) {
       fs::remove_all(Host("data/work"));
       testsupport::WriteHostFile(Host("data/work"), {'x'});
     }
-    if (c.readOnly) ASSERT_TRUE(SetFileAttributesA(kStageA, FILE_ATTRIBUTE_READONLY));
+    if (c.readOnly) { ASSERT_TRUE(SetFileAttributesA(kStageA, FILE_ATTRIBUTE_READONLY)); }
     if (!c.readOnly) FailWritesTo("A.stg4_981");
     host_->ClearRecords();
     EXPECT_FALSE(g_lpMainWindow->SaveStage(1)) << c.name;
@@ -354,7 +354,7 @@ TEST_F(StageFilesTest, TheExitQuestionKeepsTheEditorOpenUnlessTheChangesAreSafe)
       SetWriteFaultHook(nullptr);
       EXPECT_EQ(!EditorRunning(), c.closed);
       EXPECT_EQ(StoredChip(kStageA), c.stored);
-      if (!c.closed) EXPECT_EQ(g_StageEdit.m_bModified + g_StageEdit.m_bCommonModified > 0, true);
+      if (!c.closed) { EXPECT_EQ(g_StageEdit.m_bModified + g_StageEdit.m_bCommonModified > 0, true); }
       // The questions, in order: the exit question, then one save question
       // for each answer.
       std::vector<std::string> captions;
@@ -448,12 +448,12 @@ TEST_F(StageFilesTest, ProjectSavesReportFailureAndKeepTheirFlags) {
     EXPECT_EQ(c.save(), 0) << c.file;
     SetWriteFaultHook(nullptr);
     EXPECT_EQ(Bytes(relative), before) << c.file;
-    if (c.flag) EXPECT_EQ(*c.flag, 1) << c.file;
+    if (c.flag) { EXPECT_EQ(*c.flag, 1) << c.file; }
     const auto boxes = host_->Boxes();
     ASSERT_EQ(boxes.size(), 1u) << c.file;
     EXPECT_EQ(boxes[0].text, std::string("data\\") + c.file + " の保存に失敗しました！");
     EXPECT_EQ(c.save(), 1) << c.file;
-    if (c.flag) EXPECT_EQ(*c.flag, 0) << c.file;
+    if (c.flag) { EXPECT_EQ(*c.flag, 0) << c.file; }
   }
   // The menu's save of the common palette goes the same way.
   g_StageEdit.m_bCommonModified = 1;

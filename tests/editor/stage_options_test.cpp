@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/stage.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "editor/stage_options.h"
 #include "platform/host/headless/headless_backend.h"
 #include "platform/host/host.h"
@@ -103,8 +103,9 @@ TEST_F(StageOptionsTest, OkStoresTheOptionsAndMakesTheHistoryAnew) {
     EXPECT_EQ(g_StageEdit.HistoryDepth(), c.history) << c.name;
     const auto texts = BoxTexts();
     EXPECT_EQ(!texts.empty(), c.box) << c.name;
-    if (c.box && !texts.empty())
+    if (c.box && !texts.empty()) {
       EXPECT_EQ(texts[0], "メモリ不足により、「元に戻せる回数」が変更できませんでした！") << c.name;
+    }
   }
 }
 

@@ -219,8 +219,8 @@ TEST_F(SaveDataTest, RoundTripKeepsEveryMemberAndList) {
   ASSERT_TRUE(ReadBytes(back, RecordBytes(s)));
   for (const MemberRow& r : Members()) {
     if (!Stored(r, kDataVersion)) continue;
-    if (r.intMember) EXPECT_EQ(back.*(r.intMember), TestValue(r.number)) << r.number;
-    if (r.strMember) EXPECT_STREQ((back.*(r.strMember)).c_str(), TestText(r.number).c_str()) << r.number;
+    if (r.intMember) { EXPECT_EQ(back.*(r.intMember), TestValue(r.number)) << r.number; }
+    if (r.strMember) { EXPECT_STREQ((back.*(r.strMember)).c_str(), TestText(r.number).c_str()) << r.number; }
   }
   EXPECT_EQ(std::memcmp(&back.m_SaveTime, &kTime, sizeof(kTime)), 0);
   EXPECT_EQ(back.m_vStocked, s.m_vStocked);
@@ -279,13 +279,13 @@ TEST_F(SaveDataTest, EveryOlderLayoutReadsItsMembersAndIsConverted) {
       EXPECT_STREQ((s.*(r.strMember)).c_str(), Stored(r, v) ? TestText(r.number).c_str() : "") << r.number;
     }
     // Members the version did not store, with their conversions.
-    if (v < 916) EXPECT_EQ(s.m_nClearKind, 0);
-    if (v < 166) EXPECT_EQ(s.m_nBgmOption, 1);
-    if (v < 169) EXPECT_EQ(s.m_bAutoSave, 0);
-    if (v < 182) EXPECT_EQ(s.m_nTotalRemainHp + s.m_nTotalRemainSp, 0);
-    if (v < 190) EXPECT_EQ(s.m_bStepBack, 0);
-    if (v < 191) EXPECT_EQ(s.m_nPrevMapX + s.m_nPrevMapY, 0);
-    if (v < 194) EXPECT_EQ(s.m_nMapDir, 0);
+    if (v < 916) { EXPECT_EQ(s.m_nClearKind, 0); }
+    if (v < 166) { EXPECT_EQ(s.m_nBgmOption, 1); }
+    if (v < 169) { EXPECT_EQ(s.m_bAutoSave, 0); }
+    if (v < 182) { EXPECT_EQ(s.m_nTotalRemainHp + s.m_nTotalRemainSp, 0); }
+    if (v < 190) { EXPECT_EQ(s.m_bStepBack, 0); }
+    if (v < 191) { EXPECT_EQ(s.m_nPrevMapX + s.m_nPrevMapY, 0); }
+    if (v < 194) { EXPECT_EQ(s.m_nMapDir, 0); }
     EXPECT_EQ(s.m_vStocked, cVector<int32_t>(25, v < 501 ? 1 : 0));
     // Variables are numbered 1 to 1000: a list cut to 1000 is padded.
     ASSERT_EQ(s.m_vVariables.size(), 1001u);
@@ -423,7 +423,7 @@ TEST_F(SaveDataTest, LoadStoryTakesOnlyAWholeFile) {
     live.m_nLives = 3;
     EXPECT_EQ(live.LoadStory(0), c.loaded);
     EXPECT_EQ(live.m_nScore, c.score);
-    if (!c.loaded) EXPECT_EQ(live.m_nLives, 3);  // nothing of it taken, not even the lives rule
+    if (!c.loaded) { EXPECT_EQ(live.m_nLives, 3); }  // nothing of it taken, not even the lives rule
   }
 }
 

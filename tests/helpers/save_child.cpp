@@ -42,7 +42,7 @@
 #include "editor/database/database_files.h"
 #include "editor/main_window.h"
 #include "editor/project_saves.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "platform/fs/files.h"
 #include "platform/host/headless/headless_backend.h"
 #include "platform/host/host.h"

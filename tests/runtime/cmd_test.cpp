@@ -1048,10 +1048,10 @@ TEST_F(CmdTest, Status2FlyingAndGiantOfTheHero) {
   ASSERT_EQ(hero->m_vRangeDisplay.GetSize(), 4);
   long long previous = -1;
   for (const cRangeDisplay& e : hero->m_vRangeDisplay) {
-    if (e.m_nKind == 0) EXPECT_EQ(std::make_pair(e.m_nW, e.m_nH), std::make_pair(48, 56));
-    if (e.m_nKind == 2) EXPECT_EQ(std::make_pair(e.m_nW, e.m_nH), std::make_pair(80, 8));
+    if (e.m_nKind == 0) { EXPECT_EQ(std::make_pair(e.m_nW, e.m_nH), std::make_pair(48, 56)); }
+    if (e.m_nKind == 2) { EXPECT_EQ(std::make_pair(e.m_nW, e.m_nH), std::make_pair(80, 8)); }
     const long long area = static_cast<long long>(e.m_nW) * e.m_nH;
-    if (previous >= 0) EXPECT_LE(area, previous);
+    if (previous >= 0) { EXPECT_LE(area, previous); }
     previous = area;
   }
 }

@@ -22,6 +22,24 @@ cases=(
   'runtime/h.cpp|#include "runtime/stage_state.h"|pass'
   'editor/a.cpp|#include "ui/app/test_play_channel.h"|pass'
   'editor/a.cpp|#include <string.h>|pass'
+  # The editor's own folders: an include from a lower row to a higher one,
+  # a window reaching the main window's header, a folder in no row.
+  'editor/flow/a.cpp|#include "editor/entries/flow_page.h"|fail'
+  'editor/commands/a.cpp|#include "editor/entries/flow_page.h"|fail'
+  'editor/database/a.cpp|#include "editor/flow/cmd_describe.h"|fail'
+  'editor/core/a.h|#include "editor/app.h"|fail'
+  'editor/mapview/sub/a.cpp|#include "editor/palette/palette_window.h"|fail'
+  'editor/palette/a.cpp|#include "editor/main_window.h"|fail'
+  'editor/test_play.cpp|#include "editor/main_window.h"|fail'
+  'editor/newroom/a.cpp|#include "data/stage.h"|fail'
+  'editor/entries/a.cpp|#include "editor/newroom/b.h"|fail'
+  'editor/commands/a.cpp|#include "editor/flow/cond_list.h"|pass'
+  'editor/flow/a.cpp|#include "editor/commands/command_dialog.h"|pass'
+  'editor/system/a.cpp|#include "editor/settings/settings_page.h"|pass'
+  'editor/entries/a.cpp|#include "editor/core/editor_services.h"|pass'
+  'editor/test_play.cpp|#include "editor/app_window.h"|pass'
+  'editor/map_view.cpp|#include "editor/main_window.h"|pass'
+  'editor/program/main.cpp|#include "editor/app.h"|pass'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file line want <<<"$c"

@@ -313,7 +313,7 @@ TEST_F(SheetBuildTest, PagesAreBuiltFromScaledCopiesOfTheirTemplates) {
     const size_t sizeAt = offsetof(DLGTEMPLATE, cx);
     EXPECT_EQ(std::memcmp(copy, resource.data(), sizeAt), 0);
     EXPECT_EQ(std::memcmp(copy + sizeof header, resource.data() + sizeof header, resource.size() - sizeof header), 0);
-    if (c.rateX == 1.0 && c.rateY == 1.0) EXPECT_EQ(std::memcmp(copy, resource.data(), resource.size()), 0);
+    if (c.rateX == 1.0 && c.rateY == 1.0) { EXPECT_EQ(std::memcmp(copy, resource.data(), resource.size()), 0); }
 
     // Every page knows its sheet, its owner and the sheet window.
     for (DLG_CLASS* page : slot->m_vecPages) {
@@ -387,7 +387,7 @@ TEST_F(SheetBuildTest, CtrlKeysTurnPagesWithTheFocusInAPage) {
     HWND current = slot->m_vecPages[static_cast<size_t>(s.page)]->m_hWnd;
     ASSERT_NE(current, nullptr);
     EXPECT_TRUE(IsWindowVisible(current));
-    if (!s.ctrl && s.key == VK_TAB) EXPECT_NE(GetFocus(), focus);  // moved to the next item
+    if (!s.ctrl && s.key == VK_TAB) { EXPECT_NE(GetFocus(), focus); }  // moved to the next item
   }
   SafeDelete(slot);
 }

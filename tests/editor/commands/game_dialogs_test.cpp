@@ -3,7 +3,7 @@
 // transition controls and the game wait's default.
 #include "tests/editor/commands/command_fixture.h"
 
-#include "editor/entries/cond_list.h"
+#include "editor/flow/cond_list.h"
 
 namespace {
 

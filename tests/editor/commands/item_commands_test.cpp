@@ -11,6 +11,21 @@ namespace {
 
 using namespace cmdtest;
 
+// The flow list as the change-flow command sees it (the data windows install
+// the real one): handed the command's flows with its operation and flow ID,
+// it adds a flow and answers OK.
+struct FlowListCall {
+  int op;
+  int id;
+  bool editing;  // g_lpEditCmdFlow names the flows handed over
+};
+std::vector<FlowListCall> g_flowListCalls;
+int FakeFlowList(WND_BASE_CLASS*, cVector<cEdFlow>& flows, int flowOp, std::uint8_t flowId) {
+  g_flowListCalls.push_back({flowOp, flowId, g_lpEditCmdFlow == &flows});
+  flows.push_back(cEdFlow());
+  return 1;
+}
+
 int RunItemPicker(cEdCmd& cmd, bool isNew) {
   cEditContext ctx{&cmd, isNew ? 1 : 0, 0};
   cItemCommandDialog* slot = nullptr;
@@ -74,9 +89,11 @@ TEST_F(CommandDialogTest, ExistingItemCommandsOpenTheirCharacterKindsDialog) {
 }
 
 TEST_F(CommandDialogTest, ChangeFlowRulesAndFlowsPutBackOnCancel) {
+  const FlowListEditor previous = GetFlowListEditor();
+  SetFlowListEditor(&FakeFlowList);
   for (bool confirm : {true, false}) {
     cEdCmd cmd;
-    bool listSeen = false;
+    g_flowListCalls.clear();
     windriver::Script([] {
       HWND picker = windriver::FindTopWindow("コマンド");
       ASSERT_NE(picker, nullptr);
@@ -97,12 +114,6 @@ TEST_F(CommandDialogTest, ChangeFlowRulesAndFlowsPutBackOnCancel) {
       pagedrv::Command(w, 1179);
     });
     windriver::Script([&] {
-      HWND list = windriver::FindTopWindow("フローデータ");
-      listSeen = list != nullptr;
-      EXPECT_NE(g_lpEditCmdFlow, nullptr);
-      if (list) pagedrv::Command(list, 1000);
-    });
-    windriver::Script([&] {
       EXPECT_EQ(g_lpEditCmdFlow, nullptr);
       HWND w = windriver::FindTopWindow("フローの変更");
       ASSERT_NE(w, nullptr);
@@ -110,11 +121,15 @@ TEST_F(CommandDialogTest, ChangeFlowRulesAndFlowsPutBackOnCancel) {
       else Cancel(w);
     });
     EXPECT_EQ(RunItemPicker(cmd, true), confirm ? 1 : 0);
-    EXPECT_TRUE(listSeen);
+    ASSERT_EQ(g_flowListCalls.size(), 1u);
+    EXPECT_EQ(g_flowListCalls[0].op, 1);
+    EXPECT_EQ(g_flowListCalls[0].id, 0);
+    EXPECT_TRUE(g_flowListCalls[0].editing);
     EXPECT_EQ(cmd.m_vFlow.GetSize(), confirm ? 1 : 0);
     ASSERT_EQ(cmd.m_vParam.size(), 2u);
     EXPECT_EQ(cmd.m_vParam[0], confirm ? 1 : 0);
   }
+  SetFlowListEditor(previous);
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include "data/palette.h"
 #include "data/program.h"
 #include "data/stage.h"
+#include "editor/commands/item_commands.h"
+#include "editor/entries/flow_page.h"
 #include "editor/entries/item_data.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "platform/host/headless/headless_backend.h"
 #include "platform/host/host.h"
 #include "tests/editor/entries/page_driver.h"
@@ -31,6 +33,8 @@ class ItemEffectPickerTest : public ::testing::Test {
     g_bErrorStop = false;
     InstallHost(std::make_unique<HeadlessBackend>());
     InitCommonControls();
+    previousFlowList_ = GetFlowListEditor();
+    InstallFlowListDialog();
     g_nItemDataPage = 0;
     g_StageEdit.m_vItemCmdClipboard.clear();
     cEdItem item;
@@ -52,6 +56,7 @@ class ItemEffectPickerTest : public ::testing::Test {
     windriver::ClearScript();
     if (window_) Press(window_, manager_, PSBTN_CANCEL);
     g_CommonPalette.m_vItem = saved_;
+    SetFlowListEditor(previousFlowList_);
     UnhookKeyboard();
     windriver::Pump();
     ShutdownHost();
@@ -63,6 +68,7 @@ class ItemEffectPickerTest : public ::testing::Test {
   cItemDataWindow* window_ = nullptr;
   HWND page_ = nullptr;
   cVector<cEdItem> saved_;
+  FlowListEditor previousFlowList_ = nullptr;
 };
 
 // Answers the picker with the button of `kind`'s row (0: closes it).

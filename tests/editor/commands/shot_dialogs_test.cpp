@@ -7,7 +7,7 @@
 #include "data/palette.h"
 #include "data/shot.h"
 #include "editor/commands/shot_dialogs.h"
-#include "editor/editor_bitmaps.h"
+#include "editor/core/editor_bitmaps.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "data/palette.h"
 #include "data/stage.h"
+#include "editor/core/stage_edit.h"
 #include "editor/database/data_move_dialog.h"
-#include "editor/stage_edit.h"
 #include "tests/editor/database/database_sheet_fixture.h"
 #include "tests/editor/database/layout_checks.h"
 

@@ -14,9 +14,9 @@
 #include "data/prjoption.h"
 #include "data/program.h"
 #include "data/stage.h"
+#include "editor/core/stage_edit.h"
 #include "editor/entries/block_data.h"
-#include "editor/entries/cond_list.h"
-#include "editor/stage_edit.h"
+#include "editor/flow/cond_list.h"
 #include "platform/fs/files.h"
 #include "platform/host/headless/headless_backend.h"
 #include "platform/host/host.h"
@@ -211,12 +211,12 @@ TEST_F(BlockDataTest, ChoicesAndSteppingFollowTheEditSource) {
     Open(c.source);
     EXPECT_EQ(ComboCount(1268), c.inheritChoices);
     EXPECT_EQ(Enabled(1268), c.inheritEnabled);
-    if (!c.inheritEnabled) EXPECT_FALSE(Enabled(1269));
+    if (!c.inheritEnabled) { EXPECT_FALSE(Enabled(1269)); }
     EXPECT_EQ(ComboCount(1270), c.itemChoices);
     EXPECT_EQ(Visible(1021), c.stepping);
     EXPECT_EQ(Visible(1022), c.stepping);
     EXPECT_EQ(Visible(1023), c.stepping);
-    if (c.stepping) EXPECT_EQ(Text(1023), "No.1");
+    if (c.stepping) { EXPECT_EQ(Text(1023), "No.1"); }
     Cancel();
   }
 }
@@ -329,6 +329,7 @@ TEST_F(BlockDataTest, TheConditionListInsertsEditsAndShares) {
   ASSERT_EQ(Rows().size(), 2u);
   EXPECT_EQ(g_contexts[0].m_bNew, 1);
   EXPECT_EQ(g_contexts[0].m_nOwner, kOwnerEntryPage);
+  EXPECT_EQ(g_contexts[0].m_bHeroSubject, 1);  // a block's conditions test the hero
   SendDlgItemMessageA(page_, 1044, LB_SETSEL, TRUE, 0);
   SendDlgItemMessageA(page_, 1044, LB_SETCARETINDEX, 0, 0);
   Command(1042);  // edit the first condition

@@ -14,8 +14,10 @@
 #include "data/prjoption.h"
 #include "data/program.h"
 #include "data/stage.h"
+#include "editor/commands/item_commands.h"
+#include "editor/core/stage_edit.h"
+#include "editor/entries/flow_page.h"
 #include "editor/entries/item_data.h"
-#include "editor/stage_edit.h"
 #include "platform/host/headless/headless_backend.h"
 #include "platform/host/host.h"
 #include "tests/editor/entries/page_driver.h"
@@ -41,6 +43,10 @@ class ItemDataTest : public ::testing::Test {
     host_ = backend.get();
     InstallHost(std::move(backend));
     InitCommonControls();
+    // The change-flow command's flow list is the flow page, as the
+    // editor's start installs it.
+    previousFlowList_ = GetFlowListEditor();
+    InstallFlowListDialog();
     g_nItemDataPage = 0;
     g_CommonPalette.m_vItem = {Item("", 0), Item("薬", 3), Item("鍵", 5)};
     g_Stage.m_vItem = {Item("", 0), Item("剣", 7), Item("盾", 9)};
@@ -56,6 +62,7 @@ class ItemDataTest : public ::testing::Test {
   void TearDown() override {
     windriver::ClearScript();
     if (window_) Close(PSBTN_CANCEL);
+    SetFlowListEditor(previousFlowList_);
     UnhookKeyboard();
     windriver::Pump();
     ShutdownHost();
@@ -91,6 +98,7 @@ class ItemDataTest : public ::testing::Test {
   cItemDataWindow* window_ = nullptr;
   HWND page_ = nullptr;
   cEdItem cell_;
+  FlowListEditor previousFlowList_ = nullptr;
 };
 
 TEST_F(ItemDataTest, EditsReachTheRecordOnlyOnApplyWithinTheirRanges) {

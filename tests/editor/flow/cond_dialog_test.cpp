@@ -9,9 +9,8 @@
 
 #include "data/cond.h"
 #include "data/msgbox.h"
-#include "editor/entries/block_data.h"
-#include "editor/entries/cond_list.h"
 #include "editor/flow/cond_dialog.h"
+#include "editor/flow/cond_list.h"
 #include "tests/editor/flow/flow_dialog_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -211,18 +210,17 @@ TEST_F(CondDialogTest, ThePickerShowsTheKindNamesAndItsCloseBoxCancels) {
 }
 
 TEST_F(CondDialogTest, DistanceIsOfferedByTheOwningEntryNotByTheLayer) {
-  cBlockPage blockPage(nullptr, nullptr);
   struct Case {
-    DLG_CLASS* owner;
+    int heroSubject;  // a block's or an item's appearance conditions
     int ownerCode;
     int layer;
     bool offered;
   } cases[] = {
-      {&blockPage, kOwnerEntryPage, kLayerBlock, false},
-      {&blockPage, kOwnerEntryPage, kLayerChara, false},  // opened while the character layer is current
-      {nullptr, kOwnerEntryPage, kLayerBlock, true},      // a character's appearance conditions
-      {nullptr, kOwnerFlowPage, kLayerItem, true},
-      {nullptr, kOwnerFlowOperation, kLayerBlock, true},
+      {1, kOwnerEntryPage, kLayerBlock, false},
+      {1, kOwnerEntryPage, kLayerChara, false},  // opened while the character layer is current
+      {0, kOwnerEntryPage, kLayerBlock, true},   // a character's appearance conditions
+      {0, kOwnerFlowPage, kLayerItem, true},
+      {0, kOwnerFlowOperation, kLayerBlock, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ownerCode * 10 + c.layer);
@@ -232,12 +230,13 @@ TEST_F(CondDialogTest, DistanceIsOfferedByTheOwningEntryNotByTheLayer) {
     context.m_lpRecord = &cond;
     context.m_bNew = 1;
     context.m_nOwner = c.ownerCode;
+    context.m_bHeroSubject = c.heroSubject;
     Run({[&] {
           HWND picker = Top("条件");
           EXPECT_EQ(Enabled(picker, 1273), c.offered);
           SendMessageA(picker, WM_CLOSE, 0, 0);
         }},
-        [&] { return RunConditionDialog(c.owner, nullptr, context); });
+        [&] { return RunConditionDialog(nullptr, nullptr, context); });
   }
 }
 
@@ -261,16 +260,15 @@ TEST_F(CondDialogTest, SubjectsAndFlowVariablesFollowWhereTheConditionBelongs) {
     }, c.ownerCode);
   }
   // A block's conditions word subject 0 as the hero.
-  cBlockPage blockPage(nullptr, nullptr);
   cCond cond;
-  cEditContext context{&cond, 1, kOwnerEntryPage};
+  cEditContext context{&cond, 1, kOwnerEntryPage, 1};
   Run({[] { Command(Top("条件"), kKindButton + 6); },
        [] {
          HWND d = Top("ステータス条件3");
          EXPECT_EQ(ComboText(d, 11174, 0), "主人公");
          Cancel(d);
        }},
-      [&] { return RunConditionDialog(&blockPage, nullptr, context); });
+      [&] { return RunConditionDialog(nullptr, nullptr, context); });
 }
 
 TEST_F(CondDialogTest, TheDistanceDisplayChoiceGreysItsColourAndChecks) {

@@ -14,7 +14,7 @@
 #include "data/option_tables.h"
 #include "data/stage.h"
 #include "data/valinfo.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "platform/host/headless/headless_backend.h"
 #include "platform/host/host.h"
 #include "platform/win/test_driver.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "data/database.h"
-#include "editor/editor_bitmaps.h"
-#include "editor/map_view.h"
+#include "editor/core/editor_bitmaps.h"
+#include "editor/mapview/map_drawing.h"
 
 namespace {
 

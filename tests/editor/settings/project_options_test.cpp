@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "data/prjoption.h"
+#include "editor/core/stage_edit.h"
 #include "editor/entries/block_data.h"
 #include "editor/entries/chara_data.h"
 #include "editor/entries/item_data.h"
 #include "editor/settings/project_options.h"
-#include "editor/stage_edit.h"
 #include "tests/editor/settings/sheet_fixture.h"
 #include "tests/editor/system/layout_checks.h"
 #include "tests/ui/registered_ids.h"
@@ -242,7 +242,7 @@ TEST_F(ProjectOptionsTest, EachInheritanceBoxOfTheTableFlipsItsOwnFlag) {
         SCOPED_TRACE(testing::Message() << "box " << id << " (" << table.rows[row] << ")");
         ++boxes;
         ASSERT_NE(Item(1, id), nullptr);
-        if (c == kDefInheritFromStage) EXPECT_EQ(Text(1, id), table.rows[row]);
+        if (c == kDefInheritFromStage) { EXPECT_EQ(Text(1, id), table.rows[row]); }
         const bool set = before.m_vDefInheritCheck[c][kind].At(static_cast<int>(row)) != 0;
         EXPECT_EQ(Ticked(1, id), set);
         Click(1, id);
@@ -425,9 +425,10 @@ TEST_F(ProjectOptionsTest, EveryPageShowsItsControlsReadably) {
     EXPECT_EQ(page->m_wResID, dialogs[i]);
     ExpectEveryRegisteredIdFound(*page);
     systemtest::ExpectReadableLayout(page->m_hWnd);
-    if (const char* folder = std::getenv("MIRELUNE_SETTINGS_PNG"))
+    if (const char* folder = std::getenv("MIRELUNE_SETTINGS_PNG")) {
       EXPECT_TRUE(windriver::SaveWindowPng(sheet()->m_hSheetWnd,
                                            (std::string(folder) + "/project_page" + std::to_string(i + 1) + ".png").c_str()));
+    }
   }
   EXPECT_TRUE(host_->Boxes().empty());
 }

@@ -12,8 +12,8 @@
 #include "data/editconfig.h"
 #include "data/program.h"
 #include "data/stage.h"
+#include "editor/core/stage_edit.h"
 #include "editor/settings/stage_settings.h"
-#include "editor/stage_edit.h"
 #include "tests/editor/settings/sheet_fixture.h"
 #include "tests/editor/system/layout_checks.h"
 #include "tests/ui/registered_ids.h"
@@ -309,7 +309,7 @@ TEST_F(StageSettingsTest, EachPageStoresWhatWasEditedOnApplyOnly) {
       ASSERT_EQ(slot_, nullptr);
       cEdStage expected = opened;
       if (apply) c.expect(expected);
-      if (apply) EXPECT_NE(FileOf(expected), FileOf(opened)) << "the case changes nothing";
+      if (apply) { EXPECT_NE(FileOf(expected), FileOf(opened)) << "the case changes nothing"; }
       ExpectSameFile(FileOf(g_Stage), FileOf(expected));
       EXPECT_TRUE(host_->Boxes().empty());
     }
@@ -463,14 +463,15 @@ TEST_F(StageSettingsTest, EveryPageShowsItsControlsReadably) {
     EXPECT_EQ(page->m_wResID, dialogs[i]);
     ExpectEveryRegisteredIdFound(*page);
     systemtest::ExpectReadableLayout(page->m_hWnd);
-    if (folder)
+    if (folder) {
       EXPECT_TRUE(windriver::SaveWindowPng(sheet()->m_hSheetWnd,
                                            (std::string(folder) + "/stage_page" + std::to_string(i + 1) + ".png").c_str()));
+    }
   }
   ShowTab(0);
   WithBackDialog(1220, [folder](HWND dialog) {
     systemtest::ExpectReadableLayout(dialog);
-    if (folder) EXPECT_TRUE(windriver::SaveWindowPng(dialog, (std::string(folder) + "/stage_back.png").c_str()));
+    if (folder) { EXPECT_TRUE(windriver::SaveWindowPng(dialog, (std::string(folder) + "/stage_back.png").c_str())); }
     SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
   });
   EXPECT_TRUE(host_->Boxes().empty());

@@ -15,8 +15,9 @@ namespace systemtest {
 namespace {
 
 void KeepPicture(HWND hwnd, const std::string& name) {
-  if (const char* folder = std::getenv("MIRELUNE_SYSTEM_PNG"))
+  if (const char* folder = std::getenv("MIRELUNE_SYSTEM_PNG")) {
     EXPECT_TRUE(windriver::SaveWindowPng(hwnd, (std::string(folder) + "/" + name).c_str()));
+  }
 }
 
 TEST_F(SystemSheetTest, EveryPageShowsItsControlsReadably) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/editconfig.h"
-#include "editor/editor_bitmaps.h"
+#include "editor/core/editor_bitmaps.h"
 #include "editor/tools/bitmap_convert_dialog.h"
 #include "platform/fs/files.h"
 #include "platform/gfx/bmp.h"

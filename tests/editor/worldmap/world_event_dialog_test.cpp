@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/valinfo.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "editor/worldmap/world_event_dialog.h"
 #include "editor/worldmap/worldmap_edit.h"
 #include "platform/win/test_driver.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "editor/worldmap/worldmap_edit.h"
 #include "tests/editor/worldmap/worldmap_fixture.h"
 

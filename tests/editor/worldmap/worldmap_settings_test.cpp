@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_bitmaps.h"
-#include "editor/stage_edit.h"
+#include "editor/core/editor_bitmaps.h"
+#include "editor/core/stage_edit.h"
 #include "editor/worldmap/worldmap_edit.h"
 #include "editor/worldmap/worldmap_window.h"
 #include "platform/fs/files.h"

@@ -10,8 +10,7 @@
 #include "data/editconfig.h"
 #include "data/paths.h"
 #include "data/recfile.h"
-#include "editor/app_window.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "editor/worldmap/world_event_dialog.h"
 #include "editor/worldmap/worldmap_edit.h"
 #include "editor/worldmap/worldmap_palettes.h"
@@ -75,7 +74,6 @@ TEST_F(WorldMapWindowTest, OpensInChipModeWithItsPaletteAndEmptyHistory) {
   cWorldMapWindow* w = Window();
   EXPECT_EQ(g_WorldMapEdit.m_nPaletteMode, kWorldChipMode);
   EXPECT_EQ(g_StageEdit.m_bWorldMapModified, 0);
-  EXPECT_EQ(g_AppWindow.m_nFocusWindow, 1);
   ASSERT_NE(w->m_lpChipPalette, nullptr);
   EXPECT_NE(w->m_lpChipPalette->m_hWnd, nullptr);
   EXPECT_EQ(w->m_lpEventPalette, nullptr);

@@ -8,7 +8,7 @@
 
 #include "data/msgbox.h"
 #include "data/stage.h"
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 #include "editor/test_play.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/editor_bitmaps.h"
+#include "editor/core/editor_bitmaps.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,9 @@
-// The map view's chip drawing, shared by the palette windows, the database
-// pages and the flow editors: a block, character, item or mark chip drawn
-// from the editor's pictures onto a GDI surface, full size (32 x 32 at
-// (x, y)) or half size (16 x 16 in the top-right quarter of the cell).
+// The map's drawing, shared by the main window's map view, the palette
+// windows, the database pages and the data windows: a block, character,
+// item or mark chip drawn from the editor's pictures onto a GDI surface,
+// full size (32 x 32 at (x, y)) or half size (16 x 16 in the top-right
+// quarter of the cell); the steps of the map drawing; and the pen's writes
+// into the cells of the open stage.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,8 @@ void DrawGrid(cGdiSurface& surface, int width, int height);
 void DrawCentreLines(cGdiSurface& surface);
 void DrawScrollLimits(cGdiSurface& surface, int firstColumn, int firstRow);
 
+// Whether cell (column, row) lies inside the open stage.
+bool InsideStage(int column, int row);
 // Pen entry `pen` written into cell index `cell` of the current layer, or
 // of every layer whose pen holds that entry when `allLayers` is set
 // (characters through the stage's one-player placement); cells already

@@ -1,11 +1,9 @@
-#include "editor/entries/cond_list.h"
+#include "editor/flow/cond_list.h"
 
 #include "data/msgbox.h"
 #include "data/option_tables.h"
-#include "editor/entries/block_data.h"
-#include "editor/entries/item_data.h"
+#include "editor/core/stage_edit.h"
 #include "editor/flow/cond_describe.h"
-#include "editor/stage_edit.h"
 
 namespace {
 ConditionDialogRunner g_pfnConditionDialog = nullptr;
@@ -16,9 +14,8 @@ constexpr UINT kLbnDblClk = 2;
 void SetConditionDialogRunner(ConditionDialogRunner runner) { g_pfnConditionDialog = runner; }
 ConditionDialogRunner GetConditionDialogRunner() { return g_pfnConditionDialog; }
 
-bool CondSubjectIsSelf(const DLG_CLASS* owner, int ownerCode) {
-  if (ownerCode != kOwnerEntryPage) return true;
-  return !dynamic_cast<const cBlockPage*>(owner) && !dynamic_cast<const cItemBasicPage*>(owner);
+bool CondSubjectIsSelf(const cEditContext& context) {
+  return context.m_nOwner != kOwnerEntryPage || !context.m_bHeroSubject;
 }
 
 void DescribeSelfConditionRow(cString& text, int, const cCond* cond) {
@@ -48,8 +45,17 @@ void cCondListCtrl::Bind(const CondListSetup& setup, cVector<cCond>* conds) {
   m_List.m_Param.Set(setup.listId, nullptr, conds, nullptr, 1, RowWording(), 0, 0, kMaxConditions, 0, 1, 1);
 }
 
+cEditContext cCondListCtrl::ContextOf(void* record, std::int32_t isNew) const {
+  cEditContext context;
+  context.m_lpRecord = record;
+  context.m_bNew = isNew;
+  context.m_nOwner = m_Setup.ownerCode;
+  context.m_bHeroSubject = m_Setup.refuseDistancePaste ? 1 : 0;
+  return context;
+}
+
 CTRL_LIST_PARAM<cCond>::ItemTextFn cCondListCtrl::RowWording() const {
-  return CondSubjectIsSelf(m_lpOwner, m_Setup.ownerCode) ? &DescribeSelfConditionRow : &DescribeHeroConditionRow;
+  return CondSubjectIsSelf(ContextOf(nullptr, 0)) ? &DescribeSelfConditionRow : &DescribeHeroConditionRow;
 }
 
 void cCondListCtrl::Register(DLG_CLASS* owner) {
@@ -109,11 +115,8 @@ bool cCondListCtrl::Insert() {
   if (!g_pfnConditionDialog || !m_lpOwner) return false;
   CTRL_LIST_CLASS<cCond>& list = Ctrl();
   if (!list.InsertItem()) return false;  // 99 conditions: beeped
-  cEditContext context;
-  context.m_bNew = 1;
-  context.m_nOwner = m_Setup.ownerCode;
   const int index = list.m_nCurRow;
-  context.m_lpRecord = &list.m_lpVecBuf->At(index);
+  cEditContext context = ContextOf(&list.m_lpVecBuf->At(index), 1);
   list.SelectOnly(index, 0);
   if (!g_pfnConditionDialog(m_lpOwner, &m_List.m_Ctrl, context)) {
     list.DeleteItems(index, 1);
@@ -131,10 +134,7 @@ bool cCondListCtrl::Edit() {
   list.SaveSelection();
   const int index = list.GetCurIndex();
   if (index < 0) return false;
-  cEditContext context;
-  context.m_bNew = 0;
-  context.m_nOwner = m_Setup.ownerCode;
-  context.m_lpRecord = &list.m_lpVecBuf->At(index);
+  cEditContext context = ContextOf(&list.m_lpVecBuf->At(index), 0);
   const int result = g_pfnConditionDialog(m_lpOwner, &m_List.m_Ctrl, context);
   list.FillList();
   list.RestoreView();

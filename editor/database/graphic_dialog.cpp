@@ -1,11 +1,11 @@
-#include "editor/entries/graphic_dialog.h"
+#include "editor/database/graphic_dialog.h"
 
 #include <new>
 
-#include "editor/database/chooser_cells.h"
 #include "data/helpers.h"
-#include "editor/app.h"
-#include "editor/editor_bitmaps.h"
+#include "editor/core/editor_bitmaps.h"
+#include "editor/core/editor_services.h"
+#include "editor/database/chooser_cells.h"
 #include "ui/window/wnd_manager.h"
 
 

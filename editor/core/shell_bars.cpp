@@ -1,4 +1,4 @@
-#include "editor/shell_bars.h"
+#include "editor/core/shell_bars.h"
 
 #include "platform/win/commctrl/bars.h"
 

@@ -15,7 +15,7 @@
 #include "data/chara.h"
 #include "data/containers.h"
 #include "data/flow.h"
-#include "editor/entries/cond_list.h"
+#include "editor/flow/cond_list.h"
 #include "ui/controls/combo.h"
 #include "ui/controls/editval.h"
 #include "ui/controls/text.h"
@@ -113,3 +113,6 @@ class cCharaFlowPage : public DLG_CLASS {
 // flow that ID and the ID cannot be chosen.  1 when OK wrote the flows back,
 // 0 when they were left as they were.
 int RunFlowListDialog(WND_BASE_CLASS* owner, cVector<cEdFlow>& flows, int flowOp, std::uint8_t flowId);
+// Installs RunFlowListDialog as the flow list of the item commands'
+// "フローの変更" (the application does at start-up).
+void InstallFlowListDialog();

@@ -1,4 +1,4 @@
-#include "editor/stage_edit.h"
+#include "editor/core/stage_edit.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,8 +8,7 @@
 #include "data/msgbox.h"
 #include "data/record_arena.h"
 #include "data/stage.h"
-#include "editor/main_window.h"
-#include "editor/test_play.h"
+#include "editor/core/editor_services.h"
 #include "media/sysreport.h"
 
 cStageEditState g_StageEdit;
@@ -218,14 +217,10 @@ void cStageEditState::ApplyLayer(int layer) {
     m_nPenHeight = next.nPenHeight;
   }
   m_nLayer = layer;
-  if (g_lpMainWindow) {
-    g_lpMainWindow->UpdateLayerChecks();
-    g_lpMainWindow->UpdatePaletteButtons();
-    g_lpMainWindow->ShowLayerPalettes(layer);
-  }
+  EditorServices().OnLayerChanged(layer);
   SetPenTool(m_nPenTool);
   SetRightClickMode(m_nRightClickMode);
-  if (g_lpMainWindow) g_lpMainWindow->ShowPenState(layer);
+  EditorServices().ShowPenState(layer);
   ClearClipboard();
 }
 

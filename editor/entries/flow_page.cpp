@@ -1,4 +1,4 @@
-#include "editor/flow/flow_page.h"
+#include "editor/entries/flow_page.h"
 
 #include <new>
 
@@ -8,16 +8,17 @@
 #include "data/msgbox.h"
 #include "data/option_tables.h"
 #include "data/palette.h"
-#include "editor/app.h"
 #include "editor/commands/command_dialog.h"
+#include "editor/commands/item_commands.h"
+#include "editor/core/editor_services.h"
+#include "editor/core/stage_edit.h"
 #include "editor/database/text_helpers.h"
 #include "editor/entries/entry_page.h"
 #include "editor/flow/cmd_describe.h"
 #include "editor/flow/flow_describe.h"
 #include "editor/flow/flow_dialog.h"
 #include "editor/flow/key_cond_dialog.h"
-#include "editor/map_view.h"
-#include "editor/stage_edit.h"
+#include "editor/mapview/map_drawing.h"
 #include "ui/sheet/prop_sheet.h"
 
 namespace {
@@ -529,3 +530,5 @@ void cCharaFlowPage::Redraw() { DrawPreview(); }
 int RunFlowListDialog(WND_BASE_CLASS* owner, cVector<cEdFlow>& flows, int flowOp, std::uint8_t flowId) {
   return RunModalDialog<cCharaFlowPage>(owner, &g_WndManager, &flows, flowOp, flowId);
 }
+
+void InstallFlowListDialog() { SetFlowListEditor(&RunFlowListDialog); }

@@ -8,7 +8,7 @@
 
 #include "data/cond.h"
 #include "data/containers.h"
-#include "editor/entries/edit_context.h"
+#include "editor/flow/edit_context.h"
 #include "ui/dialog/dialog.h"
 #include "ui/list/list.h"
 
@@ -21,12 +21,13 @@ void SetConditionDialogRunner(ConditionDialogRunner runner);
 ConditionDialogRunner GetConditionDialogRunner();
 
 // Whether subject 0 of a list's conditions is the character itself ("自分")
-// or the hero ("主人公"), by the list's owner page and owner code: the
-// appearance conditions of blocks and items test the hero; those of a
-// character, the conditions of a flow (a character's, or one of an item's
-// "フローの変更" command) and those of a "フローの操作" command test the
-// character.  The list's rows and the condition dialog follow this one rule.
-bool CondSubjectIsSelf(const DLG_CLASS* owner, int ownerCode);
+// or the hero ("主人公"), by the edit context the list hands over (its owner
+// code and whether its conditions test the hero): the appearance conditions
+// of blocks and items test the hero; those of a character, the conditions of
+// a flow (a character's, or one of an item's "フローの変更" command) and those
+// of a "フローの操作" command test the character.  The list's rows and the
+// condition dialog follow this one rule.
+bool CondSubjectIsSelf(const cEditContext& context);
 
 // The row texts of a condition, worded with subject 0 as the character
 // itself or as the hero.
@@ -36,7 +37,8 @@ void DescribeHeroConditionRow(cString& text, int index, const cCond* cond);
 // How one list is set up: ids of the list and of the owner's buttons, the
 // accelerator table and pop-up menu with their command ids, the owner code,
 // the clipboard it shares across windows (or none) and the distance-paste
-// refusal.
+// refusal (the appearance lists of blocks and items, whose conditions test
+// the hero: the condition dialog hears so through the edit context).
 struct CondListSetup {
   WORD listId;
   WORD insertButton, editButton, deleteButton;
@@ -84,6 +86,8 @@ class cCondListCtrl {
  private:
   bool CopyBufferHoldsDistance() const;
   bool HasFocus() const;
+  // The edit context of this list for `record`.
+  cEditContext ContextOf(void* record, std::int32_t isNew) const;
   // The row wording of this list's owner (CondSubjectIsSelf).
   CTRL_LIST_PARAM<cCond>::ItemTextFn RowWording() const;
 

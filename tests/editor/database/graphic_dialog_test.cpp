@@ -9,8 +9,8 @@
 #include <string>
 
 #include "data/program.h"
-#include "editor/editor_bitmaps.h"
-#include "editor/entries/graphic_dialog.h"
+#include "editor/core/editor_bitmaps.h"
+#include "editor/database/graphic_dialog.h"
 #include "platform/fs/files.h"
 #include "platform/host/headless/headless_backend.h"
 #include "platform/host/host.h"
