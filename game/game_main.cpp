@@ -124,6 +124,9 @@ void PlaceWindow(HWND wnd, int windowMode, int& showCommand) {
     } else {
       g_GameWindow.ZoomToFit();
     }
+    // A place kept from a larger screen, or one the window was dragged
+    // partly off, still shows the whole window.
+    KeepWindowOnWorkArea(wnd);
     if (g_WindowPlacement.m_bMaximized) showCommand = SW_SHOWMAXIMIZED;
   } else {
     g_GameWindow.ZoomToFit();

@@ -64,6 +64,18 @@ std::int16_t cGameWindow::CurrentZoom() const {
   return static_cast<std::int16_t>(std::min(client.right / 640, client.bottom / 480));
 }
 
+namespace {
+// Where a window starting at `at` goes along one side of the work area
+// [low, high): `outer` is its extent, `client` that of its client area,
+// which begins `inset` pixels into it.  The whole window stays inside the
+// work area when it fits; else the client area is centred on it, the frame
+// passing the edges.
+int KeepInside(int at, int outer, int client, int inset, int low, int high) {
+  if (outer > high - low) return low + (high - low - client) / 2 - inset;
+  return std::clamp(at, low, high - outer);
+}
+}  // namespace
+
 void cGameWindow::SetZoom(int n) {
   if (!m_hWnd || n < 1) return;
   RECT work{}, window{}, client{};
@@ -71,17 +83,29 @@ void cGameWindow::SetZoom(int n) {
   GetWindowRect(m_hWnd, &window);
   GetClientRect(m_hWnd, &client);
   const int width = 640 * n, height = 480 * n;
-  int left = window.left + client.right / 2 - width / 2;
-  int top = window.top;
-  if (left < 0) left = 0;
-  if (left + width >= work.right) left = work.right - width;
-  if (top < 0) top = 0;
-  if (top + height >= work.bottom) top = work.bottom - height;
   RECT frame{0, 0, width, height};
   AdjustWindowRect(&frame, static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_STYLE)), FALSE);
-  m_rcWindow = RECT{0, 0, frame.right - frame.left, frame.bottom - frame.top};
-  SetWindowPos(m_hWnd, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  const int outerW = frame.right - frame.left, outerH = frame.bottom - frame.top;
+  // The horizontal centre of the client area and the top stay; the whole
+  // window, its frame too, is kept inside the work area.
+  const int left =
+      KeepInside(window.left + client.right / 2 - width / 2, outerW, width, -frame.left, work.left, work.right);
+  const int top = KeepInside(window.top, outerH, height, -frame.top, work.top, work.bottom);
+  m_rcWindow = RECT{0, 0, outerW, outerH};
+  SetWindowPos(m_hWnd, nullptr, left, top, outerW, outerH, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void KeepWindowOnWorkArea(HWND hwnd) {
+  RECT work{}, own{}, client{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  GetWindowRect(hwnd, &own);
+  GetClientRect(hwnd, &client);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  const int x = KeepInside(own.left, own.right - own.left, client.right, origin.x - own.left, work.left, work.right);
+  const int y = KeepInside(own.top, own.bottom - own.top, client.bottom, origin.y - own.top, work.top, work.bottom);
+  if (x != own.left || y != own.top)
+    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void cGameWindow::ZoomToFit() {
@@ -91,10 +115,21 @@ void cGameWindow::ZoomToFit() {
 }
 
 void CentreWindowOnDesktop(HWND hwnd) {
-  RECT desk{}, own{};
-  GetWindowRect(GetDesktopWindow(), &desk);
+  // The work area: the desktop less its task bars and panels, which the
+  // largest zoom is measured against too.
+  RECT work{}, own{}, client{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   GetWindowRect(hwnd, &own);
-  const int x = (desk.right - (own.right - own.left)) / 2, y = (desk.bottom - (own.bottom - own.top)) / 2;
+  GetClientRect(hwnd, &client);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  const int w = own.right - own.left, h = own.bottom - own.top;
+  // A window longer than the work area along a side has its client area
+  // centred there instead, shown whole.
+  const int x = KeepInside(work.left + (work.right - work.left - w) / 2, w, client.right, origin.x - own.left,
+                           work.left, work.right);
+  const int y = KeepInside(work.top + (work.bottom - work.top - h) / 2, h, client.bottom, origin.y - own.top,
+                           work.top, work.bottom);
   SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -24,7 +24,8 @@ class cGameWindow : public WND_CLASS {
   // The zoom the client area shows now.
   std::int16_t CurrentZoom() const;
   // Makes the client area 640n x 480n, keeping its horizontal centre and the
-  // top, and keeps the window inside the work area.
+  // top, and keeps the whole window inside the work area (centred on it
+  // along a side it is longer than).
   void SetZoom(int n);
   // Zooms to the largest factor that fits and centres the window.
   void ZoomToFit();
@@ -35,7 +36,11 @@ class cGameWindow : public WND_CLASS {
 
 extern cGameWindow g_GameWindow;
 
-// Centres a window on the desktop, keeping its size.
+// Moves a window back inside the work area, keeping its size (along a side
+// it is longer than, its client area is centred there).
+void KeepWindowOnWorkArea(HWND hwnd);
+
+// Centres a window on the desktop's work area, keeping its size.
 void CentreWindowOnDesktop(HWND hwnd);
 
 // Saves the window's place to Window.dat when the game is windowed, started,

@@ -9,8 +9,9 @@ PACKAGES=(
   libboost-dev
   libpng-dev
   libsdl2-dev xvfb xauth
-  # the run command played on a virtual display: keys and window pictures
-  xdotool x11-apps python3
+  # the run command played on a virtual display: keys and window pictures,
+  # and a window manager for the desktop tests' second run
+  xdotool x11-apps python3 openbox
   libvorbis-dev libfluidsynth-dev timgm6mb-soundfont
   libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic fonts-ipafont-mincho
   binutils-mingw-w64-x86-64

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 #include <unordered_map>
 
 #include "platform/base/errors.h"
@@ -290,6 +291,21 @@ bool Take(MSG* out, const std::function<bool(const MSG&)>& match, bool remove, s
     }
     if (remove) s.quitPending = false;
     return true;
+  }
+  return false;
+}
+
+bool InputWaiting() {
+  std::vector<std::shared_ptr<ThreadState>> states;
+  {
+    std::lock_guard<std::mutex> lock(g_regMutex);
+    for (auto& [id, weak] : g_threads)
+      if (auto s = weak.lock()) states.push_back(std::move(s));
+  }
+  for (const auto& s : states) {
+    std::lock_guard<std::mutex> lock(s->m);
+    for (const ThreadState::Posted& p : s->posted)
+      if (p.input) return true;
   }
   return false;
 }

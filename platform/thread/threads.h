@@ -78,6 +78,9 @@ void PostQuit(int exitCode);
 // any other message.
 bool Take(MSG* out, const std::function<bool(const MSG&)>& match, bool remove,
           std::uint64_t* input = nullptr);
+// True while a message that the desktop's input made waits in the queue of
+// any thread.
+bool InputWaiting();
 // Drops every posted message for a window from a thread's queue.
 void DropWindowMessages(DWORD threadId, HWND hwnd);
 

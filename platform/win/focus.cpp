@@ -54,6 +54,23 @@ HWND MoveFocus(HWND hwnd) {
   return old;
 }
 
+// Puts a top-level window at the top of the order, and the windows it owns
+// above it.
+void RaiseLocked(HWND top) {
+  auto w = wintable::FindLocked(top);
+  if (w->owner) g_lastPopup[w->owner] = top;
+  auto& order = wintable::TopLevelOrderLocked();
+  std::vector<HWND> raised;
+  for (HWND h : order) {
+    auto o = wintable::FindLocked(h);
+    if (o && o->owner == top) raised.push_back(h);
+  }
+  raised.push_back(top);
+  for (HWND h : raised) order.erase(std::remove(order.begin(), order.end(), h), order.end());
+  order.insert(order.begin(), raised.begin(), raised.end());
+  wintable::KeepTopmostAboveLocked();
+}
+
 }  // namespace
 
 namespace winfocus {
@@ -63,7 +80,7 @@ void Activate(HWND top, bool fromDesktop, bool click) {
   HWND old = nullptr;
   bool oldIconic = false, newIconic = false, visible = false;
   std::vector<HWND> tops;
-  bool appChanged = false;
+  bool appChanged = false, already = false;
   {
     std::lock_guard<std::mutex> lock(wintable::Mutex());
     if (top) {
@@ -77,32 +94,27 @@ void Activate(HWND top, bool fromDesktop, bool click) {
     old = Lookup(g_active, self);
     auto ow = old ? wintable::FindLocked(old) : nullptr;
     if (!ow) old = nullptr;
-    if (old == top && (top == nullptr) == !g_appActive) return;
-    oldIconic = ow && Iconic(*ow);
-    Set(g_active, self, top);
-    if (top) {
-      auto w = wintable::FindLocked(top);
-      if (w->owner) g_lastPopup[w->owner] = top;
-      // The window goes to the top, and the windows it owns above it.
-      auto& order = wintable::TopLevelOrderLocked();
-      std::vector<HWND> raised;
-      for (HWND h : order) {
-        auto o = wintable::FindLocked(h);
-        if (o && o->owner == top) raised.push_back(h);
-      }
-      raised.push_back(top);
-      for (HWND h : raised) order.erase(std::remove(order.begin(), order.end(), h), order.end());
-      order.insert(order.begin(), raised.begin(), raised.end());
-      wintable::KeepTopmostAboveLocked();
+    already = old == top && (top == nullptr) == !g_appActive;
+    if (!already) {
+      oldIconic = ow && Iconic(*ow);
+      Set(g_active, self, top);
+      if (top) RaiseLocked(top);
+      const bool nowActive = top != nullptr;
+      appChanged = nowActive != g_appActive;
+      g_appActive = nowActive;
+      if (appChanged)
+        for (HWND h : wintable::TopLevelOrderLocked()) {
+          auto w = wintable::FindLocked(h);
+          if (w && w->threadId == self) tops.push_back(h);
+        }
     }
-    const bool nowActive = top != nullptr;
-    appChanged = nowActive != g_appActive;
-    g_appActive = nowActive;
-    if (appChanged)
-      for (HWND h : wintable::TopLevelOrderLocked()) {
-        auto w = wintable::FindLocked(h);
-        if (w && w->threadId == self) tops.push_back(h);
-      }
+  }
+  if (already) {
+    // Active already, but the desktop's keyboard focus may be elsewhere (the
+    // box that held it went, or the desktop gave it to no window): an
+    // activation the program asks for brings it back.
+    if (!fromDesktop && top && visible) GetWindowDisplay().Activate(top);
+    return;
   }
   if (old && old != top) {
     SendMessageA(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(top));
@@ -133,7 +145,7 @@ void Activate(HWND top, bool fromDesktop, bool click) {
 
 void WindowGoing(HWND hwnd) {
   const DWORD self = GetCurrentThreadId();
-  HWND next = nullptr;
+  HWND next = nullptr, otherThreads = nullptr;
   bool wasActive = false, hadFocus = false, hadCapture = false;
   {
     std::lock_guard<std::mutex> lock(wintable::Mutex());
@@ -166,11 +178,25 @@ void WindowGoing(HWND hwnd) {
           }
         }
       }
+      // With no window of this thread to take it, the desktop's focus goes
+      // to the topmost window of the program's other threads (a box that a
+      // worker thread showed without an owner hands it back to the main
+      // window); that window's thread is told by the desktop.
+      if (!next)
+        for (HWND h : wintable::TopLevelOrderLocked()) {
+          auto c = wintable::FindLocked(h);
+          if (c && c->hwnd != hwnd && c->threadId != self && !c->destroying && c->owner != hwnd &&
+              (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED)) {
+            otherThreads = h;
+            break;
+          }
+        }
     }
   }
   if (hadCapture) ReleaseCapture();
   if (wasActive) {
     Activate(next, false, false);
+    if (otherThreads) GetWindowDisplay().Activate(otherThreads);
   }
   if (hadFocus && GetFocus() && (GetFocus() == hwnd || IsChild(hwnd, GetFocus()))) {
     MoveFocus(nullptr);

@@ -231,6 +231,10 @@ void HostMouseButton(HWND top, int button, bool down, int x, int y) {
       if (ma != MA_NOACTIVATE && ma != MA_NOACTIVATEANDEAT) winfocus::Activate(top, false, true);
       if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
       if (!IsWindow(target)) return;
+    } else if (down) {
+      // A click on the active window gives it the desktop's keyboard focus
+      // when the desktop has it elsewhere (no window manager gives it).
+      winfocus::Activate(top, false, true);
     }
     const LRESULT hit = NonClientHit(target, screen);
     SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),

@@ -261,6 +261,51 @@ TEST_F(GameStartupTest, StoredClientSizeIsAWholeZoomOrTheLargestThatFits) {
   }
 }
 
+// A kept place that would put part of the window off the work area (a
+// smaller screen since, a window dragged past an edge) shows it whole.
+TEST_F(GameStartupTest, AKeptPlaceOffTheWorkAreaIsBroughtBackInside) {
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  struct Case {
+    const char* what;
+    int x, y;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"past the right edge", work.right - 300, 40, false},
+      {"past the bottom", 40, work.bottom - 200, false},
+      {"inside", 10, 20, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScopedTempDir project;
+    const fs::path root = fs::path(MIRELUNE_SOURCE_DIR) / "assets";
+    fs::copy(root / "default", fs::path(project.path()) / "data", fs::copy_options::recursive);
+    fs::copy(root / "content", fs::path(project.path()), fs::copy_options::recursive);
+    CreateDirectoryA("user_data", nullptr);
+    g_WindowPlacement = cWindowPlacement();
+    g_WindowPlacement.m_nX = c.x;
+    g_WindowPlacement.m_nY = c.y;
+    g_WindowPlacement.m_nClientWidth = 640;
+    g_WindowPlacement.m_nClientHeight = 480;
+    ASSERT_TRUE(g_WindowPlacement.Save(kWindowPlacementFile));
+    ASSERT_TRUE(Start());
+    RECT window{};
+    GetWindowRect(g_hWnd.load(), &window);
+    EXPECT_GE(window.left, work.left);
+    EXPECT_GE(window.top, work.top);
+    EXPECT_LE(window.right, work.right);
+    EXPECT_LE(window.bottom, work.bottom);
+    if (c.inside) {
+      EXPECT_EQ(window.left, c.x);  // a place inside is kept as it was
+      EXPECT_EQ(window.top, c.y);
+    }
+    GameShutdown();
+    DestroyGameWindow();
+    DrainQuit();
+  }
+}
+
 TEST_F(GameStartupTest, FailuresGiveTheirMessageAndEndCleanly) {
   struct Case {
     const char* name;

@@ -20,6 +20,8 @@
 #include "platform/win/messages.h"
 #include "platform/win/messaging.h"
 #include "platform/win/window.h"
+#include "platform/win/window_display.h"
+#include "platform/host/host.h"
 #include "runtime/code.h"
 #include "tests/game/game_test_util.h"
 
@@ -177,6 +179,86 @@ TEST_F(GameWindowTest, ZoomFollowsTheWorkAreaAndTheRightButtonCycles) {
   g_nWindowMode = savedMode;
   // The screen saver is swallowed.
   EXPECT_EQ(SendMessageA(wnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
+}
+
+// A desktop of a given screen and work area.
+class ScreenOf : public NullWindowDisplay {
+ public:
+  ScreenOf(RECT screen, RECT work) : screen_(screen), work_(work) {}
+  RECT ScreenRect() override { return screen_; }
+  RECT WorkArea() override { return work_; }
+
+ private:
+  RECT screen_, work_;
+};
+
+// The game's first placement and its zoom keep the whole window, frame and
+// all, on the work area: the largest zoom that fits, centred; a zoom
+// chosen from the window's menu or the right button moves a window whose
+// new edge would pass the work area back inside it.
+TEST_F(GameWindowTest, ZoomKeepsTheWholeWindowInsideTheWorkArea) {
+  if (HostIsInstalled()) GTEST_SKIP() << "a host lends its own desktop";
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  SetWindowLongPtrA(wnd, GWL_STYLE, static_cast<LONG_PTR>(style));
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRect(&frame, style, FALSE);
+  struct Case {
+    const char* what;
+    RECT screen, work;
+    int zoom;
+  };
+  const Case cases[] = {
+      {"1280 x 1024", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}, 2},
+      {"1920 x 1080", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 2},
+      {"1920 x 1080, a panel on top", {0, 0, 1920, 1080}, {0, 40, 1920, 1080}, 2},
+      {"1024 x 768", {0, 0, 1024, 768}, {0, 0, 1024, 768}, 1},
+      {"2560 x 1440, a panel at the left", {0, 0, 2560, 1440}, {64, 0, 2560, 1440}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetWindowDisplay(std::make_unique<ScreenOf>(c.screen, c.work));
+    // Start from a window at the bottom right, as the right button finds a
+    // window the user put there.
+    SetWindowPos(wnd, nullptr, c.work.right - 700, c.work.bottom - 500, 640 - frame.left + frame.right,
+                 480 - frame.top + frame.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The window on the work area, or, along a side it is longer than, its
+    // client area on it and centred.
+    auto expectInside = [&] {
+      RECT window{}, client{};
+      GetWindowRect(wnd, &window);
+      GetClientRect(wnd, &client);
+      MapWindowPoints(wnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+      if (window.right - window.left <= c.work.right - c.work.left) {
+        EXPECT_GE(window.left, c.work.left);
+        EXPECT_LE(window.right, c.work.right);
+      } else {
+        EXPECT_NEAR(client.left + client.right, c.work.left + c.work.right, 1);
+      }
+      if (window.bottom - window.top <= c.work.bottom - c.work.top) {
+        EXPECT_GE(window.top, c.work.top);
+        EXPECT_LE(window.bottom, c.work.bottom);
+      } else {
+        EXPECT_NEAR(client.top + client.bottom, c.work.top + c.work.bottom, 1);
+      }
+    };
+    for (int n = 1; n <= c.zoom; ++n) {
+      SCOPED_TRACE(n);
+      g_GameWindow.SetZoom(n);
+      EXPECT_EQ(g_GameWindow.CurrentZoom(), n);
+      expectInside();
+    }
+    g_GameWindow.ZoomToFit();
+    EXPECT_EQ(g_GameWindow.CurrentZoom(), c.zoom);
+    expectInside();
+    // Centred on the work area.
+    RECT window{};
+    GetWindowRect(wnd, &window);
+    if (window.right - window.left <= c.work.right - c.work.left)
+      EXPECT_NEAR(window.left + window.right, c.work.left + c.work.right, 1);
+    if (window.bottom - window.top <= c.work.bottom - c.work.top)
+      EXPECT_NEAR(window.top + window.bottom, c.work.top + c.work.bottom, 1);
+  }
+  SetWindowDisplay(nullptr);
 }
 
 class WindowPlacementTest : public gametest::GameTest {};

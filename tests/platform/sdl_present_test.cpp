@@ -47,8 +47,16 @@ TEST(SdlPresentSmoke, FrameIsShownInTheWindowAndReadBack) {
   desc.hwnd = w;
   desc.title = "ゲーム";
   desc.client = RECT{0, 0, 640, 480};
-  GetWindowDisplay().Create(desc);
-  GetWindowDisplay().SetShow(w, DesktopShow::Normal);
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    // The window's renderer is made with it and draws when it shows; the X
+    // libraries it brings in keep blocks that the leak checker's quick
+    // stack walk cannot put down to SDL.
+    __lsan::ScopedDisabler notLeaks;
+#endif
+    GetWindowDisplay().Create(desc);
+    GetWindowDisplay().SetShow(w, DesktopShow::Normal);
+  }
 
   IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
   ASSERT_NE(d3d, nullptr);
@@ -67,8 +75,7 @@ TEST(SdlPresentSmoke, FrameIsShownInTheWindowAndReadBack) {
   DrawQuadrants(device, 640, 480, 0xFFFF0000);
   {
 #if defined(__SANITIZE_ADDRESS__)
-    // The window's renderer is made here; the X libraries it brings in keep
-    // blocks that the leak checker's quick stack walk cannot put down to SDL.
+    // The first frame switches the renderer to the frames' kind: the same.
     __lsan::ScopedDisabler notLeaks;
 #endif
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);

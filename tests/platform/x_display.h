@@ -1,43 +1,209 @@
 // An X server for a test: the one named by DISPLAY, or a private Xvfb that
 // ends with the object.
+//
+// The desktop tests run twice: on a bare X server (no window manager, as a
+// kiosk or a plain Xvfb) and under a window manager.  MIRELUNE_TEST_WM names
+// the window manager of the second run ("openbox"): the object then always
+// starts a private Xvfb and the window manager on it, and waits until the
+// window manager has taken the screen.  Every test that makes an XDisplay
+// runs in the mode its registration chose.
 #pragma once
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-extern char** environ;
+#include <gtest/gtest.h>
+
 
 namespace xtest {
+
+// The window manager the tests run under (empty: none).
+inline std::string WindowManager() {
+  const char* wm = std::getenv("MIRELUNE_TEST_WM");
+  return wm ? std::string(wm) : std::string();
+}
+
+// The few functions of libX11 and libXtst the tests use, opened at run time
+// (the libraries come with the desktop host's SDL; their development files
+// are not needed).
+struct XLib {
+  using Display = void;
+  using Window = unsigned long;
+  using Atom = unsigned long;
+  Display* (*OpenDisplay)(const char*) = nullptr;
+  int (*CloseDisplay)(Display*) = nullptr;
+  Window (*RootWindowOf)(Display*) = nullptr;
+  Atom (*InternAtom)(Display*, const char*, int) = nullptr;
+  int (*GetWindowProperty)(Display*, Window, Atom, long, long, int, Atom, Atom*, int*, unsigned long*,
+                           unsigned long*, unsigned char**) = nullptr;
+  int (*Free)(void*) = nullptr;
+  int (*GetInputFocus)(Display*, Window*, int*) = nullptr;
+  int (*SetInputFocus)(Display*, Window, int, unsigned long) = nullptr;
+  unsigned long (*StringToKeysym)(const char*) = nullptr;
+  unsigned char (*KeysymToKeycode)(Display*, unsigned long) = nullptr;
+  int (*Flush)(Display*) = nullptr;
+  int (*Sync)(Display*, int) = nullptr;
+  int (*MoveWindow)(Display*, Window, int, int) = nullptr;
+  int (*TranslateCoordinates)(Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
+  int (*QueryTree)(Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
+  int (*FetchName)(Display*, Window, char**) = nullptr;
+  int (*FakeKeyEvent)(Display*, unsigned, int, unsigned long) = nullptr;
+  int (*FakeButtonEvent)(Display*, unsigned, int, unsigned long) = nullptr;
+  int (*FakeMotionEvent)(Display*, int, int, int, unsigned long) = nullptr;
+  bool ok = false;
+
+  static const XLib& Get() {
+    static const XLib lib = [] {
+      XLib l;
+      void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+      void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+      if (!x11 || !xtst) return l;
+      auto get = [](void* from, const char* name, auto& to) {
+        to = reinterpret_cast<std::remove_reference_t<decltype(to)>>(dlsym(from, name));
+        return to != nullptr;
+      };
+      l.ok = get(x11, "XOpenDisplay", l.OpenDisplay) && get(x11, "XCloseDisplay", l.CloseDisplay) &&
+             get(x11, "XDefaultRootWindow", l.RootWindowOf) && get(x11, "XInternAtom", l.InternAtom) &&
+             get(x11, "XGetWindowProperty", l.GetWindowProperty) && get(x11, "XFree", l.Free) &&
+             get(x11, "XGetInputFocus", l.GetInputFocus) && get(x11, "XSetInputFocus", l.SetInputFocus) &&
+             get(x11, "XStringToKeysym", l.StringToKeysym) && get(x11, "XKeysymToKeycode", l.KeysymToKeycode) &&
+             get(x11, "XFlush", l.Flush) && get(x11, "XSync", l.Sync) && get(x11, "XMoveWindow", l.MoveWindow) &&
+             get(x11, "XTranslateCoordinates", l.TranslateCoordinates) && get(x11, "XQueryTree", l.QueryTree) &&
+             get(x11, "XFetchName", l.FetchName) &&
+             get(xtst, "XTestFakeKeyEvent", l.FakeKeyEvent) && get(xtst, "XTestFakeButtonEvent", l.FakeButtonEvent) &&
+             get(xtst, "XTestFakeMotionEvent", l.FakeMotionEvent);
+      return l;
+    }();
+    return lib;
+  }
+};
+
+// A connection of the test's own to the display: the user's hands (keys and
+// clicks through the XTEST extension, which go where the desktop's focus and
+// pointer send them) and eyes (where the focus is, where a window lies).
+class XUser {
+ public:
+  using Window = XLib::Window;
+  XUser() : x_(XLib::Get()) {
+    if (x_.ok) display_ = x_.OpenDisplay(nullptr);
+  }
+  ~XUser() {
+    if (display_) x_.CloseDisplay(display_);
+  }
+  XUser(const XUser&) = delete;
+  XUser& operator=(const XUser&) = delete;
+  bool ok() const { return display_ != nullptr; }
+
+  // Presses and releases keys named as X keysyms ("Return", "a",
+  // "Control_L"): all presses in order, then the releases in reverse, sent
+  // at once.
+  void Keys(std::initializer_list<const char*> names) {
+    std::vector<unsigned> codes;
+    for (const char* n : names) codes.push_back(x_.KeysymToKeycode(display_, x_.StringToKeysym(n)));
+    for (unsigned c : codes) x_.FakeKeyEvent(display_, c, 1, 0);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it) x_.FakeKeyEvent(display_, *it, 0, 0);
+    x_.Sync(display_, 0);
+  }
+  // Moves the pointer to a point of the screen.
+  void MoveTo(int x, int y) {
+    x_.FakeMotionEvent(display_, -1, x, y, 0);
+    x_.Sync(display_, 0);
+  }
+  // A left click where the pointer is.
+  void Click() {
+    x_.FakeButtonEvent(display_, 1, 1, 0);
+    x_.FakeButtonEvent(display_, 1, 0, 0);
+    x_.Sync(display_, 0);
+  }
+  // The window that has the keyboard focus (0: none).
+  Window Focus() {
+    Window w = 0;
+    int revert = 0;
+    x_.GetInputFocus(display_, &w, &revert);
+    return w > 1 ? w : 0;  // PointerRoot (1) is no window
+  }
+  // The title of the window that has the keyboard focus ("" when none has
+  // it or it has none).
+  std::string FocusTitle() {
+    const Window w = Focus();
+    char* name = nullptr;
+    if (!w || !x_.FetchName(display_, w, &name) || !name) return std::string();
+    std::string title = name;
+    x_.Free(name);
+    return title;
+  }
+  // Takes the focus away from every window, as when the window holding it
+  // goes and no window manager gives it to another.
+  void FocusNone() {
+    x_.SetInputFocus(display_, 0, 0, 0);
+    x_.Sync(display_, 0);
+  }
+  // Where a window's top left corner lies on the screen.
+  bool Position(Window w, int* x, int* y) {
+    Window child = 0;
+    return x_.TranslateCoordinates(display_, w, x_.RootWindowOf(display_), 0, 0, x, y, &child) != 0;
+  }
+  // Moves a window from outside the program, as a user dragging its frame
+  // does: under a window manager the frame around it.
+  void Move(Window w, int x, int y) {
+    Window top = w;
+    for (;;) {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned n = 0;
+      if (!x_.QueryTree(display_, top, &root, &parent, &children, &n)) break;
+      if (children) x_.Free(children);
+      if (parent == root || parent == 0) break;
+      top = parent;
+    }
+    x_.MoveWindow(display_, top, x, y);
+    x_.Sync(display_, 0);
+  }
+  // Whether a window manager has taken the screen.
+  bool WindowManagerRunning() {
+    const XLib::Atom check = x_.InternAtom(display_, "_NET_SUPPORTING_WM_CHECK", 0);
+    XLib::Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int rc = x_.GetWindowProperty(display_, x_.RootWindowOf(display_), check, 0, 1, 0, 0, &type,
+                                        &format, &count, &after, &data);
+    const bool running = rc == 0 && data != nullptr && count == 1;
+    if (data) x_.Free(data);
+    return running;
+  }
+
+ private:
+  const XLib& x_;
+  XLib::Display* display_ = nullptr;
+};
 
 class XDisplay {
  public:
   // `screen`: the size of a private Xvfb's screen ("WIDTHxHEIGHTxDEPTH").
-  explicit XDisplay(const char* screen = "800x600x24") {
+  // `own`: start a private Xvfb even when DISPLAY names one (a test that
+  // needs a screen of that size).
+  explicit XDisplay(const char* screen = "800x600x24", bool own = false) {
+    const std::string wm = WindowManager();
     const char* display = std::getenv("DISPLAY");
-    if (display && *display) {
+    if (display && *display && wm.empty() && !own) {
       ok_ = true;
       return;
     }
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int rc = Spawn({"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"}, fds[0], &pid_);
     close(fds[1]);
     if (rc != 0) {
       pid_ = 0;
@@ -50,27 +216,94 @@ class XDisplay {
     while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
     if (number.empty()) return;
+    if (display && *display) saved_ = display;
     setenv("DISPLAY", (":" + number).c_str(), 1);
-    ok_ = true;
     started_ = true;
+    // A run asked for under a window manager fails without one: it would
+    // test nothing it was asked to.
+    if (!wm.empty() && !StartWindowManager(wm)) {
+      ADD_FAILURE() << "the window manager " << wm << " could not be started on :" << number
+                    << " (scripts/deps.sh installs openbox)";
+      return;
+    }
+    ok_ = true;
   }
   ~XDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+    for (pid_t pid : {wmPid_, pid_}) {
+      if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
     }
-    if (started_) unsetenv("DISPLAY");
+    if (!started_) return;
+    if (saved_.empty())
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", saved_.c_str(), 1);
   }
   XDisplay(const XDisplay&) = delete;
   XDisplay& operator=(const XDisplay&) = delete;
   bool ok() const { return ok_; }
   // True when this object started its own Xvfb.
   bool started() const { return started_; }
+  // True when a window manager runs on the display.
+  bool managed() const { return wmPid_ > 0; }
 
  private:
+  // Starts a program that ends with this process, even when the process
+  // ends without its destructors (a test that crashes leaves no X server
+  // behind).  0, or an errno value.
+  static int Spawn(std::vector<std::string> args, int closeFd, pid_t* pid) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child < 0) return errno;
+    if (child == 0) {
+      // Only calls that are safe between fork and exec.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(127);
+      if (closeFd >= 0) close(closeFd);
+      const int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+      }
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    *pid = child;
+    return 0;
+  }
+
+  // Starts the window manager on the display and waits (at most 10 s) until
+  // it has taken the screen.
+  bool StartWindowManager(const std::string& wm) {
+    std::vector<std::string> args{wm};
+    if (wm == "openbox") args.push_back("--sm-disable");
+    if (Spawn(args, -1, &wmPid_) != 0) {
+      wmPid_ = 0;
+      return false;
+    }
+    XUser user;
+    if (!user.ok()) return false;
+    for (int i = 0; i < 1000; ++i) {
+      if (user.WindowManagerRunning()) return true;
+      if (waitpid(wmPid_, nullptr, WNOHANG) == wmPid_) {
+        wmPid_ = 0;
+        return false;
+      }
+      usleep(10000);
+    }
+    return false;
+  }
+
   pid_t pid_ = 0;
+  pid_t wmPid_ = 0;
   bool ok_ = false;
   bool started_ = false;
+  std::string saved_;
 };
 
 }  // namespace xtest

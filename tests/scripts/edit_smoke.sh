@@ -3,10 +3,12 @@
 # would: `bash scripts/edit.sh` builds the editor (or takes the one in
 # MIRELUNE_PROGRAM_DIR) and starts it on the sample
 # game copied into a scratch data folder; the test waits for the main
-# window, opens a stage of the sample with Ctrl+O and the file chooser,
-# takes a picture of the window, asks it to close the way a window manager
-# does and expects the editor to end with status 0, its configuration
-# written back naming the stage and the checkout untouched.
+# window (which must have the keyboard), opens a stage of the sample with
+# Ctrl+O and the file chooser, takes a picture of the window, test-plays the
+# stage with F5 (the game comes to the front with the keyboard, inside the
+# screen, and gives it back when closed), asks the editor to close the way
+# a window manager does and expects it to end with status 0, its
+# configuration written back naming the stage and the checkout untouched.
 #
 #   edit_smoke.sh OUT_DIR     the picture (main.png) and the editor's output
 #                             are left in OUT_DIR
@@ -64,16 +66,14 @@ for _ in $(seq 50); do
 done
 [ -n "$wid" ] || fail "no main window after start-up"
 
-# Ctrl+O and the chooser open a stage: the title names it.  A click on the
-# menu bar (closed again) gives the window the keyboard first, as there is
-# no window manager to do it.
+# The main window was shown with activation: it has the keyboard, with or
+# without a window manager, and nothing outside the editor gives it.
+expect_focus "$wid" "the main window"
+
+# Ctrl+O and the chooser open a stage: the title names it.
 stage='W1-1.stg4_981'
 chooser=""
 for _ in 1 2 3; do
-  xdotool mousemove --window "$wid" 25 10 click 1 || true
-  sleep 0.5
-  xdotool key Escape Escape
-  sleep 0.3
   xdotool key ctrl+o
   # A sanitizer build of the editor on a busy machine can take a while.
   for _ in $(seq 150); do
@@ -108,6 +108,40 @@ done
 [ -s "$scratch/main.xwd" ] || fail "no picture of the main window could be taken"
 $XWIN png "$scratch/main.xwd" "$OUT/main.png"
 [ "$colours" -ge 8 ] || fail "the main window shows too little (see $OUT/main.png, $colours colours)"
+
+# F5 test-plays the stage: the game comes to the front with the keyboard,
+# inside the screen; closed, it hands the keyboard back to the editor,
+# whose next Ctrl+N opens the new-stage dialog.
+xdotool key F5
+game=""
+for _ in $(seq 600); do
+  game="$(xdotool search --onlyvisible --name '^Mirelune Sample Game$' 2>/dev/null | tail -n 1 || true)"
+  [ -n "$game" ] && break
+  sleep 0.2
+done
+[ -n "$game" ] || fail "F5 showed no game window"
+expect_focus "$game" "the test-played game"
+window_place "$game" || fail "the game's window has no place"
+place_on_screen || fail "the test-played game is not inside the screen: ${WIDTH}x$HEIGHT at $X,$Y"
+xwd -silent -id "$game" >"$scratch/game.xwd" 2>/dev/null && $XWIN png "$scratch/game.xwd" "$OUT/test_play.png"
+$XWIN close "$game"
+for _ in $(seq 300); do
+  [ -z "$(xdotool search --onlyvisible --name '^Mirelune Sample Game$' 2>/dev/null || true)" ] && break
+  sleep 0.1
+done
+wid="$(main_window)"
+expect_focus "$wid" "after the test play the main window"
+xdotool key ctrl+n
+made=""
+for _ in $(seq 150); do
+  made="$(window_titled 'ステージの新規作成')"
+  [ -n "$made" ] && break
+  sleep 0.2
+done
+[ -n "$made" ] || fail "Ctrl+N after the test play opened no dialog"
+xdotool key Escape
+for _ in $(seq 100); do [ -z "$(window_titled 'ステージの新規作成')" ] && break; sleep 0.1; done
+wid="$(main_window)"
 
 $XWIN close "$wid"
 for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done

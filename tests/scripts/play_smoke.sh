@@ -3,21 +3,25 @@
 # would: `bash scripts/play.sh` builds the game (or takes the one in
 # MIRELUNE_PROGRAM_DIR) and starts it on the sample
 # game copied into a scratch data folder; the test waits for the window,
-# takes a picture of the title, presses a key, takes another picture, then
-# asks the window to close the way a window manager does and expects the
-# game to end with status 0 and release the project's lock.
+# checks its first placement (no Window.dat yet: the largest zoom that fits,
+# centred, inside the screen) and that it has the keyboard, takes a picture
+# of the title, presses a key, takes another picture, then asks the window
+# to close the way a window manager does and expects the game to end with
+# status 0 and release the project's lock.
 #
-#   play_smoke.sh OUT_DIR     pictures (title.png, after_keys.png) and the
-#                             game's output are left in OUT_DIR
+#   play_smoke.sh OUT_DIR [SCREEN]   pictures (title.png, after_keys.png)
+#                                    and the game's output are left in
+#                                    OUT_DIR; SCREEN is the display's size
+#                                    (WIDTHxHEIGHTxDEPTH, 1280x1024x24)
 set -euo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
 SOURCE="$(cd "$HERE/../.." && pwd)"
-OUT="${1:?usage: play_smoke.sh OUT_DIR}"
+OUT="${1:?usage: play_smoke.sh OUT_DIR [SCREEN]}"
 mkdir -p "$OUT"
 OUT="$(cd "$OUT" && pwd)"
 NAME="play smoke"
 source "$HERE/x_session.sh"
-start_display 1024x768x24
+start_display "${2:-1280x1024x24}"
 checkout_before="$(checkout_state)"
 
 # play.sh ends by exec'ing the game: its process is the game's.
@@ -40,6 +44,31 @@ for _ in $(seq 3000); do
 done
 [ -n "$wid" ] || fail "no game window within 25 minutes"
 [ -f "$project/data/System.dat" ] || fail "the sample was not prepared in $project"
+
+# The first placement: 640 x 480 times the largest zoom that fits the work
+# area, the whole client area on the screen and centred on it (a window
+# manager's frame may shift it by its own size).  The window may still be
+# settling: the place is read until it holds.
+zoom=$(( SCREEN_W / 640 < SCREEN_H / 480 ? SCREEN_W / 640 : SCREEN_H / 480 ))
+placed=0
+for _ in $(seq 100); do
+  wid="$(game_window)"
+  if [ -n "$wid" ] && window_place "$wid" && [ "$WIDTH" = $((640 * zoom)) ] && [ "$HEIGHT" = $((480 * zoom)) ] &&
+    place_on_screen; then
+    placed=1
+    break
+  fi
+  sleep 0.2
+done
+echo "first placement on ${SCREEN_W}x$SCREEN_H: ${WIDTH:-?}x${HEIGHT:-?} at ${X:-?},${Y:-?}"
+[ "$placed" = 1 ] || fail "the window is not ${zoom}00% inside the screen: ${WIDTH:-?}x${HEIGHT:-?} at ${X:-?},${Y:-?}"
+off_x=$(( X + WIDTH / 2 - SCREEN_W / 2 ))
+off_y=$(( Y + HEIGHT / 2 - SCREEN_H / 2 ))
+[ "${off_x#-}" -le 16 ] && [ "${off_y#-}" -le 40 ] || fail "the window is not centred (its centre is off by $off_x, $off_y)"
+
+# Shown with activation, the window has the keyboard: nothing outside the
+# game gives it the focus.
+expect_focus "$wid" "the game's window"
 
 shot() { xwd -silent -id "$wid" >"$scratch/$1.xwd"; }
 
@@ -67,14 +96,13 @@ $XWIN png "$scratch/title.xwd" "$OUT/title.png"
 [ "$title_ok" = 1 ] || fail "no steady title picture (last one: $OUT/title.png, $colours colours)"
 
 # Down moves the title menu's cursor; the key is held a few frames so the
-# game's poll sees it.  There is no window manager: the test gives the window
-# the focus itself.
+# game's poll sees it.  The key goes where the desktop's focus is: the game
+# took it when its window showed.
 # A slow build on a busy machine may not poll within one press, or may still
 # be settling its title: the press is repeated a few times until the screen
 # changes (any move of the cursor is what is checked).
 changed=none
 for _ in $(seq 5); do
-  xdotool windowfocus --sync "$wid"
   xdotool keydown Down
   sleep 0.3
   xdotool keyup Down

@@ -27,7 +27,9 @@ unset WAYLAND_DISPLAY MIRELUNE_HOST
 project="$XDG_DATA_HOME/Mirelune/Sample"
 
 # A display of its own of the size given (WIDTHxHEIGHTxDEPTH): Xvfb picks a
-# free number and tells it on fd 3.
+# free number and tells it on fd 3.  With MIRELUNE_TEST_WM set (openbox),
+# that window manager runs on it, as on a person's desktop; without it the
+# display has none, as a bare X server.
 start_display() {
   exec 3>"$scratch/display"
   Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
@@ -36,6 +38,44 @@ start_display() {
   for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
   [ -s "$scratch/display" ] || fail "Xvfb did not start (see $OUT/xvfb.log)"
   export DISPLAY=":$(tr -d '\n' <"$scratch/display")"
+  SCREEN_W="${1%%x*}"
+  SCREEN_H="${1#*x}"
+  SCREEN_H="${SCREEN_H%%x*}"
+  if [ -n "${MIRELUNE_TEST_WM:-}" ]; then
+    command -v "$MIRELUNE_TEST_WM" >/dev/null || fail "$MIRELUNE_TEST_WM is missing (scripts/deps.sh installs it)"
+    "$MIRELUNE_TEST_WM" --sm-disable >"$OUT/wm.log" 2>&1 &
+    PIDS="$PIDS $!"
+    for _ in $(seq 100); do $XWIN managed && break; sleep 0.1; done
+    $XWIN managed || fail "$MIRELUNE_TEST_WM did not take the display (see $OUT/wm.log)"
+  fi
+}
+
+# The window that has the keyboard focus (its id in decimal), or nothing.
+focused_window() { $XWIN focus; }
+
+# Waits (at most 10 s) for a window to have the keyboard focus, which the
+# program gives it with or without a window manager; fails naming it (WHAT)
+# otherwise.
+expect_focus() {
+  for _ in $(seq 100); do [ "$(focused_window)" = "$1" ] && return; sleep 0.1; done
+  local on
+  on="$(focused_window)"
+  fail "$2 does not have the keyboard focus (it is on '$on', \"$(xdotool getwindowname "$on" 2>/dev/null)\")"
+}
+
+# Reads a window's place on the screen into X, Y, WIDTH and HEIGHT (its
+# client area, without a window manager's frame; xdotool counts the frame's
+# offset twice).
+window_place() {
+  local place
+  place="$($XWIN place "$1" 2>/dev/null)" || return 1
+  read -r X Y WIDTH HEIGHT <<<"$place"
+  [ -n "$X" ] && [ -n "$HEIGHT" ]
+}
+
+# Whether the place window_place read lies wholly on the screen.
+place_on_screen() {
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$SCREEN_W" ] && [ $((Y + HEIGHT)) -le "$SCREEN_H" ]
 }
 
 # The files of the checkout that git does not know: the commands add

@@ -8,6 +8,12 @@ pixel) and asks a window to close as a window manager's close button does.
   x_window.py diff DUMP_A DUMP_B   prints how many pixels differ and the box
                                    around them (x0 y0 x1 y1), or "none"
   x_window.py close WINDOW_ID      sends the window WM_DELETE_WINDOW
+  x_window.py managed              succeeds when a window manager runs
+  x_window.py focus                prints the window that has the keyboard
+                                   focus (nothing when no window has it)
+  x_window.py place WINDOW_ID      prints where the window's own area lies
+                                   on the screen: X Y WIDTH HEIGHT (without
+                                   a window manager's frame around it)
 """
 import ctypes
 import struct
@@ -68,6 +74,79 @@ class _Event(ctypes.Union):
     _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
+def _x11():
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XGetWindowProperty.argtypes = [
+        ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+        ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+        ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+    x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise SystemExit("cannot open the display")
+    return x11, display
+
+
+def window_manager_runs():
+    """Whether a window manager announces itself on the root window
+    (_NET_SUPPORTING_WM_CHECK), as openbox does once it manages the screen."""
+    x11, display = _x11()
+    kind, fmt, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+    data = ctypes.c_void_p()
+    atom = x11.XInternAtom(display, b"_NET_SUPPORTING_WM_CHECK", 0)
+    rc = x11.XGetWindowProperty(display, x11.XDefaultRootWindow(display), atom, 0, 1, 0, 0,
+                                ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(count),
+                                ctypes.byref(after), ctypes.byref(data))
+    runs = rc == 0 and bool(data.value) and count.value == 1
+    if data.value:
+        x11.XFree(data)
+    x11.XCloseDisplay(display)
+    return runs
+
+
+def focused_window():
+    """The window that has the keyboard focus, or None (no window, or the
+    focus following the pointer)."""
+    x11, display = _x11()
+    window, revert = ctypes.c_ulong(), ctypes.c_int()
+    x11.XGetInputFocus(display, ctypes.byref(window), ctypes.byref(revert))
+    x11.XCloseDisplay(display)
+    return window.value if window.value > 1 else None
+
+
+def window_place(window):
+    """(x, y, width, height) of the window's own area on the screen: its
+    top left corner translated to the root window (a window manager's frame
+    is its parent, so the window's own x and y are relative to that)."""
+    x11, display = _x11()
+    x11.XTranslateCoordinates.argtypes = [
+        ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+        ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
+    x11.XGetGeometry.argtypes = [
+        ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+        ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint),
+        ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)]
+    root, child = ctypes.c_ulong(), ctypes.c_ulong()
+    gx, gy, x, y = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+    width, height, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+    ok = x11.XGetGeometry(display, window, ctypes.byref(root), ctypes.byref(gx), ctypes.byref(gy),
+                          ctypes.byref(width), ctypes.byref(height), ctypes.byref(border), ctypes.byref(depth))
+    ok = ok and x11.XTranslateCoordinates(display, window, root.value, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                                          ctypes.byref(child))
+    x11.XCloseDisplay(display)
+    if not ok:
+        raise SystemExit("no such window")
+    return x.value, y.value, width.value, height.value
+
+
 def close_window(window):
     """Sends `window` the WM_PROTOCOLS client message WM_DELETE_WINDOW on
     $DISPLAY, the request a window manager makes for its close button."""
@@ -117,6 +196,14 @@ def main(argv):
         print(f"{len(xs)} {min(xs)} {min(ys)} {max(xs) + 1} {max(ys) + 1}" if xs else "none")
     elif len(argv) == 3 and argv[1] == "close":
         close_window(int(argv[2], 0))
+    elif len(argv) == 2 and argv[1] == "managed":
+        return 0 if window_manager_runs() else 1
+    elif len(argv) == 3 and argv[1] == "place":
+        print(*window_place(int(argv[2], 0)))
+    elif len(argv) == 2 and argv[1] == "focus":
+        window = focused_window()
+        if window is not None:
+            print(window)
     else:
         print(__doc__, file=sys.stderr)
         return 2

@@ -27,9 +27,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   // The window layer tells focus changes itself; a full-screen window stays
   // when the desktop's focus moves to another program's window.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // A click that gives a window the desktop's focus is a click for the
-  // window too (the window layer decides on activation, WM_MOUSEACTIVATE):
-  // a press on an inactive dialog's drop-down arrow opens the list.
+  // The click that activates a window reaches it too (the window layer
+  // asks the window with WM_MOUSEACTIVATE whether to keep it): the library
+  // would otherwise drop a click that comes with a change of focus.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   // Game controllers and joysticks: without them the programs still run.
@@ -123,6 +123,27 @@ void SdlBackend::StopTextInput() {
   OnUiThread([&] { SDL_StopTextInput(); });
 }
 
+bool SdlBackend::HoldKey(const SDL_Event& next) {
+  // The window layer's key state is the desktop's as the events come in,
+  // and the program reads it (Ctrl, Shift) when it takes a key's message:
+  // a key waits in the desktop's queue while the message of the one before
+  // is still to be taken, so that keys sent at once (Ctrl+N from a script,
+  // a fast typist) are each read with the modifiers held at the time.  A
+  // program that takes no message for a while does not hold the keys up for
+  // longer than a moment.
+  constexpr DWORD kLongestHold = 250;
+  const bool key = next.type == SDL_KEYDOWN || next.type == SDL_KEYUP;
+  if (!key || !msgqueue::InputWaiting()) {
+    m_holdingSince = 0;
+    return false;
+  }
+  const Uint32 now = SDL_GetTicks();
+  if (m_holdingSince == 0) m_holdingSince = now ? now : 1;
+  if (now - m_holdingSince < kLongestHold) return true;
+  m_holdingSince = 0;
+  return false;
+}
+
 void SdlBackend::PumpEvents() {
   if (GetCurrentThreadId() != UiThread() || !m_windows) return;
   SdlWindowDisplay* windows = m_windows;
@@ -133,7 +154,12 @@ void SdlBackend::PumpEvents() {
   context.neverActive = [windows](HWND top) { return windows->NeverActive(top); };
   context.keyboardHolder = [windows] { return windows->KeyboardHolder(); };
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  // The events are looked at before they are taken, so that a key can stay
+  // in the queue (HoldKey).
+  SDL_PumpEvents();
+  while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    if (HoldKey(event)) break;
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
       // The desktop lost the window's pixels: they are shown again from what
       // the backend keeps.
@@ -142,10 +168,14 @@ void SdlBackend::PumpEvents() {
     }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
       windows->KeyboardReached(event.window.windowID);
+    const bool focusEvent = event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                                              event.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+    if (focusEvent && !windows->TakesFocus(event.window.windowID)) continue;
     SdlJoystickHandleEvent(event);
     TranslateSdlEvent(event, context, WindowLayerInput());
     // The dropped file's name is the receiver's to free.
     if ((event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) && event.drop.file) SDL_free(event.drop.file);
   }
+  windows->SettlePlacements([](HWND top, const RECT& client) { WindowLayerInput().WindowMoved(top, client); });
   windows->Flush();
 }

@@ -6,6 +6,7 @@
 // carried over to it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/host/host.h"
 
 class SdlDisplay;
+union SDL_Event;
 class SdlWindowDisplay;
 
 class SdlBackend : public HostBackend {
@@ -47,9 +49,13 @@ class SdlBackend : public HostBackend {
   SdlBackend();
   template <typename F>
   auto OnUiThread(F&& f) -> decltype(f());
+  // Whether the next desktop event, a key, waits for the message of the
+  // key before it to be taken.
+  bool HoldKey(const SDL_Event& next);
 
   SdlWindowDisplay* m_windows = nullptr;
   SdlDisplay* m_display = nullptr;
+  std::uint32_t m_holdingSince = 0;  // when a key began to wait (0: none waits)
 };
 
 // Starts a program with an argument vector (no shell) and reaps it when it

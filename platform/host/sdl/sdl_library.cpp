@@ -134,6 +134,14 @@ int SDLCALL SDL_GetRendererOutputSize(SDL_Renderer* renderer, int* w, int* h) {
   MIRELUNE_SDL(SDL_GetRendererOutputSize)(renderer, w, h);
 }
 
+Uint32 SDLCALL SDL_GetTicks() {
+  MIRELUNE_SDL(SDL_GetTicks)();
+}
+
+int SDLCALL SDL_GetWindowBordersSize(SDL_Window* window, int* top, int* left, int* bottom, int* right) {
+  MIRELUNE_SDL(SDL_GetWindowBordersSize)(window, top, left, bottom, right);
+}
+
 Uint32 SDLCALL SDL_GetWindowFlags(SDL_Window* window) {
   MIRELUNE_SDL(SDL_GetWindowFlags)(window);
 }
@@ -235,8 +243,16 @@ void SDLCALL SDL_PauseAudioDevice(SDL_AudioDeviceID dev, int pause_on) {
   MIRELUNE_SDL(SDL_PauseAudioDevice)(dev, pause_on);
 }
 
+int SDLCALL SDL_PeepEvents(SDL_Event* events, int numevents, SDL_eventaction action, Uint32 minType, Uint32 maxType) {
+  MIRELUNE_SDL(SDL_PeepEvents)(events, numevents, action, minType, maxType);
+}
+
 int SDLCALL SDL_PollEvent(SDL_Event* event) {
   MIRELUNE_SDL(SDL_PollEvent)(event);
+}
+
+void SDLCALL SDL_PumpEvents() {
+  MIRELUNE_SDL(SDL_PumpEvents)();
 }
 
 void SDLCALL SDL_QuitSubSystem(Uint32 flags) {

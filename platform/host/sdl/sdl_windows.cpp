@@ -1,6 +1,9 @@
 #include "platform/host/sdl/sdl_windows.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/base/sjis.h"
 #include "platform/win/window.h"
@@ -9,6 +12,9 @@ namespace {
 
 constexpr DWORD kDisabled = 0x08000000;  // WS_DISABLED
 constexpr DWORD kToolWindow = 0x00000080;  // WS_EX_TOOLWINDOW
+// How long after a window shows a move is taken for the window manager's
+// first placement (ms).
+constexpr Uint32 kPlacingTime = 2000;
 
 int Width(const RECT& r) { return std::max<int>(r.right - r.left, 1); }
 int Height(const RECT& r) { return std::max<int>(r.bottom - r.top, 1); }
@@ -90,6 +96,12 @@ void SdlWindowDisplay::Create(const DesktopWindowDesc& desc) {
         entry->window = window;
         entry->client = d.client;
         entry->neverActive = d.popup && (d.exStyle & kToolWindow) != 0;
+        entry->framed = !d.popup;
+        // The renderer is made now, while the window is hidden and where it
+        // was created: a renderer that needs another kind of desktop window
+        // makes the window anew, which would lose a place, a size or a
+        // focus given to it later.
+        RendererFor(*entry, false);
         // An owned window stays above its owner.
         if (Entry* owner = d.owner ? Find(d.owner) : nullptr) SDL_SetWindowModalFor(window, owner->window);
         m_entries[d.hwnd] = std::move(entry);
@@ -147,15 +159,22 @@ void SdlWindowDisplay::SetShow(HWND hwnd, DesktopShow show) {
         switch (show) {
           case DesktopShow::Hidden: SDL_HideWindow(e->window); return;
           case DesktopShow::Normal:
-            SDL_ShowWindow(e->window);
+            ShowKeepingFocus(*e);
             if (before == DesktopShow::Minimized || before == DesktopShow::Maximized) SDL_RestoreWindow(e->window);
+            // A window manager puts a new frame where the window was asked
+            // to be, and the window inside it: that is corrected once the
+            // frame is known (SettlePlacements).
+            if (before == DesktopShow::Hidden && e->framed) {
+              e->placed = e->client;
+              e->placedUntil = SDL_GetTicks() + kPlacingTime;
+            }
             break;
           case DesktopShow::Minimized:
-            SDL_ShowWindow(e->window);
+            ShowKeepingFocus(*e);
             SDL_MinimizeWindow(e->window);
             return;
           case DesktopShow::Maximized:
-            SDL_ShowWindow(e->window);
+            ShowKeepingFocus(*e);
             SDL_MaximizeWindow(e->window);
             break;
         }
@@ -169,23 +188,73 @@ void SdlWindowDisplay::SetShow(HWND hwnd, DesktopShow show) {
       true);
 }
 
+void SdlWindowDisplay::ShowKeepingFocus(Entry& e) {
+  // Without a window manager the library gives every window it shows the
+  // keyboard focus; a pop-up list, menu or tooltip must not take it from
+  // the window that has it (the list would close as its dialog lost the
+  // keyboard, and the keyboard would go to no window when it hides).
+  SDL_Window* holder = SDL_GetKeyboardFocus();
+  SDL_ShowWindow(e.window);
+  if (!e.framed && holder && holder != e.window && FindById(SDL_GetWindowID(holder)))
+    SDL_SetWindowInputFocus(holder);
+}
+
+bool SdlWindowDisplay::TakesFocus(Uint32 windowId) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Entry* e = FindById(windowId);
+  return e && e->framed;
+}
+
 void SdlWindowDisplay::Activate(HWND hwnd) {
   OnUiThread(
       [&] {
         std::lock_guard<std::mutex> lock(m_mutex);
         Entry* e = Find(hwnd);
-        if (!e) return;
-        // While one of the program's windows holds the keyboard (a dialog
-        // closing hands it to its owner), the activated window takes the
-        // input focus itself: the desktop may give it to no window when the
-        // one holding it goes.  Otherwise it is raised and the desktop
-        // decides.
-        SDL_Window* holder = SDL_GetKeyboardFocus();
-        const bool ours = holder != nullptr && FindById(SDL_GetWindowID(holder)) != nullptr;
-        SDL_RaiseWindow(e->window);
-        if (ours && holder != e->window) SDL_SetWindowInputFocus(e->window);
+        if (!e || e->show == DesktopShow::Hidden || e->show == DesktopShow::Minimized) return;
+        // The program's active window holds the desktop's keyboard focus,
+        // with or without a window manager: without one nothing else gives
+        // it, and the focus of a window that goes is given to no window.
+        // The library learns of a lost focus only a moment later, so the
+        // focus is asked for even when it seems to be there; the window is
+        // raised only when it does not seem to have it (a click into the
+        // active window does not lift it above the windows it owns).
+        if (SDL_GetKeyboardFocus() != e->window) SDL_RaiseWindow(e->window);
+        SDL_SetWindowInputFocus(e->window);
       },
       true);
+}
+
+void SdlWindowDisplay::SettlePlacements(const std::function<void(HWND, const RECT&)>& moved) {
+  std::vector<std::pair<HWND, RECT>> corrected;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Uint32 now = SDL_GetTicks();
+    for (auto& [hwnd, entry] : m_entries) {
+      Entry& e = *entry;
+      if (!e.placedUntil) continue;
+      if (SDL_TICKS_PASSED(now, e.placedUntil)) {
+        e.placedUntil = 0;
+        continue;
+      }
+      // The frame's size is known once the window manager has framed the
+      // window (none without one).
+      int top = 0, left = 0, x = 0, y = 0;
+      if (SDL_GetWindowBordersSize(e.window, &top, &left, nullptr, nullptr) != 0 || (!top && !left)) continue;
+      SDL_GetWindowPosition(e.window, &x, &y);
+      if (x == e.placed.left && y == e.placed.top) continue;  // not moved (yet)
+      e.placedUntil = 0;
+      // A move by just the frame's left and top edges is the window manager
+      // putting the frame where the window was asked to be: the window
+      // itself goes there (a centred game or dialog stays centred and on
+      // the screen).  Other moves are the user's.
+      if (x != e.placed.left + left || y != e.placed.top + top) continue;
+      SDL_SetWindowPosition(e.window, e.placed.left, e.placed.top);
+      const RECT r{e.placed.left, e.placed.top, e.placed.left + Width(e.client), e.placed.top + Height(e.client)};
+      e.client = r;
+      corrected.emplace_back(hwnd, r);
+    }
+  }
+  for (const auto& [hwnd, r] : corrected) moved(hwnd, r);
 }
 
 void SdlWindowDisplay::Update(HWND hwnd, const std::uint32_t* pixels, int width, int height, int pitch,
@@ -238,6 +307,15 @@ SDL_Renderer* SdlWindowDisplay::RendererFor(Entry& e, bool vsync) {
   e.renderer = SDL_CreateRenderer(e.window, -1, SDL_RENDERER_ACCELERATED | flags);
   if (!e.renderer) e.renderer = SDL_CreateRenderer(e.window, -1, SDL_RENDERER_SOFTWARE);
   e.rendererVsync = e.renderer && vsync;
+  // The library may have made the desktop window anew for the renderer, at
+  // the place and without the owner it was created with: it goes back where
+  // the window layer has it.
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(e.window, &x, &y);
+  SDL_GetWindowSize(e.window, &w, &h);
+  if (x != e.client.left || y != e.client.top) SDL_SetWindowPosition(e.window, e.client.left, e.client.top);
+  if (w != Width(e.client) || h != Height(e.client)) SDL_SetWindowSize(e.window, Width(e.client), Height(e.client));
+  if (Entry* owner = e.owner ? Find(e.owner) : nullptr) SDL_SetWindowModalFor(e.window, owner->window);
   return e.renderer;
 }
 

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,11 @@ class SdlWindowDisplay : public WindowDisplay {
     SDL_Renderer* renderer = nullptr;
     bool rendererVsync = false;
     RECT client{};  // screen coordinates, as last told or reported
+    bool framed = false;  // the desktop draws a frame around it
+    // Where the program placed the window when it showed, until the window
+    // manager's first move (SDL ticks; 0: not waiting).
+    RECT placed{};
+    Uint32 placedUntil = 0;
     DesktopShow show = DesktopShow::Hidden;
     // A pop-up tool window (a drop-down list, a menu): it never takes the
     // activation nor keeps the desktop's keyboard.
@@ -74,6 +80,14 @@ class SdlWindowDisplay : public WindowDisplay {
   // The window's renderer, made on first use (with the vertical blank when
   // `vsync`; an existing renderer is switched).  nullptr when none can be made.
   SDL_Renderer* RendererFor(Entry& entry, bool vsync);
+  // Whether a window takes the keyboard focus on the desktop (a pop-up
+  // list, menu or tooltip does not: its focus changes are not the
+  // program's).
+  bool TakesFocus(Uint32 windowId);
+  // Puts back a window that a window manager's new frame pushed away from
+  // where the program placed it, and tells `moved` where it is then
+  // (without the lock; after the desktop's events are taken).
+  void SettlePlacements(const std::function<void(HWND, const RECT&)>& moved);
   // Shows the window's picture again: the last frame, or the backing store.
   void Redraw(Entry& entry);
   // Uploads and shows every changed backing store.
@@ -100,6 +114,8 @@ class SdlWindowDisplay : public WindowDisplay {
 
  private:
   void DestroyEntry(Entry& entry);
+  // Shows the window; a frameless one leaves the keyboard focus where it is.
+  void ShowKeepingFocus(Entry& entry);
   void UploadStore(Entry& entry);
 
   DWORD m_ui;

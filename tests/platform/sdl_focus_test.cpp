@@ -1,0 +1,418 @@
+// Keyboard focus and window places on a real X display, driven as a user
+// drives it: keys and clicks through the XTEST extension go where the X
+// server sends them, so a window the desktop's focus is not on hears
+// nothing.  Each test runs on a bare X server and again under a window
+// manager (see x_display.h).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "platform/host/sdl/sdl_backend.h"
+#include "platform/host/sdl/sdl_windows.h"
+#include "platform/win/dialog.h"
+#include "platform/win/dialog_template.h"
+#include "platform/win/focus.h"
+#include "platform/win/geometry.h"
+#include "platform/win/input.h"
+#include "platform/win/messagebox.h"
+#include "platform/win/messages.h"
+#include "platform/win/messaging.h"
+#include "platform/win/test_driver.h"
+#include "platform/win/window.h"
+#include "tests/platform/x_display.h"
+
+unsigned long XWindowOfSdl(SDL_Window* window);
+
+namespace {
+
+// What the test windows heard: keys and typed characters, with whether
+// Control was down when the key's message was taken.
+struct Heard {
+  HWND hwnd;
+  UINT message;
+  WPARAM key;
+  bool control;
+};
+std::mutex g_heardMutex;
+std::vector<Heard> g_heard;
+
+LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_KEYDOWN || message == WM_CHAR) {
+    std::lock_guard<std::mutex> lock(g_heardMutex);
+    g_heard.push_back(Heard{hwnd, message, w, (GetKeyState(VK_CONTROL) & 0x8000) != 0});
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, w, l);
+}
+
+bool HeardChar(HWND hwnd, char c) {
+  std::lock_guard<std::mutex> lock(g_heardMutex);
+  for (const Heard& h : g_heard)
+    if (h.hwnd == hwnd && h.message == WM_CHAR && h.key == static_cast<WPARAM>(static_cast<unsigned char>(c)))
+      return true;
+  return false;
+}
+
+// A user at the display on a thread of their own, while the program's
+// thread runs a modal loop: waits for a window titled `title` to have the
+// keyboard focus, then presses `keys`.  A step that never comes is noted
+// and its window closed through the window layer, so that the test ends.
+class UserThread {
+ public:
+  struct Step {
+    std::string title;
+    std::vector<const char*> keys;
+    std::function<void()> seen;  // runs when the window has the focus
+  };
+  explicit UserThread(std::vector<Step> steps) : steps_(std::move(steps)), thread_([this] { Run(); }) {}
+  ~UserThread() { Join(); }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // The steps whose window never got the keyboard focus.
+  const std::vector<std::string>& missed() const { return missed_; }
+
+ private:
+  void Run() {
+    xtest::XUser user;
+    for (const Step& step : steps_) {
+      bool focused = false;
+      for (int i = 0; i < 2000 && !focused; ++i) {  // 10 s
+        focused = user.FocusTitle() == step.title;
+        if (!focused) usleep(5000);
+      }
+      if (!focused) {
+        missed_.push_back(step.title + " (focus on \"" + user.FocusTitle() + "\")");
+        if (HWND w = FindWindowA(nullptr, step.title.c_str())) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+        continue;
+      }
+      if (step.seen) step.seen();
+      // The window's own loop is running by now: the keys go to it.
+      usleep(50000);
+      if (step.keys.size() == 1) user.Keys({step.keys[0]});
+      if (step.keys.size() == 2) user.Keys({step.keys[0], step.keys[1]});
+    }
+  }
+
+  std::vector<Step> steps_;
+  std::vector<std::string> missed_;
+  std::thread thread_;
+};
+
+// The SDL2 backend on the test's display.
+class SdlFocus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display_.ok()) GTEST_SKIP() << "no X display could be started";
+    user_ = std::make_unique<xtest::XUser>();
+    if (!user_->ok()) GTEST_SKIP() << "the display cannot be driven (XTEST missing)";
+    if (software_) setenv("SDL_RENDER_DRIVER", "software", 1);
+    std::unique_ptr<SdlBackend> made = SdlBackend::Create();
+    if (!made) GTEST_SKIP() << "SDL video could not start";
+    sdl_ = made.get();
+    InstallHost(std::move(made));
+    {
+      std::lock_guard<std::mutex> lock(g_heardMutex);
+      g_heard.clear();
+    }
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &RecordingProc;
+    wc.lpszClassName = "MireluneRecording";
+    RegisterClassA(&wc);  // a second registration fails harmlessly
+  }
+  void TearDown() override {
+    for (HWND w : made_)
+      if (IsWindow(w)) DestroyWindow(w);
+    windriver::Pump();
+    if (sdl_ != nullptr) ShutdownHost();
+    unsetenv("SDL_RENDER_DRIVER");
+  }
+
+  HWND MakeWindow(const char* title, int x, int y, int w, int h, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE) {
+    HWND made =
+        CreateWindowExA(0, "MireluneRecording", title, style, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
+    made_.push_back(made);
+    return made;
+  }
+  unsigned long XOf(HWND hwnd) { return XWindowOfSdl(sdl_->Windows()->NativeWindow(hwnd)); }
+  // Serves the window's messages until `done` holds (at most 10 s).
+  bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000; ++i) {  // 10 s
+      windriver::Pump();
+      if (done()) return true;
+      usleep(5000);
+    }
+    windriver::Pump();
+    return done();
+  }
+  bool HasFocus(HWND hwnd) {
+    return PumpUntil([&] { return user_->Focus() == XOf(hwnd); });
+  }
+  // A key typed by the user reaches the window: its character comes.
+  bool TypedReaches(HWND hwnd, const char* key, char c) {
+    user_->Keys({key});
+    return PumpUntil([&] { return HeardChar(hwnd, c); });
+  }
+  // The window's client area on the screen as the window layer has it.
+  RECT ClientOnScreen(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+
+  bool software_ = true;
+  std::vector<HWND> made_;
+  xtest::XDisplay display_;
+  std::unique_ptr<xtest::XUser> user_;
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler notLeaks_;  // the X libraries keep blocks of their own
+#endif
+  SdlBackend* sdl_ = nullptr;
+};
+
+TEST_F(SdlFocus, TheOwnerHearsTheNextKeyAfterAMessageBox) {
+  HWND owner = MakeWindow("Owner", 60, 60, 320, 240);
+  ASSERT_TRUE(HasFocus(owner)) << "a window shown with activation takes the desktop's focus";
+  UserThread user({{"Box", {"Return"}, nullptr}});
+  EXPECT_EQ(MessageBoxA(owner, "Saved.", "Box", MB_OK), IDOK);
+  user.Join();
+  EXPECT_TRUE(user.missed().empty()) << user.missed().front();
+  EXPECT_TRUE(HasFocus(owner)) << "the box's owner has the desktop's focus again";
+  EXPECT_TRUE(TypedReaches(owner, "a", 'a'));
+}
+
+// A box that a worker thread shows without an owner (the game's thread
+// telling a fault) hands the keyboard back to the program's window.
+TEST_F(SdlFocus, TheMainWindowHearsTheNextKeyAfterAWorkersBox) {
+  HWND main = MakeWindow("Owner", 60, 60, 320, 240);
+  ASSERT_TRUE(HasFocus(main));
+  UserThread user({{"Box", {"Return"}, nullptr}});
+  std::atomic<bool> done{false};
+  std::thread worker([&done] {
+    MessageBoxA(nullptr, "The stage cannot be read.", "Box", MB_OK);
+    done = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+  worker.join();
+  user.Join();
+  EXPECT_TRUE(user.missed().empty()) << user.missed().front();
+  EXPECT_TRUE(HasFocus(main));
+  EXPECT_TRUE(TypedReaches(main, "d", 'd'));
+}
+
+// A dialog whose first message opens a box over it, as a dialog that finds
+// a fault in what it was given does; with `closes` (its init parameter) it
+// ends itself as soon as the box is answered.
+INT_PTR NestingProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrA(dialog, DWLP_USER, l);
+      PostMessageA(dialog, WM_APP, 0, 0);
+      return TRUE;
+    case WM_APP:
+      MessageBoxA(dialog, "The name is taken.", "Box", MB_OK);
+      if (GetWindowLongPtrA(dialog, DWLP_USER)) EndDialog(dialog, IDOK);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL) EndDialog(dialog, LOWORD(w));
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+std::vector<BYTE> DialogBytes() {
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  t.x = 20;
+  t.y = 20;
+  t.cx = 160;
+  t.cy = 60;
+  t.title.text = u"Dialog";
+  t.pointSize = 9;
+  t.faceName = u"MS Shell Dlg";
+  DialogItemTemplate ok;
+  ok.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON;
+  ok.id = IDOK;
+  ok.x = 100;
+  ok.y = 40;
+  ok.cx = 50;
+  ok.cy = 14;
+  ok.windowClass.isOrdinal = true;
+  ok.windowClass.ordinal = 0x80;
+  ok.title.text = u"OK";
+  t.items.push_back(ok);
+  return WriteDialogTemplate(t);
+}
+
+TEST_F(SdlFocus, TheOwnerHearsTheNextKeyAfterNestedModalDialogs) {
+  struct Case {
+    const char* what;
+    bool closes;
+  };
+  for (const Case& c : {Case{"the dialog waits for Escape", false}, Case{"the dialog ends with its box", true}}) {
+    SCOPED_TRACE(c.what);
+    HWND owner = MakeWindow("Owner", 60, 60, 400, 300);
+    ASSERT_TRUE(HasFocus(owner));
+    // The box over the dialog takes the keyboard; once it is gone the
+    // dialog has it back (Escape cancels it), and then the owner.
+    std::vector<UserThread::Step> steps{{"Box", {"Return"}, nullptr}};
+    if (!c.closes) steps.push_back({"Dialog", {"Escape"}, nullptr});
+    UserThread user(steps);
+    const std::vector<BYTE> bytes = DialogBytes();
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), owner, NestingProc,
+                                      c.closes ? 1 : 0),
+              c.closes ? IDOK : IDCANCEL);
+    user.Join();
+    for (const std::string& missed : user.missed()) ADD_FAILURE() << "no focus on " << missed;
+    EXPECT_TRUE(HasFocus(owner));
+    EXPECT_TRUE(TypedReaches(owner, "b", 'b'));
+    DestroyWindow(owner);
+    windriver::Pump();
+  }
+}
+
+// A click on a window of the program gives it the keyboard when the
+// desktop's focus is on no window, whether or not it is the program's
+// active window already.
+TEST_F(SdlFocus, AClickGivesAWindowTheKeyboard) {
+  struct Case {
+    const char* what;
+    bool clickActive;
+  };
+  for (const Case& c : {Case{"the other window", false}, Case{"the active window", true}}) {
+    SCOPED_TRACE(c.what);
+    HWND first = MakeWindow("First", 40, 60, 260, 200);
+    HWND second = MakeWindow("Second", 360, 60, 260, 200);
+    ASSERT_TRUE(HasFocus(second));
+    HWND clicked = c.clickActive ? second : first;
+    // A window manager gives the focus to a window again at once: there the
+    // click only has to keep it where the user put it.
+    user_->FocusNone();
+    if (!display_.managed()) ASSERT_TRUE(PumpUntil([&] { return user_->Focus() == 0; }));
+    int x = 0, y = 0;
+    ASSERT_TRUE(user_->Position(XOf(clicked), &x, &y));
+    // The pointer comes into the window before it clicks, as a hand's does.
+    user_->MoveTo(x + 90, y + 90);
+    PumpUntil([&] { return sdl_->Windows()->PointerInside(); });
+    user_->MoveTo(x + 100, y + 100);
+    windriver::Pump();
+    user_->Click();
+    EXPECT_TRUE(HasFocus(clicked));
+    EXPECT_TRUE(TypedReaches(clicked, "c", 'c'));
+    DestroyWindow(first);
+    DestroyWindow(second);
+    windriver::Pump();
+  }
+}
+
+// A pop-up list (or a menu, a tooltip) shown without activation leaves the
+// keyboard with the window that has it, while it shows and after it hides.
+TEST_F(SdlFocus, APopUpLeavesTheKeyboardWithItsOwner) {
+  HWND owner = MakeWindow("Owner", 60, 60, 320, 240);
+  ASSERT_TRUE(HasFocus(owner));
+  HWND list = CreateWindowExA(0, "MireluneRecording", "", WS_POPUP | WS_BORDER, 80, 120, 120, 90, owner, nullptr,
+                              nullptr, nullptr);
+  made_.push_back(list);
+  ShowWindow(list, SW_SHOWNA);
+  windriver::Pump();
+  EXPECT_TRUE(HasFocus(owner));
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_TRUE(TypedReaches(owner, "e", 'e'));
+  ShowWindow(list, SW_HIDE);
+  EXPECT_TRUE(HasFocus(owner));
+  EXPECT_TRUE(TypedReaches(owner, "f", 'f'));
+}
+
+// Keys that come at once (a script, a fast typist) are each read with the
+// modifiers that were down when they were pressed.
+TEST_F(SdlFocus, KeysThatComeAtOnceKeepTheirModifiers) {
+  HWND w = MakeWindow("Keys", 60, 60, 320, 240);
+  ASSERT_TRUE(HasFocus(w));
+  user_->Keys({"Control_L", "o"});
+  user_->Keys({"p"});
+  auto keyDown = [&](WPARAM vk, bool* control) {
+    std::lock_guard<std::mutex> lock(g_heardMutex);
+    for (const Heard& h : g_heard)
+      if (h.hwnd == w && h.message == WM_KEYDOWN && h.key == vk) {
+        *control = h.control;
+        return true;
+      }
+    return false;
+  };
+  bool oControl = false, pControl = true;
+  ASSERT_TRUE(PumpUntil([&] { return keyDown('O', &oControl) && keyDown('P', &pControl); }));
+  EXPECT_TRUE(oControl) << "Control was down when O was pressed";
+  EXPECT_FALSE(pControl) << "and up again when P was";
+}
+
+// Moves the desktop makes (a user dragging the frame) reach the window
+// tree: a box then opens over the window where it now is.
+TEST_F(SdlFocus, AWindowMovedOnTheDesktopKeepsItsBoxesOverIt) {
+  HWND owner = MakeWindow("Owner", 40, 40, 300, 220);
+  ASSERT_TRUE(HasFocus(owner));
+  user_->Move(XOf(owner), 420, 330);
+  int x = 0, y = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    return user_->Position(XOf(owner), &x, &y) && x >= 400 && ClientOnScreen(owner).left == x &&
+           ClientOnScreen(owner).top == y;
+  })) << "the window tree has the window at " << ClientOnScreen(owner).left << "," << ClientOnScreen(owner).top
+      << ", the desktop at " << x << "," << y;
+  RECT box{};
+  UserThread user({{"Box", {"Return"}, [&box] { GetWindowRect(FindWindowA(nullptr, "Box"), &box); }}});
+  MessageBoxA(owner, "Over its owner.", "Box", MB_OK);
+  user.Join();
+  ASSERT_TRUE(user.missed().empty()) << user.missed().front();
+  RECT own{};
+  GetWindowRect(owner, &own);
+  EXPECT_NEAR((box.left + box.right) / 2, (own.left + own.right) / 2, 2);
+  EXPECT_NEAR((box.top + box.bottom) / 2, (own.top + own.bottom) / 2, 2);
+}
+
+// A window placed while hidden shows where the program put it, with the
+// renderer the desktop picks (one that makes its desktop window anew when
+// it starts must not lose the place).
+class SdlPlacement : public SdlFocus {
+ protected:
+  SdlPlacement() { software_ = false; }
+};
+
+TEST_F(SdlPlacement, AWindowPlacedWhileHiddenShowsThere) {
+  HWND w = MakeWindow("Placed", 30, 30, 200, 150, WS_OVERLAPPEDWINDOW);
+  ASSERT_NE(w, nullptr);
+  windriver::Pump();
+  SetWindowPos(w, nullptr, 240, 180, 320, 240, SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT wanted = ClientOnScreen(w);
+  {
+    // The first frame of the drawing layer asks for the renderer at once,
+    // before the desktop has told the moves back (the game's window).
+    SdlWindowDisplay* windows = sdl_->Windows();
+    std::lock_guard<std::mutex> lock(windows->Mutex());
+    ASSERT_NE(windows->RendererFor(*windows->Find(w), false), nullptr);
+  }
+  ShowWindow(w, SW_SHOW);
+  int x = 0, y = 0;
+  // A window manager's new frame goes where the window was asked to be and
+  // pushes the window down by its title: the window is put back, and the
+  // window tree has it where the desktop has it.
+  EXPECT_TRUE(PumpUntil([&] {
+    return user_->Position(XOf(w), &x, &y) && x == wanted.left && y == wanted.top && ClientOnScreen(w).left == x &&
+           ClientOnScreen(w).top == y;
+  })) << "asked for " << wanted.left << "," << wanted.top << "; the window tree has " << ClientOnScreen(w).left << ","
+      << ClientOnScreen(w).top << ", the desktop " << x << "," << y;
+  EXPECT_TRUE(HasFocus(w));
+}
+
+}  // namespace
