@@ -56,14 +56,19 @@ for _ in $(seq 600); do
   grep -q "Sheet Rate =" "$project/Report_Editor.txt" 2>/dev/null && break
   sleep 0.1
 done
-# A search can fail while start-up makes and destroys its windows (the X
-# server then refuses the query of a window that has just gone): look again.
-wid=""
-for _ in $(seq 50); do
-  wid="$(main_window)"
-  [ -n "$wid" ] && break
-  sleep 0.2
-done
+# A search can fail while windows are made and destroyed (the X server then
+# refuses the query of a window that has just gone, here or in another
+# program): look again.
+main_window_now() {
+  local w=""
+  for _ in $(seq 50); do
+    w="$(main_window)"
+    [ -n "$w" ] && break
+    sleep 0.2
+  done
+  echo "$w"
+}
+wid="$(main_window_now)"
 [ -n "$wid" ] || fail "no main window after start-up"
 
 # The main window was shown with activation: it has the keyboard, with or
@@ -129,7 +134,8 @@ for _ in $(seq 300); do
   [ -z "$(xdotool search --onlyvisible --name '^Mirelune Sample Game$' 2>/dev/null || true)" ] && break
   sleep 0.1
 done
-wid="$(main_window)"
+wid="$(main_window_now)"
+[ -n "$wid" ] || fail "no main window after the test play"
 expect_focus "$wid" "after the test play the main window"
 xdotool key ctrl+n
 made=""
@@ -141,7 +147,7 @@ done
 [ -n "$made" ] || fail "Ctrl+N after the test play opened no dialog"
 xdotool key Escape
 for _ in $(seq 100); do [ -z "$(window_titled 'ステージの新規作成')" ] && break; sleep 0.1; done
-wid="$(main_window)"
+wid="$(main_window_now)"
 
 $XWIN close "$wid"
 for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done

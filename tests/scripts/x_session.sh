@@ -58,8 +58,14 @@ focused_window() { $XWIN focus; }
 # otherwise.
 expect_focus() {
   for _ in $(seq 100); do [ "$(focused_window)" = "$1" ] && return; sleep 0.1; done
-  local on
+  local on w
   on="$(focused_window)"
+  {
+    echo "$NAME: the windows shown on the screen:"
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+      echo "  $w \"$(xdotool getwindowname "$w" 2>/dev/null)\" $(xdotool getwindowgeometry "$w" 2>/dev/null | tr '\n' ' ')"
+    done
+  } >&2
   fail "$2 does not have the keyboard focus (it is on '$on', \"$(xdotool getwindowname "$on" 2>/dev/null)\")"
 }
 
