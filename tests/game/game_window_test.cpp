@@ -253,10 +253,12 @@ TEST_F(GameWindowTest, ZoomKeepsTheWholeWindowInsideTheWorkArea) {
     // Centred on the work area.
     RECT window{};
     GetWindowRect(wnd, &window);
-    if (window.right - window.left <= c.work.right - c.work.left)
+    if (window.right - window.left <= c.work.right - c.work.left) {
       EXPECT_NEAR(window.left + window.right, c.work.left + c.work.right, 1);
-    if (window.bottom - window.top <= c.work.bottom - c.work.top)
+    }
+    if (window.bottom - window.top <= c.work.bottom - c.work.top) {
       EXPECT_NEAR(window.top + window.bottom, c.work.top + c.work.bottom, 1);
+    }
   }
   SetWindowDisplay(nullptr);
 }

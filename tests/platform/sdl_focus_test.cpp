@@ -301,7 +301,7 @@ TEST_F(SdlFocus, AClickGivesAWindowTheKeyboard) {
     // A window manager gives the focus to a window again at once: there the
     // click only has to keep it where the user put it.
     user_->FocusNone();
-    if (!display_.managed()) ASSERT_TRUE(PumpUntil([&] { return user_->Focus() == 0; }));
+    if (!display_.managed()) { ASSERT_TRUE(PumpUntil([&] { return user_->Focus() == 0; })); }
     int x = 0, y = 0;
     ASSERT_TRUE(user_->Position(XOf(clicked), &x, &y));
     // The pointer comes into the window before it clicks, as a hand's does.

@@ -137,7 +137,7 @@ TEST_F(StandardBars, BarsTakeTheirRoomAndTellTheWindowEveryCode) {
       EXPECT_EQ(g_scrolls, k.scrolls) << what;
       EXPECT_EQ(GetCapture(), nullptr) << what;
       // A press on a bar never reaches the window's own mouse handling.
-      if (!k.scrolls.empty()) EXPECT_TRUE(g_mouse.empty()) << what;
+      if (!k.scrolls.empty()) { EXPECT_TRUE(g_mouse.empty()) << what; }
       EXPECT_EQ(GetScrollPos(view_, SB_VERT), 40) << what;  // the window moves the bar, not the bar itself
     }
     // The last case, in the client area, reached the window.

@@ -96,7 +96,7 @@ TEST_F(DialogScrollTest, AutoScrollAtEdgeCounts) {
   dialog_->m_Mouse.m_nY = 50;
   for (int call = 1; call <= 16; ++call) {
     dialog_->AutoScrollAtEdge(&x, &y);
-    if (call < 8) EXPECT_EQ(x, -1) << call;
+    if (call < 8) { EXPECT_EQ(x, -1) << call; }
   }
   EXPECT_EQ(x, 498);
   EXPECT_EQ(y, -1);
