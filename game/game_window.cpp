@@ -95,28 +95,11 @@ void cGameWindow::SetZoom(int n) {
   SetWindowPos(m_hWnd, nullptr, left, top, outerW, outerH, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void KeepWindowOnWorkArea(HWND hwnd) {
-  RECT work{}, own{}, client{};
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  GetWindowRect(hwnd, &own);
-  GetClientRect(hwnd, &client);
-  POINT origin{0, 0};
-  ClientToScreen(hwnd, &origin);
-  const int x = KeepInside(own.left, own.right - own.left, client.right, origin.x - own.left, work.left, work.right);
-  const int y = KeepInside(own.top, own.bottom - own.top, client.bottom, origin.y - own.top, work.top, work.bottom);
-  if (x != own.left || y != own.top)
-    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void cGameWindow::ZoomToFit() {
-  if (!m_hWnd) return;
-  SendMessageA(m_hWnd, WM_SYSCOMMAND, static_cast<WPARAM>(MaxZoom()), 0);
-  CentreWindowOnDesktop(m_hWnd);
-}
-
-void CentreWindowOnDesktop(HWND hwnd) {
-  // The work area: the desktop less its task bars and panels, which the
-  // largest zoom is measured against too.
+namespace {
+// Moves a window along each side of the work area (the desktop less its task
+// bars and panels, which the largest zoom is measured against too) to where
+// it is, or centred, as KeepInside keeps it there.
+void PlaceOnWorkArea(HWND hwnd, bool centre) {
   RECT work{}, own{}, client{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   GetWindowRect(hwnd, &own);
@@ -124,14 +107,26 @@ void CentreWindowOnDesktop(HWND hwnd) {
   POINT origin{0, 0};
   ClientToScreen(hwnd, &origin);
   const int w = own.right - own.left, h = own.bottom - own.top;
-  // A window longer than the work area along a side has its client area
-  // centred there instead, shown whole.
-  const int x = KeepInside(work.left + (work.right - work.left - w) / 2, w, client.right, origin.x - own.left,
-                           work.left, work.right);
-  const int y = KeepInside(work.top + (work.bottom - work.top - h) / 2, h, client.bottom, origin.y - own.top,
-                           work.top, work.bottom);
-  SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int wantX = centre ? work.left + (work.right - work.left - w) / 2 : own.left;
+  const int wantY = centre ? work.top + (work.bottom - work.top - h) / 2 : own.top;
+  const int x = KeepInside(wantX, w, client.right, origin.x - own.left, work.left, work.right);
+  const int y = KeepInside(wantY, h, client.bottom, origin.y - own.top, work.top, work.bottom);
+  if (x != own.left || y != own.top)
+    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+}  // namespace
+
+void KeepWindowOnWorkArea(HWND hwnd) { PlaceOnWorkArea(hwnd, false); }
+
+void cGameWindow::ZoomToFit() {
+  if (!m_hWnd) return;
+  SendMessageA(m_hWnd, WM_SYSCOMMAND, static_cast<WPARAM>(MaxZoom()), 0);
+  CentreWindowOnDesktop(m_hWnd);
+}
+
+// A window longer than the work area along a side has its client area
+// centred there instead, shown whole.
+void CentreWindowOnDesktop(HWND hwnd) { PlaceOnWorkArea(hwnd, true); }
 
 void cGameWindow::PollRequests() {
   UINT message = 0;
