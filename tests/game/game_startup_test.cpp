@@ -31,6 +31,7 @@
 #include "game/window_placement.h"
 #include "media/dd_state.h"
 #include "platform/fs/files.h"
+#include "platform/host/headless/headless_backend.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/desktop_services.h"
 #include "platform/win/dialog.h"
@@ -79,6 +80,14 @@ class GameStartupTest : public ::testing::Test {
     g_SceneManager.m_nScene = 0;
     g_SystemIni = SYSTEMINIDATA{};
     DrainQuit();
+    // The desktop the program starts on in a test process of its own (no
+    // host: 1920 x 1080), also when an earlier test of the program left the
+    // headless host installed, whose desktop is the game's own screen, on
+    // which no framed window fits.
+    if ((host = GetHeadlessBackend())) {
+      hostScreen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+      host->SetScreenSize(1920, 1080);
+    }
   }
   // The quit that the game window's WM_DESTROY leaves for the loop outside
   // is taken here, so that the next modal loop does not end on it.
@@ -92,6 +101,7 @@ class GameStartupTest : public ::testing::Test {
     GameShutdown();
     DestroyGameWindow();
     DrainQuit();
+    if (host) host->SetScreenSize(hostScreen.x, hostScreen.y);
     // The front-end scenes start-up registered are left to their own tests.
     for (int i = 0; i < kSceneCount; ++i)
       if (i != kScenePlay) SetSceneFactory(i, nullptr);
@@ -126,6 +136,8 @@ class GameStartupTest : public ::testing::Test {
   testsupport::ScopedTempDir dir;
   ScriptedBoxes boxes;
   DesktopServices* previousServices = nullptr;
+  HeadlessBackend* host = nullptr;
+  POINT hostScreen{};
 };
 
 TEST(ScreenMode, FollowsSystemIniAndTheDesktop) {
@@ -266,6 +278,8 @@ TEST_F(GameStartupTest, StoredClientSizeIsAWholeZoomOrTheLargestThatFits) {
 TEST_F(GameStartupTest, AKeptPlaceOffTheWorkAreaIsBroughtBackInside) {
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  ASSERT_GT(work.right - work.left, 700);
+  ASSERT_GT(work.bottom - work.top, 560);
   struct Case {
     const char* what;
     int x, y;
