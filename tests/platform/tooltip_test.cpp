@@ -5,6 +5,7 @@
 
 #include "platform/thread/clock.h"
 #include "platform/win/commctrl/commctrl.h"
+#include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/messaging.h"
 #include "platform/win/test_driver.h"
@@ -148,6 +149,21 @@ TEST_F(TooltipTest, HidingTheToolsWindowEndsTheTip) {
     Wait(500);
     EXPECT_TRUE(Shown());
   }
+}
+
+// A modal box that opens while the pointer rests on a tool disables the
+// tool's window: the tip that was waiting for its delay does not appear over
+// the box, and the window enabled again gives tips as before.
+TEST_F(TooltipTest, NoTipForAToolWhoseWindowWasDisabledDuringTheDelay) {
+  windriver::MoveMouse(parent_, 20, 20);
+  Wait(200);
+  EnableWindow(parent_, FALSE);
+  Wait(1000);
+  EXPECT_FALSE(Shown());
+  EnableWindow(parent_, TRUE);
+  windriver::MoveMouse(parent_, 21, 20);
+  Wait(500);
+  EXPECT_TRUE(Shown());
 }
 
 TEST_F(TooltipTest, RelayedMessagesAndRemovedTools) {

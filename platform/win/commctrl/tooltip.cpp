@@ -11,6 +11,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/win/commctrl/commctrl.h"
+#include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/input.h"
 #include "platform/win/messaging.h"
@@ -93,6 +94,11 @@ void Show(HWND w, Tip& tip) {
   // A tool whose window was hidden meanwhile shows no tip.
   const HWND toolWindow = (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) : tool.hwnd;
   if (!IsWindowVisible(toolWindow)) return;
+  // Nor does a tool in a window disabled meanwhile (a modal box opened over
+  // it while the pointer rested there): a disabled window takes no mouse
+  // input, so its tools give no tips.
+  const HWND topLevel = GetAncestor(toolWindow, GA_ROOT);
+  if (!IsWindowEnabled(toolWindow) || (topLevel && !IsWindowEnabled(topLevel))) return;
   const std::string& text = tool.text;
   if (text.empty()) return;
   HDC dc = GetDC(w);
