@@ -171,6 +171,10 @@ void SdlBackend::PumpEvents() {
     const bool focusEvent = event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                                               event.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
     if (focusEvent && !windows->TakesFocus(event.window.windowID)) continue;
+    const bool showEvent = event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                                             event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                                                             event.window.event == SDL_WINDOWEVENT_RESTORED);
+    if (showEvent && !windows->ShowReported(event.window.windowID, event.window.event)) continue;
     SdlJoystickHandleEvent(event);
     TranslateSdlEvent(event, context, WindowLayerInput());
     // The dropped file's name is the receiver's to free.

@@ -369,6 +369,22 @@ void SdlWindowDisplay::KeyboardReached(Uint32 windowId) {
     if (owner->show != DesktopShow::Hidden) SDL_SetWindowInputFocus(owner->window);
 }
 
+bool SdlWindowDisplay::ShowReported(Uint32 windowId, Uint8 event) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Entry* e = FindById(windowId);
+  if (!e) return false;
+  const DesktopShow told = event == SDL_WINDOWEVENT_MINIMIZED   ? DesktopShow::Minimized
+                           : event == SDL_WINDOWEVENT_MAXIMIZED ? DesktopShow::Maximized
+                                                                : DesktopShow::Normal;
+  const Uint32 flags = SDL_GetWindowFlags(e->window);
+  const DesktopShow now = (flags & SDL_WINDOW_MINIMIZED)   ? DesktopShow::Minimized
+                          : (flags & SDL_WINDOW_MAXIMIZED) ? DesktopShow::Maximized
+                                                           : DesktopShow::Normal;
+  if (told != now) return false;
+  if (e->show != DesktopShow::Hidden) e->show = told;
+  return true;
+}
+
 RECT SdlWindowDisplay::ClientOf(HWND hwnd) {
   RECT r{};
   OnUiThread(

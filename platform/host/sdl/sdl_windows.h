@@ -99,6 +99,11 @@ class SdlWindowDisplay : public WindowDisplay {
   HWND KeyboardHolder();
   // The desktop gave the keyboard to a window (SDL_WINDOWEVENT_FOCUS_GAINED).
   void KeyboardReached(Uint32 windowId);
+  // The desktop minimised, maximised or restored a window (the window
+  // event): the window is taken to be shown so until the program shows it
+  // otherwise.  False when the event is out of date (the desktop changed
+  // the window again since; a later event tells it) or of no window here.
+  bool ShowReported(Uint32 windowId, Uint8 event);
   RECT ClientOf(HWND hwnd);
   SDL_Window* NativeWindow(HWND hwnd);
   // Whether the pointer is over one of the windows.

@@ -1,0 +1,165 @@
+// The system commands on a real X display, driven as a user drives it: a
+// window manager's minimise, maximise and restore (and its task list) reach
+// the window as WM_SYSCOMMAND.  Each test runs on a bare X server and again
+// under a window manager (see x_display.h).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "platform/host/sdl/sdl_backend.h"
+#include "platform/host/sdl/sdl_windows.h"
+#include "platform/win/focus.h"
+#include "platform/win/geometry.h"
+#include "platform/win/menu.h"
+#include "platform/win/messages.h"
+#include "platform/win/test_driver.h"
+#include "platform/win/window.h"
+#include "tests/platform/x_display.h"
+
+unsigned long XWindowOfSdl(SDL_Window* window);
+
+namespace {
+
+std::mutex g_mutex;
+std::vector<std::pair<HWND, WPARAM>> g_commands;
+// Windows whose procedure swallows SC_MINIMIZE (the window cannot be
+// minimised).
+std::vector<HWND> g_unminimisable;
+
+LRESULT CommandProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_SYSCOMMAND) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_commands.emplace_back(hwnd, w & 0xFFF0);
+    for (HWND h : g_unminimisable)
+      if (h == hwnd && (w & 0xFFF0) == SC_MINIMIZE) return 0;
+  }
+  return DefWindowProcA(hwnd, message, w, l);
+}
+
+std::vector<WPARAM> CommandsOf(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  std::vector<WPARAM> out;
+  for (const auto& [h, c] : g_commands)
+    if (h == hwnd && c != SC_KEYMENU) out.push_back(c);
+  return out;
+}
+
+class SdlSystemCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display_.ok()) GTEST_SKIP() << "no X display could be started";
+    user_ = std::make_unique<xtest::XUser>();
+    if (!user_->ok()) GTEST_SKIP() << "the display cannot be driven (XTEST missing)";
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    std::unique_ptr<SdlBackend> made = SdlBackend::Create();
+    if (!made) GTEST_SKIP() << "SDL video could not start";
+    sdl_ = made.get();
+    InstallHost(std::move(made));
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      g_commands.clear();
+      g_unminimisable.clear();
+    }
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &CommandProc;
+    wc.lpszClassName = "MireluneSystemCommands";
+    RegisterClassA(&wc);  // a second registration fails harmlessly
+  }
+  void TearDown() override {
+    for (HWND w : made_)
+      if (IsWindow(w)) DestroyWindow(w);
+    windriver::Pump();
+    if (sdl_ != nullptr) ShutdownHost();
+    unsetenv("SDL_RENDER_DRIVER");
+  }
+
+  HWND MakeWindow(const char* title, int x, int y, HWND owner = nullptr, HMENU bar = nullptr) {
+    HWND made = CreateWindowExA(0, "MireluneSystemCommands", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 320,
+                                240, owner, bar, nullptr, nullptr);
+    made_.push_back(made);
+    return made;
+  }
+  unsigned long XOf(HWND hwnd) { return XWindowOfSdl(sdl_->Windows()->NativeWindow(hwnd)); }
+  // Serves the windows' messages until `done` holds (at most 10 s).
+  bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000; ++i) {
+      windriver::Pump();
+      if (done()) return true;
+      usleep(5000);
+    }
+    windriver::Pump();
+    return done();
+  }
+  // Serves the messages for a while, as a program does while nothing more
+  // comes.
+  void Settle() {
+    for (int i = 0; i < 40; ++i) {
+      windriver::Pump();
+      usleep(5000);
+    }
+  }
+
+  std::vector<HWND> made_;
+  xtest::XDisplay display_;
+  std::unique_ptr<xtest::XUser> user_;
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler notLeaks_;  // the X libraries keep blocks of their own
+#endif
+  SdlBackend* sdl_ = nullptr;
+};
+
+// The window manager's boxes and task list: each reaches the window as its
+// system command, and what the window does is what the desktop shows.
+TEST_F(SdlSystemCommands, TheWindowManagersBoxesReachTheWindow) {
+  if (!display_.managed()) GTEST_SKIP() << "nothing minimises or maximises a window on a bare X server";
+  HWND main = MakeWindow("Main", 40, 60);
+  HWND owned = MakeWindow("Owned", 420, 60, main);
+  ASSERT_TRUE(PumpUntil([&] { return user_->Focus() == XOf(owned) && GetActiveWindow() == owned; }));
+
+  // Minimised with the window it owns: the request is the owner's, and the
+  // desktop's focus leaving with it activates no other window.
+  user_->Iconify(XOf(main));
+  ASSERT_TRUE(PumpUntil([&] { return IsIconic(main) && user_->WmState(XOf(main)) == 3; }));
+  Settle();
+  EXPECT_EQ(CommandsOf(main), std::vector<WPARAM>{SC_MINIMIZE});
+  EXPECT_TRUE(CommandsOf(owned).empty());
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+
+  // Back from the task list.
+  user_->Activate(XOf(main));
+  EXPECT_TRUE(PumpUntil([&] { return !IsIconic(main) && user_->WmState(XOf(main)) == 1; }));
+  EXPECT_EQ(CommandsOf(main), (std::vector<WPARAM>{SC_MINIMIZE, SC_RESTORE}));
+
+  user_->Maximize(XOf(main), true);
+  EXPECT_TRUE(PumpUntil([&] { return IsZoomed(main) != FALSE; }));
+  user_->Maximize(XOf(main), false);
+  EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(main); }));
+  EXPECT_EQ(CommandsOf(main), (std::vector<WPARAM>{SC_MINIMIZE, SC_RESTORE, SC_MAXIMIZE, SC_RESTORE}));
+
+  // A window that cannot be minimised is back on the screen at once.
+  HWND alone = MakeWindow("Alone", 300, 400);
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_unminimisable.push_back(alone);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return user_->WmState(XOf(alone)) == 1; }));
+  user_->Iconify(XOf(alone));
+  ASSERT_TRUE(PumpUntil([&] { return CommandsOf(alone) == std::vector<WPARAM>{SC_MINIMIZE}; }));
+  EXPECT_TRUE(PumpUntil([&] { return user_->WmState(XOf(alone)) == 1; }))
+      << "the window manager still has it minimised";
+  EXPECT_FALSE(IsIconic(alone));
+}
+
+}  // namespace
