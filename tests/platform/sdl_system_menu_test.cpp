@@ -1,7 +1,8 @@
 // The system commands on a real X display, driven as a user drives it: a
 // window manager's minimise, maximise and restore (and its task list) reach
-// the window as WM_SYSCOMMAND.  Each test runs on a bare X server and again
-// under a window manager (see x_display.h).
+// the window as WM_SYSCOMMAND, and the system menu opens from the keys and
+// stays open until a choice, Escape or a click elsewhere.  Each test runs on
+// a bare X server and again under a window manager (see x_display.h).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -54,6 +55,20 @@ std::vector<WPARAM> CommandsOf(HWND hwnd) {
   for (const auto& [h, c] : g_commands)
     if (h == hwnd && c != SC_KEYMENU) out.push_back(c);
   return out;
+}
+
+// The pop-up menu window that shows (nullptr: none is open).
+HWND ShownMenu() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND wnd, LPARAM lp) {
+        char cls[32] = {};
+        GetClassNameA(wnd, cls, sizeof cls);
+        if (std::string(cls) == "#32768" && IsWindowVisible(wnd)) *reinterpret_cast<HWND*>(lp) = wnd;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 class SdlSystemCommands : public ::testing::Test {
@@ -160,6 +175,93 @@ TEST_F(SdlSystemCommands, TheWindowManagersBoxesReachTheWindow) {
   EXPECT_TRUE(PumpUntil([&] { return user_->WmState(XOf(alone)) == 1; }))
       << "the window manager still has it minimised";
   EXPECT_FALSE(IsIconic(alone));
+}
+
+// The system menu opens from the keys as it does on the original desktop:
+// Alt pressed and released, then Space (with or without a menu bar), and
+// Alt+Space.  It stays open until a choice, Escape or a click elsewhere.
+TEST_F(SdlSystemCommands, TheKeysOpenTheSystemMenuUntilItIsClosed) {
+  const bool managed = display_.managed();
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 101, "終了(&X)");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "ファイル(&F)");
+  HWND plain = MakeWindow("Plain", 40, 60);
+  HWND barred = MakeWindow("Barred", 420, 60, nullptr, bar);
+
+  struct Case {
+    const char* what;
+    HWND window;
+    std::vector<std::pair<const char*, bool>> open;  // keys pressed (true) and released
+    const char* close;                              // a key, or nullptr for a click elsewhere
+    WPARAM chosen;                                  // the command chosen (0: none)
+    bool bareOnly;  // a window manager keeps Alt+Space for its own menu
+  };
+  const std::vector<std::pair<const char*, bool>> altThenSpace{
+      {"Alt_L", true}, {"Alt_L", false}, {"space", true}, {"space", false}};
+  const std::vector<std::pair<const char*, bool>> altSpace{
+      {"Alt_L", true}, {"space", true}, {"space", false}, {"Alt_L", false}};
+  const Case cases[] = {
+      {"Alt, then Space, closed by Escape", plain, altThenSpace, "Escape", 0, false},
+      {"Alt, then Space over a menu bar", barred, altThenSpace, "Escape", 0, false},
+      {"Alt+Space, closed by a click elsewhere", plain, altSpace, nullptr, 0, true},
+      {"Alt+Space, then a choice", barred, altSpace, "x", SC_MAXIMIZE, true},
+      {"Alt, then Space, then a choice", plain, altThenSpace, "x", SC_MAXIMIZE, false},
+  };
+  for (const Case& c : cases) {
+    if (c.bareOnly && managed) continue;
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      g_commands.clear();
+    }
+    ShowWindow(c.window, SW_RESTORE);
+    SetActiveWindow(c.window);
+    ASSERT_TRUE(PumpUntil([&] { return user_->Focus() == XOf(c.window); }));
+    RECT client{};
+    GetClientRect(c.window, &client);
+    MapWindowPoints(c.window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+
+    // The user's hands on a thread of their own: the program's thread is
+    // inside the menu's loop while the menu is open.
+    std::atomic<bool> opened{false}, stayed{false}, done{false};
+    std::thread user([&] {
+      xtest::XUser hands;
+      for (const auto& [key, down] : c.open) {
+        hands.Key(key, down);
+        usleep(100000);  // a person's pace: each key is taken before the next
+      }
+      HWND menu = nullptr;
+      for (int i = 0; i < 2000 && !menu; ++i) {
+        menu = ShownMenu();
+        if (!menu) usleep(5000);
+      }
+      opened = menu != nullptr;
+      if (menu) {
+        bool open = true;
+        for (int i = 0; i < 20 && open; ++i) {
+          usleep(25000);
+          open = ShownMenu() == menu;
+        }
+        stayed = open;
+        if (c.close) {
+          hands.Keys({c.close});
+        } else {
+          hands.MoveTo(client.right - 20, client.bottom - 20);
+          hands.Click();
+        }
+      }
+      done = true;
+    });
+    const bool ended = PumpUntil([&] { return done.load() && ShownMenu() == nullptr; });
+    user.join();
+    ASSERT_TRUE(opened) << "no system menu opened";
+    EXPECT_TRUE(stayed) << "the menu closed by itself";
+    EXPECT_TRUE(ended) << "the menu did not close";
+    Settle();
+    EXPECT_EQ(CommandsOf(c.window), c.chosen ? std::vector<WPARAM>{c.chosen} : std::vector<WPARAM>{});
+    EXPECT_EQ(IsZoomed(c.window) != FALSE, c.chosen == SC_MAXIMIZE);
+  }
 }
 
 }  // namespace
