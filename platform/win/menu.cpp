@@ -20,6 +20,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/resource.h"
 #include "platform/win/window.h"
+#include "platform/win/window_display.h"
 #include "platform/win/window_table.h"
 
 namespace {
@@ -1029,7 +1030,7 @@ void UpdateSystemMenu(HWND hwnd, HMENU m) {
   set(SC_RESTORE, min || max);
   set(SC_MOVE, !max);
   set(SC_SIZE, (style & WS_THICKFRAME) && !min && !max);
-  set(SC_MINIMIZE, (style & WS_MINIMIZEBOX) && !min);
+  set(SC_MINIMIZE, (style & WS_MINIMIZEBOX) && !min && GetWindowDisplay().CanRestoreMinimized());
   set(SC_MAXIMIZE, (style & WS_MAXIMIZEBOX) && !max);
 }
 

@@ -180,6 +180,7 @@ TEST_F(SdlSystemCommands, TheWindowManagersBoxesReachTheWindow) {
 // The system menu opens from the keys as it does on the original desktop:
 // Alt pressed and released, then Space (with or without a menu bar), and
 // Alt+Space.  It stays open until a choice, Escape or a click elsewhere.
+// Minimising is offered only where something can bring the window back.
 TEST_F(SdlSystemCommands, TheKeysOpenTheSystemMenuUntilItIsClosed) {
   const bool managed = display_.managed();
   HMENU bar = CreateMenu();
@@ -225,6 +226,7 @@ TEST_F(SdlSystemCommands, TheKeysOpenTheSystemMenuUntilItIsClosed) {
     // The user's hands on a thread of their own: the program's thread is
     // inside the menu's loop while the menu is open.
     std::atomic<bool> opened{false}, stayed{false}, done{false};
+    UINT minimise = 0;
     std::thread user([&] {
       xtest::XUser hands;
       for (const auto& [key, down] : c.open) {
@@ -244,6 +246,7 @@ TEST_F(SdlSystemCommands, TheKeysOpenTheSystemMenuUntilItIsClosed) {
           open = ShownMenu() == menu;
         }
         stayed = open;
+        minimise = GetMenuState(GetSystemMenu(c.window, FALSE), SC_MINIMIZE, MF_BYCOMMAND);
         if (c.close) {
           hands.Keys({c.close});
         } else {
@@ -258,6 +261,7 @@ TEST_F(SdlSystemCommands, TheKeysOpenTheSystemMenuUntilItIsClosed) {
     ASSERT_TRUE(opened) << "no system menu opened";
     EXPECT_TRUE(stayed) << "the menu closed by itself";
     EXPECT_TRUE(ended) << "the menu did not close";
+    EXPECT_EQ(minimise & MF_GRAYED, managed ? 0u : static_cast<UINT>(MF_GRAYED));
     Settle();
     EXPECT_EQ(CommandsOf(c.window), c.chosen ? std::vector<WPARAM>{c.chosen} : std::vector<WPARAM>{});
     EXPECT_EQ(IsZoomed(c.window) != FALSE, c.chosen == SC_MAXIMIZE);

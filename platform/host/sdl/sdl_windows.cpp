@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/sjis.h"
+#include "platform/host/sdl/sdl_x11.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -428,6 +429,17 @@ void SdlWindowDisplay::SetCursorShape(int idc) {
         if (cursor) SDL_SetCursor(cursor);
       },
       false);
+}
+
+bool SdlWindowDisplay::CanRestoreMinimized() {
+  bool can = true;
+  OnUiThread(
+      [&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_entries.empty()) can = SdlWindowManagerRuns(m_entries.begin()->second->window);
+      },
+      true);
+  return can;
 }
 
 RECT SdlWindowDisplay::ScreenRect() {

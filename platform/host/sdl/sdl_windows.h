@@ -69,6 +69,7 @@ class SdlWindowDisplay : public WindowDisplay {
   void Update(HWND hwnd, const std::uint32_t* pixels, int width, int height, int pitch,
               const RECT& changed) override;
   void SetCursorShape(int idc) override;
+  bool CanRestoreMinimized() override;
   RECT ScreenRect() override;
   RECT WorkArea() override;
 
