@@ -36,15 +36,27 @@ namespace {
 std::mutex g_mutex;
 std::vector<std::pair<HWND, WPARAM>> g_commands;
 // Windows whose procedure swallows SC_MINIMIZE (the window cannot be
-// minimised).
+// minimised), and windows that hide themselves and the window they own
+// for it instead (as the editor's main window hides with its palettes).
 std::vector<HWND> g_unminimisable;
+std::vector<std::pair<HWND, HWND>> g_hiding;
 
 LRESULT CommandProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_SYSCOMMAND) {
+  if (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_MINIMIZE) {
+    std::vector<HWND> hide;
+    bool swallow = false;
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      g_commands.emplace_back(hwnd, w & 0xFFF0);
+      for (HWND h : g_unminimisable) swallow = swallow || h == hwnd;
+      for (const auto& [h, owned] : g_hiding)
+        if (h == hwnd) hide = {h, owned};
+    }
+    for (HWND h : hide) ShowWindow(h, SW_HIDE);
+    if (swallow || !hide.empty()) return 0;
+  } else if (message == WM_SYSCOMMAND) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_commands.emplace_back(hwnd, w & 0xFFF0);
-    for (HWND h : g_unminimisable)
-      if (h == hwnd && (w & 0xFFF0) == SC_MINIMIZE) return 0;
   }
   return DefWindowProcA(hwnd, message, w, l);
 }
@@ -86,6 +98,7 @@ class SdlSystemCommands : public ::testing::Test {
       std::lock_guard<std::mutex> lock(g_mutex);
       g_commands.clear();
       g_unminimisable.clear();
+      g_hiding.clear();
     }
     WNDCLASSA wc{};
     wc.lpfnWndProc = &CommandProc;
@@ -175,6 +188,24 @@ TEST_F(SdlSystemCommands, TheWindowManagersBoxesReachTheWindow) {
   EXPECT_TRUE(PumpUntil([&] { return user_->WmState(XOf(alone)) == 1; }))
       << "the window manager still has it minimised";
   EXPECT_FALSE(IsIconic(alone));
+
+  // A window that hides itself and the window it owns instead: the window
+  // manager lets go of both, and showing the window again brings back only
+  // what the program shows.
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_hiding.emplace_back(main, owned);
+  }
+  SetActiveWindow(main);
+  user_->Iconify(XOf(main));
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(main) && !IsWindowVisible(owned); }));
+  EXPECT_TRUE(PumpUntil([&] { return user_->WmState(XOf(main)) != 3 && user_->WmState(XOf(owned)) != 3; }))
+      << "the window manager keeps the hidden windows minimised";
+  ShowWindow(main, SW_SHOW);
+  EXPECT_TRUE(PumpUntil([&] { return user_->WmState(XOf(main)) == 1; }));
+  Settle();
+  EXPECT_NE(user_->WmState(XOf(owned)), 1) << "the window manager showed the hidden owned window";
+  EXPECT_FALSE(IsWindowVisible(owned));
 }
 
 // The system menu opens from the keys as it does on the original desktop:

@@ -158,7 +158,12 @@ void SdlWindowDisplay::SetShow(HWND hwnd, DesktopShow show) {
         const DesktopShow before = e->show;
         e->show = show;
         switch (show) {
-          case DesktopShow::Hidden: SDL_HideWindow(e->window); return;
+          case DesktopShow::Hidden:
+            SDL_HideWindow(e->window);
+            // A window the desktop minimised is unmapped already: the
+            // window manager lets go of it only when told.
+            if (before == DesktopShow::Minimized) SdlWithdrawWindow(e->window);
+            return;
           case DesktopShow::Normal:
             ShowKeepingFocus(*e);
             if (before == DesktopShow::Minimized || before == DesktopShow::Maximized) SDL_RestoreWindow(e->window);
@@ -382,7 +387,10 @@ bool SdlWindowDisplay::ShowReported(Uint32 windowId, Uint8 event) {
                           : (flags & SDL_WINDOW_MAXIMIZED) ? DesktopShow::Maximized
                                                            : DesktopShow::Normal;
   if (told != now) return false;
-  if (e->show != DesktopShow::Hidden) e->show = told;
+  // Also for a window the program hid: the desktop shows it so now (it
+  // minimised it with its owner, or restored it with them), and the window
+  // layer hides it again.
+  e->show = told;
   return true;
 }
 

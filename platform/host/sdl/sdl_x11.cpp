@@ -16,6 +16,9 @@ struct XCalls {
                            unsigned long*, unsigned char**) = nullptr;
   int (*free)(void*) = nullptr;
   Window (*defaultRootWindow)(Display*) = nullptr;
+  Status (*withdrawWindow)(Display*, Window, int) = nullptr;
+  int (*defaultScreen)(Display*) = nullptr;
+  int (*flush)(Display*) = nullptr;
   bool ok = false;
 };
 
@@ -28,21 +31,33 @@ const XCalls& X() {
     c.getWindowProperty = reinterpret_cast<decltype(c.getWindowProperty)>(dlsym(lib, "XGetWindowProperty"));
     c.free = reinterpret_cast<decltype(c.free)>(dlsym(lib, "XFree"));
     c.defaultRootWindow = reinterpret_cast<decltype(c.defaultRootWindow)>(dlsym(lib, "XDefaultRootWindow"));
-    c.ok = c.internAtom && c.getWindowProperty && c.free && c.defaultRootWindow;
+    c.withdrawWindow = reinterpret_cast<decltype(c.withdrawWindow)>(dlsym(lib, "XWithdrawWindow"));
+    c.defaultScreen = reinterpret_cast<decltype(c.defaultScreen)>(dlsym(lib, "XDefaultScreen"));
+    c.flush = reinterpret_cast<decltype(c.flush)>(dlsym(lib, "XFlush"));
+    c.ok = c.internAtom && c.getWindowProperty && c.free && c.defaultRootWindow && c.withdrawWindow &&
+           c.defaultScreen && c.flush;
     return c;
   }();
   return calls;
 }
 
+// The X display and window of an SDL window (false on other desktops).
+bool XWindowOf(SDL_Window* window, Display** display, Window* xwindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  *display = info.info.x11.display;
+  *xwindow = info.info.x11.window;
+  return *display && X().ok;
+}
+
 }  // namespace
 
 bool SdlWindowManagerRuns(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!XWindowOf(window, &display, &xwindow)) return true;
   const XCalls& x = X();
-  Display* display = info.info.x11.display;
-  if (!x.ok || !display) return true;
   // A window manager that follows the desktop conventions names its own
   // window on the root window.
   const Atom check = x.internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
@@ -56,4 +71,13 @@ bool SdlWindowManagerRuns(SDL_Window* window) {
   const bool runs = rc == Success && data && count == 1;
   if (data) x.free(data);
   return runs;
+}
+
+void SdlWithdrawWindow(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!XWindowOf(window, &display, &xwindow)) return;
+  const XCalls& x = X();
+  x.withdrawWindow(display, xwindow, x.defaultScreen(display));
+  x.flush(display);
 }

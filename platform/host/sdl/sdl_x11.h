@@ -7,3 +7,8 @@ struct SDL_Window;
 // announced itself on the X display).  Desktops other than X always have
 // one; so has an X display that cannot be asked.
 bool SdlWindowManagerRuns(SDL_Window* window);
+
+// Withdraws the window from a window manager that has it minimised: the
+// library hides only a window that is mapped, and a minimised one is not
+// (the window manager would show it again with the others it minimised).
+void SdlWithdrawWindow(SDL_Window* window);
