@@ -15,10 +15,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "platform/host/sdl/sdl_backend.h"
 #include "platform/host/sdl/sdl_windows.h"
 #include "platform/win/focus.h"
@@ -27,9 +23,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window.h"
-#include "tests/platform/x_display.h"
-
-unsigned long XWindowOfSdl(SDL_Window* window);
+#include "tests/platform/sdl_desktop_fixture.h"
 
 namespace {
 
@@ -69,31 +63,11 @@ std::vector<WPARAM> CommandsOf(HWND hwnd) {
   return out;
 }
 
-// The pop-up menu window that shows (nullptr: none is open).
-HWND ShownMenu() {
-  HWND found = nullptr;
-  EnumWindows(
-      [](HWND wnd, LPARAM lp) {
-        char cls[32] = {};
-        GetClassNameA(wnd, cls, sizeof cls);
-        if (std::string(cls) == "#32768" && IsWindowVisible(wnd)) *reinterpret_cast<HWND*>(lp) = wnd;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
-class SdlSystemCommands : public ::testing::Test {
+class SdlSystemCommands : public xtest::SdlDesktopTest {
  protected:
   void SetUp() override {
-    if (!display_.ok()) GTEST_SKIP() << "no X display could be started";
-    user_ = std::make_unique<xtest::XUser>();
-    if (!user_->ok()) GTEST_SKIP() << "the display cannot be driven (XTEST missing)";
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    std::unique_ptr<SdlBackend> made = SdlBackend::Create();
-    if (!made) GTEST_SKIP() << "SDL video could not start";
-    sdl_ = made.get();
-    InstallHost(std::move(made));
+    SdlDesktopTest::SetUp();
+    if (IsSkipped()) return;
     {
       std::lock_guard<std::mutex> lock(g_mutex);
       g_commands.clear();
@@ -105,30 +79,12 @@ class SdlSystemCommands : public ::testing::Test {
     wc.lpszClassName = "MireluneSystemCommands";
     RegisterClassA(&wc);  // a second registration fails harmlessly
   }
-  void TearDown() override {
-    for (HWND w : made_)
-      if (IsWindow(w)) DestroyWindow(w);
-    windriver::Pump();
-    if (sdl_ != nullptr) ShutdownHost();
-    unsetenv("SDL_RENDER_DRIVER");
-  }
 
   HWND MakeWindow(const char* title, int x, int y, HWND owner = nullptr, HMENU bar = nullptr) {
     HWND made = CreateWindowExA(0, "MireluneSystemCommands", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 320,
                                 240, owner, bar, nullptr, nullptr);
     made_.push_back(made);
     return made;
-  }
-  unsigned long XOf(HWND hwnd) { return XWindowOfSdl(sdl_->Windows()->NativeWindow(hwnd)); }
-  // Serves the windows' messages until `done` holds (at most 10 s).
-  bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000; ++i) {
-      windriver::Pump();
-      if (done()) return true;
-      usleep(5000);
-    }
-    windriver::Pump();
-    return done();
   }
   // Serves the messages for a while, as a program does while nothing more
   // comes.
@@ -138,14 +94,6 @@ class SdlSystemCommands : public ::testing::Test {
       usleep(5000);
     }
   }
-
-  std::vector<HWND> made_;
-  xtest::XDisplay display_;
-  std::unique_ptr<xtest::XUser> user_;
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan::ScopedDisabler notLeaks_;  // the X libraries keep blocks of their own
-#endif
-  SdlBackend* sdl_ = nullptr;
 };
 
 // The window manager's boxes and task list: each reaches the window as its
@@ -266,7 +214,7 @@ TEST_F(SdlSystemCommands, TheKeysOpenTheSystemMenuUntilItIsClosed) {
       }
       HWND menu = nullptr;
       for (int i = 0; i < 2000 && !menu; ++i) {
-        menu = ShownMenu();
+        menu = xtest::ShownMenuWindow();
         if (!menu) usleep(5000);
       }
       opened = menu != nullptr;
@@ -274,7 +222,7 @@ TEST_F(SdlSystemCommands, TheKeysOpenTheSystemMenuUntilItIsClosed) {
         bool open = true;
         for (int i = 0; i < 20 && open; ++i) {
           usleep(25000);
-          open = ShownMenu() == menu;
+          open = xtest::ShownMenuWindow() == menu;
         }
         stayed = open;
         minimise = GetMenuState(GetSystemMenu(c.window, FALSE), SC_MINIMIZE, MF_BYCOMMAND);
@@ -287,7 +235,7 @@ TEST_F(SdlSystemCommands, TheKeysOpenTheSystemMenuUntilItIsClosed) {
       }
       done = true;
     });
-    const bool ended = PumpUntil([&] { return done.load() && ShownMenu() == nullptr; });
+    const bool ended = PumpUntil([&] { return done.load() && xtest::ShownMenuWindow() == nullptr; });
     user.join();
     ASSERT_TRUE(opened) << "no system menu opened";
     EXPECT_TRUE(stayed) << "the menu closed by itself";
