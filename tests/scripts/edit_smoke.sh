@@ -41,6 +41,17 @@ window_titled() {
     case "$(xdotool getwindowname "$w" 2>/dev/null)" in $1) echo "$w"; return ;; esac
   done
 }
+# The window titled as the pattern once it shows (waits at most 30 s;
+# nothing when none shows).
+wait_titled() {
+  local w=""
+  for _ in $(seq 150); do
+    w="$(window_titled "$1")"
+    [ -n "$w" ] && break
+    sleep 0.2
+  done
+  echo "$w"
+}
 # The main window: the editor's window titled "Mirelune".
 main_window() { window_titled 'Mirelune*'; }
 wid=""
@@ -147,12 +158,7 @@ if [ -n "${MIRELUNE_TEST_WM:-}" ]; then
   xdotool windowactivate "$app" 2>/dev/null || true
   wid="$(main_window_now)"
   [ -n "$wid" ] || fail "restoring the editor's entry brought no main window back"
-  back=""
-  for _ in $(seq 150); do
-    [ -n "$(window_titled '*ブロックパレット')" ] && { back=1; break; }
-    sleep 0.2
-  done
-  [ -n "$back" ] || fail "restoring the editor's entry did not bring its palettes back"
+  [ -n "$(wait_titled '*ブロックパレット')" ] || fail "restoring the editor's entry did not bring its palettes back"
   editor_focused=""
   for _ in $(seq 100); do
     on="$(focused_window)"
@@ -168,13 +174,8 @@ if [ -n "${MIRELUNE_TEST_WM:-}" ]; then
     xdotool windowactivate "$wid" 2>/dev/null || true
     expect_focus "$wid" "activated after restoring the editor the main window"
     xdotool key space
-    shown=""
-    for _ in $(seq 150); do
-      shown="$(window_titled "*${layer}パレット")"
-      [ -n "$shown" ] && break
-      sleep 0.2
-    done
-    [ -n "$shown" ] || fail "Space in the restored main window did not move on to the $layer layer"
+    [ -n "$(wait_titled "*${layer}パレット")" ] ||
+      fail "Space in the restored main window did not move on to the $layer layer"
   done
   wid="$(main_window_now)"
   xdotool windowactivate "$wid" 2>/dev/null || true
