@@ -283,10 +283,13 @@ bool IdleProc() {
     }
   }
   if (g_bFocusRequest) {
+    // The desktop reports its events as they come, also while the loop
+    // waits: a request from an activation before the editor was minimised
+    // finds the main window hidden, and focusing it would activate it.
     g_bFocusRequest = 0;
     if (g_AppWindow.m_nFocusWindow == 1 && main->m_lpWorldMapWnd && main->m_lpWorldMapWnd->m_hWnd)
       SetFocus(main->m_lpWorldMapWnd->m_hWnd);
-    else if (main->m_hWnd)
+    else if (main->m_hWnd && IsWindowVisible(main->m_hWnd))
       SetFocus(main->m_hWnd);
   }
   CountFps(TRUE);

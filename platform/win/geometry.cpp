@@ -19,6 +19,13 @@ RECT MaximizedRectOf(HWND hwnd);  // window.cpp
 
 namespace {
 
+// The desktop's show state of a shown top-level window with these styles.
+DesktopShow ShownState(DWORD style) {
+  return (style & WS_MINIMIZE)   ? DesktopShow::Minimized
+         : (style & WS_MAXIMIZE) ? DesktopShow::Maximized
+                                 : DesktopShow::Normal;
+}
+
 const HWND kDesktop = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x10));
 
 // The fixed non-client sizes of the classic look, in pixels.
@@ -231,10 +238,7 @@ BOOL SetPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
       display.SetClientRect(hwnd, newDesktop);
     if (!(changed & kNoClientSize)) winpaint::ResizeStore(hwnd);
     if (wp.flags & SWP_SHOWWINDOW) {
-      const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
-      display.SetShow(hwnd, (style & WS_MINIMIZE)   ? DesktopShow::Minimized
-                            : (style & WS_MAXIMIZE) ? DesktopShow::Maximized
-                                                    : DesktopShow::Normal);
+      display.SetShow(hwnd, ShownState(static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE))));
     }
     if (wp.flags & SWP_HIDEWINDOW) display.SetShow(hwnd, DesktopShow::Hidden);
   }
@@ -931,6 +935,17 @@ void MovedByDesktop(HWND top, const RECT& client) {
                client.bottom - client.top + insets.top + insets.bottom,
                SWP_NOZORDER | SWP_NOACTIVATE);
   t_desktopClient = nullptr;
+}
+
+void ShowAsLaidOut(HWND top) {
+  DWORD style = 0;
+  {
+    std::lock_guard<std::mutex> lock(wintable::Mutex());
+    auto w = wintable::FindLocked(top);
+    if (!w || w->parent) return;
+    style = w->style;
+  }
+  GetWindowDisplay().SetShow(top, (style & WS_VISIBLE) ? ShownState(style) : DesktopShow::Hidden);
 }
 
 bool DesktopRect(HWND top, RECT* rect) {

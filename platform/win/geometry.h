@@ -255,6 +255,10 @@ namespace wingeometry {
 // SetWindowPos, and the display is told only when the window's limits gave
 // it another size.
 void MovedByDesktop(HWND top, const RECT& client);
+// Tells the display the top-level window's show state as the window layer
+// has it (hidden, normal, minimised or maximised), after the desktop
+// changed it on its own and the window's handling decided otherwise.
+void ShowAsLaidOut(HWND top);
 // The area of a top-level window the desktop shows (menu bar band and client
 // area) on the screen; false for no top-level window.
 bool DesktopRect(HWND top, RECT* rect);

@@ -125,6 +125,13 @@ bool OnScrollBar(LRESULT hit) { return hit == HTVSCROLL || hit == HTHSCROLL; }
 // scroll bars and the menu bar.
 bool OnNonClientPart(LRESULT hit) { return OnScrollBar(hit) || hit == HTMENU; }
 
+// Whether a top-level window is `owner` or one of the windows it owns.
+bool OwnedBy(HWND top, HWND owner) {
+  for (HWND h = top; h; h = GetWindow(h, GW_OWNER))
+    if (h == owner) return true;
+  return false;
+}
+
 }  // namespace
 
 void HostWindowMoved(HWND top, const RECT& client) {
@@ -139,24 +146,55 @@ void HostWindowCloseRequested(HWND top) {
 
 void HostWindowShowChanged(HWND top, int showCommand) {
   if (!IsTopLevel(top)) return;
-  switch (showCommand) {
-    case SW_MINIMIZE:
-      if (!IsIconic(top)) ShowWindow(top, SW_MINIMIZE);
-      break;
-    case SW_MAXIMIZE:
-      if (!IsZoomed(top)) ShowWindow(top, SW_SHOWMAXIMIZED);
-      break;
-    case SW_RESTORE:
-      if (IsIconic(top) || IsZoomed(top)) ShowWindow(top, SW_RESTORE);
-      break;
-    default:
-      break;
+  // The desktop has already done it; the window decides, as it does for its
+  // own title bar's boxes, through WM_SYSCOMMAND (DefWindowProc minimises,
+  // maximises or restores).  A desktop that minimises a window minimises
+  // the windows it owns with it: the request is its topmost shown owner's,
+  // made once.  A window the program hides is out of it: what the desktop
+  // did to it (the windows it minimised with their owner, events that come
+  // after the program hid it) asks nothing.
+  HWND target = top;
+  if (showCommand == SW_MINIMIZE && IsWindowVisible(top))
+    for (HWND owner = GetWindow(top, GW_OWNER); owner && IsWindowVisible(owner); owner = GetWindow(owner, GW_OWNER))
+      target = owner;
+  UINT command = 0;
+  if (IsWindowVisible(target)) {
+    switch (showCommand) {
+      case SW_MINIMIZE:
+        if (!IsIconic(target)) command = SC_MINIMIZE;
+        break;
+      case SW_MAXIMIZE:
+        if (!IsZoomed(target)) command = SC_MAXIMIZE;
+        break;
+      case SW_RESTORE:
+        if (IsIconic(target) || IsZoomed(target)) command = SC_RESTORE;
+        break;
+      default:
+        break;
+    }
   }
+  if (command == SC_MINIMIZE && OwnedBy(winfocus::ActiveOf(wintable::OwnerThread(target)), target)) {
+    // The desktop took its focus away with the window: the program is no
+    // longer active, and hiding or minimising its active window hands the
+    // activation to none of its other windows.
+    winfocus::Activate(nullptr, true, false);
+    wininput::ReleaseAllKeys();
+  }
+  if (command) SendMessageA(target, WM_SYSCOMMAND, command, 0);
+  // The desktop shows the window as the program has it: one that refused
+  // stays (or comes back) as it was.  The windows the desktop minimised
+  // with their owner come back with it.
+  if (IsWindow(target)) wingeometry::ShowAsLaidOut(target);
 }
 
 void HostWindowFocus(HWND top, bool gained) {
   if (!IsTopLevel(top)) return;
   if (gained) {
+    // A window manager gives its focus to a window it maps, also to one the
+    // program shows minimised (the minimised editor's entry), and may still
+    // report it for a window the program has hidden since: that activates
+    // nothing.  Restoring the window is what brings the program back.
+    if (IsIconic(top) || !IsWindowVisible(top)) return;
     if (!IsWindowEnabled(top)) {
       // A disabled window hands the activation to the modal box over it or
       // over its owner.

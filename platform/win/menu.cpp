@@ -20,6 +20,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/resource.h"
 #include "platform/win/window.h"
+#include "platform/win/window_display.h"
 #include "platform/win/window_table.h"
 
 namespace {
@@ -279,6 +280,10 @@ struct Tracker {
   HMENU bar = nullptr;
   int barSel = -1;
   HWND sink = nullptr;
+  // Space while the bar's loop has no drop-down open (or the loop of a
+  // window without a bar that a lone Alt started): the window's system menu
+  // opens once the loop has ended.
+  bool systemMenu = false;
 };
 
 thread_local Tracker* t_tracker = nullptr;
@@ -876,9 +881,20 @@ void BarMove(Tracker& t, int step) {
 // Right at the ends of a drop-down, and Escape on the first one, which
 // leaves the bar item hot.
 bool BarKey(Tracker& t, UINT vk) {
-  if (!t.bar) return false;
+  if (!t.bar) {
+    if (!t.sink || !t.levels.empty()) return false;
+    // A window without a bar: Space opens its system menu, any other key
+    // ends the loop.
+    t.systemMenu = vk == VK_SPACE;
+    t.done = true;
+    return true;
+  }
   if (t.levels.empty()) {
     switch (vk) {
+      case VK_SPACE:
+        t.systemMenu = true;
+        t.done = true;
+        break;
       case VK_LEFT: BarMove(t, -1); break;
       case VK_RIGHT: BarMove(t, 1); break;
       case VK_DOWN:
@@ -956,11 +972,13 @@ bool BarMouse(Tracker& t, UINT message, POINT screen) {
 }
 
 // Runs the menu bar of a window with the item at `pos` hot, its drop-down
-// open (or a command item chosen) when `open`.
+// open (or a command item chosen) when `open`.  A window without a bar (pos
+// -1) waits in the loop for the key that opens its system menu.
 void RunBar(HWND top, int pos, bool open, bool mouse) {
   HMENU bar = GetMenu(top);
   auto m = Snapshot(bar);
-  if (!m || pos < 0 || pos >= static_cast<int>(m->items.size()) || t_tracker || !IsWindowEnabled(top))
+  const bool barless = !m && pos < 0 && (GetWindowLongPtrA(top, GWL_STYLE) & WS_SYSMENU);
+  if ((!barless && (!m || pos < 0 || pos >= static_cast<int>(m->items.size()))) || t_tracker || !IsWindowEnabled(top))
     return;
   g_tapKey = 0;
   Tracker t;
@@ -969,23 +987,26 @@ void RunBar(HWND top, int pos, bool open, bool mouse) {
   t.bar = bar;
   t_tracker = &t;
   Notify(t, WM_ENTERMENULOOP, FALSE, 0);
-  Notify(t, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+  Notify(t, WM_INITMENU, reinterpret_cast<WPARAM>(barless ? GetSystemMenu(top, FALSE) : bar), 0);
   RegisterMenuClass();
   // A hidden window holds the keys and the pointer for the whole loop.
   t.sink = CreateWindowExA(WS_EX_TOOLWINDOW, kMenuClass, "", WS_POPUP, 0, 0, 0, 0, top, nullptr,
                            nullptr, nullptr);
   if (t.sink) {
     SetKeyWindow(t.sink);
-    const Item& it = m->items[static_cast<size_t>(pos)];
-    if (!open)
-      BarSelect(t, pos, false);
-    else if (mouse && !(it.type & MF_POPUP))
-      BarSelect(t, pos, true);  // chosen when the button comes up on it
-    else
-      ActivateBarItem(t, pos, mouse);
+    if (m) {  // without a bar nothing is hot
+      const Item& it = m->items[static_cast<size_t>(pos)];
+      if (!open)
+        BarSelect(t, pos, false);
+      else if (mouse && !(it.type & MF_POPUP))
+        BarSelect(t, pos, true);  // chosen when the button comes up on it
+      else
+        ActivateBarItem(t, pos, mouse);
+    }
   }
   RunAndClose(t, t.sink);
   PostChosen(t);
+  if (t.systemMenu && IsWindow(top)) SendMessageA(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
 }
 
 // The system menu a window starts with.
@@ -1009,7 +1030,7 @@ void UpdateSystemMenu(HWND hwnd, HMENU m) {
   set(SC_RESTORE, min || max);
   set(SC_MOVE, !max);
   set(SC_SIZE, (style & WS_THICKFRAME) && !min && !max);
-  set(SC_MINIMIZE, (style & WS_MINIMIZEBOX) && !min);
+  set(SC_MINIMIZE, (style & WS_MINIMIZEBOX) && !min && GetWindowDisplay().CanRestoreMinimized());
   set(SC_MAXIMIZE, (style & WS_MAXIMIZEBOX) && !max);
 }
 
@@ -1339,7 +1360,10 @@ void DrawBar(HWND top) {
 void TrackMenuBarByKey(HWND hwnd, char key) {
   HWND top = GetAncestor(hwnd, GA_ROOT);
   auto m = Snapshot(GetMenu(top));
-  if (!m) return;
+  if (!m) {
+    if (key == 0) RunBar(top, -1, false, false);
+    return;
+  }
   if (key == 0) {
     for (size_t i = 0; i < m->items.size(); ++i)
       if (Selectable(m->items[i])) {

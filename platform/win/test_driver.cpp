@@ -209,6 +209,11 @@ void DesktopClose(HWND top) {
   Pump();
 }
 
+void DesktopShow(HWND top, int showCommand) {
+  HostWindowShowChanged(top, showCommand);
+  Pump();
+}
+
 HWND FindChild(HWND parent, int id) {
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     if (GetDlgCtrlID(c) == id) return c;

@@ -47,6 +47,9 @@ void Compose(const char* utf8, int cursor, HWND top = nullptr);
 // The desktop's window events.
 void DesktopFocus(HWND top, bool gained);
 void DesktopClose(HWND top);
+// The desktop minimised (SW_MINIMIZE), maximised (SW_MAXIMIZE) or restored
+// (SW_RESTORE) the window, as a window manager's title bar or task list does.
+void DesktopShow(HWND top, int showCommand);
 
 // A descendant by its control id, depth first (nullptr when none).
 HWND FindChild(HWND parent, int id);

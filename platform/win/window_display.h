@@ -57,6 +57,10 @@ class WindowDisplay {
   // Moves the desktop's pointer (screen coordinates), for SetCursorPos; a
   // display that cannot leaves it where it is.
   virtual void SetPointerPos(int x, int y) { (void)x, (void)y; }
+  // Whether a window the program minimises can be brought back from the
+  // desktop (a window manager's task list or icons): a desktop without a
+  // window manager has nothing that could.
+  virtual bool CanRestoreMinimized() { return true; }
   // The screen and the work area (screen minus task bars).
   virtual RECT ScreenRect() = 0;
   virtual RECT WorkArea() = 0;

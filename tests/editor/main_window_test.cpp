@@ -440,20 +440,54 @@ TEST_F(MainWindowTest, ClosingWindowsNoticesBringTheToolWindowsBack) {
   EXPECT_EQ(g_StageEdit.m_vPenChara[0].m_nInheritIndex, 2);
 }
 
+// Minimising the main window minimises the editor to its application window
+// (the palettes go with the main window) and restoring brings them all back
+// as they were: from the system commands, and from the desktop's own
+// minimise box and task list, which come in as the same system commands.
 TEST_F(MainWindowTest, MinimisingHidesTheWindowsUntilTheEditorIsActiveAgain) {
+  struct Way {
+    const char* what;
+    std::function<void(HWND)> minimise, restore;
+  };
+  const Way ways[] = {
+      {"system commands", [](HWND w) { SendMessageA(w, WM_SYSCOMMAND, SC_MINIMIZE, 0); },
+       [](HWND w) { SendMessageA(w, WM_SYSCOMMAND, SC_RESTORE, 0); }},
+      {"the desktop", [](HWND w) { windriver::DesktopShow(w, SW_MINIMIZE); },
+       [](HWND w) { windriver::DesktopShow(w, SW_RESTORE); }},
+  };
   StartWith("data\\stg4\\A.stg4_981");
-  SendMessageA(Main(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  windriver::Pump();
-  EXPECT_EQ(g_lpMainWindow->m_bMinimized, 1);
-  EXPECT_FALSE(IsWindowVisible(Main()));
-  // The application window is the editor's entry while it is minimised.
-  EXPECT_TRUE(IsWindowVisible(g_AppWindow.m_hWnd));
-  SendMessageA(g_AppWindow.m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-  windriver::Pump();
-  EXPECT_EQ(g_lpMainWindow->m_bMinimized, 0);
-  EXPECT_TRUE(IsWindowVisible(Main()));
-  EXPECT_FALSE(IsWindowVisible(g_AppWindow.m_hWnd));
-  EXPECT_EQ(g_bFocusRequest, 1);
+  std::vector<HWND> palettes;
+  for (cPaletteWindow* p : g_lpMainWindow->m_lpPaletteWnd)
+    if (p && p->m_hWnd && IsWindowVisible(p->m_hWnd)) palettes.push_back(p->m_hWnd);
+  ASSERT_FALSE(palettes.empty());
+  RECT mainPlace{}, palettePlace{};
+  GetWindowRect(Main(), &mainPlace);
+  GetWindowRect(palettes[0], &palettePlace);
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    SetActiveWindow(Main());
+    way.minimise(Main());
+    windriver::Pump();
+    EXPECT_EQ(g_lpMainWindow->m_bMinimized, 1);
+    EXPECT_FALSE(IsWindowVisible(Main()));
+    for (HWND p : palettes) EXPECT_FALSE(IsWindowVisible(p));
+    // The application window is the editor's entry while it is minimised.
+    EXPECT_TRUE(IsWindowVisible(g_AppWindow.m_hWnd));
+    EXPECT_TRUE(IsIconic(g_AppWindow.m_hWnd));
+    way.restore(g_AppWindow.m_hWnd);
+    windriver::Pump();
+    EXPECT_EQ(g_lpMainWindow->m_bMinimized, 0);
+    EXPECT_TRUE(IsWindowVisible(Main()));
+    for (HWND p : palettes) EXPECT_TRUE(IsWindowVisible(p));
+    EXPECT_FALSE(IsWindowVisible(g_AppWindow.m_hWnd));
+    EXPECT_EQ(g_bFocusRequest, 1);
+    RECT r{};
+    GetWindowRect(Main(), &r);
+    EXPECT_TRUE(EqualRect(&r, &mainPlace));
+    GetWindowRect(palettes[0], &r);
+    EXPECT_TRUE(EqualRect(&r, &palettePlace));
+    g_bFocusRequest = 0;
+  }
 }
 
 TEST_F(MainWindowTest, TheBitmapConversionToolRunsModallyOverTheMainWindow) {

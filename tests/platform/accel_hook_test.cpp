@@ -94,6 +94,9 @@ TEST_F(KeysTest, AcceleratorsTranslateWithExactModifiers) {
   };
   for (const Case& c : cases) {
     for (UINT vk : c.held) windriver::KeyDown(vk, w_);
+    // The key of the message is pressed while they are held: Alt let go
+    // afterwards is no lone Alt (which would start the menu's loop).
+    winmenu::CancelAltTap();
     wintest::Recorder::Get().Clear();
     MSG msg{w_, c.message, c.key, 1, 0, {}};
     const int r = TranslateAcceleratorA(w_, t, &msg);

@@ -25,7 +25,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/paint.h"
 #include "platform/win/test_driver.h"
-#include "tests/platform/x_display.h"
+#include "tests/platform/sdl_desktop_fixture.h"
 
 namespace {
 
@@ -127,15 +127,7 @@ TEST(SdlMenuBar, ShownAboveTheClientAreaAndRunByRealEvents) {
   bool pictured = false, ended = false;
   RECT dropRect{};
   windriver::Script([&] {
-    HWND drop = nullptr;
-    EnumWindows(
-        [](HWND wnd, LPARAM lp) {
-          char cls[32] = {};
-          GetClassNameA(wnd, cls, sizeof cls);
-          if (std::string(cls) == "#32768" && IsWindowVisible(wnd)) *reinterpret_cast<HWND*>(lp) = wnd;
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&drop));
+    HWND drop = xtest::ShownMenuWindow();
     ASSERT_NE(drop, nullptr);
     GetWindowRect(drop, &dropRect);
     GfxFrame withBar, dropDown;

@@ -147,6 +147,67 @@ TEST_F(WindowInput, TheDesktopsFocusActivatesAndDeactivatesTheProgram) {
   EXPECT_FALSE(IsWindow(a));
 }
 
+// What the desktop does to a window (a window manager's minimise, maximise
+// and restore boxes, its task list) reaches the window as the system command
+// of those boxes, and the window's handling decides.  A desktop that
+// minimises a window minimises the windows it owns with it: the request is
+// the owner's alone.  Minimised by the desktop, the program's active window
+// hands the activation to none of its other windows.
+TEST_F(WindowInput, TheDesktopsMinimiseMaximiseAndRestoreAreSystemCommands) {
+  HWND main = Top("MireluneTestInput", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND owned = CreateWindowExA(0, "MireluneTestInput", "owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 80, 60, main,
+                               nullptr, nullptr, nullptr);
+  HWND other = Top("MireluneTestInput", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  made_.push_back(owned);
+  SetActiveWindow(main);
+  struct Step {
+    const char* what;
+    HWND reported;
+    int show;
+    std::vector<WPARAM> commands;  // what the main window is sent
+    bool iconic, zoomed;
+  };
+  const Step steps[] = {
+      {"minimised", main, SW_MINIMIZE, {SC_MINIMIZE}, true, false},
+      {"told again", main, SW_MINIMIZE, {}, true, false},
+      {"restored from the task list", main, SW_RESTORE, {SC_RESTORE}, false, false},
+      {"maximised", main, SW_MAXIMIZE, {SC_MAXIMIZE}, false, true},
+      {"restored", main, SW_RESTORE, {SC_RESTORE}, false, false},
+      {"minimised with the window it owns", owned, SW_MINIMIZE, {SC_MINIMIZE}, true, false},
+      {"restored again", main, SW_RESTORE, {SC_RESTORE}, false, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    Recorder::Get().Clear();
+    windriver::DesktopShow(step.reported, step.show);
+    EXPECT_EQ(Recorder::Get().WParamsOf(main, WM_SYSCOMMAND), step.commands);
+    EXPECT_TRUE(Recorder::Get().WParamsOf(owned, WM_SYSCOMMAND).empty());
+    EXPECT_EQ(IsIconic(main) != FALSE, step.iconic);
+    EXPECT_EQ(IsZoomed(main) != FALSE, step.zoomed);
+    if (step.show == SW_MINIMIZE && !step.commands.empty()) {
+      EXPECT_EQ(GetActiveWindow(), nullptr);
+      EXPECT_TRUE(Recorder::Get().WParamsOf(other, WM_ACTIVATE).empty());
+    }
+    SetActiveWindow(main);
+  }
+
+  // A window that refuses stays as it was; one the program hid is out of
+  // it (what the desktop reports of it comes from before it was hidden).
+  Recorder::Get().Clear();
+  Recorder::Get().On(WM_SYSCOMMAND, [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; });
+  windriver::DesktopShow(main, SW_MINIMIZE);
+  EXPECT_EQ(Recorder::Get().WParamsOf(main, WM_SYSCOMMAND), (std::vector<WPARAM>{SC_MINIMIZE}));
+  EXPECT_FALSE(IsIconic(main));
+  Recorder::Get().Clear();
+  ShowWindow(owned, SW_HIDE);
+  windriver::DesktopShow(owned, SW_MINIMIZE);
+  windriver::DesktopShow(owned, SW_RESTORE);
+  EXPECT_TRUE(Recorder::Get().WParamsOf(main, WM_SYSCOMMAND).empty());
+  EXPECT_TRUE(Recorder::Get().WParamsOf(owned, WM_SYSCOMMAND).empty());
+  EXPECT_FALSE(IsWindowVisible(owned));
+  EXPECT_FALSE(IsIconic(owned));
+}
+
 TEST_F(WindowInput, CaptureChangesAreAnnouncedAndTakeTheMouse) {
   HWND top = Top();
   HWND left = Child(top, 1, 0, 0, 100, 100);

@@ -61,6 +61,7 @@ struct XLib {
   int (*FakeKeyEvent)(Display*, unsigned, int, unsigned long) = nullptr;
   int (*FakeButtonEvent)(Display*, unsigned, int, unsigned long) = nullptr;
   int (*FakeMotionEvent)(Display*, int, int, int, unsigned long) = nullptr;
+  int (*SendEvent)(Display*, Window, int, long, void*) = nullptr;
   bool ok = false;
 
   static const XLib& Get() {
@@ -82,7 +83,7 @@ struct XLib {
              get(x11, "XTranslateCoordinates", l.TranslateCoordinates) && get(x11, "XQueryTree", l.QueryTree) &&
              get(x11, "XFetchName", l.FetchName) &&
              get(xtst, "XTestFakeKeyEvent", l.FakeKeyEvent) && get(xtst, "XTestFakeButtonEvent", l.FakeButtonEvent) &&
-             get(xtst, "XTestFakeMotionEvent", l.FakeMotionEvent);
+             get(xtst, "XTestFakeMotionEvent", l.FakeMotionEvent) && get(x11, "XSendEvent", l.SendEvent);
       return l;
     }();
     return lib;
@@ -114,6 +115,36 @@ class XUser {
     for (unsigned c : codes) x_.FakeKeyEvent(display_, c, 1, 0);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it) x_.FakeKeyEvent(display_, *it, 0, 0);
     x_.Sync(display_, 0);
+  }
+  // Presses or releases one key (an X keysym name).
+  void Key(const char* name, bool down) {
+    x_.FakeKeyEvent(display_, x_.KeysymToKeycode(display_, x_.StringToKeysym(name)), down ? 1 : 0, 0);
+    x_.Sync(display_, 0);
+  }
+  // What a window manager's boxes and task list do to a window: minimise it
+  // (the iconify request), activate it (which brings a minimised window
+  // back) and maximise or restore it.
+  void Iconify(Window w) { Request(w, "WM_CHANGE_STATE", {3}); }  // IconicState
+  void Activate(Window w) { Request(w, "_NET_ACTIVE_WINDOW", {2, 0}); }  // from a task list
+  void Maximize(Window w, bool on) {
+    Request(w, "_NET_WM_STATE",
+            {on ? 1 : 0, static_cast<long>(x_.InternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", 0)),
+             static_cast<long>(x_.InternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", 0)), 1});
+  }
+  // The state a window manager gives a window it manages: 1 normal, 3
+  // minimised (0: none).
+  long WmState(Window w) {
+    const XLib::Atom state = x_.InternAtom(display_, "WM_STATE", 0);
+    XLib::Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long value = 0;
+    if (x_.GetWindowProperty(display_, w, state, 0, 2, 0, 0, &type, &format, &count, &after, &data) == 0 && data &&
+        count >= 1)
+      value = reinterpret_cast<long*>(data)[0];
+    if (data) x_.Free(data);
+    return value;
   }
   // Moves the pointer to a point of the screen.
   void MoveTo(int x, int y) {
@@ -190,6 +221,36 @@ class XUser {
   }
 
  private:
+  // A client message to the root window about `w`, as a pager or task list
+  // sends the window manager.
+  void Request(Window w, const char* what, std::initializer_list<long> data) {
+    struct ClientEvent {
+      int type;
+      unsigned long serial;
+      int sendEvent;
+      XLib::Display* display;
+      Window window;
+      XLib::Atom messageType;
+      int format;
+      long l[5];
+    };
+    union {
+      ClientEvent message;
+      long pad[24];
+    } event{};
+    event.message.type = 33;  // ClientMessage
+    event.message.sendEvent = 1;
+    event.message.display = display_;
+    event.message.window = w;
+    event.message.messageType = x_.InternAtom(display_, what, 0);
+    event.message.format = 32;
+    int i = 0;
+    for (long v : data) event.message.l[i++] = v;
+    constexpr long kSubstructure = (1L << 19) | (1L << 20);  // notify and redirect
+    x_.SendEvent(display_, x_.RootWindowOf(display_), 0, kSubstructure, &event);
+    x_.Sync(display_, 0);
+  }
+
   const XLib& x_;
   XLib::Display* display_ = nullptr;
 };

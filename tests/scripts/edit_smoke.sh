@@ -4,9 +4,11 @@
 # MIRELUNE_PROGRAM_DIR) and starts it on the sample
 # game copied into a scratch data folder; the test waits for the main
 # window (which must have the keyboard), opens a stage of the sample with
-# Ctrl+O and the file chooser, takes a picture of the window, test-plays the
-# stage with F5 (the game comes to the front with the keyboard, inside the
-# screen, and gives it back when closed), asks the editor to close the way
+# Ctrl+O and the file chooser, takes a picture of the window, under a
+# window manager minimises the editor with the main window's minimise box
+# and restores it from its task-list entry, test-plays the stage with F5
+# (the game comes to the front with the keyboard, inside the screen, and
+# gives it back when closed), asks the editor to close the way
 # a window manager does and expects it to end with status 0, its
 # configuration written back naming the stage and the checkout untouched.
 #
@@ -38,6 +40,17 @@ window_titled() {
     [ -n "$x" ] && [ "$x" -lt 5000 ] || continue
     case "$(xdotool getwindowname "$w" 2>/dev/null)" in $1) echo "$w"; return ;; esac
   done
+}
+# The window titled as the pattern once it shows (waits at most 30 s;
+# nothing when none shows).
+wait_titled() {
+  local w=""
+  for _ in $(seq 150); do
+    w="$(window_titled "$1")"
+    [ -n "$w" ] && break
+    sleep 0.2
+  done
+  echo "$w"
 }
 # The main window: the editor's window titled "Mirelune".
 main_window() { window_titled 'Mirelune*'; }
@@ -113,6 +126,61 @@ done
 [ -s "$scratch/main.xwd" ] || fail "no picture of the main window could be taken"
 $XWIN png "$scratch/main.xwd" "$OUT/main.png"
 [ "$colours" -ge 8 ] || fail "the main window shows too little (see $OUT/main.png, $colours colours)"
+
+# Under a window manager its minimise box minimises the whole editor: the
+# main window and its palettes go, the application window stays as the
+# editor's entry in the task list, and restoring that entry brings them all
+# back with the keyboard on one of them (the window manager focuses the
+# windows it maps as they come).  Activated as a user's click does, the
+# main window takes Space: it moves on to the character layer, whose
+# palettes show, and twice more brings the block layer back.
+if [ -n "${MIRELUNE_TEST_WM:-}" ]; then
+  wid="$(main_window_now)"
+  [ -n "$wid" ] || fail "no main window before minimising it"
+  expect_focus "$wid" "before minimising it the main window"
+  [ -n "$(window_titled '*ブロックパレット')" ] || fail "no block palette shows before minimising"
+  xdotool windowminimize "$wid"
+  gone=""
+  for _ in $(seq 150); do
+    [ -z "$(main_window)" ] && [ -z "$(window_titled '*パレット')" ] && { gone=1; break; }
+    sleep 0.2
+  done
+  [ -n "$gone" ] || fail "minimising the main window left editor windows on the screen"
+  app=""
+  for _ in $(seq 50); do
+    for w in $(xdotool search --pid "$editor_pid" --name '^Mirelune$' 2>/dev/null); do
+      $XWIN minimised "$w" 2>/dev/null && { app="$w"; break; }
+    done
+    [ -n "$app" ] && break
+    sleep 0.2
+  done
+  [ -n "$app" ] || fail "the minimised editor has no entry (its application window) to restore"
+  xdotool windowactivate "$app" 2>/dev/null || true
+  wid="$(main_window_now)"
+  [ -n "$wid" ] || fail "restoring the editor's entry brought no main window back"
+  [ -n "$(wait_titled '*ブロックパレット')" ] || fail "restoring the editor's entry did not bring its palettes back"
+  editor_focused=""
+  for _ in $(seq 100); do
+    on="$(focused_window)"
+    for w in $(xdotool search --onlyvisible --pid "$editor_pid" --name '.' 2>/dev/null); do
+      [ "$w" = "$on" ] && { editor_focused=1; break; }
+    done
+    [ -n "$editor_focused" ] && break
+    sleep 0.1
+  done
+  [ -n "$editor_focused" ] || fail "after restoring the editor none of its windows has the keyboard"
+  for layer in キャラ アイテム ブロック; do
+    wid="$(main_window_now)"
+    xdotool windowactivate "$wid" 2>/dev/null || true
+    expect_focus "$wid" "activated after restoring the editor the main window"
+    xdotool key space
+    [ -n "$(wait_titled "*${layer}パレット")" ] ||
+      fail "Space in the restored main window did not move on to the $layer layer"
+  done
+  wid="$(main_window_now)"
+  xdotool windowactivate "$wid" 2>/dev/null || true
+  expect_focus "$wid" "activated after the layer keys the main window"
+fi
 
 # F5 test-plays the stage: the game comes to the front with the keyboard,
 # inside the screen; closed, it hands the keyboard back to the editor,

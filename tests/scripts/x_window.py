@@ -9,6 +9,8 @@ pixel) and asks a window to close as a window manager's close button does.
                                    around them (x0 y0 x1 y1), or "none"
   x_window.py close WINDOW_ID      sends the window WM_DELETE_WINDOW
   x_window.py managed              succeeds when a window manager runs
+  x_window.py minimised WINDOW_ID  succeeds when a window manager has the
+                                   window minimised
   x_window.py focus                prints the window that has the keyboard
                                    focus (nothing when no window has it)
   x_window.py place WINDOW_ID      prints where the window's own area lies
@@ -95,21 +97,34 @@ def _x11():
     return x11, display
 
 
-def window_manager_runs():
-    """Whether a window manager announces itself on the root window
-    (_NET_SUPPORTING_WM_CHECK), as openbox does once it manages the screen."""
+def _first_long(window, name):
+    """The first 32-bit item of a window's property (the root window when
+    `window` is None), or None when the window has no such property."""
     x11, display = _x11()
     kind, fmt, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
     data = ctypes.c_void_p()
-    atom = x11.XInternAtom(display, b"_NET_SUPPORTING_WM_CHECK", 0)
-    rc = x11.XGetWindowProperty(display, x11.XDefaultRootWindow(display), atom, 0, 1, 0, 0,
+    atom = x11.XInternAtom(display, name, 0)
+    target = x11.XDefaultRootWindow(display) if window is None else window
+    rc = x11.XGetWindowProperty(display, target, atom, 0, 1, 0, 0,
                                 ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(count),
                                 ctypes.byref(after), ctypes.byref(data))
-    runs = rc == 0 and bool(data.value) and count.value == 1
+    value = ctypes.cast(data, ctypes.POINTER(ctypes.c_long))[0] if rc == 0 and data.value and count.value else None
     if data.value:
         x11.XFree(data)
     x11.XCloseDisplay(display)
-    return runs
+    return value
+
+
+def window_manager_runs():
+    """Whether a window manager announces itself on the root window
+    (_NET_SUPPORTING_WM_CHECK), as openbox does once it manages the screen."""
+    return _first_long(None, b"_NET_SUPPORTING_WM_CHECK") is not None
+
+
+def minimised(window):
+    """Whether a window manager has the window minimised (its WM_STATE is
+    IconicState)."""
+    return _first_long(window, b"WM_STATE") == 3
 
 
 def focused_window():
@@ -198,6 +213,8 @@ def main(argv):
         close_window(int(argv[2], 0))
     elif len(argv) == 2 and argv[1] == "managed":
         return 0 if window_manager_runs() else 1
+    elif len(argv) == 3 and argv[1] == "minimised":
+        return 0 if minimised(int(argv[2], 0)) else 1
     elif len(argv) == 3 and argv[1] == "place":
         print(*window_place(int(argv[2], 0)))
     elif len(argv) == 2 and argv[1] == "focus":

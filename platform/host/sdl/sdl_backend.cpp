@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/host/sdl/sdl_audio_output.h"
@@ -144,6 +145,43 @@ bool SdlBackend::HoldKey(const SDL_Event& next) {
   return false;
 }
 
+bool SdlBackend::RestatedKey(const SDL_Event& next) {
+  // When the keyboard focus leaves one of the windows, the library reports
+  // every key it had down as released, and when a window gets the focus it
+  // reports the modifiers the desktop has down as pressed.  Without a window
+  // manager the library gives the focus to every window it shows: a pop-up
+  // menu or list shown while Alt is held (Alt+Space) takes the focus and
+  // hands it back at once, and Alt would be released and pressed anew (the
+  // menu closes on a press of Alt).  A modifier still down once the focus
+  // came back is neither: its release right before the focus left and its
+  // press after the focus came are left out.  Other keys are not pressed
+  // again: their release stands (their real release is not reported).
+  auto modifier = [](SDL_Scancode code) {
+    return (code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) || code == SDL_SCANCODE_MODE;
+  };
+  if (next.type != SDL_KEYDOWN && next.type != SDL_KEYUP) return false;
+  const SDL_Scancode code = next.key.keysym.scancode;
+  auto kept = std::find(m_restatedUp.begin(), m_restatedUp.end(), static_cast<int>(code));
+  if (next.type == SDL_KEYDOWN) {
+    if (kept == m_restatedUp.end()) return false;
+    m_restatedUp.erase(kept);
+    return true;
+  }
+  if (kept != m_restatedUp.end()) m_restatedUp.erase(kept);
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  if (!modifier(code) || !state || !state[code]) return false;
+  // The library's releases come together, right before the loss of focus.
+  SDL_Event queued[64];
+  const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  int i = 0;
+  while (i < n && queued[i].type == SDL_KEYUP && queued[i].key.windowID == next.key.windowID) ++i;
+  if (i >= n || queued[i].type != SDL_WINDOWEVENT || queued[i].window.event != SDL_WINDOWEVENT_FOCUS_LOST ||
+      queued[i].window.windowID != next.key.windowID)
+    return false;
+  m_restatedUp.push_back(code);
+  return true;
+}
+
 void SdlBackend::PumpEvents() {
   if (GetCurrentThreadId() != UiThread() || !m_windows) return;
   SdlWindowDisplay* windows = m_windows;
@@ -158,8 +196,10 @@ void SdlBackend::PumpEvents() {
   // in the queue (HoldKey).
   SDL_PumpEvents();
   while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-    if (HoldKey(event)) break;
+    const bool restated = RestatedKey(event);
+    if (!restated && HoldKey(event)) break;
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
+    if (restated) continue;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
       // The desktop lost the window's pixels: they are shown again from what
       // the backend keeps.
@@ -184,6 +224,10 @@ void SdlBackend::PumpEvents() {
     const bool moved = event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_MOVED ||
                                                          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
     if (moved && windows->Hidden(event.window.windowID)) continue;
+    const bool showEvent = event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                                             event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                                                             event.window.event == SDL_WINDOWEVENT_RESTORED);
+    if (showEvent && !windows->ShowReported(event.window.windowID, event.window.event)) continue;
     SdlJoystickHandleEvent(event);
     TranslateSdlEvent(event, context, WindowLayerInput());
     // The dropped file's name is the receiver's to free.

@@ -52,6 +52,10 @@ class SdlBackend : public HostBackend {
   // Whether the next desktop event, a key, waits for the message of the
   // key before it to be taken.
   bool HoldKey(const SDL_Event& next);
+  // Whether the next desktop event is a modifier key that the library only
+  // restates as the keyboard focus passes through a window and back (see
+  // sdl_backend.cpp): the program hears nothing of it.
+  bool RestatedKey(const SDL_Event& next);
 
   SdlWindowDisplay* m_windows = nullptr;
   SdlDisplay* m_display = nullptr;
@@ -61,6 +65,7 @@ class SdlBackend : public HostBackend {
   // program's windows to another is reported as a loss, then a gain.
   std::uint32_t m_lossWindow = 0;  // its SDL window id (0: none held)
   std::uint32_t m_lossSince = 0;
+  std::vector<int> m_restatedUp;      // modifiers whose restated release was kept back
 };
 
 // Starts a program with an argument vector (no shell) and reaps it when it

@@ -35,6 +35,10 @@ Function Symbol(const char* name) {
 
 }  // namespace
 
+// Its fields are read where the window system's header is included
+// (sdl_x11.cpp); here it only passes through.
+struct SDL_SysWMinfo;
+
 // The library's function of this name, looked up at its first call.
 #define MIRELUNE_SDL(name)                                            \
   static const auto library_##name = Symbol<decltype(&name)>(#name); \
@@ -142,8 +146,16 @@ int SDLCALL SDL_GetWindowBordersSize(SDL_Window* window, int* top, int* left, in
   MIRELUNE_SDL(SDL_GetWindowBordersSize)(window, top, left, bottom, right);
 }
 
+const Uint8* SDLCALL SDL_GetKeyboardState(int* numkeys) {
+  MIRELUNE_SDL(SDL_GetKeyboardState)(numkeys);
+}
+
 Uint32 SDLCALL SDL_GetWindowFlags(SDL_Window* window) {
   MIRELUNE_SDL(SDL_GetWindowFlags)(window);
+}
+
+SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info) {
+  MIRELUNE_SDL(SDL_GetWindowWMInfo)(window, info);
 }
 
 Uint32 SDLCALL SDL_GetWindowID(SDL_Window* window) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/sjis.h"
+#include "platform/host/sdl/sdl_x11.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -169,7 +170,12 @@ void SdlWindowDisplay::SetShow(HWND hwnd, DesktopShow show) {
           if (x != e->client.left || y != e->client.top) SDL_SetWindowPosition(e->window, e->client.left, e->client.top);
         }
         switch (show) {
-          case DesktopShow::Hidden: SDL_HideWindow(e->window); return;
+          case DesktopShow::Hidden:
+            SDL_HideWindow(e->window);
+            // A window the desktop minimised is unmapped already: the
+            // window manager lets go of it only when told.
+            if (before == DesktopShow::Minimized) SdlWithdrawWindow(e->window);
+            return;
           case DesktopShow::Normal:
             ShowKeepingFocus(*e);
             if (before == DesktopShow::Minimized || before == DesktopShow::Maximized) SDL_RestoreWindow(e->window);
@@ -400,6 +406,25 @@ bool SdlWindowDisplay::Hidden(Uint32 windowId) {
   return e && e->show == DesktopShow::Hidden;
 }
 
+bool SdlWindowDisplay::ShowReported(Uint32 windowId, Uint8 event) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Entry* e = FindById(windowId);
+  if (!e) return false;
+  const DesktopShow told = event == SDL_WINDOWEVENT_MINIMIZED   ? DesktopShow::Minimized
+                           : event == SDL_WINDOWEVENT_MAXIMIZED ? DesktopShow::Maximized
+                                                                : DesktopShow::Normal;
+  const Uint32 flags = SDL_GetWindowFlags(e->window);
+  const DesktopShow now = (flags & SDL_WINDOW_MINIMIZED)   ? DesktopShow::Minimized
+                          : (flags & SDL_WINDOW_MAXIMIZED) ? DesktopShow::Maximized
+                                                           : DesktopShow::Normal;
+  if (told != now) return false;
+  // Also for a window the program hid: the desktop shows it so now (it
+  // minimised it with its owner, or restored it with them), and the window
+  // layer hides it again.
+  e->show = told;
+  return true;
+}
+
 RECT SdlWindowDisplay::ClientOf(HWND hwnd) {
   RECT r{};
   OnUiThread(
@@ -443,6 +468,17 @@ void SdlWindowDisplay::SetCursorShape(int idc) {
         if (cursor) SDL_SetCursor(cursor);
       },
       false);
+}
+
+bool SdlWindowDisplay::CanRestoreMinimized() {
+  bool can = true;
+  OnUiThread(
+      [&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_entries.empty()) can = SdlWindowManagerRuns(m_entries.begin()->second->window);
+      },
+      true);
+  return can;
 }
 
 RECT SdlWindowDisplay::ScreenRect() {

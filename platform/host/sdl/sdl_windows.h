@@ -71,6 +71,7 @@ class SdlWindowDisplay : public WindowDisplay {
   void Update(HWND hwnd, const std::uint32_t* pixels, int width, int height, int pitch,
               const RECT& changed) override;
   void SetCursorShape(int idc) override;
+  bool CanRestoreMinimized() override;
   RECT ScreenRect() override;
   RECT WorkArea() override;
 
@@ -109,6 +110,11 @@ class SdlWindowDisplay : public WindowDisplay {
   // Whether a window is hidden: the desktop's moves of a window it does not
   // show (a window manager taking its frame away) are not the window's.
   bool Hidden(Uint32 windowId);
+  // The desktop minimised, maximised or restored a window (the window
+  // event): the window is taken to be shown so until the program shows it
+  // otherwise.  False when the event is out of date (the desktop changed
+  // the window again since; a later event tells it) or of no window here.
+  bool ShowReported(Uint32 windowId, Uint8 event);
   RECT ClientOf(HWND hwnd);
   SDL_Window* NativeWindow(HWND hwnd);
   // Whether the pointer is over one of the windows.

@@ -1,0 +1,83 @@
+// Kept apart from the rest of the backend: the X headers that SDL's
+// window-system header brings define names that clash with the platform's.
+// The X library is SDL's own, already loaded; its few functions used here
+// are looked up at the first call.
+#include "platform/host/sdl/sdl_x11.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+namespace {
+
+struct XCalls {
+  Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
+  int (*getWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                           unsigned long*, unsigned char**) = nullptr;
+  int (*free)(void*) = nullptr;
+  Window (*defaultRootWindow)(Display*) = nullptr;
+  Status (*withdrawWindow)(Display*, Window, int) = nullptr;
+  int (*defaultScreen)(Display*) = nullptr;
+  int (*flush)(Display*) = nullptr;
+  bool ok = false;
+};
+
+const XCalls& X() {
+  static const XCalls calls = [] {
+    XCalls c;
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return c;
+    c.internAtom = reinterpret_cast<decltype(c.internAtom)>(dlsym(lib, "XInternAtom"));
+    c.getWindowProperty = reinterpret_cast<decltype(c.getWindowProperty)>(dlsym(lib, "XGetWindowProperty"));
+    c.free = reinterpret_cast<decltype(c.free)>(dlsym(lib, "XFree"));
+    c.defaultRootWindow = reinterpret_cast<decltype(c.defaultRootWindow)>(dlsym(lib, "XDefaultRootWindow"));
+    c.withdrawWindow = reinterpret_cast<decltype(c.withdrawWindow)>(dlsym(lib, "XWithdrawWindow"));
+    c.defaultScreen = reinterpret_cast<decltype(c.defaultScreen)>(dlsym(lib, "XDefaultScreen"));
+    c.flush = reinterpret_cast<decltype(c.flush)>(dlsym(lib, "XFlush"));
+    c.ok = c.internAtom && c.getWindowProperty && c.free && c.defaultRootWindow && c.withdrawWindow &&
+           c.defaultScreen && c.flush;
+    return c;
+  }();
+  return calls;
+}
+
+// The X display and window of an SDL window (false on other desktops).
+bool XWindowOf(SDL_Window* window, Display** display, Window* xwindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  *display = info.info.x11.display;
+  *xwindow = info.info.x11.window;
+  return *display && X().ok;
+}
+
+}  // namespace
+
+bool SdlWindowManagerRuns(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!XWindowOf(window, &display, &xwindow)) return true;
+  const XCalls& x = X();
+  // A window manager that follows the desktop conventions names its own
+  // window on the root window.
+  const Atom check = x.internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int rc = x.getWindowProperty(display, x.defaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                     &format, &count, &after, &data);
+  const bool runs = rc == Success && data && count == 1;
+  if (data) x.free(data);
+  return runs;
+}
+
+void SdlWithdrawWindow(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!XWindowOf(window, &display, &xwindow)) return;
+  const XCalls& x = X();
+  x.withdrawWindow(display, xwindow, x.defaultScreen(display));
+  x.flush(display);
+}

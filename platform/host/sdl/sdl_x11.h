@@ -1,0 +1,14 @@
+// What the SDL backend asks of the X display beyond SDL.
+#pragma once
+
+struct SDL_Window;
+
+// Whether a window manager runs on the desktop of the window (one has
+// announced itself on the X display).  Desktops other than X always have
+// one; so has an X display that cannot be asked.
+bool SdlWindowManagerRuns(SDL_Window* window);
+
+// Withdraws the window from a window manager that has it minimised: the
+// library hides only a window that is mapped, and a minimised one is not
+// (the window manager would show it again with the others it minimised).
+void SdlWithdrawWindow(SDL_Window* window);
