@@ -194,8 +194,16 @@ for _ in $(seq 600); do
 done
 [ -n "$game" ] || fail "F5 showed no game window"
 expect_focus "$game" "the test-played game"
-window_place "$game" || fail "the game's window has no place"
-place_on_screen || fail "the test-played game is not inside the screen: ${WIDTH}x$HEIGHT at $X,$Y"
+# A window manager frames the new window where the game asked for it and
+# the game puts it back in its frame once it serves its messages again (it
+# may still be loading the stage when it shows).
+inside=""
+for _ in $(seq 75); do
+  window_place "$game" || fail "the game's window has no place"
+  place_on_screen && { inside=1; break; }
+  sleep 0.2
+done
+[ -n "$inside" ] || fail "the test-played game is not inside the screen: ${WIDTH}x$HEIGHT at $X,$Y"
 xwd -silent -id "$game" >"$scratch/game.xwd" 2>/dev/null && $XWIN png "$scratch/game.xwd" "$OUT/test_play.png"
 $XWIN close "$game"
 for _ in $(seq 300); do

@@ -184,7 +184,8 @@ void SdlWindowDisplay::SetShow(HWND hwnd, DesktopShow show) {
             // frame is known (SettlePlacements).
             if (before == DesktopShow::Hidden && e->framed) {
               e->placed = e->client;
-              e->placedUntil = SDL_GetTicks() + kPlacingTime;
+              e->placing = true;
+              e->placedUntil = 0;
             }
             break;
           case DesktopShow::Minimized:
@@ -250,9 +251,13 @@ void SdlWindowDisplay::SettlePlacements(const std::function<void(HWND, const REC
     const Uint32 now = SDL_GetTicks();
     for (auto& [hwnd, entry] : m_entries) {
       Entry& e = *entry;
-      if (!e.placedUntil) continue;
+      if (!e.placing) continue;
+      // The time runs from the first look: a program whose thread was busy
+      // as its window showed (a game loading its stage) still has its
+      // window put back.
+      if (!e.placedUntil) e.placedUntil = (now + kPlacingTime) | 1;
       if (SDL_TICKS_PASSED(now, e.placedUntil)) {
-        e.placedUntil = 0;
+        e.placing = false;
         continue;
       }
       // The frame's size is known once the window manager has framed the
@@ -261,7 +266,7 @@ void SdlWindowDisplay::SettlePlacements(const std::function<void(HWND, const REC
       if (SDL_GetWindowBordersSize(e.window, &top, &left, nullptr, nullptr) != 0 || (!top && !left)) continue;
       SDL_GetWindowPosition(e.window, &x, &y);
       if (x == e.placed.left && y == e.placed.top) continue;  // not moved (yet)
-      e.placedUntil = 0;
+      e.placing = false;
       // A move by just the frame's left and top edges is the window manager
       // putting the frame where the window was asked to be: the window
       // itself goes there (a centred game or dialog stays centred and on

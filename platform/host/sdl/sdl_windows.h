@@ -36,9 +36,12 @@ class SdlWindowDisplay : public WindowDisplay {
     bool rendererVsync = false;
     RECT client{};  // screen coordinates, as last told or reported
     bool framed = false;  // the desktop draws a frame around it
-    // Where the program placed the window when it showed, until the window
-    // manager's first move (SDL ticks; 0: not waiting).
+    // Where the program placed the window when it showed, while waiting for
+    // the window manager's first move: `placing` until then, for at most
+    // `kPlacingTime` from the first time the pump looked (SDL ticks; 0: not
+    // looked yet).
     RECT placed{};
+    bool placing = false;
     Uint32 placedUntil = 0;
     DesktopShow show = DesktopShow::Hidden;
     // When the window was last mapped (SDL ticks; 0: not lately).
