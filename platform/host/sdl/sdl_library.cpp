@@ -4,6 +4,7 @@
 // sixty-odd libraries it needs.  Each SDL function the platform calls is
 // defined here and hands its call to the library's own.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -156,6 +157,10 @@ void SDLCALL SDL_GetWindowPosition(SDL_Window* window, int* x, int* y) {
 
 void SDLCALL SDL_GetWindowSize(SDL_Window* window, int* w, int* h) {
   MIRELUNE_SDL(SDL_GetWindowSize)(window, w, h);
+}
+
+SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info) {
+  MIRELUNE_SDL(SDL_GetWindowWMInfo)(window, info);
 }
 
 void SDLCALL SDL_HideWindow(SDL_Window* window) {
