@@ -15,10 +15,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "platform/host/sdl/sdl_backend.h"
 #include "platform/host/sdl/sdl_windows.h"
 #include "platform/win/dialog.h"
@@ -31,9 +27,7 @@
 #include "platform/win/messaging.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window.h"
-#include "tests/platform/x_display.h"
-
-unsigned long XWindowOfSdl(SDL_Window* window);
+#include "tests/platform/sdl_fixture.h"
 
 namespace {
 
@@ -112,17 +106,11 @@ class UserThread {
 };
 
 // The SDL2 backend on the test's display.
-class SdlFocus : public ::testing::Test {
+class SdlFocus : public SdlDesktopFixture {
  protected:
   void SetUp() override {
-    if (!display_.ok()) GTEST_SKIP() << "no X display could be started";
-    user_ = std::make_unique<xtest::XUser>();
-    if (!user_->ok()) GTEST_SKIP() << "the display cannot be driven (XTEST missing)";
-    if (software_) setenv("SDL_RENDER_DRIVER", "software", 1);
-    std::unique_ptr<SdlBackend> made = SdlBackend::Create();
-    if (!made) GTEST_SKIP() << "SDL video could not start";
-    sdl_ = made.get();
-    InstallHost(std::move(made));
+    SdlDesktopFixture::SetUp();
+    if (IsSkipped()) return;
     {
       std::lock_guard<std::mutex> lock(g_heardMutex);
       g_heard.clear();
@@ -132,30 +120,12 @@ class SdlFocus : public ::testing::Test {
     wc.lpszClassName = "MireluneRecording";
     RegisterClassA(&wc);  // a second registration fails harmlessly
   }
-  void TearDown() override {
-    for (HWND w : made_)
-      if (IsWindow(w)) DestroyWindow(w);
-    windriver::Pump();
-    if (sdl_ != nullptr) ShutdownHost();
-    unsetenv("SDL_RENDER_DRIVER");
-  }
 
   HWND MakeWindow(const char* title, int x, int y, int w, int h, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE) {
     HWND made =
         CreateWindowExA(0, "MireluneRecording", title, style, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
     made_.push_back(made);
     return made;
-  }
-  unsigned long XOf(HWND hwnd) { return XWindowOfSdl(sdl_->Windows()->NativeWindow(hwnd)); }
-  // Serves the window's messages until `done` holds (at most 10 s).
-  bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000; ++i) {  // 10 s
-      windriver::Pump();
-      if (done()) return true;
-      usleep(5000);
-    }
-    windriver::Pump();
-    return done();
   }
   bool HasFocus(HWND hwnd) {
     return PumpUntil([&] { return user_->Focus() == XOf(hwnd); });
@@ -172,15 +142,6 @@ class SdlFocus : public ::testing::Test {
     MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
     return r;
   }
-
-  bool software_ = true;
-  std::vector<HWND> made_;
-  xtest::XDisplay display_;
-  std::unique_ptr<xtest::XUser> user_;
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan::ScopedDisabler notLeaks_;  // the X libraries keep blocks of their own
-#endif
-  SdlBackend* sdl_ = nullptr;
 };
 
 TEST_F(SdlFocus, TheOwnerHearsTheNextKeyAfterAMessageBox) {

@@ -5,32 +5,16 @@
 // x_display.h) the actions it then allows the window are checked too.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "platform/gfx/display.h"
-#include "platform/host/sdl/sdl_backend.h"
 #include "platform/host/sdl/sdl_present.h"
-#include "platform/host/sdl/sdl_windows.h"
 #include "platform/host/sdl/sdl_x11_frame.h"
 #include "platform/win/dialog_template.h"
 #include "platform/win/geometry.h"
-#include "platform/win/messaging.h"
-#include "platform/win/test_driver.h"
-#include "platform/win/window.h"
-#include "tests/platform/x_display.h"
-
-unsigned long XWindowOfSdl(SDL_Window* window);
+#include "tests/platform/sdl_fixture.h"
 
 namespace {
 
@@ -62,28 +46,15 @@ const FrameCase kCases[] = {
 
 LRESULT PlainProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) { return DefWindowProcA(hwnd, message, w, l); }
 
-class SdlFrameHints : public ::testing::Test {
+class SdlFrameHints : public SdlDesktopFixture {
  protected:
   void SetUp() override {
-    if (!display_.ok()) GTEST_SKIP() << "no X display could be started";
-    user_ = std::make_unique<xtest::XUser>();
-    if (!user_->ok()) GTEST_SKIP() << "the display cannot be read";
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    std::unique_ptr<SdlBackend> made = SdlBackend::Create();
-    if (!made) GTEST_SKIP() << "SDL video could not start";
-    sdl_ = made.get();
-    InstallHost(std::move(made));
+    SdlDesktopFixture::SetUp();
+    if (IsSkipped()) return;
     WNDCLASSA wc{};
     wc.lpfnWndProc = &PlainProc;
     wc.lpszClassName = "MirelunePlainFrame";
     RegisterClassA(&wc);  // a second registration fails harmlessly
-  }
-  void TearDown() override {
-    for (HWND w : made_)
-      if (IsWindow(w)) DestroyWindow(w);
-    windriver::Pump();
-    if (sdl_ != nullptr) ShutdownHost();
-    unsetenv("SDL_RENDER_DRIVER");
   }
 
   HWND Make(const char* title, DWORD style, DWORD exStyle) {
@@ -92,23 +63,12 @@ class SdlFrameHints : public ::testing::Test {
     made_.push_back(w);
     return w;
   }
-  unsigned long XOf(HWND hwnd) { return XWindowOfSdl(sdl_->Windows()->NativeWindow(hwnd)); }
   // The Motif record on the window: flags, functions, decorations (empty
   // when there is none).
   std::vector<unsigned long> Hints(HWND hwnd) {
     std::vector<unsigned long> h = user_->Property32(XOf(hwnd), "_MOTIF_WM_HINTS");
     if (h.size() >= 3) h.resize(3);
     return h;
-  }
-  // Serves the program's messages until `done` holds (at most 10 s).
-  bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000; ++i) {
-      windriver::Pump();
-      msgqueue::ServeCalls();
-      if (done()) return true;
-      usleep(5000);
-    }
-    return done();
   }
   // The actions the window manager allows the window, once it has managed
   // it (empty without a window manager).
@@ -145,14 +105,6 @@ class SdlFrameHints : public ::testing::Test {
       EXPECT_TRUE(Allows(actions, "CLOSE"));
     }
   }
-
-  xtest::XDisplay display_;
-  std::unique_ptr<xtest::XUser> user_;
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan::ScopedDisabler notLeaks_;  // the X libraries keep blocks of their own
-#endif
-  SdlBackend* sdl_ = nullptr;
-  std::vector<HWND> made_;
 };
 
 TEST_F(SdlFrameHints, EachWindowsFrameOffersWhatItsStylesAllow) {
