@@ -789,16 +789,23 @@ void ReloadPen(cVector<T>& pen, const cVector<T>& palette, int index, int kind, 
 
 }  // namespace
 
+void cMainWindow::ReturnFromClosedWindow() {
+  ShowToolWindows();
+  m_lpWndManager->EnableAll(1);
+  if (m_hWnd) SetActiveWindow(m_hWnd);
+}
+
 void cMainWindow::OnDataWindowClosed(int kind) {
   cStageEditState& edit = g_StageEdit;
   if (edit.m_nReturnLayer != edit.m_nLayer) edit.SetLayer(edit.m_nReturnLayer);
-  m_lpWndManager->EnableAll(1);
-  if (edit.m_nEditSource != kEditProjectDefault) {
-    ShowToolWindows();
+  // A project default's window returns to the project options, still open.
+  if (edit.m_nEditSource == kEditProjectDefault) {
+    m_lpWndManager->EnableAll(1);
+  } else {
+    ReturnFromClosedWindow();
     RedrawLayerPalettes();
   }
   const int source = edit.m_nEditSource;
-  if (source == kEditPlaced && m_hWnd) SetActiveWindow(m_hWnd);
   if (source == kEditStagePalette || source == kEditCommonPalette) {
     // The palette window of the edited entry comes to the front; the pen
     // follows the edited entry.
@@ -830,21 +837,18 @@ void cMainWindow::OnStageSettingsClosed() {
   UpdateUndoButtons();
   UpdateUndoMenu();
   g_AppWindow.m_nFocusWindow = 0;
-  ShowToolWindows();
-  m_lpWndManager->EnableAll(1);
+  ReturnFromClosedWindow();
 }
 
 void cMainWindow::OnWorldMapClosed() {
   g_AppWindow.m_nFocusWindow = 0;
-  ShowToolWindows();
-  m_lpWndManager->EnableAll(1);
+  ReturnFromClosedWindow();
 }
 
 void cMainWindow::OnDatabaseClosed() {
   g_CommonPalette.Normalize();
   g_Stage.Normalize();
-  ShowToolWindows();
-  m_lpWndManager->EnableAll(1);
+  ReturnFromClosedWindow();
   RedrawLayerPalettes();
 }
 
@@ -852,7 +856,6 @@ void cMainWindow::OnSystemSettingsClosed() { OnDatabaseClosed(); }
 
 void cMainWindow::OnProjectOptionsClosed() {
   g_Stage.Normalize();
-  ShowToolWindows();
-  m_lpWndManager->EnableAll(1);
+  ReturnFromClosedWindow();
   RedrawLayerPalettes();
 }

@@ -189,6 +189,11 @@ class cMainWindow : public DLG_CLASS {
   void EnableToolbarButton(WORD id, int enable);
   void EnableMenuCommand(WORD id, int enable);
   void OnDataWindowClosed(int kind);
+  // Back from a window that hid the tool windows and disabled the editor's
+  // windows while it was open: the tool windows show again, every window is
+  // enabled and the main window is the active one (keys such as Ctrl+S and
+  // F5 reach it, not the palette shown last).
+  void ReturnFromClosedWindow();
 };
 
 extern cMainWindow* g_lpMainWindow;

@@ -1,5 +1,7 @@
 #include "editor/entries/group_info.h"
 
+#include <algorithm>
+
 #include "data/editconfig.h"
 #include "data/paths.h"
 #include "data/stage.h"
@@ -55,7 +57,25 @@ void cGroupInfoWindow::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     SetDlgItemTextA(m_hWnd, GroupBoxId(g), label.GetStr());
   }
   DataToControls();
+  PlaceClearOfTheMainWindow();
   m_bInit = 1;
+}
+
+// Without a kept placement the window goes just above the main window; where
+// the work area has no room there (the main window near the screen's top),
+// just below it, so that it never covers the main window's title and menu.
+void cGroupInfoWindow::PlaceClearOfTheMainWindow() {
+  if (EditConfig.m_WindowPos[kWinGroupInfo].m_bValid || !m_hMainWindow) return;
+  RECT main{}, own{}, work{};
+  GetWindowRect(m_hMainWindow, &main);
+  GetWindowRect(m_hWnd, &own);
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const int height = own.bottom - own.top;
+  int y = main.top - height;
+  if (y < work.top && main.bottom + height <= work.bottom) y = main.bottom;
+  if (y < work.top) y = work.top;
+  const int x = std::max<int>(work.left, std::min<int>(main.left + 8, work.right - (own.right - own.left)));
+  SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void cGroupInfoWindow::Redraw() {

@@ -31,6 +31,8 @@ class cGroupInfoWindow : public DLG_CLASS {
   int m_aGroup[kGroupCount] = {};
 
  private:
+  void PlaceClearOfTheMainWindow();
+
   cVector<CTRL_ENTRY<CTRL_CHECK_CLASS<int>, CTRL_CHECK_PARAM<int>>> m_vBox;
   HWND m_hMainWindow = nullptr;
 };

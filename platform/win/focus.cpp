@@ -16,6 +16,13 @@ namespace {
 std::unordered_map<DWORD, HWND> g_active;  // per thread
 std::unordered_map<DWORD, HWND> g_focus;   // per thread
 std::unordered_map<HWND, HWND> g_lastPopup;  // top-level owner -> its last active popup
+// An active window that went while its owner was disabled, per thread: the
+// owner takes the activation when the going window enables it.
+struct Handover {
+  HWND going = nullptr;
+  HWND owner = nullptr;
+};
+std::unordered_map<DWORD, Handover> g_handover;
 HWND g_capture = nullptr;
 bool g_appActive = false;
 
@@ -91,6 +98,7 @@ void Activate(HWND top, bool fromDesktop, bool click) {
       newIconic = Iconic(*w);
       visible = (w->style & WS_VISIBLE) != 0;
     }
+    if (top) g_handover.erase(self);
     old = Lookup(g_active, self);
     auto ow = old ? wintable::FindLocked(old) : nullptr;
     if (!ow) old = nullptr;
@@ -147,6 +155,7 @@ void WindowGoing(HWND hwnd) {
   const DWORD self = GetCurrentThreadId();
   HWND next = nullptr, otherThreads = nullptr;
   bool wasActive = false, hadFocus = false, hadCapture = false;
+  Handover handover;
   {
     std::lock_guard<std::mutex> lock(wintable::Mutex());
     auto w = wintable::FindLocked(hwnd);
@@ -170,6 +179,10 @@ void WindowGoing(HWND hwnd) {
       if (usable(owner)) {
         next = owner->hwnd;
       } else {
+        // An owner that the going window disabled (a notice that enables it
+        // again as it goes) takes the activation once it is enabled.
+        if (owner && owner->threadId == self && (owner->style & WS_VISIBLE) && (owner->style & WS_DISABLED))
+          handover = Handover{hwnd, owner->hwnd};
         for (HWND h : wintable::TopLevelOrderLocked()) {
           auto c = wintable::FindLocked(h);
           if (usable(c) && c->owner != hwnd) {
@@ -196,6 +209,10 @@ void WindowGoing(HWND hwnd) {
   if (hadCapture) ReleaseCapture();
   if (wasActive) {
     Activate(next, false, false);
+    if (handover.owner) {
+      std::lock_guard<std::mutex> lock(wintable::Mutex());
+      g_handover[self] = handover;
+    }
     if (otherThreads) GetWindowDisplay().Activate(otherThreads);
   }
   if (hadFocus && GetFocus() && (GetFocus() == hwnd || IsChild(hwnd, GetFocus()))) {
@@ -221,6 +238,27 @@ HWND EnabledPopupOf(HWND top) {
     }
   }
   return cur;
+}
+
+void Enabled(HWND top) {
+  HWND going = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(wintable::Mutex());
+    auto it = g_handover.find(GetCurrentThreadId());
+    if (it == g_handover.end() || it->second.owner != top) return;
+    auto g = wintable::FindLocked(it->second.going);
+    if (g && (g->destroying || !(g->style & WS_VISIBLE))) going = g->hwnd;
+    g_handover.erase(it);
+  }
+  if (going) Activate(top, false, false);
+}
+
+HWND ModalBoxOf(HWND top) {
+  for (HWND w = top; w; w = GetWindow(w, GW_OWNER)) {
+    const HWND popup = EnabledPopupOf(w);
+    if (popup != top && IsWindowEnabled(popup) && IsWindowVisible(popup)) return popup;
+  }
+  return nullptr;
 }
 
 HWND FocusOf(DWORD threadId) {

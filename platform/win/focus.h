@@ -45,9 +45,20 @@ namespace winfocus {
 void Activate(HWND top, bool fromDesktop, bool click);
 // A window is going away: activation, focus and capture leave it.
 void WindowGoing(HWND hwnd);
+// A top-level window was enabled (EnableWindow, or WS_DISABLED taken off
+// its style): the active window that went while it was disabled, and is
+// going still (a notice enabling its owner as it is destroyed), hands it
+// the activation, as the end of a modal loop does.
+void Enabled(HWND top);
 // The last active enabled pop-up owned by a top-level window (itself when
 // none).
 HWND EnabledPopupOf(HWND top);
+// The enabled window a disabled top-level window hands the activation to
+// (a click on it, the desktop's focus given to it): the last active enabled
+// pop-up of the window itself or, going up its owners, of the first owner
+// that has one (a modal box over the window that a tool window belongs
+// to).  nullptr when there is none.
+HWND ModalBoxOf(HWND top);
 // The focus and active windows of a thread.
 HWND FocusOf(DWORD threadId);
 HWND ActiveOf(DWORD threadId);

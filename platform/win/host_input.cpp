@@ -158,8 +158,9 @@ void HostWindowFocus(HWND top, bool gained) {
   if (!IsTopLevel(top)) return;
   if (gained) {
     if (!IsWindowEnabled(top)) {
-      // A window disabled by its modal pop-up hands the activation to it.
-      winfocus::Activate(winfocus::EnabledPopupOf(top), false, false);
+      // A disabled window hands the activation to the modal box over it or
+      // over its owner.
+      if (HWND box = winfocus::ModalBoxOf(top)) winfocus::Activate(box, false, false);
       return;
     }
     winfocus::Activate(top, true, false);
@@ -218,7 +219,7 @@ void HostMouseButton(HWND top, int button, bool down, int x, int y) {
     if (!IsWindowEnabled(top)) {
       if (down) {
         MessageBeep(MB_OK);
-        winfocus::Activate(winfocus::EnabledPopupOf(top), false, false);
+        if (HWND box = winfocus::ModalBoxOf(top)) winfocus::Activate(box, false, false);
       }
       return;
     }

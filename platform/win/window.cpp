@@ -852,6 +852,8 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     }
     wintable::Deliver(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index),
                       reinterpret_cast<LPARAM>(&ss));
+    if (top && index == GWL_STYLE && (ss.styleOld & WS_DISABLED) && !(ss.styleNew & WS_DISABLED))
+      winfocus::Enabled(hwnd);
     return static_cast<LONG>(ss.styleOld);
   }
   std::lock_guard<std::mutex> lock(wintable::g_mutex);

@@ -353,8 +353,8 @@ TEST_F(MainWindowTest, TheViewStartsNearThePlayerWithinTheStage) {
 
 // Each window the main window opens tells its close through the editor's
 // services, never to the main window itself: services a test puts in
-// between hear the notice, and the main window behind them is shown and
-// enabled again, the editor's focus its own again.
+// between hear the notice, and the main window behind them is shown,
+// enabled and active again, the editor's focus its own again.
 TEST_F(MainWindowTest, EachWindowItOpensTellsItsCloseThroughTheEditorsServices) {
   StartWith("data\\stg4\\A.stg4_981");
   cMainWindow* m = g_lpMainWindow;
@@ -390,6 +390,8 @@ TEST_F(MainWindowTest, EachWindowItOpensTellsItsCloseThroughTheEditorsServices) 
     EXPECT_NE(std::find(services.m_vCalls.begin(), services.m_vCalls.end(), c.notice), services.m_vCalls.end());
     EXPECT_TRUE(IsWindowVisible(Main()));
     EXPECT_TRUE(IsWindowEnabled(Main()));
+    // The main window takes the keys again, not a palette shown again.
+    EXPECT_EQ(GetActiveWindow(), Main());
     EXPECT_EQ(g_AppWindow.m_nFocusWindow, 0);
   }
   EXPECT_FALSE(g_bErrorStop);

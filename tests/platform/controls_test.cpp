@@ -679,8 +679,9 @@ TEST_F(ControlsTest, EditCutCopyPasteThroughTheClipboard) {
   SendMessageA(edit, EM_SETSEL, 2, 6);
   SendMessageA(edit, WM_COPY, 0, 0);
   // The clipboard holds UTF-8.
-  if (DesktopServices* desktop = GetDesktopServices())
+  if (DesktopServices* desktop = GetDesktopServices()) {
     EXPECT_EQ(desktop->GetClipboardText(), U8(u8"漢字"));
+  }
   SendMessageA(edit, EM_SETSEL, 8, 8);
   SendMessageA(edit, WM_PASTE, 0, 0);
   EXPECT_EQ(textNow(), "ab漢字cd漢字");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -889,6 +890,114 @@ TEST_F(DialogTest, EndingAModalDialogHandsActivationAndFocusBackToItsOwner) {
   EXPECT_EQ(DialogBoxIndirectParamA(nullptr, AsTemplate(bytes), first, TestDlgProc, 0), IDCANCEL);
   EXPECT_EQ(GetActiveWindow(), first);
   EXPECT_EQ(GetFocus(), GetDlgItem(first, 105));
+}
+
+// A tool window that the program disabled while a modal box runs (a
+// palette beside the main window) does not take the activation: a click on
+// it, or the desktop's focus given to it, activates the box over its owner,
+// which comes to the front.
+TEST_F(DialogTest, ADisabledToolWindowHandsItsActivationToTheModalBoxOverItsOwner) {
+  HWND owner = Owner();
+  HWND tool = CreateWindowExA(WS_EX_TOOLWINDOW, "TStatic", "palette", WS_POPUP | WS_CAPTION | WS_VISIBLE, 520, 100,
+                              160, 200, owner, nullptr, nullptr, nullptr);
+  made_.push_back(tool);
+  SetActiveWindow(owner);
+  windriver::Pump();
+  struct Case {
+    const char* what;
+    std::function<void()> reach;
+  } cases[] = {
+      {"a click on the tool window", [tool] { windriver::Click(tool, 20, 20); }},
+      {"the desktop's focus given to it", [tool] { windriver::DesktopFocus(tool, true); }},
+  };
+  std::vector<BYTE> bytes = FormTemplate(WS_VISIBLE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnableWindow(tool, FALSE);  // as the program's windows are while a box runs
+    HWND box = nullptr, activeAfter = nullptr;
+    windriver::Script([&] {
+      box = GetActiveWindow();
+      // The desktop's focus went to another program, then the user comes
+      // back through the tool window.
+      windriver::DesktopFocus(box, false);
+      c.reach();
+      activeAfter = GetActiveWindow();
+      PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, AsTemplate(bytes), owner, TestDlgProc, 0), IDCANCEL);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box, owner);
+    EXPECT_EQ(activeAfter, box);
+    EXPECT_FALSE(IsWindow(box));
+    EnableWindow(tool, TRUE);
+    windriver::ClearScript();
+  }
+}
+
+// A notice that disabled its owner while it showed (the backup notice at
+// start-up) and enables it again as it goes, by EnableWindow or by taking
+// WS_DISABLED off the owner's style, hands it the activation, as the end of
+// a modal loop does: the owner hears the next key.
+LRESULT CALLBACK_TNotice(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    if (GetPropA(hwnd, "byStyle"))
+      SetWindowLongPtrA(owner, GWL_STYLE, GetWindowLongPtrA(owner, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_DISABLED));
+    else
+      EnableWindow(owner, TRUE);
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(DialogTest, ANoticeThatEnablesItsOwnerAsItGoesHandsItTheActivation) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = CALLBACK_TNotice;
+  wc.lpszClassName = "TNotice";
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowExA(0, "TOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr,
+                               nullptr, nullptr, nullptr);
+  made_.push_back(owner);
+  // A tool window of the owner that the program disabled too.
+  HWND tool = CreateWindowExA(WS_EX_TOOLWINDOW, "TStatic", "palette", WS_POPUP | WS_CAPTION | WS_VISIBLE, 520, 100,
+                              160, 200, owner, nullptr, nullptr, nullptr);
+  made_.push_back(tool);
+  for (bool byStyle : {false, true}) {
+    SCOPED_TRACE(byStyle ? "the style bit taken off" : "EnableWindow");
+    SetActiveWindow(owner);
+    EnableWindow(owner, FALSE);
+    EnableWindow(tool, FALSE);
+    HWND notice = CreateWindowExA(0, "TNotice", "notice", WS_POPUP | WS_CAPTION, 150, 150, 200, 80, owner, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(notice, nullptr);
+    if (byStyle) SetPropA(notice, "byStyle", reinterpret_cast<HANDLE>(1));
+    ShowWindow(notice, SW_SHOW);
+    windriver::Pump();
+    ASSERT_EQ(GetActiveWindow(), notice);
+    DestroyWindow(notice);
+    windriver::Pump();
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(GetFocus(), owner);
+    if (auto* display = dynamic_cast<HeadlessWindowDisplay*>(&GetWindowDisplay())) {
+      EXPECT_EQ(display->Active(), owner);
+    }
+    g_ownerSaw.clear();
+    windriver::PressKey('B');
+    EXPECT_EQ(g_ownerSaw, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'B'}}));
+    EnableWindow(tool, TRUE);
+  }
+  // A window that went without enabling its owner hands it nothing when the
+  // owner is enabled later.
+  HWND other = CreateWindowExA(0, "TStatic", "other", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 150, 200, 80, owner,
+                               nullptr, nullptr, nullptr);
+  made_.push_back(other);
+  EnableWindow(owner, FALSE);
+  windriver::Pump();
+  ASSERT_EQ(GetActiveWindow(), other);
+  DestroyWindow(other);
+  SetActiveWindow(nullptr);
+  EnableWindow(owner, TRUE);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
 }
 
 }  // namespace

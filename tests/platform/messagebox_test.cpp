@@ -243,8 +243,8 @@ TEST_F(MessageBoxTest, BoxIsCentredOverItsOwnerWithinTheWorkArea) {
       windriver::PressKey(VK_RETURN);
     });
     MessageBoxA(c.viaChild ? child : top, "保存しました。", "確認", MB_OK | MB_ICONASTERISK);
-    const int w = box.right - box.left, h = box.bottom - box.top;
-    ASSERT_GT(w, 0);
+    ASSERT_GT(box.right - box.left, 0);
+    ASSERT_GT(box.bottom - box.top, 0);
     switch (c.where) {
       case 0:
         EXPECT_LE(std::abs((box.left + box.right) - (c.owner.left + c.owner.right)), 1);
@@ -324,9 +324,15 @@ TEST(SystemIcons, DrawnInTwoSizesAndShared) {
     const DWORD pixel = p.argb[static_cast<std::size_t>(c.y) * 32 + c.x];
     EXPECT_EQ(pixel >> 24, 0xFFu);
     const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-    if (c.colourMask == 0xFF0000) EXPECT_GT(r, 2 * std::max(g, b));
-    if (c.colourMask == 0x0000FF) EXPECT_GT(b, 2 * r);
-    if (c.colourMask == 0xFFFF00) EXPECT_GT(std::min(r, g), 2 * b);
+    if (c.colourMask == 0xFF0000) {
+      EXPECT_GT(r, 2 * std::max(g, b));
+    }
+    if (c.colourMask == 0x0000FF) {
+      EXPECT_GT(b, 2 * r);
+    }
+    if (c.colourMask == 0xFFFF00) {
+      EXPECT_GT(std::min(r, g), 2 * b);
+    }
     EXPECT_EQ(p.argb[0] >> 24, 0u);  // the corner is clear
   }
   // The cross of the error icon is white at its centre.

@@ -337,7 +337,9 @@ TEST_F(PropSheetTest, ASheetLargerThanItsParentStaysOnTheScreen) {
     EXPECT_GE(r.top, work.top) << c.y;
     EXPECT_LE(r.right, work.right) << c.x;
     EXPECT_LE(r.bottom, work.bottom) << c.y;
-    if (c.y == 100) EXPECT_EQ((r.left + r.right) / 2, (p.left + p.right) / 2);  // centred where it fits
+    if (c.y == 100) {
+      EXPECT_EQ((r.left + r.right) / 2, (p.left + p.right) / 2);  // centred where it fits
+    }
     DestroyWindow(sheet_);
     sheet_ = nullptr;
     DestroyWindow(parent);

@@ -43,6 +43,10 @@ std::mutex g_heardMutex;
 std::vector<Heard> g_heard;
 
 LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_ACTIVATEAPP) {
+    std::lock_guard<std::mutex> lock(g_heardMutex);
+    g_heard.push_back(Heard{hwnd, message, w, false});
+  }
   if (message == WM_KEYDOWN || message == WM_CHAR) {
     std::lock_guard<std::mutex> lock(g_heardMutex);
     g_heard.push_back(Heard{hwnd, message, w, (GetKeyState(VK_CONTROL) & 0x8000) != 0});
@@ -124,6 +128,22 @@ class SdlFocus : public SdlDesktopFixture {
   HWND MakeWindow(const char* title, int x, int y, int w, int h, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE) {
     HWND made =
         CreateWindowExA(0, "MireluneRecording", title, style, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
+    made_.push_back(made);
+    return made;
+  }
+  // Serves the window's messages for a while: what the desktop does on its
+  // own a moment after the program asked (a window manager focusing a
+  // window it mapped) has happened by then.
+  void PumpFor(int ms) {
+    for (int i = 0; i < ms / 5; ++i) {
+      windriver::Pump();
+      usleep(5000);
+    }
+  }
+  // A tool window of `owner` (a palette beside the main window), hidden.
+  HWND MakeToolWindow(HWND owner, const char* title, int x, int y) {
+    HWND made = CreateWindowExA(WS_EX_TOOLWINDOW, "MireluneRecording", title, WS_POPUP | WS_CAPTION | WS_SYSMENU, x,
+                                y, 160, 200, owner, nullptr, nullptr, nullptr);
     made_.push_back(made);
     return made;
   }
@@ -342,6 +362,76 @@ TEST_F(SdlFocus, AWindowMovedOnTheDesktopKeepsItsBoxesOverIt) {
   EXPECT_NEAR((box.top + box.bottom) / 2, (own.top + own.bottom) / 2, 2);
 }
 
+// Tool windows shown beside the active main window, without activation
+// (SW_SHOWNA) or activated as they show and the main window activated after
+// them (a settings window closed): the window manager, or the library
+// without one, gives the keyboard to a window it maps, but the keyboard
+// stays with the window the program activated.
+TEST_F(SdlFocus, WindowsShownBesideTheActiveOneLeaveItTheKeyboard) {
+  struct Case {
+    const char* what;
+    int show;
+    char key;
+  };
+  for (const Case& c : {Case{"shown without activation", SW_SHOWNA, 'g'},
+                        Case{"the main window activated after them", SW_SHOW, 'h'}}) {
+    SCOPED_TRACE(c.what);
+    HWND main = MakeWindow("Main", 40, 60, 400, 300);
+    ASSERT_TRUE(HasFocus(main));
+    HWND tools[] = {MakeToolWindow(main, "Tool 1", 470, 60), MakeToolWindow(main, "Tool 2", 470, 300)};
+    // Shown, hidden while a settings window is open, and shown again when
+    // it closes.
+    for (int round = 0; round < 2; ++round) {
+      for (HWND tool : tools) ShowWindow(tool, c.show);
+      if (c.show == SW_SHOW) SetActiveWindow(main);
+      PumpFor(1000);
+      if (round == 0)
+        for (HWND tool : tools) ShowWindow(tool, SW_HIDE);
+    }
+    EXPECT_EQ(GetActiveWindow(), main);
+    EXPECT_TRUE(HasFocus(main)) << "the focus is on \"" << user_->FocusTitle() << "\"";
+    EXPECT_TRUE(TypedReaches(main, std::string(1, c.key).c_str(), c.key));
+    // The user can still give a tool window the keyboard with a click.
+    int x = 0, y = 0;
+    ASSERT_TRUE(user_->Position(XOf(tools[1]), &x, &y));
+    user_->MoveTo(x + 50, y + 50);
+    PumpUntil([&] { return sdl_->Windows()->PointerInside(); });
+    user_->Click();
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == tools[1]; }));
+    EXPECT_TRUE(HasFocus(tools[1]));
+    DestroyWindow(main);
+    windriver::Pump();
+  }
+}
+
+// The desktop's focus moving from the main window to one of its tool
+// windows (a click on the tool window's frame, a key of the window
+// manager's) changes the active window; the program stays the active one
+// throughout and is not told it was left.
+TEST_F(SdlFocus, TheDesktopsFocusMovesBetweenTheProgramsWindowsWithoutDeactivatingIt) {
+  HWND main = MakeWindow("Main", 40, 60, 400, 300);
+  HWND tool = MakeToolWindow(main, "Tool", 470, 60);
+  ShowWindow(tool, SW_SHOWNA);
+  ASSERT_TRUE(HasFocus(main));
+  // A moment after it was shown, when the desktop's focus on the tool
+  // window is the user's doing.
+  PumpFor(2500);
+  ASSERT_TRUE(HasFocus(main));
+  {
+    std::lock_guard<std::mutex> lock(g_heardMutex);
+    g_heard.clear();
+  }
+  user_->FocusOn(XOf(tool));
+  EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == tool; }));
+  PumpFor(1000);
+  user_->FocusOn(XOf(main));
+  EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == main; }));
+  PumpFor(1000);
+  std::lock_guard<std::mutex> lock(g_heardMutex);
+  for (const Heard& h : g_heard)
+    EXPECT_NE(h.message, static_cast<UINT>(WM_ACTIVATEAPP)) << (h.key ? "activated" : "deactivated");
+}
+
 // A window placed while hidden shows where the program put it, with the
 // renderer the desktop picks (one that makes its desktop window anew when
 // it starts must not lose the place).
@@ -374,6 +464,35 @@ TEST_F(SdlPlacement, AWindowPlacedWhileHiddenShowsThere) {
   })) << "asked for " << wanted.left << "," << wanted.top << "; the window tree has " << ClientOnScreen(w).left << ","
       << ClientOnScreen(w).top << ", the desktop " << x << "," << y;
   EXPECT_TRUE(HasFocus(w));
+}
+
+// A window hidden and shown again (a palette while a settings window is
+// open) comes back where it was, however often: a window manager taking
+// its frame away reports moves of the hidden window that are not the
+// window's own.
+TEST_F(SdlPlacement, AWindowShownAgainComesBackWhereItWas) {
+  HWND main = MakeWindow("Main", 40, 60, 400, 300);
+  ASSERT_TRUE(HasFocus(main));
+  HWND tool = MakeToolWindow(main, "Tool", 500, 200);
+  ShowWindow(tool, SW_SHOW);
+  const RECT wanted = ClientOnScreen(tool);
+  int x = 0, y = 0;
+  auto there = [&] {
+    return user_->Position(XOf(tool), &x, &y) && x == wanted.left && y == wanted.top &&
+           ClientOnScreen(tool).left == x && ClientOnScreen(tool).top == y;
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("shown " + std::to_string(round + 1) + " times");
+    ASSERT_TRUE(PumpUntil(there)) << "asked for " << wanted.left << "," << wanted.top << "; the window tree has "
+                                  << ClientOnScreen(tool).left << "," << ClientOnScreen(tool).top
+                                  << ", the desktop " << x << "," << y;
+    ShowWindow(tool, SW_HIDE);
+    PumpFor(300);
+    ShowWindow(tool, SW_SHOW);
+    SetActiveWindow(main);
+  }
+  EXPECT_TRUE(PumpUntil(there)) << "the window tree has " << ClientOnScreen(tool).left << ","
+                                << ClientOnScreen(tool).top << ", the desktop " << x << "," << y;
 }
 
 }  // namespace

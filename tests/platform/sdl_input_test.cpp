@@ -258,6 +258,8 @@ TEST(SdlEvents, LeavingForAnotherOfTheProgramsWindowsIsNoLeave) {
 // The desktop's focus passing through a pop-up that never takes the
 // activation (a drop-down list, a menu) is no change of activation: a
 // desktop without a window manager gives the focus to every window it maps.
+// Nor is a loss to another of the program's windows: that window's gain
+// activates it, and the program is never told it was left.
 TEST(SdlEvents, FocusPassingThroughAPopUpIsNoChange) {
   const HWND main = Top(0x70), popup = Top(0x80), other = Top(0x90);
   struct Case {
@@ -272,7 +274,7 @@ TEST(SdlEvents, FocusPassingThroughAPopUpIsNoChange) {
       {"lost to the pop-up", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), popup, ""},
       {"lost and back again", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), main, ""},
       {"lost to another program", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), nullptr, "focus 112 out"},
-      {"lost to another window", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), other, "focus 112 out"},
+      {"lost to another window", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), other, ""},
       {"gained", WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), main, "focus 112 in"},
   };
   for (const Case& c : cases) {

@@ -149,6 +149,12 @@ class XUser {
     x_.SetInputFocus(display_, 0, 0, 0);
     x_.Sync(display_, 0);
   }
+  // Gives the focus to a window, as a window manager does when the user
+  // picks the window (a click on its frame, a key of the desktop's own).
+  void FocusOn(Window w) {
+    x_.SetInputFocus(display_, w, 0, 0);
+    x_.Sync(display_, 0);
+  }
   // Where a window's top left corner lies on the screen.
   bool Position(Window w, int* x, int* y) {
     Window child = 0;

@@ -3,9 +3,12 @@
 // manager's message steps (accelerators, closed sheets, navigation).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/host/headless/headless_backend.h"
+#include "platform/host/host.h"
 #include "platform/win/test_driver.h"
 #include "tests/support/temp_dir.h"
 #include "ui/dialog/dialog.h"
@@ -143,6 +146,62 @@ TEST_F(WindowFrameworkTest, EscapeIsSwallowedInWindowsWithoutHookUnlessComposing
   EXPECT_EQ(g_nEscapes, 1);
   windriver::Compose("", 0);
   DestroyWindow(plain);
+}
+
+// The boxes that run a modal loop of their own are no windows of the
+// editor: Escape typed in them reaches them and cancels them, as it does
+// anywhere else on the desktop.
+TEST_F(WindowFrameworkTest, EscapeCancelsAFileChooserAndAMessageBox) {
+  // The boxes shown as the platform's dialogs: the dialog is made again on
+  // a host that shows them.
+  dialog_.reset();
+  InstallHost(std::make_unique<HeadlessBackend>());
+  HeadlessBackend* host = GetHeadlessBackend();
+  ASSERT_NE(host, nullptr);
+  host->ShowBoxesAsDialogs(true);
+  dialog_ = std::make_unique<KeyDialog>(&manager_);
+  dialog_->CreateModeless(0, 1);
+  windriver::Pump();
+  HWND owner = dialog_->m_hWnd;
+  ASSERT_NE(owner, nullptr);
+  SetActiveWindow(owner);
+  struct Case {
+    const char* what;
+    std::function<bool()> run;  // true when the box was cancelled
+  } cases[] = {
+      {"the save chooser",
+       [&] {
+         host->ScriptChooser(ChooserAnswer{ChooserAnswer::ShowDialog, {}});
+         char name[MAX_PATH] = "stage.stg";
+         OPENFILENAMEA o{};
+         o.lStructSize = sizeof o;
+         o.hwndOwner = owner;
+         o.lpstrFilter = "Stage (*.stg)\0*.stg\0";
+         o.lpstrFile = name;
+         o.nMaxFile = sizeof name;
+         o.Flags = OFN_NOCHANGEDIR;
+         return !GetSaveFileNameA(&o);
+       }},
+      {"a question with Cancel",
+       [&] { return MessageBoxA(owner, "Save the stage?", "Question", MB_OKCANCEL) == IDCANCEL; }},
+      {"a notice with OK alone", [&] { return MessageBoxA(owner, "Saved.", "Notice", MB_OK) == IDOK; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool stayed = false;
+    windriver::Script([] { windriver::PressKey(VK_ESCAPE); });
+    // A box that Escape did not end is ended by its close command, so that
+    // the test goes on.
+    windriver::Script([&stayed, owner] {
+      HWND box = GetActiveWindow();
+      if (box == owner || !box) return;
+      stayed = true;
+      PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_TRUE(c.run());
+    EXPECT_FALSE(stayed) << "Escape did not reach the box";
+    windriver::ClearScript();
+  }
 }
 
 TEST_F(WindowFrameworkTest, AcceleratorsOfTheActiveWindowAndOfTheFocusedControl) {

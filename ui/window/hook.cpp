@@ -69,7 +69,9 @@ LRESULT KeyboardHookProc(int code, WPARAM key, LPARAM keyData) {
   if (active && !context) DebugErrorBoxF("Err ImmGetContext");
   const bool composing = context && IsComposing(active);
   if (!hook) {
-    if (context && !composing && key == VK_ESCAPE) return 1;
+    // Escape closes nothing of the editor's by itself; a box running its own
+    // modal loop (a file chooser, a message box) is cancelled by it.
+    if (context && !composing && key == VK_ESCAPE && !IsInModalLoop(active)) return 1;
     return PassOn(code, key, keyData);
   }
   if (hook->m_hWnd != active) return PassOn(code, key, keyData);

@@ -1,7 +1,8 @@
 // The keyboard hook: one thread hook, installed by the first dialog that
 // opens, that reposts the keys typed in the active dialog to the dialog
 // window (navigation and function keys as the forwarded-key message), keeps
-// the state of the Ctrl key and swallows Escape in every other window.
+// the state of the Ctrl key and swallows Escape in every other window but a
+// box that runs a modal loop of its own (a file chooser, a message box).
 #pragma once
 
 #include "ui/win.h"

@@ -166,15 +166,39 @@ void SdlBackend::PumpEvents() {
       std::lock_guard<std::mutex> lock(windows->Mutex());
       if (SdlWindowDisplay::Entry* e = windows->FindById(event.window.windowID)) windows->Redraw(*e);
     }
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-      windows->KeyboardReached(event.window.windowID);
-    const bool focusEvent = event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                                                              event.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
-    if (focusEvent && !windows->TakesFocus(event.window.windowID)) continue;
+    const bool gained = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+    const bool lost = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    if (gained && windows->KeyboardReached(event.window.windowID)) continue;
+    if ((gained || lost) && !windows->TakesFocus(event.window.windowID)) continue;
+    // The focus moving between the program's windows never deactivates the
+    // program: a loss that leaves no window of the program with the focus
+    // waits for the gain that may follow.
+    if (gained) m_lossWindow = 0;
+    if (lost && !windows->KeyboardHolder()) {
+      m_lossWindow = event.window.windowID;
+      m_lossSince = SDL_GetTicks();
+      continue;
+    }
+    // A window the desktop does not show moves without the window layer
+    // knowing (a window manager taking its frame away).
+    const bool moved = event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_MOVED ||
+                                                         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+    if (moved && windows->Hidden(event.window.windowID)) continue;
     SdlJoystickHandleEvent(event);
     TranslateSdlEvent(event, context, WindowLayerInput());
     // The dropped file's name is the receiver's to free.
     if ((event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) && event.drop.file) SDL_free(event.drop.file);
+  }
+  // A loss that no gain followed in time: the program is no longer the
+  // active one.
+  constexpr Uint32 kLossWait = 400;  // ms; the library reports a focus change 200 ms late
+  if (m_lossWindow && SDL_TICKS_PASSED(SDL_GetTicks(), m_lossSince + kLossWait)) {
+    SDL_Event loss{};
+    loss.type = SDL_WINDOWEVENT;
+    loss.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    loss.window.windowID = m_lossWindow;
+    m_lossWindow = 0;
+    TranslateSdlEvent(loss, context, WindowLayerInput());
   }
   windows->SettlePlacements([](HWND top, const RECT& client) { WindowLayerInput().WindowMoved(top, client); });
   windows->Flush();

@@ -56,6 +56,11 @@ class SdlBackend : public HostBackend {
   SdlWindowDisplay* m_windows = nullptr;
   SdlDisplay* m_display = nullptr;
   std::uint32_t m_holdingSince = 0;  // when a key began to wait (0: none waits)
+  // A window's loss of the desktop's focus that left none of the program's
+  // windows with it, held for a moment: the focus passing from one of the
+  // program's windows to another is reported as a loss, then a gain.
+  std::uint32_t m_lossWindow = 0;  // its SDL window id (0: none held)
+  std::uint32_t m_lossSince = 0;
 };
 
 // Starts a program with an argument vector (no shell) and reaps it when it

@@ -61,15 +61,14 @@ bool TranslateWindowEvent(const SDL_WindowEvent& e, HWND top, const SdlEventCont
     case SDL_WINDOWEVENT_FOCUS_LOST: {
       // A pop-up that never takes the activation is passed by the desktop's
       // focus (a desktop without a window manager gives each window it maps
-      // the focus) without a change of activation: its owner stays active,
-      // and a loss that ends on the same window or on such a pop-up is none.
+      // the focus) without a change of activation: its owner stays active.
+      // A loss that ends on one of the program's windows is none: the
+      // program stays active, and the window that has the focus now is
+      // activated by its gain.
       auto neverActive = [&](HWND h) { return context.neverActive && context.neverActive(h); };
       if (neverActive(top)) return false;
       const bool gained = e.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-      if (!gained) {
-        const HWND holder = context.keyboardHolder ? context.keyboardHolder() : nullptr;
-        if (holder && (holder == top || neverActive(holder))) return false;
-      }
+      if (!gained && context.keyboardHolder && context.keyboardHolder()) return false;
       target.WindowFocus(top, gained);
       return true;
     }

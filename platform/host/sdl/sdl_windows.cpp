@@ -16,6 +16,9 @@ constexpr DWORD kToolWindow = 0x00000080;  // WS_EX_TOOLWINDOW
 // How long after a window shows a move is taken for the window manager's
 // first placement (ms).
 constexpr Uint32 kPlacingTime = 2000;
+// How long after a window maps a window manager's focus on it is taken for
+// the window manager's doing, not the user's (ms).
+constexpr Uint32 kMappingTime = 2000;
 
 int Width(const RECT& r) { return std::max<int>(r.right - r.left, 1); }
 int Height(const RECT& r) { return std::max<int>(r.bottom - r.top, 1); }
@@ -159,6 +162,15 @@ void SdlWindowDisplay::SetShow(HWND hwnd, DesktopShow show) {
         if (!e || e->show == show) return;
         const DesktopShow before = e->show;
         e->show = show;
+        if (before == DesktopShow::Hidden) {
+          e->shownAt = SDL_GetTicks() | 1;
+          // The window goes where the window layer has it, where the desktop
+          // put it meanwhile (a window manager's unframing reports moves of
+          // the hidden window, which the window layer did not take).
+          int x = 0, y = 0;
+          SDL_GetWindowPosition(e->window, &x, &y);
+          if (x != e->client.left || y != e->client.top) SDL_SetWindowPosition(e->window, e->client.left, e->client.top);
+        }
         switch (show) {
           case DesktopShow::Hidden: SDL_HideWindow(e->window); return;
           case DesktopShow::Normal:
@@ -214,6 +226,7 @@ void SdlWindowDisplay::Activate(HWND hwnd) {
         std::lock_guard<std::mutex> lock(m_mutex);
         Entry* e = Find(hwnd);
         if (!e || e->show == DesktopShow::Hidden || e->show == DesktopShow::Minimized) return;
+        m_activated = hwnd;
         // The program's active window holds the desktop's keyboard focus,
         // with or without a window manager: without one nothing else gives
         // it, and the focus of a window that goes is given to no window.
@@ -361,15 +374,33 @@ HWND SdlWindowDisplay::KeyboardHolder() {
   return e ? e->hwnd : nullptr;
 }
 
-void SdlWindowDisplay::KeyboardReached(Uint32 windowId) {
+bool SdlWindowDisplay::KeyboardReached(Uint32 windowId) {
   std::lock_guard<std::mutex> lock(m_mutex);
   Entry* e = FindById(windowId);
-  if (!e || !e->neverActive) return;
-  // A desktop without a window manager gives the keyboard to every window
-  // it maps: a pop-up list or menu hands it straight back to its owner, so
-  // that keys go on reaching the owner and are not lost when it goes.
-  if (Entry* owner = e->owner ? Find(e->owner) : nullptr)
-    if (owner->show != DesktopShow::Hidden) SDL_SetWindowInputFocus(owner->window);
+  if (!e) return false;
+  if (e->neverActive) {
+    // A desktop without a window manager gives the keyboard to every window
+    // it maps: a pop-up list or menu hands it straight back to its owner, so
+    // that keys go on reaching the owner and are not lost when it goes.
+    if (Entry* owner = e->owner ? Find(e->owner) : nullptr)
+      if (owner->show != DesktopShow::Hidden) SDL_SetWindowInputFocus(owner->window);
+    return true;
+  }
+  // A window manager focuses a window it maps (a tool window shown again
+  // beside the main window), as does the library without one: the program
+  // did not activate it, and the keyboard goes back to the window it did.
+  const bool justMapped = e->shownAt && !SDL_TICKS_PASSED(SDL_GetTicks(), e->shownAt + kMappingTime);
+  if (!justMapped || e->hwnd == m_activated) return false;
+  Entry* active = m_activated ? Find(m_activated) : nullptr;
+  if (!active || active->show == DesktopShow::Hidden || active->show == DesktopShow::Minimized) return false;
+  SDL_SetWindowInputFocus(active->window);
+  return true;
+}
+
+bool SdlWindowDisplay::Hidden(Uint32 windowId) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Entry* e = FindById(windowId);
+  return e && e->show == DesktopShow::Hidden;
 }
 
 RECT SdlWindowDisplay::ClientOf(HWND hwnd) {

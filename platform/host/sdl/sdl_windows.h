@@ -41,6 +41,8 @@ class SdlWindowDisplay : public WindowDisplay {
     RECT placed{};
     Uint32 placedUntil = 0;
     DesktopShow show = DesktopShow::Hidden;
+    // When the window was last mapped (SDL ticks; 0: not lately).
+    Uint32 shownAt = 0;
     // A pop-up tool window (a drop-down list, a menu): it never takes the
     // activation nor keeps the desktop's keyboard.
     bool neverActive = false;
@@ -98,7 +100,15 @@ class SdlWindowDisplay : public WindowDisplay {
   // The program's window holding the desktop's keyboard, or nullptr.
   HWND KeyboardHolder();
   // The desktop gave the keyboard to a window (SDL_WINDOWEVENT_FOCUS_GAINED).
-  void KeyboardReached(Uint32 windowId);
+  // True when the window hands it straight back (the event means nothing
+  // to the window layer): a pop-up to its owner, and a window mapped a
+  // moment ago that the program did not activate (a window manager focuses
+  // the tool windows the program shows again) to the window the program
+  // activated last.
+  bool KeyboardReached(Uint32 windowId);
+  // Whether a window is hidden: the desktop's moves of a window it does not
+  // show (a window manager taking its frame away) are not the window's.
+  bool Hidden(Uint32 windowId);
   RECT ClientOf(HWND hwnd);
   SDL_Window* NativeWindow(HWND hwnd);
   // Whether the pointer is over one of the windows.
@@ -120,6 +130,7 @@ class SdlWindowDisplay : public WindowDisplay {
 
   DWORD m_ui;
   std::mutex m_mutex;
+  HWND m_activated = nullptr;  // the window the program activated last
   std::map<HWND, std::unique_ptr<Entry>> m_entries;
   std::map<int, SDL_Cursor*> m_cursors;  // UI thread only
 };

@@ -104,6 +104,57 @@ TEST_F(GroupInfoTest, TheBoxesShowTheGroupsOfPlacedCharacters) {
   EXPECT_EQ(SetBoxes(), (std::vector<int>{0}));
 }
 
+// Its first place (no kept placement) is clear of the main window: above
+// it where the work area has room, below it where the main window stands
+// near the screen's top; a kept placement is used as it was kept.
+TEST_F(GroupInfoTest, TheFirstPlaceLeavesTheMainWindowUncovered) {
+  window_.reset();
+  struct Case {
+    const char* what;
+    int mainTop;
+    bool kept;
+    bool above;
+  } cases[] = {
+      {"room above", 300, false, true},
+      {"main window near the top", 50, false, false},
+      {"kept placement", 50, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditConfig.m_WindowPos[kWinGroupInfo].SetDefault();
+    if (c.kept) {
+      EditConfig.m_WindowPos[kWinGroupInfo].m_bValid = 1;
+      EditConfig.m_WindowPos[kWinGroupInfo].m_nX = 30;
+      EditConfig.m_WindowPos[kWinGroupInfo].m_nY = 60;
+    }
+    SetWindowPos(main_, nullptr, 100, c.mainTop, 300, 200, SWP_NOZORDER);
+    window_ = std::make_unique<cGroupInfoWindow>(nullptr, &manager_, main_);
+    window_->CreateModeless(0, 1);
+    windriver::Pump();
+    RECT main{}, own{}, work{};
+    GetWindowRect(main_, &main);
+    GetWindowRect(window_->m_hWnd, &own);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    if (c.kept) {
+      EXPECT_EQ(own.left, 30);
+      EXPECT_EQ(own.top, 60);
+    } else {
+      EXPECT_GE(own.top, work.top);
+      EXPECT_LE(own.bottom, work.bottom);
+      EXPECT_GE(own.left, work.left);
+      EXPECT_LE(own.right, work.right);
+      if (c.above) {
+        EXPECT_EQ(own.bottom, main.top);
+      } else {
+        EXPECT_EQ(own.top, main.bottom);
+      }
+    }
+    window_.reset();
+    windriver::Pump();
+  }
+  EditConfig.SetDefault();
+}
+
 TEST_F(GroupInfoTest, KeysGoToTheMainWindowAndTheCloseBoxIsRefused) {
   SendMessageA(window_->m_hWnd, WM_KEYDOWN, VK_SPACE, 0);
   for (WORD id : {40003, 40005, 40011, 40133}) SendMessageA(window_->m_hWnd, WM_COMMAND, id, 0);
