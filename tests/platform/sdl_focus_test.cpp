@@ -15,10 +15,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "platform/host/sdl/sdl_backend.h"
 #include "platform/host/sdl/sdl_windows.h"
 #include "platform/win/dialog.h"

@@ -206,18 +206,27 @@ class XUser {
     x_.MoveWindow(display_, top, x, y);
     x_.Sync(display_, 0);
   }
-  // Whether a window manager has taken the screen.
-  bool WindowManagerRunning() {
-    const XLib::Atom check = x_.InternAtom(display_, "_NET_SUPPORTING_WM_CHECK", 0);
+  // The atom of a name.
+  XLib::Atom Atom(const char* name) { return x_.InternAtom(display_, name, 0); }
+  // A window's property of 32-bit items (atoms, numbers, windows), as Xlib
+  // hands them (one long each); empty when the window has none.
+  std::vector<unsigned long> Property32(Window w, const char* name) {
     XLib::Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const int rc = x_.GetWindowProperty(display_, x_.RootWindowOf(display_), check, 0, 1, 0, 0, &type,
-                                        &format, &count, &after, &data);
-    const bool running = rc == 0 && data != nullptr && count == 1;
+    const int rc = x_.GetWindowProperty(display_, w, Atom(name), 0, 64, 0, 0, &type, &format, &count, &after, &data);
+    std::vector<unsigned long> items;
+    if (rc == 0 && data != nullptr && format == 32) {
+      const auto* longs = reinterpret_cast<const unsigned long*>(data);
+      items.assign(longs, longs + count);
+    }
     if (data) x_.Free(data);
-    return running;
+    return items;
+  }
+  // Whether a window manager has taken the screen.
+  bool WindowManagerRunning() {
+    return Property32(x_.RootWindowOf(display_), "_NET_SUPPORTING_WM_CHECK").size() == 1;
   }
 
  private:

@@ -4,6 +4,7 @@
 // sixty-odd libraries it needs.  Each SDL function the platform calls is
 // defined here and hands its call to the library's own.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <cstdio>

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "platform/host/sdl/sdl_windows.h"
+#include "platform/host/sdl/sdl_x11_frame.h"
 #include "platform/thread/threads.h"
+#include "platform/win/window.h"
 
 namespace {
 // The size the frame is shown at before the window is scaled.
@@ -164,6 +166,7 @@ void SdlDisplay::Show(const GfxFrame& frame) {
     e->showsFrames = true;
     m_frameWindows.insert(frame.window);
     SDL_SetWindowResizable(e->window, SDL_TRUE);
+    if (e->framed) SdlSetFrameHints(e->window, static_cast<DWORD>(GetWindowLongPtrA(frame.window, GWL_STYLE)));
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   }
   if (full) SDL_SetWindowFullscreen(e->window, SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -7,6 +7,7 @@
 
 #include "platform/base/sjis.h"
 #include "platform/host/sdl/sdl_x11.h"
+#include "platform/host/sdl/sdl_x11_frame.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -106,6 +107,8 @@ void SdlWindowDisplay::Create(const DesktopWindowDesc& desc) {
         // makes the window anew, which would lose a place, a size or a
         // focus given to it later.
         RendererFor(*entry, false);
+        // The window manager's frame offers what the styles allow (read when it maps the window).
+        if (entry->framed) SdlSetFrameHints(window, d.style);
         // An owned window stays above its owner.
         if (Entry* owner = d.owner ? Find(d.owner) : nullptr) SDL_SetWindowModalFor(window, owner->window);
         m_entries[d.hwnd] = std::move(entry);

@@ -19,6 +19,7 @@ struct XCalls {
   Status (*withdrawWindow)(Display*, Window, int) = nullptr;
   int (*defaultScreen)(Display*) = nullptr;
   int (*flush)(Display*) = nullptr;
+  int (*changeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
   bool ok = false;
 };
 
@@ -34,8 +35,9 @@ const XCalls& X() {
     c.withdrawWindow = reinterpret_cast<decltype(c.withdrawWindow)>(dlsym(lib, "XWithdrawWindow"));
     c.defaultScreen = reinterpret_cast<decltype(c.defaultScreen)>(dlsym(lib, "XDefaultScreen"));
     c.flush = reinterpret_cast<decltype(c.flush)>(dlsym(lib, "XFlush"));
+    c.changeProperty = reinterpret_cast<decltype(c.changeProperty)>(dlsym(lib, "XChangeProperty"));
     c.ok = c.internAtom && c.getWindowProperty && c.free && c.defaultRootWindow && c.withdrawWindow &&
-           c.defaultScreen && c.flush;
+           c.defaultScreen && c.flush && c.changeProperty;
     return c;
   }();
   return calls;
@@ -79,5 +81,16 @@ void SdlWithdrawWindow(SDL_Window* window) {
   if (!XWindowOf(window, &display, &xwindow)) return;
   const XCalls& x = X();
   x.withdrawWindow(display, xwindow, x.defaultScreen(display));
+  x.flush(display);
+}
+
+void SdlSetWindowProperty32(SDL_Window* window, const char* name, const long* items, int count) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!XWindowOf(window, &display, &xwindow)) return;
+  const XCalls& x = X();
+  const Atom atom = x.internAtom(display, name, False);
+  x.changeProperty(display, xwindow, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(items),
+                   count);
   x.flush(display);
 }

@@ -12,3 +12,7 @@ bool SdlWindowManagerRuns(SDL_Window* window);
 // library hides only a window that is mapped, and a minimised one is not
 // (the window manager would show it again with the others it minimised).
 void SdlWithdrawWindow(SDL_Window* window);
+
+// Sets a property of 32-bit items on the window's X window, of the type its
+// name names (as window manager hints are); nothing on other desktops.
+void SdlSetWindowProperty32(SDL_Window* window, const char* name, const long* items, int count);
