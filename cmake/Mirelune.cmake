@@ -93,9 +93,11 @@ function(mirelune_test name)
   # The whole program once more in one process, its tests shuffled: no test
   # may depend on what another left behind or on running first.  The order's
   # seed is GTEST_RANDOM_SEED (scripts/test.sh picks and prints one), else a
-  # new one each run; the program prints it first.
+  # new one each run; the program prints it first.  It runs alone: its
+  # desktop tests drive real windows with real-time waits, which a machine
+  # busy with every other test would starve.
   add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
-  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless" TIMEOUT 1800)
+  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless" TIMEOUT 1800 RUN_SERIAL TRUE)
 endfunction()
 
 # mirelune_forbid_links(target FORBID libs...)

@@ -197,6 +197,9 @@ cAnimeSetPage::cAnimeSetPage(WND_BASE_CLASS* parent, cWndManager* manager)
     : cSampleAnimePage(kTabAnimeSet, 212, parent, manager, (CompleteStateAnimations(g_Database.m_vecAnimeSet),
                                                              &g_Database.m_vecAnimeSet),
                        kIdSetList, 0, 999) {
+  // The sample starts still, whatever an earlier opening of the database
+  // left playing.
+  g_AnimePreview = cFrameAnimator();
   BindText(kIdName, &m_CurRecord.m_sName, 12, 1);
   BindValue(m_vValue, kIdFlyShift, &m_CurRecord.m_nFlyShift, 0, 999, 1202);
   BindValue(m_vValue, kIdInvincibleShift, &m_CurRecord.m_nInvincibleShift, 0, 999, 1200);
