@@ -173,6 +173,10 @@ void HostWindowShowChanged(HWND top, int showCommand) {
         break;
     }
   }
+  // A window a modal box disables cannot be minimised, as on Windows: a
+  // window manager that minimises the box with its owner (or the owner
+  // alone) is undone, or the box would be gone with the windows it blocks.
+  if (command == SC_MINIMIZE && !IsWindowEnabled(target)) command = 0;
   if (command == SC_MINIMIZE && OwnedBy(winfocus::ActiveOf(wintable::OwnerThread(target)), target)) {
     // The desktop took its focus away with the window: the program is no
     // longer active, and hiding or minimising its active window hands the

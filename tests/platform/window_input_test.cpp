@@ -208,6 +208,34 @@ TEST_F(WindowInput, TheDesktopsMinimiseMaximiseAndRestoreAreSystemCommands) {
   EXPECT_FALSE(IsIconic(owned));
 }
 
+// A modal box disables its owner: a window manager that minimises the box
+// (and its owner with it, as its group) minimises nothing, and both stay on
+// the screen; once the box is gone the owner minimises again.
+TEST_F(WindowInput, TheDesktopsMinimiseOfAModalBoxOrItsOwnerIsUndone) {
+  HWND main = Top("MireluneTestInput", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND box = CreateWindowExA(0, "MireluneTestInput", "box", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0,
+                             80, 60, main, nullptr, nullptr, nullptr);
+  made_.push_back(box);
+  EnableWindow(main, FALSE);
+  SetActiveWindow(box);
+  for (HWND reported : {box, main}) {
+    SCOPED_TRACE(reported == box ? "the box" : "its owner");
+    Recorder::Get().Clear();
+    windriver::DesktopShow(reported, SW_MINIMIZE);
+    EXPECT_TRUE(Recorder::Get().WParamsOf(main, WM_SYSCOMMAND).empty());
+    EXPECT_FALSE(IsIconic(main));
+    EXPECT_FALSE(IsIconic(box));
+    EXPECT_TRUE(IsWindowVisible(box));
+    EXPECT_EQ(GetActiveWindow(), box);
+  }
+  EnableWindow(main, TRUE);
+  DestroyWindow(box);
+  Recorder::Get().Clear();
+  windriver::DesktopShow(main, SW_MINIMIZE);
+  EXPECT_EQ(Recorder::Get().WParamsOf(main, WM_SYSCOMMAND), (std::vector<WPARAM>{SC_MINIMIZE}));
+  EXPECT_TRUE(IsIconic(main));
+}
+
 TEST_F(WindowInput, CaptureChangesAreAnnouncedAndTakeTheMouse) {
   HWND top = Top();
   HWND left = Child(top, 1, 0, 0, 100, 100);
