@@ -1,10 +1,14 @@
 #include "platform/base/system_info.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -69,4 +73,25 @@ BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status) {
   }
   status->ullAvailExtendedVirtual = 0;
   return TRUE;
+}
+
+bool ProcessIdRuns(long pid) {
+  if (pid <= 0 || pid > 0x7FFFFFFF) return false;
+  // Signal 0 only asks whether the id names a process; nothing is sent.  A
+  // process of another user exists too (EPERM).
+  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+  FILE* f = std::fopen(path, "r");
+  if (!f) return errno != ENOENT;  // gone meanwhile, or no /proc to ask
+  // "<id> (<name>) <state> ...": the name may hold blanks and parentheses,
+  // so the state follows the last ')'.
+  char line[512];
+  const size_t n = std::fread(line, 1, sizeof line - 1, f);
+  std::fclose(f);
+  line[n] = '\0';
+  const char* close = std::strrchr(line, ')');
+  if (!close || close[1] != ' ') return true;
+  const char state = close[2];
+  return state != 'Z' && state != 'X' && state != 'x';
 }
