@@ -75,15 +75,12 @@ BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status) {
   return TRUE;
 }
 
-bool ProcessIdRuns(long pid) {
-  if (pid <= 0 || pid > 0x7FFFFFFF) return false;
-  // Signal 0 only asks whether the id names a process; nothing is sent.  A
-  // process of another user exists too (EPERM).
-  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
+char ProcessStateLetter(long pid) {
+  if (pid <= 0 || pid > 0x7FFFFFFF) return 0;
   char path[32];
   std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
   FILE* f = std::fopen(path, "r");
-  if (!f) return errno != ENOENT;  // gone meanwhile, or no /proc to ask
+  if (!f) return 0;
   // "<id> (<name>) <state> ...": the name may hold blanks and parentheses,
   // so the state follows the last ')'.
   char line[512];
@@ -91,7 +88,18 @@ bool ProcessIdRuns(long pid) {
   std::fclose(f);
   line[n] = '\0';
   const char* close = std::strrchr(line, ')');
-  if (!close || close[1] != ' ') return true;
-  const char state = close[2];
+  return close && close[1] == ' ' ? close[2] : 0;
+}
+
+bool ProcessIdRuns(long pid) {
+  if (pid <= 0 || pid > 0x7FFFFFFF) return false;
+  // Signal 0 only asks whether the id names a process; nothing is sent.  A
+  // process of another user exists too (EPERM).
+  auto exists = [pid] { return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; };
+  if (!exists()) return false;
+  const char state = ProcessStateLetter(pid);
+  // No state to read: gone this instant, or no /proc to ask (then a process
+  // that exists runs).
+  if (state == 0) return exists();
   return state != 'Z' && state != 'X' && state != 'x';
 }

@@ -41,3 +41,7 @@ std::string ReadKeyedLine(const char* file, const std::string& key, char separat
 // /proc cannot be read, a process that exists counts as running.  False for
 // ids below 1.
 bool ProcessIdRuns(long pid);
+
+// The state letter of a process in /proc/<id>/stat ('R', 'S', 'Z', ...); 0
+// when there is no such process or no /proc to ask.
+char ProcessStateLetter(long pid);

@@ -6,9 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <string>
+
+#include "platform/base/system_info.h"
 
 namespace testsupport {
 
@@ -40,16 +39,6 @@ Zombie::~Zombie() {
   }
 }
 
-char Zombie::State() const {
-  const std::string path = "/proc/" + std::to_string(pid_) + "/stat";
-  FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) return '?';
-  char line[512];
-  const size_t n = std::fread(line, 1, sizeof line - 1, f);
-  std::fclose(f);
-  line[n] = '\0';
-  const char* close = std::strrchr(line, ')');
-  return close && close[1] == ' ' ? close[2] : '?';
-}
+char Zombie::State() const { return ProcessStateLetter(pid_); }
 
 }  // namespace testsupport
