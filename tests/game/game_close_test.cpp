@@ -154,6 +154,7 @@ std::vector<cEdCmd> Cleared() { return {Message("クリア", false), StageClear(
 std::vector<cEdCmd> Shown() { return {Message("ここ", false)}; }
 
 std::string CaseName(const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; }
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
  protected:
@@ -275,7 +276,6 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
     const std::string png =
         (fs::path(MIRELUNE_BINARY_DIR) / "test_output" / (std::string("close_") + GetParam().name + ".png")).string();
     SavePng(png.c_str(), p.data(), kWidth, kHeight, kWidth);
-    if (getenv("CLOSE_KEEP")) fs::copy(dir_.path(), getenv("CLOSE_KEEP"), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     return "the window shows " + png;
   }
 
