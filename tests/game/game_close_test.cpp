@@ -30,6 +30,7 @@
 #include "game/game_main.h"
 #include "platform/gfx/png.h"
 #include "runtime/flow.h"  // what the stage records below build on
+#include "tests/game/game_test_util.h"
 #include "tests/platform/x_display.h"
 #include "tests/support/play_records.h"
 #include "tests/support/temp_dir.h"
@@ -177,18 +178,9 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
     SetProgramKind(ProgramKind::Editor);
   }
 
-  // Starts the game on the desktop (its own leak check off: the desktop's
-  // libraries keep blocks of their own; the headless program tests check
-  // the game's).
+  // Starts the game on the desktop.
   void StartGame(Road road) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string v = *e;
-      if (v.rfind("MIRELUNE_HOST=", 0) != 0 && v.rfind("ASAN_OPTIONS=", 0) != 0) env.push_back(v);
-    }
-    env.push_back("MIRELUNE_HOST=sdl2");
-    env.push_back("SDL_RENDER_DRIVER=software");
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<std::string> env = gametest::DesktopGameEnvironment(environ);
     std::vector<char*> envp;
     for (std::string& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);
