@@ -202,12 +202,19 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
     return done();
   }
 
-  // The game's window: the one that takes the keyboard when it shows.
+  // Whether a window is one of the game's (its process named on it).
+  bool OfTheGame(xtest::XLib::Window w) {
+    if (w == 0) return false;
+    const std::vector<unsigned long> pid = user_->Property32(w, "_NET_WM_PID");
+    return pid.size() == 1 && static_cast<pid_t>(pid[0]) == pid_;
+  }
+  // The game's window: the one of the game that takes the keyboard when it
+  // shows.
   xtest::XLib::Window GameWindow() {
     xtest::XLib::Window w = 0;
     WaitFor([&] {
       w = user_->Focus();
-      return w != 0 && user_->Pixels(w, kWidth, kHeight).size() == static_cast<size_t>(kWidth) * kHeight;
+      return OfTheGame(w) && user_->Pixels(w, kWidth, kHeight).size() == static_cast<size_t>(kWidth) * kHeight;
     });
     return w;
   }
@@ -228,6 +235,15 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
     return false;
   }
 
+  // Waits until the window's picture holds still (a fade has ended).
+  bool WaitSteady() {
+    return WaitFor([&] {
+      const std::vector<std::uint32_t> before = user_->Pixels(window_, kWidth, kHeight);
+      usleep(500000);
+      return !before.empty() && before == user_->Pixels(window_, kWidth, kHeight);
+    });
+  }
+
   // Presses a key (held a few frames, so that the game's poll sees it) until
   // `done`, at most `times` times.
   bool PressUntil(const char* key, const std::function<bool()>& done, int times = 40, int seconds = 1) {
@@ -244,7 +260,7 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
   // box) has the keyboard.
   bool DialogHasFocus() {
     const xtest::XLib::Window focus = user_->Focus();
-    return focus != 0 && focus != window_;
+    return focus != window_ && OfTheGame(focus);
   }
 
   // The exit status of the game once it has ended (-1 killed, -2 still
@@ -289,12 +305,14 @@ TEST_P(SdlGameClose, EndsTheGameWithItsSaves) {
   if (c.road == Road::FreePlay && c.reach == Reach::Loading) {
     // The title's only entry leads to the list, whose first stage (this one)
     // is chosen: the close comes while it is read.
-    for (int press = 0; press < 2; ++press) {
-      usleep(3000000);  // the title, then the list, fades in
-      user_->Key("z", true);
-      usleep(120000);
-      user_->Key("z", false);
-    }
+    ASSERT_TRUE(WaitSteady()) << "no title; " << KeepPicture();
+    const std::vector<std::uint32_t> title = user_->Pixels(window_, kWidth, kHeight);
+    ASSERT_TRUE(PressUntil("z", [&] { return user_->Pixels(window_, kWidth, kHeight) != title; }, 10, 2))
+        << "no stage list; " << KeepPicture();
+    ASSERT_TRUE(WaitSteady()) << "no stage list; " << KeepPicture();
+    user_->Key("z", true);
+    usleep(120000);
+    user_->Key("z", false);
   } else if (c.road == Road::FreePlay) {
     // The title's only entry, then the first stage of the list (this one).
     ASSERT_TRUE(PressUntil("z", [&] { return SomethingShows(); }, 10, 4)) << "the stage did not show; " << KeepPicture();

@@ -66,6 +66,8 @@ struct XLib {
   void* (*GetImage)(Display*, Window, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
   unsigned long (*GetPixel)(void*, int, int) = nullptr;
   int (*DestroyImage)(void*) = nullptr;
+  using ErrorHandler = int (*)(Display*, void*);
+  ErrorHandler (*SetErrorHandler)(ErrorHandler) = nullptr;
   bool ok = false;
 
   static const XLib& Get() {
@@ -89,7 +91,7 @@ struct XLib {
              get(xtst, "XTestFakeKeyEvent", l.FakeKeyEvent) && get(xtst, "XTestFakeButtonEvent", l.FakeButtonEvent) &&
              get(xtst, "XTestFakeMotionEvent", l.FakeMotionEvent) && get(x11, "XSendEvent", l.SendEvent) &&
              get(x11, "XGetImage", l.GetImage) && get(x11, "XGetPixel", l.GetPixel) &&
-             get(x11, "XDestroyImage", l.DestroyImage);
+             get(x11, "XDestroyImage", l.DestroyImage) && get(x11, "XSetErrorHandler", l.SetErrorHandler);
       return l;
     }();
     return lib;
@@ -222,8 +224,14 @@ class XUser {
   std::vector<std::uint32_t> Pixels(Window w, int width, int height) {
     std::vector<std::uint32_t> pixels;
     constexpr int kZPixmap = 2;
-    void* image = x_.GetImage(display_, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), ~0UL,
-                              kZPixmap);
+    // A window that cannot be read (not mapped, input only, gone) is an
+    // error of the request, answered here with no picture instead of the
+    // library's default, which ends the process.
+    void* image = nullptr;
+    WithoutErrors([&] {
+      image = x_.GetImage(display_, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), ~0UL,
+                          kZPixmap);
+    });
     if (!image) return pixels;
     pixels.reserve(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
@@ -240,7 +248,9 @@ class XUser {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const int rc = x_.GetWindowProperty(display_, w, Atom(name), 0, 64, 0, 0, &type, &format, &count, &after, &data);
+    int rc = -1;
+    WithoutErrors(
+        [&] { rc = x_.GetWindowProperty(display_, w, Atom(name), 0, 64, 0, 0, &type, &format, &count, &after, &data); });
     std::vector<unsigned long> items;
     if (rc == 0 && data != nullptr && format == 32) {
       const auto* longs = reinterpret_cast<const unsigned long*>(data);
@@ -255,6 +265,16 @@ class XUser {
   }
 
  private:
+  // Runs `request`; an error it meets (a window not mapped, input only or
+  // gone) leaves its result empty instead of ending the process, as the
+  // library's default answer to errors does.
+  template <class Request>
+  void WithoutErrors(Request&& request) {
+    const XLib::ErrorHandler previous = x_.SetErrorHandler([](XLib::Display*, void*) { return 0; });
+    request();
+    x_.Sync(display_, 0);
+    x_.SetErrorHandler(previous);
+  }
   // A client message to the root window about `w`, as a pager or task list
   // sends the window manager.
   void Request(Window w, const char* what, std::initializer_list<long> data) {
