@@ -277,6 +277,7 @@ class SdlEditorLists : public EditorTest {
   }
 
   static HWND Sheet(cPropSheet* window) { return window ? window->m_hSheetWnd : nullptr; }
+  void CheckDataWindowLists(const std::string& window);
 
   xtest::XDisplay display_{"1280x1024x24"};
   std::unique_ptr<xtest::XUser> user_;
@@ -339,8 +340,9 @@ struct ListCase {
 // Every list of the data windows: a click on row 2 chooses it, Down moves to
 // row 3, the wheel scrolls, a right click opens the list's menu and Escape
 // closes it, a double click and 編集 open the chosen row's dialog, 削除
-// deletes the chosen row.
-TEST_F(SdlEditorLists, EveryListOfTheDataWindowsFollowsThePointerAndTheKeys) {
+// deletes the chosen row.  One test a window (the lists whose case names
+// start with `window`), as the desktop's steps take their real time.
+void SdlEditorLists::CheckDataWindowLists(const std::string& window) {
   // The guide of the common character palette, the coin of the common item
   // palette and a block of the common block palette, filled with rows.
   const int guide = IndexByName(g_CommonPalette.m_vChara, u8"案内人");
@@ -430,6 +432,7 @@ TEST_F(SdlEditorLists, EveryListOfTheDataWindowsFollowsThePointerAndTheKeys) {
       {"block, appearance conditions", [&] { return openBlock(); }, 1044, 1042, 1043, true},
   };
   for (const ListCase& c : cases) {
+    if (std::string(c.what).rfind(window, 0) != 0) continue;
     SCOPED_TRACE(c.what);
     HWND page = c.open();
     ASSERT_NE(page, nullptr);
@@ -525,6 +528,13 @@ TEST_F(SdlEditorLists, EveryListOfTheDataWindowsFollowsThePointerAndTheKeys) {
   RunFor(100);
   EXPECT_FALSE(g_bErrorStop);
 }
+
+TEST_F(SdlEditorLists, TheCharacterAppearanceListFollowsThePointerAndTheKeys) {
+  CheckDataWindowLists("character page 1");
+}
+TEST_F(SdlEditorLists, TheFlowPagesListsFollowThePointerAndTheKeys) { CheckDataWindowLists("character page 4"); }
+TEST_F(SdlEditorLists, TheItemWindowsListsFollowThePointerAndTheKeys) { CheckDataWindowLists("item"); }
+TEST_F(SdlEditorLists, TheBlockWindowsListFollowsThePointerAndTheKeys) { CheckDataWindowLists("block"); }
 
 // The bitmap conversion tool's file list: a click on row 2 highlights it,
 // Down moves to row 3, the wheel does not lose the row.
