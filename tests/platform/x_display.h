@@ -160,10 +160,17 @@ class XUser {
     x_.Sync(display_, 0);
   }
   // A left click where the pointer is.
-  void Click() {
-    x_.FakeButtonEvent(display_, 1, 1, 0);
-    x_.FakeButtonEvent(display_, 1, 0, 0);
+  void Click() { ClickButton(1); }
+  // A click of a button where the pointer is: 1 left, 2 middle, 3 right.
+  void ClickButton(unsigned button) {
+    x_.FakeButtonEvent(display_, button, 1, 0);
+    x_.FakeButtonEvent(display_, button, 0, 0);
     x_.Sync(display_, 0);
+  }
+  // The wheel turned where the pointer is, `notches` away from the user
+  // (up) when positive, towards the user (down) when negative.
+  void Wheel(int notches) {
+    for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) ClickButton(notches > 0 ? 4u : 5u);
   }
   // The window that has the keyboard focus (0: none).
   Window Focus() {
