@@ -119,7 +119,8 @@ void Activate(HWND top, bool fromDesktop, bool click) {
       newIconic = Iconic(*w);
       visible = (w->style & WS_VISIBLE) != 0;
     }
-    if (top) g_handover.erase(self);
+    // Any activation (none too) cancels a pending handover.
+    g_handover.erase(self);
     old = Lookup(g_active, self);
     auto ow = old ? wintable::FindLocked(old) : nullptr;
     if (!ow) old = nullptr;
@@ -287,6 +288,14 @@ void Enabled(HWND top) {
     g_handover.erase(it);
   }
   if (going) Activate(top, false, false);
+}
+
+bool HandoverPending(DWORD threadId) {
+  std::lock_guard<std::mutex> lock(wintable::Mutex());
+  auto it = g_handover.find(threadId);
+  if (it == g_handover.end()) return false;
+  auto owner = wintable::FindLocked(it->second.owner);
+  return owner && (owner->style & WS_VISIBLE) && (owner->style & WS_DISABLED);
 }
 
 HWND ModalBoxOf(HWND top) {

@@ -230,6 +230,8 @@ TEST_F(SdlEditorKeys, AChordThatClosesADialogLeavesNoModifierHeld) {
   const Chord chords[] = {{"Alt+F4", {"Alt_L", "F4"}}, {"Ctrl+Enter", {"Control_L", "Return"}}};
   for (const Chord& chord : chords) {
     SCOPED_TRACE(chord.what);
+    // A window manager keeps Alt+F4 for itself.
+    if (display_.managed() && std::string(chord.keys[1]) == "F4") continue;
     WhenOpen("ステージオプション", [&](HWND w) {
       ASSERT_TRUE(WaitForKeyboard(w));
       ASSERT_TRUE(ClickAt(GetDlgItem(w, 1036)));

@@ -490,6 +490,8 @@ TEST_F(SdlFocus, AChordThatClosesADialogLeavesNoModifierHeld) {
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // A window manager keeps Alt+F4 for itself.
+    if (display_.managed() && std::string(c.key) == "F4") continue;
     HWND owner = MakeWindow("Owner", 60, 60, 400, 300);
     ASSERT_TRUE(HasFocus(owner));
     UserThread user({{"Dialog", {c.modifier, c.key}, nullptr}});
