@@ -247,6 +247,21 @@ void SdlWindowDisplay::Activate(HWND hwnd) {
       true);
 }
 
+void SdlWindowDisplay::KeepAbove(HWND owner, const std::vector<HWND>& owned) {
+  (void)owner;
+  OnUiThread(
+      [&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Raised in the stacking only: the desktop's focus and a window
+        // manager's activation stay with the owner that came to the front.
+        for (HWND h : owned) {
+          Entry* e = Find(h);
+          if (e && e->show != DesktopShow::Hidden && e->show != DesktopShow::Minimized) SdlRaiseWindowOnly(e->window);
+        }
+      },
+      true);
+}
+
 void SdlWindowDisplay::SettlePlacements(const std::function<void(HWND, const RECT&)>& moved) {
   std::vector<std::pair<HWND, RECT>> corrected;
   {

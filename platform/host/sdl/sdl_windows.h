@@ -71,6 +71,7 @@ class SdlWindowDisplay : public WindowDisplay {
   void SetClientRect(HWND hwnd, const RECT& client) override;
   void SetShow(HWND hwnd, DesktopShow show) override;
   void Activate(HWND hwnd) override;
+  void KeepAbove(HWND owner, const std::vector<HWND>& owned) override;
   void Update(HWND hwnd, const std::uint32_t* pixels, int width, int height, int pitch,
               const RECT& changed) override;
   void SetCursorShape(int idc) override;
