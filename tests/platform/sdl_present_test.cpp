@@ -37,15 +37,35 @@ void DrawQuadrants(IDirect3DDevice9* device, int w, int h, D3DCOLOR topLeft) {
   device->EndScene();
 }
 
+// The SDL host on the test's X display with SDL's own renderer (the GL
+// drivers of a virtual X server keep memory the leak checker cannot put
+// down to a library); false when either cannot be had.
+bool StartSoftwareHost() {
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  std::unique_ptr<SdlBackend> backend = SdlBackend::Create();
+  if (!backend) return false;
+  InstallHost(std::move(backend));
+  return true;
+}
+
+// A windowed device of the 32-bit back buffer presenting into `w`.
+IDirect3DDevice9* MakeDevice(IDirect3D9* d3d, HWND w, DWORD flags) {
+  D3DPRESENT_PARAMETERS pp{};
+  pp.Windowed = TRUE;
+  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  pp.BackBufferCount = 1;
+  pp.Flags = flags;
+  IDirect3DDevice9* device = nullptr;
+  return d3d->CreateDevice(0, D3DDEVTYPE_HAL, w, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device) == D3D_OK
+             ? device
+             : nullptr;
+}
+
 TEST(SdlPresentSmoke, FrameIsShownInTheWindowAndReadBack) {
   xtest::XDisplay display;
   if (!display.ok()) GTEST_SKIP() << "no X display could be started";
-  // SDL's own renderer: the GL drivers of a virtual X server keep memory the
-  // leak checker cannot put down to a library.
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  std::unique_ptr<SdlBackend> backend = SdlBackend::Create();
-  if (!backend) GTEST_SKIP() << "SDL video could not start";
-  InstallHost(std::move(backend));
+  if (!StartSoftwareHost()) GTEST_SKIP() << "SDL video could not start";
   auto* sdl = dynamic_cast<SdlDisplay*>(&GetGfxDisplay());
   ASSERT_NE(sdl, nullptr);
   HWND w = wintest::MakeWindow("ゲーム");
@@ -66,14 +86,8 @@ TEST(SdlPresentSmoke, FrameIsShownInTheWindowAndReadBack) {
 
   IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
   ASSERT_NE(d3d, nullptr);
-  D3DPRESENT_PARAMETERS pp{};
-  pp.Windowed = TRUE;
-  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  pp.BackBufferCount = 1;
-  pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-  IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, w, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device), D3D_OK);
+  IDirect3DDevice9* device = MakeDevice(d3d, w, D3DPRESENTFLAG_LOCKABLE_BACKBUFFER);
+  ASSERT_NE(device, nullptr);
   // The client area is the frame's 640 x 480.
   EXPECT_EQ(device->PresentParameters().BackBufferWidth, 640u);
   EXPECT_EQ(device->PresentParameters().BackBufferHeight, 480u);
@@ -133,10 +147,7 @@ TEST(SdlPresentSmoke, FrameIsShownInTheWindowAndReadBack) {
 TEST(SdlPresentSmoke, OnlyTheWindowOfFramesTakesTheRendererOfFrames) {
   xtest::XDisplay display;
   if (!display.ok()) GTEST_SKIP() << "no X display could be started";
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  std::unique_ptr<SdlBackend> backend = SdlBackend::Create();
-  if (!backend) GTEST_SKIP() << "SDL video could not start";
-  InstallHost(std::move(backend));
+  if (!StartSoftwareHost()) GTEST_SKIP() << "SDL video could not start";
   auto* windows = dynamic_cast<SdlWindowDisplay*>(&GetWindowDisplay());
   auto* sdl = dynamic_cast<SdlDisplay*>(&GetGfxDisplay());
   ASSERT_NE(windows, nullptr);
@@ -166,13 +177,8 @@ TEST(SdlPresentSmoke, OnlyTheWindowOfFramesTakesTheRendererOfFrames) {
 
   IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
   ASSERT_NE(d3d, nullptr);
-  D3DPRESENT_PARAMETERS pp{};
-  pp.Windowed = TRUE;
-  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  pp.BackBufferCount = 1;
-  IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, game, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device), D3D_OK);
+  IDirect3DDevice9* device = MakeDevice(d3d, game, 0);
+  ASSERT_NE(device, nullptr);
   EXPECT_EQ(kind(game), 1);
   EXPECT_EQ(kind(tool), 0);
 
