@@ -1,11 +1,15 @@
 # cmake -DROOT=<source folder> -P CheckLayers.cmake
 #
 # Holds the layers apart: every source folder includes only its own folder
-# and the layers below it, and no folder above platform/ includes a POSIX
-# header (the platform layer is the one place that speaks to the system).
-# The editor stands on the shared layers only, so it never reaches the game,
-# the play scene or the runtime; inside it, its folders are layers of their
-# own (the table below).  Lists every offending line and fails.
+# and the layers below it, and no folder of the programs above platform/
+# includes a POSIX header (the platform layer is the one place that speaks to
+# the system).  The editor stands on the shared layers only, so it never
+# reaches the game, the play scene or the runtime; inside it, its folders are
+# layers of their own (the table below).  The runtime takes two headers of
+# the play scene and no other.  The folders outside the programs stand on
+# them: the tools (which never include test code), the benchmarks and the
+# fuzz targets (with the tests' shared fixtures), and the tests (anything).
+# Lists every offending line and fails.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -13,17 +17,41 @@ if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers: ROOT is not set")
 endif()
 
-# Folder -> the folders its sources may include ("resources" holds the
-# resource ids both programs' windows use).
+# Folder -> what its sources may include: a folder (everything below it) or
+# one header ("resources" holds the resource ids both programs' windows use).
 set(_allow_platform platform)
 set(_allow_data platform data)
 set(_allow_media platform data media)
 set(_allow_ui platform data media ui resources)
 set(_allow_play platform data media ui resources play runtime)
-set(_allow_runtime platform data media ui resources play runtime)
+set(_allow_runtime platform data media ui resources runtime play/db_prep.h play/chara_effect.h)
 set(_allow_game platform data media ui resources play runtime game)
 set(_allow_editor platform data media ui resources editor)
-set(_folders platform data media ui play runtime game editor)
+# The programs' folders; above platform/ none includes a POSIX header.
+set(_program_folders platform data media ui play runtime game editor)
+# Beside the programs: the tools write the project's files through the
+# programs' layers and never include tests/; the benchmarks and the fuzz
+# targets measure and feed the programs' layers, with the tests' shared
+# fixtures (tests/support/) and, for the benchmarks, the sample game of the
+# tools; the tests may include everything.
+set(_allow_tools ${_program_folders} resources tools)
+set(_allow_bench ${_program_folders} resources tools tests/support bench)
+set(_allow_fuzz ${_program_folders} resources tests/support fuzz)
+set(_allow_tests ${_program_folders} resources tools bench fuzz tests)
+set(_folders ${_program_folders} tools bench fuzz tests)
+
+# Whether `path` (an include's path, "play/db_prep.h") is one of what the
+# sources of `folder` may include, into `out`.
+function(_allowed folder path out)
+  set(_ok FALSE)
+  foreach(_entry IN LISTS _allow_${folder})
+    string(FIND "${path}" "${_entry}/" _at)
+    if(path STREQUAL _entry OR _at EQUAL 0)
+      set(_ok TRUE)
+    endif()
+  endforeach()
+  set(${out} ${_ok} PARENT_SCOPE)
+endfunction()
 
 # The editor's own rooms, from the bottom up: the sources of a folder include
 # the folders of their own row and of the rows below.  "." is the files
@@ -93,10 +121,11 @@ foreach(_folder ${_folders})
       endif()
     endif()
     foreach(_line ${_lines})
-      if(_line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/")
-        set(_target "${CMAKE_MATCH_1}")
-        if(NOT _target IN_LIST _allow_${_folder})
-          string(APPEND _faults "  ${_rel}: ${_line}  (${_folder}/ may not include ${_target}/)\n")
+      if(_line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+/[^\"]*)\"")
+        set(_target_path "${CMAKE_MATCH_1}")
+        _allowed(${_folder} "${_target_path}" _ok)
+        if(NOT _ok)
+          string(APPEND _faults "  ${_rel}: ${_line}  (${_folder}/ may not include ${_target_path})\n")
         endif()
       endif()
       if(_folder STREQUAL "editor" AND _line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"(editor/[^\"]+)\"")
@@ -113,7 +142,7 @@ foreach(_folder ${_folders})
           string(APPEND _faults "  ${_rel}: ${_line}  (a window reaches the main window through the editor's services)\n")
         endif()
       endif()
-      if(NOT _folder STREQUAL "platform" AND _line MATCHES "${_posix_re}")
+      if(_folder IN_LIST _program_folders AND NOT _folder STREQUAL "platform" AND _line MATCHES "${_posix_re}")
         string(APPEND _faults "  ${_rel}: ${_line}  (a POSIX header above platform/)\n")
       endif()
     endforeach()
@@ -123,4 +152,5 @@ endforeach()
 if(_faults)
   message(FATAL_ERROR "Layer check failed:\n${_faults}")
 endif()
-message(STATUS "Layer check: every folder includes only its own layer and those below, the editor's folders too")
+message(STATUS "Layer check: every folder includes only its own layer and those below, the editor's folders, "
+               "the tools, benchmarks, fuzz targets and tests too")

@@ -66,9 +66,10 @@ bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_F
 
 // Waits for the loader thread, serving the calling thread's posted messages
 // as `wait` says.  1 when the loader has ended; 0 when a WM_QUIT ended the
-// wait (the loader is then ended) or the loader was ended from elsewhere
-// meanwhile (the editor's application window or the game's close, served
-// while peeking).
+// wait or the loader was ended from elsewhere meanwhile (the editor's
+// application window, served while peeking).  A quit is kept for the calling
+// thread's own loop, and the loader is told to end and waited for: a read
+// cannot be cut short, and the job it fills belongs to this thread.
 int WaitForLoader(cThread& loader, StageLoadWait wait) {
   for (;;) {
     if (!loader.m_hThread) return 0;
@@ -77,7 +78,9 @@ int WaitForLoader(cThread& loader, StageLoadWait wait) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         ErrorLog("msg.message == WM_QUIT");
-        loader.Exit();
+        PostThreadMessageA(loader.m_nThreadId, WM_QUIT, 0, 0);
+        loader.Wait();
+        PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, msg.wParam, 0);
         return 0;
       }
       if (wait == StageLoadWait::DispatchMessages) {

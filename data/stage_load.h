@@ -58,8 +58,9 @@ unsigned LoadStageThreadProc(void* argument);
 // Reads the job's stage on the loader thread while the calling thread waits
 // and serves its messages as `wait` says (when no thread can be made, on the
 // calling thread).  1 when the loader ended (the job tells whether the read
-// succeeded); 0 when a WM_QUIT ended the wait (logged; the loader is ended)
-// or the loader was ended from elsewhere meanwhile.
+// succeeded); 0 when a WM_QUIT ended the wait (logged; the loader is told
+// to end and waited for, and the quit is posted again for the calling
+// thread's own loop) or the loader was ended from elsewhere meanwhile.
 int RunStageLoader(cStageLoadJob& job, StageLoadWait wait);
 
 // Editor: loads g_Stage from the stage file at `path` (kept in its

@@ -115,6 +115,7 @@ void cChallengeScene::ListState() {
     cString path;
     MakeChallengeStagePath(path, row + 1);
     if (m_nCount <= 0 || !LoadStageForPlay(path.c_str(), 1, &g_StageCopy, &g_CharaRecord)) {
+      if (m_nCount > 0 && ToldToEnd()) return;  // cut short by the close
       PlaySystemSound(kSoundError);
       if (m_nCount > 0) ErrorBoxF("ステージファイル %s が読み込めません！", path.c_str());
       return;

@@ -318,11 +318,43 @@ int RunFileSelectDialog(HWND owner, int mode, cString& path) {
   return r == 1 ? 1 : 0;
 }
 
+namespace {
+// Game dialogs running (nested ones count), and a close that ended them and
+// waits for them to return.
+int g_dialogsRunning = 0;
+bool g_closeAfterDialogs = false;
+
+// Asks each shown window that `owner` owns, directly or through another (a
+// chooser over a game dialog), to close.
+BOOL CloseOwnedWindow(HWND hwnd, LPARAM owner) {
+  if (!IsWindowVisible(hwnd)) return TRUE;
+  for (HWND up = GetWindow(hwnd, GW_OWNER); up; up = GetWindow(up, GW_OWNER)) {
+    if (up == reinterpret_cast<HWND>(owner)) {
+      PostMessageA(hwnd, WM_CLOSE, 0, 0);
+      break;
+    }
+  }
+  return TRUE;
+}
+}  // namespace
+
 int RunGameDialog(const std::function<int()>& dialog) {
+  ++g_dialogsRunning;
   DDSetDialogMode(1);
   SuspendWorkerThreads();
   const int result = dialog();
   DDSetDialogMode(0);
   ResumeWorkerThreads();
+  if (--g_dialogsRunning == 0 && g_closeAfterDialogs) {
+    g_closeAfterDialogs = false;
+    if (HWND window = g_hWnd.load()) PostMessageA(window, WM_CLOSE, 0, 0);
+  }
   return result;
+}
+
+bool EndGameDialogsForClose(HWND owner) {
+  if (g_dialogsRunning == 0) return false;
+  g_closeAfterDialogs = true;
+  EnumThreadWindows(GetCurrentThreadId(), &CloseOwnedWindow, reinterpret_cast<LPARAM>(owner));
+  return true;
 }

@@ -47,3 +47,8 @@ int RunFileSelectDialog(HWND owner, int mode, cString& path);
 // the worker threads suspended before, dialog mode off and the threads
 // resumed after.
 int RunGameDialog(const std::function<int()>& dialog);
+// A close of the game window while game dialogs run (UI thread): every
+// window `owner` owns is asked to close, so the dialogs end as their cancel
+// would, and WM_CLOSE is posted to the game window again once the last one
+// has returned.  False when no game dialog runs.
+bool EndGameDialogsForClose(HWND owner);

@@ -64,6 +64,7 @@
 #include "platform/win/messaging.h"
 #include "platform/win/resource.h"
 #include "platform/win/resource_icon.h"
+#include "platform/win/timers.h"
 #include "platform/win/input.h"
 #include "platform/win/window.h"
 #include "play/play_scene.h"
@@ -154,6 +155,12 @@ bool StartStartStage() {
     g_SceneManager.m_bRankingOn = 1;
   }
   if (!StartStageFile(g_SystemIni.FreeStage, newest.c_str())) {
+    // The player closed the window while the stage loaded: the start ends
+    // as the player asked, with nothing to report.
+    if (ToldToEnd()) {
+      g_startCancelled = true;
+      return false;
+    }
     // The loader logged why; the player learns which stage failed.
     ReportErrorF(GameUsesEnglish() ? "Failed to load the stage %s!" : "「%s」の読み込みに失敗しました！",
                  g_SystemIni.FreeStage);
@@ -541,12 +548,15 @@ void SavePlayerRecords() {
 
 void GameShutdown() {
   // Threads still running (a quit that did not come through WM_CLOSE) end
-  // first, in the close order.
-  thLoad.Exit();
+  // first, in the close order; the play holds nothing more meanwhile.  A
+  // stage loader is ended by the game thread that waits for it, so it goes
+  // last.
+  if (g_lpPlayScene) g_lpPlayScene->m_bCloseRequested = 1;
   thPause.Exit();
   thRanking.Exit();
   thGame.Exit();
   WaitForGameLoopEnd();
+  thLoad.Exit();
   if (g_bStarted.load() && !g_bErrorStop.load()) SavePlayerRecords();
   timeEndPeriod(1);
   if (g_soundStarted) DSRelease();
@@ -688,6 +698,9 @@ int GameWinMain(const char* commandLine, int showCommand) {
     return failedStart();
   }
   while (!PostThreadMessageA(thGame.m_nThreadId, WM_APP, 0, 0)) Sleep(0);
+  // The close channel is polled by this loop and, through the window's
+  // timer, by the loops of the dialogs the game opens.
+  SetTimer(wnd, kControlChannelTimer, 100, nullptr);
 
   MSG msg{};
   int exitCode = 0;

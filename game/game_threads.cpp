@@ -12,7 +12,14 @@
 std::atomic<bool> g_bActive{false};
 std::atomic<bool> g_bGameLoopRunning{false};
 
+namespace {
+// The game thread's id while GameLoop runs (0 otherwise): the thread object
+// forgets it when its Exit stops waiting.
+std::atomic<DWORD> g_gameThreadId{0};
+}  // namespace
+
 unsigned GameLoop(void*) {
+  g_gameThreadId = GetCurrentThreadId();
   MSG msg{};
   for (;;) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -31,6 +38,7 @@ unsigned GameLoop(void*) {
       break;
     }
   }
+  g_gameThreadId = 0;
   g_bGameLoopRunning = false;
   return 1;
 }
@@ -44,7 +52,15 @@ void ResumeWorkerThreads() {
 }
 
 void WaitForGameLoopEnd() {
-  while (g_bGameLoopRunning.load()) {
+  // The close told the game thread to end, and the holds; one that was busy
+  // then (a stage loader's wait takes a quit for itself, a hold may start
+  // after the close looked) is told again until the loop has returned.
+  for (int polls = 0; g_bGameLoopRunning.load(); ++polls) {
+    if (polls % 50 == 0) {
+      for (cThread* held : {&thPause, &thRanking})
+        if (const DWORD id = held->m_nThreadId) PostThreadMessageA(id, WM_QUIT, 0, 0);
+      if (const DWORD id = g_gameThreadId.load()) PostThreadMessageA(id, WM_QUIT, 0, 0);
+    }
     Sleep(1);
     msgqueue::ServeCalls();
   }

@@ -74,31 +74,49 @@ int KeepInside(int at, int outer, int client, int inset, int low, int high) {
   if (outer > high - low) return low + (high - low - client) / 2 - inset;
   return std::clamp(at, low, high - outer);
 }
+
+// The frame the desktop draws around the client area of a window of
+// `style`: the window's frame, or none on a desktop without a window
+// manager, where the client area is all that shows (and what is placed).
+RECT DrawnFrame(DWORD style) {
+  RECT frame{0, 0, 0, 0};
+  if (wingeometry::DesktopDrawsFrames()) AdjustWindowRect(&frame, style, FALSE);
+  return frame;
+}
 }  // namespace
 
 void cGameWindow::SetZoom(int n) {
   if (!m_hWnd || n < 1) return;
-  RECT work{}, window{}, client{};
+  RECT work{}, client{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  GetWindowRect(m_hWnd, &window);
   GetClientRect(m_hWnd, &client);
+  POINT origin{0, 0};
+  ClientToScreen(m_hWnd, &origin);
   const int width = 640 * n, height = 480 * n;
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_STYLE));
   RECT frame{0, 0, width, height};
-  AdjustWindowRect(&frame, static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_STYLE)), FALSE);
+  AdjustWindowRect(&frame, style, FALSE);
   const int outerW = frame.right - frame.left, outerH = frame.bottom - frame.top;
-  // The horizontal centre of the client area and the top stay; the whole
-  // window, its frame too, is kept inside the work area.
-  const int left =
-      KeepInside(window.left + client.right / 2 - width / 2, outerW, width, -frame.left, work.left, work.right);
-  const int top = KeepInside(window.top, outerH, height, -frame.top, work.top, work.bottom);
+  // The horizontal centre of the client area and the top stay; what the
+  // desktop shows of the window, its frame too, is kept inside the work
+  // area.
+  const RECT drawn = DrawnFrame(style);
+  const int shownW = width - drawn.left + drawn.right, shownH = height - drawn.top + drawn.bottom;
+  const int clientLeft = origin.x + client.right / 2 - width / 2;
+  const int shownLeft = KeepInside(clientLeft + drawn.left, shownW, width, -drawn.left, work.left, work.right);
+  const int shownTop = KeepInside(origin.y + drawn.top, shownH, height, -drawn.top, work.top, work.bottom);
   m_rcWindow = RECT{0, 0, outerW, outerH};
-  SetWindowPos(m_hWnd, nullptr, left, top, outerW, outerH, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The window's corner lies the window's own frame away from the client.
+  SetWindowPos(m_hWnd, nullptr, shownLeft - drawn.left + frame.left, shownTop - drawn.top + frame.top, outerW, outerH,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 namespace {
 // Moves a window along each side of the work area (the desktop less its task
 // bars and panels, which the largest zoom is measured against too) to where
-// it is, or centred, as KeepInside keeps it there.
+// it is, or centred, as KeepInside keeps it there.  What is placed is what
+// the desktop shows: the window with its frame, or, where no frame is drawn,
+// its client area.
 void PlaceOnWorkArea(HWND hwnd, bool centre) {
   RECT work{}, own{}, client{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
@@ -106,13 +124,16 @@ void PlaceOnWorkArea(HWND hwnd, bool centre) {
   GetClientRect(hwnd, &client);
   POINT origin{0, 0};
   ClientToScreen(hwnd, &origin);
-  const int w = own.right - own.left, h = own.bottom - own.top;
-  const int wantX = centre ? work.left + (work.right - work.left - w) / 2 : own.left;
-  const int wantY = centre ? work.top + (work.bottom - work.top - h) / 2 : own.top;
-  const int x = KeepInside(wantX, w, client.right, origin.x - own.left, work.left, work.right);
-  const int y = KeepInside(wantY, h, client.bottom, origin.y - own.top, work.top, work.bottom);
-  if (x != own.left || y != own.top)
-    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT drawn = DrawnFrame(static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)));
+  const int w = client.right - drawn.left + drawn.right, h = client.bottom - drawn.top + drawn.bottom;
+  const int shownLeft = origin.x + drawn.left, shownTop = origin.y + drawn.top;
+  const int wantX = centre ? work.left + (work.right - work.left - w) / 2 : shownLeft;
+  const int wantY = centre ? work.top + (work.bottom - work.top - h) / 2 : shownTop;
+  const int x = KeepInside(wantX, w, client.right, -drawn.left, work.left, work.right);
+  const int y = KeepInside(wantY, h, client.bottom, -drawn.top, work.top, work.bottom);
+  if (x != shownLeft || y != shownTop)
+    SetWindowPos(hwnd, nullptr, own.left + x - shownLeft, own.top + y - shownTop, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 }  // namespace
 
@@ -240,6 +261,10 @@ bool g_closeAgreed = false;
 
 // WM_CLOSE: the question, the placement, then the threads in order.
 LRESULT OnClose(HWND hwnd) {
+  // A close that comes while a dialog of the game runs (a second start's
+  // request): the dialog ends as its cancel would, and the close is asked
+  // again once it has returned, with the game thread free.
+  if (EndGameDialogsForClose(hwnd)) return 0;
   cPlayScene* play = g_lpPlayScene;
   // A close the play scene already carries out (it waited for its held
   // thread), or one the player agreed to in a second start, is not asked
@@ -256,15 +281,24 @@ LRESULT OnClose(HWND hwnd) {
     }
   }
   SaveWindowPlacement(hwnd);
-  if (thPause.m_hThread) {
+  // A message, wait, picture or ranking screen holds the game thread: the
+  // hold ends first, and the game thread, free again, asks for the close
+  // once more (cPlayScene::RunHeldThread).
+  if (thPause.m_hThread || thRanking.m_hThread) {
     ErrorLog("WM_CLOSE thPause.m_hThread");
     if (play) play->m_bCloseRequested = 1;
-    PostThreadMessageA(thPause.m_nThreadId, WM_QUIT, 0, 0);
+    for (cThread* held : {&thPause, &thRanking})
+      if (const DWORD id = held->m_nThreadId) PostThreadMessageA(id, WM_QUIT, 0, 0);
     return 0;
   }
+  // The close goes ahead: a hold the game thread reaches before it sees its
+  // quit ends at once.
+  if (play) play->m_bCloseRequested = 1;
   ErrorLog("WM_CLOSE 成功！");
   g_Bgm.Stop();
-  thLoad.Exit();
+  // A stage loader is ended by the thread that waits for it, once that
+  // thread is told to end (below, or this thread's own wait at start-up):
+  // the read cannot be cut short, and what it reads into is that thread's.
   thPause.Exit();
   thRanking.Exit();
   ErrorLog("thPause.Exit()");
@@ -392,6 +426,11 @@ LRESULT GameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
+      return 0;
+    case WM_TIMER:
+      // The close channel answers a second start in every loop, the modal
+      // ones of dialogs and boxes too.
+      if (wParam == kControlChannelTimer) PollControlChannel();
       return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER) return 0;

@@ -11,6 +11,9 @@
 // User messages of the game window.
 constexpr UINT kMsgPlaySound = 1029;  // wParam: sound-table entry
 constexpr UINT kMsgCodeError = 1031;  // lParam: the text of a code command's error
+// The game window's timer that polls the close channel of a second start
+// (PollControlChannel), so that it is served while a dialog runs too.
+constexpr UINT_PTR kControlChannelTimer = 1;
 
 class cGameWindow : public WND_CLASS {
  public:

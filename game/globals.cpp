@@ -133,8 +133,8 @@ SURFACEDESC& SetSurfaceDesc(SURFACEDESC& desc, const char* name, int colorKey, i
 // ---- construction order --------------------------------------------------------
 
 cThread thGame;
-cThread thPause;
-cThread thRanking;
+cThread& thPause = g_thPause;
+cThread& thRanking = g_thRanking;
 cThread& thLoad = g_thStageLoad;
 cMenuCursor g_MenuCursor;
 cVector<cPlayerInput> g_vecPlayerInput(1);

@@ -24,11 +24,12 @@
 #include "media/sound.h"
 #include "media/surface.h"
 
-// Thread objects: the game thread, the pause thread, the ranking thread and
-// the stage loader (the program's one loader thread of data/stage_load.h).
+// Thread objects: the game thread, the pause thread and the ranking thread
+// (the play's threads its holds run on, play/play_scene.h) and the stage
+// loader (the program's one loader thread of data/stage_load.h).
 extern cThread thGame;
-extern cThread thPause;
-extern cThread thRanking;
+extern cThread& thPause;
+extern cThread& thRanking;
 extern cThread& thLoad;
 
 extern cMenuCursor g_MenuCursor;

@@ -171,6 +171,8 @@ int cWorldMapScene::FadeIn() {
   // several stages): it goes on at once.
   const char* stage = m_pPage->m_strStartStage.c_str();
   if (!LoadStageForPlay(stage, 1, &g_StageCopy, &g_CharaRecord)) {
+    // A load the close cut short: the game thread's loop ends next.
+    if (ToldToEnd()) return 0;
     // The stage file is reported and the hero steps back off the world, so
     // the player can still save the progress made so far.
     ErrorBoxF("ステージファイル %s が読み込めません！", stage);
@@ -306,7 +308,7 @@ void cWorldMapScene::Confirmation() {
     PlaySystemSound(kSoundDecide);
     const char* stage = m_pPage ? m_pPage->m_strStartStage.c_str() : "";
     g_bConfirmStageLoaded = LoadStageForPlay(stage, 1, &g_StageCopy, &g_CharaRecord);
-    if (!g_bConfirmStageLoaded) ErrorBoxF("ステージファイル %s が読み込めません！", stage);
+    if (!g_bConfirmStageLoaded && !ToldToEnd()) ErrorBoxF("ステージファイル %s が読み込めません！", stage);
     g_MenuCursor.m_lpCurrent->nRow = 1;
     m_nSubState = 1;
   }

@@ -58,7 +58,9 @@ int cPlayScene::Frame() {
       FatalErrorF(nullptr, "%s", text);
     }
     m_nState = 0;
-    if (g_bErrorStop) return 1;
+    // An error, or a close that cut the stage's load short: nothing more of
+    // this scene runs.
+    if (g_bErrorStop || m_bCloseRequested) return 1;
   }
   if (m_nState < 0 || m_nState >= kPlayStateCount) return 0;
   return kStates[m_nState](*this);
@@ -68,6 +70,10 @@ void cPlayScene::Enter() {
   bool storyLoaded = false;
   if ((g_PlayEnv.m_nPlayMode == 0 || g_PlayEnv.m_nPlayMode == 1) && g_PlayEnv.m_bStagePending) {
     if (!LoadStageForPlay(g_PlayEnv.m_strPendingStage.c_str(), 1, &g_PlayStageCopy, &g_CharaRecord)) {
+      if (ToldToEnd()) {
+        m_bCloseRequested = 1;
+        return;
+      }
       ErrorBoxF("ステージファイル %s が読み込めません！", g_PlayEnv.m_strPendingStage.c_str());
       QuitPlay(nullptr);
       return;
@@ -376,7 +382,8 @@ int cPlayScene::Leave() {
   if ((g_PlayEnv.m_nPlayMode == 3 && !g_PlayEnv.m_bNumberedStage) || g_PlayEnv.m_bDirectStage) {
     // Free play and a direct start play the same stage again.
     if (!PlayShell().ReloadStage()) {
-      QuitPlay(nullptr);
+      // Cut short by the close: the game thread's loop ends next.
+      if (!ToldToEnd()) QuitPlay(nullptr);
       return 0;
     }
   } else if (g_PlayEnv.m_nPlayMode == 0 || g_PlayEnv.m_nPlayMode == 1) {

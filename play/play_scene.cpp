@@ -5,6 +5,7 @@
 #include "data/system.h"
 #include "runtime/arith.h"
 #include "runtime/status_cmd.h"
+#include "platform/win/messaging.h"
 
 cPlayScene* g_lpPlayScene = nullptr;
 
@@ -18,6 +19,11 @@ void QuitPlay(const char* message) {
   if (message) ErrorBox(message);
   g_bErrorStop = true;
   RequestProgramClose(CloseReason::Fatal);
+}
+
+bool ToldToEnd() {
+  MSG quit{};
+  return PeekMessageA(&quit, reinterpret_cast<HWND>(-1), WM_QUIT, WM_QUIT, PM_NOREMOVE) && quit.message == WM_QUIT;
 }
 
 cCmdHost& PlaySceneCmdHost();  // play_cmd_host.cpp

@@ -20,6 +20,7 @@
 #include "data/containers.h"
 #include "data/cond.h"
 #include "data/system.h"
+#include "data/thread.h"
 #include "media/surface.h"
 #include "media/animator.h"
 #include "media/font.h"
@@ -258,9 +259,15 @@ class cPlayScene : public cScene, public cStageState {
   // thread waits for them).
   friend DWORD PauseThreadProc(cPlayScene* scene);
   friend DWORD RankingThreadProc(cPlayScene* scene);
-  // Runs a procedure on its worker thread and waits for it to end; under
-  // the headless lockstep host it runs at once on the calling thread.
+  // Runs a procedure on its worker thread (RankingThreadProc on
+  // g_thRanking, the others on g_thPause) and waits for it to end; under the
+  // headless lockstep host it runs at once on the calling thread.  Nothing
+  // is held once a close is requested (0); a close that came during the
+  // hold is asked for again when it ends.
   DWORD RunHeldThread(DWORD (*proc)(cPlayScene*));
+  // Asks the window to close again (a close that found the game held, or
+  // in the middle of a frame, completes once the game thread is free).
+  static void RepeatClose();
 
   // ---- the scene base's state ----
   std::int32_t m_nState = -1;
@@ -350,6 +357,11 @@ class cPlayScene : public cScene, public cStageState {
 extern cPlayScene* g_lpPlayScene;
 DWORD PauseThreadProc(cPlayScene* scene);
 DWORD RankingThreadProc(cPlayScene* scene);
+// The threads the holds run on: the game's pause thread (messages, waits,
+// pictures, the extra-life announcement) and its ranking thread.  The
+// game's close ends them (its thPause and thRanking).
+extern cThread g_thPause;
+extern cThread g_thRanking;
 
 // The stage's own data kept at load (placements and palettes empty), the
 // hero's placement kept at load, and the path of the stage played.
@@ -359,6 +371,10 @@ extern cString g_PlayStagePath;
 // Shows `message` (when given) in an error box, sets the quit flag and asks
 // the program to close.
 void QuitPlay(const char* message);
+// True when the calling thread has been told to end (a WM_QUIT waits in its
+// queue): a job the close cut short, such as a stage load, is then no
+// failure to report.
+bool ToldToEnd();
 // A system sound of the play (the shell plays it).
 void PlaySystemSound(int n);
 

@@ -423,8 +423,9 @@ bool cPlayScene::TakeFrameInput() {
 }
 
 int cPlayScene::Play() {
+  // A close that found the game held is asked again; it is no error.
   if (m_bCloseRequested) {
-    QuitPlay(nullptr);
+    RepeatClose();
     return 0;
   }
   if (CheckPauseKey()) {

@@ -47,10 +47,7 @@ void cPlayScene::AddStageTotals() {
     ShowIcon(3, 0, 0, 0, 1);
     RunHeldThread(PauseThreadProc);
     m_Wait.m_bActive = 0;
-    if (m_bCloseRequested) {
-      if (HWND window = g_hWnd.load()) PostMessageA(window, WM_CLOSE, 0, 0);
-      break;
-    }
+    if (m_bCloseRequested) break;
   }
 }
 
@@ -82,8 +79,10 @@ void cPlayScene::StartRankingEntry() {
   RunHeldThread(RankingThreadProc);
 }
 
+cThread g_thPause;
+cThread g_thRanking;
+
 namespace {
-cThread g_thHeld;
 cPlayScene* g_lpHeldScene = nullptr;
 DWORD (*g_pfHeldProc)(cPlayScene*) = nullptr;
 
@@ -96,16 +95,29 @@ bool BeginHeldFrame() { return PlayShell().HeldFrame(); }
 void PresentHeldFrame() { PlayShell().Present(); }
 }  // namespace
 
+void cPlayScene::RepeatClose() {
+  if (HWND window = g_hWnd.load()) PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
 DWORD cPlayScene::RunHeldThread(DWORD (*proc)(cPlayScene*)) {
+  // A close under way holds nothing more: the game thread goes back to its
+  // loop, which the close ends.
+  if (m_bCloseRequested) return 0;
   // Under the lockstep host everything runs on one thread: the procedure
-  // runs at once.  Otherwise it runs on its worker thread while this thread
-  // waits (serving what is sent to its windows).
+  // runs at once.  Otherwise it runs on its worker thread (the ranking
+  // screen on the ranking thread, every other hold on the pause thread)
+  // while this thread waits, serving what is sent to its windows.
   if (GetInlineSends()) return proc(this);
+  cThread& thread = proc == RankingThreadProc ? g_thRanking : g_thPause;
   g_lpHeldScene = this;
   g_pfHeldProc = proc;
-  if (!g_thHeld.Start(&HeldThreadMain, nullptr)) return proc(this);
-  while (!PostThreadMessageA(g_thHeld.m_nThreadId, WM_APP, 0, 0)) Sleep(0);
-  g_thHeld.Wait();
+  if (!thread.Start(&HeldThreadMain, nullptr)) return proc(this);
+  while (!PostThreadMessageA(thread.m_nThreadId, WM_APP, 0, 0)) Sleep(0);
+  thread.Wait();
+  // The window's close found the game held and only ended the hold: it is
+  // asked again now that this thread is free, so it ends the program
+  // whatever state the scene is in.
+  if (m_bCloseRequested) RepeatClose();
   return 1;
 }
 
@@ -193,6 +205,7 @@ DWORD RankingThreadProc(cPlayScene* scene) {
       if (msg.message == WM_QUIT) return 1;
       continue;
     }
+    if (scene->m_bCloseRequested) return 1;
     if (!BeginHeldFrame()) {
       QuitPlay(nullptr);
       return 1;

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/audio_fixtures.h"
 #include "tools/default_content_draw.h"
+#include "tools/sound_files.h"
 
 namespace content {
 
@@ -78,7 +78,7 @@ std::vector<float> Synthesise(const std::vector<Segment>& segments) {
 }
 
 std::vector<uint8_t> EncodeWave8(const std::vector<float>& samples) {
-  testsupport::WaveDesc wave;
+  soundfiles::WaveDesc wave;
   wave.channels = 1;
   wave.rate = kSoundRate;
   wave.bits = 8;
@@ -86,7 +86,7 @@ std::vector<uint8_t> EncodeWave8(const std::vector<float>& samples) {
     const long q = std::lround(128 + 110 * std::clamp(v, -1.0f, 1.0f));
     wave.data.push_back(static_cast<uint8_t>(std::clamp(q, 0L, 255L)));
   }
-  return testsupport::MakeWave(wave);
+  return soundfiles::MakeWave(wave);
 }
 
 double Note(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
@@ -206,12 +206,12 @@ std::vector<uint8_t> EncodeSong(const Song& song) {
   std::vector<uint8_t> track;
   uint32_t last = 0;
   for (const Event& e : events) {
-    const std::vector<uint8_t> delta = testsupport::Vlq(e.tick - last);
+    const std::vector<uint8_t> delta = soundfiles::Vlq(e.tick - last);
     track.insert(track.end(), delta.begin(), delta.end());
     track.insert(track.end(), e.bytes.begin(), e.bytes.end());
     last = e.tick;
   }
-  return testsupport::MakeSmf(0, kDivision, {track});
+  return soundfiles::MakeSmf(0, kDivision, {track});
 }
 
 const std::string kTitleMelody =
@@ -353,7 +353,7 @@ bool WriteDefaultContent(const std::string& folder, std::string& error) {
   for (const Song& song : Songs())
     if (!write(song.file, EncodeSong(song))) return false;
   const std::filesystem::path ogg = root / "bgm/Title.ogg";
-  if (!testsupport::WriteOggSamples(ogg.string(), RenderTitle(kSoundRate), kSoundRate, 1, 0.2f)) {
+  if (!soundfiles::WriteOggSamples(ogg.string(), RenderTitle(kSoundRate), kSoundRate, 1, 0.2f)) {
     error = "cannot write " + ogg.string();
     return false;
   }

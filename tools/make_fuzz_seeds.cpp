@@ -25,7 +25,7 @@
 #include "platform/base/sjis.h"
 #include "platform/fs/files.h"
 #include "platform/gfx/bmp.h"
-#include "tests/support/audio_fixtures.h"
+#include "tools/sound_files.h"
 
 namespace {
 
@@ -116,9 +116,9 @@ bool Bitmaps(const std::string& target) {
 
 bool Sounds(const std::string& root) {
   bool ok = true;
-  testsupport::WaveDesc mono;
+  soundfiles::WaveDesc mono;
   mono.data = {128, 140, 150, 140, 128, 116, 106, 116};
-  testsupport::WaveDesc stereo;
+  soundfiles::WaveDesc stereo;
   stereo.channels = 2;
   stereo.bits = 16;
   stereo.rate = 44100;
@@ -126,11 +126,11 @@ bool Sounds(const std::string& root) {
   stereo.listBeforeData = true;
   stereo.data = {0, 0, 0, 0, 0x10, 0x20, 0xF0, 0xE0};
   for (const char* target : {"wave", "wave_file"}) {
-    ok &= Put(root + "/" + target, "mono8.wav", testsupport::MakeWave(mono));
-    ok &= Put(root + "/" + target, "stereo16.wav", testsupport::MakeWave(stereo));
+    ok &= Put(root + "/" + target, "mono8.wav", soundfiles::MakeWave(mono));
+    ok &= Put(root + "/" + target, "stereo16.wav", soundfiles::MakeWave(stereo));
   }
 
-  using testsupport::Vlq;
+  using soundfiles::Vlq;
   Bytes notes;
   auto event = [&](uint32_t delta, Bytes bytes) {
     const Bytes d = Vlq(delta);
@@ -146,13 +146,13 @@ bool Sounds(const std::string& root) {
   event(0, {0xB0, 7, 100});
   event(48, {0xE0, 0, 0x40});
   event(0, {0xFF, 0x2F, 0});                      // end of track
-  ok &= Put(root + "/midi", "format0.mid", testsupport::MakeSmf(0, 96, {notes}));
-  ok &= Put(root + "/midi", "format1.mid", testsupport::MakeSmf(1, 480, {notes, notes}));
+  ok &= Put(root + "/midi", "format0.mid", soundfiles::MakeSmf(0, 96, {notes}));
+  ok &= Put(root + "/midi", "format1.mid", soundfiles::MakeSmf(1, 480, {notes, notes}));
 
-  ok &= testsupport::WriteOggTone("tone_mono.ogg", 0.2, 440, 22050, 1);
-  ok &= testsupport::WriteOggTone("tone_stereo.ogg", 0.1, 660, 44100, 2);
+  ok &= soundfiles::WriteOggTone("tone_mono.ogg", 0.2, 440, 22050, 1);
+  ok &= soundfiles::WriteOggTone("tone_stereo.ogg", 0.1, 660, 44100, 2);
   // A rate far above the mixer's: several file frames per mixed frame.
-  ok &= testsupport::WriteOggTone("tone_fast.ogg", 0.5, 1000, 192000, 2);
+  ok &= soundfiles::WriteOggTone("tone_fast.ogg", 0.5, 1000, 192000, 2);
   ok &= Move("tone_mono.ogg", root + "/ogg", "tone_mono.ogg");
   ok &= Move("tone_stereo.ogg", root + "/ogg", "tone_stereo.ogg");
   ok &= Move("tone_fast.ogg", root + "/ogg", "tone_fast.ogg");

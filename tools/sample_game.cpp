@@ -147,9 +147,12 @@ cEdChara Boss() {
 }
 
 // A guide standing at the start of the cave: touching it asks a question.
-// Shots pass through it.  Its animation set has no frame shift for that
+// It stands in a faction of its own (2): characters of one faction never
+// touch, so in the hero's it would never ask.  Its body does no harm, and
+// shots pass through it.  Its animation set has no frame shift for that
 // invincibility (the database's entry 0 shifts by four frames, where the
-// knight's row has no picture).
+// knight's row has no picture).  After the answer it keeps quiet for three
+// seconds, time for the hero to walk on.
 cEdChara Guide() {
   cEdChara c;
   c.m_strName = "案内人";
@@ -157,7 +160,7 @@ cEdChara Guide() {
   c.m_nGraphicKind = 1;
   c.m_nAnimeSet = kSetFourFrames;
   c.m_nControl = 1;
-  c.m_nFaction = 0;
+  c.m_nFaction = 2;
   c.m_nHP = 1;
   c.m_nInvincible = 2;
   c.m_nHeldItem = -1;

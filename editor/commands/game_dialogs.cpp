@@ -62,6 +62,8 @@ void cCmdFlowOpDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
   DataToControls();
   OnControlChange();
   m_bInit = 1;
+  // The notices of the controls filled above held the list's drawing.
+  RedrawList();
 }
 
 void cCmdFlowOpDialog::OnControlChange() {
@@ -95,23 +97,17 @@ void cCmdFlowOpDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       RedrawList();
       return;
     }
-    if (id == 1044 && HIWORD(wParam) == LBN_SELCHANGE) {
-      m_Conds.Ctrl().SaveSelection();
-      return;
-    }
   }
   cCommandKindDialog::OnCommand(wParam, lParam);
+  // Every command holds the list's drawing (a tick of "条件あり" too); it
+  // shows again once the command is done.
+  if (m_hWnd) RedrawList();
 }
 
 LRESULT cCmdFlowOpDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) m_Conds.Unregister();
-  const LRESULT result = cCommandKindDialog::WndProc(hwnd, message, wParam, lParam);
-  if (message != WM_CLOSE && message != WM_DESTROY && m_bInit && IsContextClick()) {
-    POINT p{0, 0};
-    GetCursorPos(&p);
-    if (m_Conds.Ctrl().SelectAtPoint(p)) TrackPopup(m_Conds.Ctrl().m_hPopupMenu);
-  }
-  return result;
+  if (message == WM_CONTEXTMENU && m_bInit && m_Conds.Ctrl().OpenContextMenu(wParam, lParam)) return 1;
+  return cCommandKindDialog::WndProc(hwnd, message, wParam, lParam);
 }
 
 // ---- kind 17: stage clear ----------------------------------------------------------------

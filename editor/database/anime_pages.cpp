@@ -410,11 +410,7 @@ void cAnimePatternDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT cAnimePatternDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   int result = HandleMessage(hwnd, message, wParam, lParam);
-  if (IsContextClick()) {
-    POINT at{0, 0};
-    GetCursorPos(&at);
-    if (m_List.m_Ctrl.SelectAtPoint(at)) TrackPopup(m_List.m_Ctrl.m_hPopupMenu);
-  }
+  if (message == WM_CONTEXTMENU && m_List.m_Ctrl.OpenContextMenu(wParam, lParam)) result = 1;
   Redraw();
   if (message == WM_CLOSE) {
     Close(0);

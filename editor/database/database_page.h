@@ -268,13 +268,11 @@ class cDatabasePage : public cDatabasePageBase {
 
   LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
     int result = HandleMessage(hwnd, message, wParam, lParam);
-    if (IsContextClick()) {
-      POINT at{0, 0};
-      GetCursorPos(&at);
-      if (m_List.m_Ctrl.SelectAtPoint(at)) TrackPopup(m_List.m_Ctrl.m_hPopupMenu);
-      else ContextClickElsewhere(at);
-    }
     switch (message) {
+      case WM_CONTEXTMENU:
+        // A right click over the page's list, or over a list of the entry.
+        if (m_List.m_Ctrl.OpenContextMenu(wParam, lParam) || OpenSubListMenu(wParam, lParam)) result = 1;
+        break;
       case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         // Only the sheet's notices (the sheet is the page's parent).
@@ -336,7 +334,9 @@ class cDatabasePage : public cDatabasePageBase {
   virtual void UpdateEnables() { SameAsFileRule(kIdPath); }
   // Last step of an initialised page's command handling.
   virtual void AfterCommand(WPARAM) {}
-  virtual void ContextClickElsewhere(POINT) {}
+  // The pop-up menu of a list inside the entry asked for by a right click
+  // (WM_CONTEXTMENU); false when the click was over none of them.
+  virtual bool OpenSubListMenu(WPARAM, LPARAM) { return false; }
   // A notice of the sheet other than PSN_SETACTIVE; true when handled.
   virtual bool OnSheetNotice(HWND, UINT) { return false; }
   virtual void OnPageDestroyed() {}

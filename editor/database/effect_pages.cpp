@@ -112,8 +112,8 @@ void cEffectPage::OnSubListCommand(WPARAM wParam) {
   if (RunSubListCommand(m_FrameList.m_Ctrl, wParam)) StoreEffect();
 }
 
-void cEffectPage::ContextClickElsewhere(POINT at) {
-  if (m_FrameList.m_Ctrl.SelectAtPoint(at)) TrackPopup(m_FrameList.m_Ctrl.m_hPopupMenu);
+bool cEffectPage::OpenSubListMenu(WPARAM wParam, LPARAM lParam) {
+  return m_FrameList.m_Ctrl.OpenContextMenu(wParam, lParam);
 }
 
 int cEffectPage::ChooseBrowsed(char* path, int size) {

@@ -30,7 +30,7 @@ class cEffectPage : public cDatabasePage<cEdEffect> {
   void AfterFirstShow() override {}
   int OnPageCommand(WORD id, WORD code) override;
   void OnSubListCommand(WPARAM wParam) override;
-  void ContextClickElsewhere(POINT at) override;
+  bool OpenSubListMenu(WPARAM wParam, LPARAM lParam) override;
   int ChooseBrowsed(char* path, int size) override;
 
  private:

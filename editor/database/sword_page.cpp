@@ -100,8 +100,8 @@ void cSwordTypePage::OnSubListCommand(WPARAM wParam) {
   if (RunSubListCommand(m_PosList.m_Ctrl, wParam)) StoreSwordType();
 }
 
-void cSwordTypePage::ContextClickElsewhere(POINT at) {
-  if (m_PosList.m_Ctrl.SelectAtPoint(at)) TrackPopup(m_PosList.m_Ctrl.m_hPopupMenu);
+bool cSwordTypePage::OpenSubListMenu(WPARAM wParam, LPARAM lParam) {
+  return m_PosList.m_Ctrl.OpenContextMenu(wParam, lParam);
 }
 
 // ---- the position dialog ----------------------------------------------------------------

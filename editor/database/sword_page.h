@@ -29,7 +29,7 @@ class cSwordTypePage : public cDatabasePage<cEdSwordType> {
   void OnSubListCommand(WPARAM wParam) override;
   // The same-as-file rule takes the name from the left-facing bitmap.
   void UpdateEnables() override;
-  void ContextClickElsewhere(POINT at) override;
+  bool OpenSubListMenu(WPARAM wParam, LPARAM lParam) override;
 
  private:
   void EditPosition(bool insert);

@@ -397,13 +397,11 @@ class cEntryPage : public DLG_CLASS {
       case WM_CLOSE:
         Close(0);
         return 1;
+      case WM_CONTEXTMENU:
+        if (OpenListMenu(wParam, lParam)) return 1;
+        break;
       default:
         break;
-    }
-    if (HasListMenu() && IsContextClick()) {
-      POINT p{0, 0};
-      GetCursorPos(&p);
-      OpenListMenu(p);
     }
     if (handled && m_bInit) Redraw();
     return handled ? 1 : 0;
@@ -435,10 +433,10 @@ class cEntryPage : public DLG_CLASS {
   // The commands of the page's record lists: 0 not theirs, 1 handled, 2 a
   // refused paste (the page then skips its usual after-command work).
   virtual int OnListCommand(WPARAM wParam) { return m_lpConds ? m_lpConds->OnCommand(wParam) : 0; }
-  // The pop-up menu of the list under a right click at `screen`.
-  virtual bool HasListMenu() const { return m_lpConds != nullptr; }
-  virtual void OpenListMenu(POINT screen) {
-    if (m_lpConds && m_lpConds->Ctrl().SelectAtPoint(screen)) TrackPopup(m_lpConds->Ctrl().m_hPopupMenu);
+  // The pop-up menu of the page's list asked for by a right click over it
+  // (WM_CONTEXTMENU); false when the click was over no list of the page.
+  virtual bool OpenListMenu(WPARAM wParam, LPARAM lParam) {
+    return m_lpConds && m_lpConds->Ctrl().OpenContextMenu(wParam, lParam);
   }
   // The page's boxes can be set only while the entry inherits from a
   // palette.

@@ -396,8 +396,10 @@ bool cCharaFlowPage::OnCommandListCommand(WORD id, UINT code, WPARAM wParam) {
     list.SaveSelection();
     EditCurrentCommand(list, m_lpCmdPicker, this, m_lpWndManager);
   } else if ((id == kCmdInsert && code == 0) || (IsOneOf(id, kCmdInsertIds) && GetFocus() == list.m_hWnd)) {
+    // Only before a line: the end-marker line appends; with no current
+    // line nothing is inserted.
     list.SaveSelection();
-    InsertCommand(list, m_lpCmdPicker, this, m_lpWndManager);
+    if (list.GetCurRow() != -1) InsertCommand(list, m_lpCmdPicker, this, m_lpWndManager);
   } else if (id == kCmdDelete && code == 0) {
     list.DeleteItems(-1, 0);
   } else if (list.OnAccelCommand(wParam) || list.OnPopupCommand(wParam)) {
@@ -497,19 +499,12 @@ LRESULT cCharaFlowPage::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case WM_CLOSE:
       Close(0);
       return 1;
-    case WM_CONTEXTMENU: {
+    case WM_CONTEXTMENU:
       // The line under the pointer is chosen first, then its list's menu opens.
-      POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      const HWND target = reinterpret_cast<HWND>(wParam);
-      auto open = [&](auto& list) {
-        if (target != list.m_hWnd) return false;
-        if (list.SelectAtPoint(at) && list.m_hPopupMenu)
-          TrackPopupMenu(list.m_hPopupMenu, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
-        return true;
-      };
-      if (open(m_Flows.m_Ctrl) || open(m_Conds.Ctrl()) || open(m_KeyConds.m_Ctrl) || open(m_Cmds.m_Ctrl)) return 1;
+      if (m_Flows.m_Ctrl.OpenContextMenu(wParam, lParam) || m_Conds.Ctrl().OpenContextMenu(wParam, lParam) ||
+          m_KeyConds.m_Ctrl.OpenContextMenu(wParam, lParam) || m_Cmds.m_Ctrl.OpenContextMenu(wParam, lParam))
+        return 1;
       break;
-    }
     default:
       break;
   }

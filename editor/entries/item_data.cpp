@@ -214,8 +214,8 @@ int cItemEffectPage::OnListCommand(WPARAM wParam) {
   return 1;
 }
 
-void cItemEffectPage::OpenListMenu(POINT screen) {
-  if (m_Cmds.m_Ctrl.SelectAtPoint(screen)) TrackPopup(m_Cmds.m_Ctrl.m_hPopupMenu);
+bool cItemEffectPage::OpenListMenu(WPARAM wParam, LPARAM lParam) {
+  return m_Cmds.m_Ctrl.OpenContextMenu(wParam, lParam);
 }
 
 void cItemEffectPage::OnCommand(WPARAM wParam, LPARAM lParam) {

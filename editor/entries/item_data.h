@@ -70,8 +70,7 @@ class cItemEffectPage : public cEntryPage<cItemEffectPage, cEdItem> {
   void OnLeave() override;
   void OnEntrySet() override;
   int OnListCommand(WPARAM wParam) override;
-  bool HasListMenu() const override { return true; }
-  void OpenListMenu(POINT screen) override;
+  bool OpenListMenu(WPARAM wParam, LPARAM lParam) override;
 
   cVector<cString> m_vGiantNames, m_vPickupNames, m_vSoundNames;
 };

@@ -219,13 +219,7 @@ bool cStageBasicPage::OnPageCommand(WPARAM wParam) {
 }
 
 LRESULT cStageBasicPage::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CONTEXTMENU && reinterpret_cast<HWND>(wParam) == m_BackList.m_Ctrl.m_hWnd &&
-      m_BackList.m_Ctrl.m_hPopupMenu) {
-    SetFocus(m_BackList.m_Ctrl.m_hWnd);
-    TrackPopupMenu(m_BackList.m_Ctrl.m_hPopupMenu, TPM_RIGHTBUTTON, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), 0,
-                   hwnd, nullptr);
-    return 1;
-  }
+  if (message == WM_CONTEXTMENU && m_BackList.m_Ctrl.OpenContextMenu(wParam, lParam)) return 1;
   return cSettingsPage::WndProc(hwnd, message, wParam, lParam);
 }
 

@@ -8,7 +8,6 @@
 #include "editor/core/editor_bitmaps.h"
 #include "editor/core/stage_edit.h"
 #include "editor/tools/bitmap_convert.h"
-#include "editor/worldmap/list_popup.h"
 #include "editor/worldmap/worldmap_window.h"
 #include "ui/files/choosers.h"
 #include "ui/sheet/input_dialogs.h"
@@ -255,7 +254,7 @@ LRESULT cWorldEventDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
       Close(0);
       return 1;
     case WM_CONTEXTMENU:
-      if (OpenListPopupMenu(m_PageList.m_Ctrl, m_hWnd, wParam, lParam)) return 1;
+      if (m_PageList.m_Ctrl.OpenContextMenu(wParam, lParam)) return 1;
       break;
     default:
       break;

@@ -8,7 +8,6 @@
 #include "editor/core/editor_bitmaps.h"
 #include "editor/core/shell_bars.h"
 #include "editor/core/stage_edit.h"
-#include "editor/worldmap/list_popup.h"
 #include "editor/worldmap/world_event_dialog.h"
 #include "editor/worldmap/worldmap_edit.h"
 #include "editor/worldmap/worldmap_window.h"
@@ -398,7 +397,7 @@ LRESULT cWorldEventPalette::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     case WM_CLOSE:
       return 1;
     case WM_CONTEXTMENU:
-      if (OpenListPopupMenu(m_List.m_Ctrl, m_hWnd, wParam, lParam)) return 1;
+      if (m_List.m_Ctrl.OpenContextMenu(wParam, lParam)) return 1;
       break;
     default:
       break;

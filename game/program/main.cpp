@@ -66,6 +66,22 @@ int OpenProject(const char* folder, const char* stage, std::string& stageName) {
   return 0;
 }
 
+// No display to open the window on: told on stderr (the box goes nowhere
+// without a desktop), with the ways to run the game; status 1.
+int TellNoDisplay(const std::string& named) {
+  const std::string where = named.empty() ? std::string("There is no display to open the game's window on "
+                                                        "(DISPLAY is not set).")
+                                          : "The display " + named + " cannot be opened for the game's window.";
+  std::fprintf(stderr,
+               "Mirelune_Game: %s\n"
+               "Run it from a desktop session, or give it a virtual one:\n"
+               "  xvfb-run -a Mirelune_Game PROJECT_FOLDER\n"
+               "or run the game without a window (for tests and scripted play):\n"
+               "  MIRELUNE_HOST=headless Mirelune_Game PROJECT_FOLDER\n",
+               where.c_str());
+  return kExitStartFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +101,13 @@ int main(int argc, char** argv) {
     }
   }
   InitHost();
+  // Without a desktop the game would run where nobody sees it, until it is
+  // killed: it says how to run it and ends (MIRELUNE_HOST=headless asks for
+  // that run on purpose).
+  if (std::string named; HostLacksDisplay(&named)) {
+    ShutdownHost();
+    return TellNoDisplay(named);
+  }
   std::string stageName;
   if (int refused = OpenProject(folder, stage, stageName)) {
     ShutdownHost();

@@ -1,10 +1,14 @@
 #include "platform/base/system_info.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -69,4 +73,33 @@ BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status) {
   }
   status->ullAvailExtendedVirtual = 0;
   return TRUE;
+}
+
+char ProcessStateLetter(long pid) {
+  if (pid <= 0 || pid > 0x7FFFFFFF) return 0;
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+  FILE* f = std::fopen(path, "r");
+  if (!f) return 0;
+  // "<id> (<name>) <state> ...": the name may hold blanks and parentheses,
+  // so the state follows the last ')'.
+  char line[512];
+  const size_t n = std::fread(line, 1, sizeof line - 1, f);
+  std::fclose(f);
+  line[n] = '\0';
+  const char* close = std::strrchr(line, ')');
+  return close && close[1] == ' ' ? close[2] : 0;
+}
+
+bool ProcessIdRuns(long pid) {
+  if (pid <= 0 || pid > 0x7FFFFFFF) return false;
+  // Signal 0 only asks whether the id names a process; nothing is sent.  A
+  // process of another user exists too (EPERM).
+  auto exists = [pid] { return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; };
+  if (!exists()) return false;
+  const char state = ProcessStateLetter(pid);
+  // No state to read: gone this instant, or no /proc to ask (then a process
+  // that exists runs).
+  if (state == 0) return exists();
+  return state != 'Z' && state != 'X' && state != 'x';
 }

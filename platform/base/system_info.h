@@ -1,5 +1,6 @@
 // What the machine tells about itself: the system's name, memory figures,
-// and keyed lines of the system's own description files.
+// keyed lines of the system's own description files, and whether a process
+// runs.
 #pragma once
 
 #include <string>
@@ -31,3 +32,16 @@ BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status);
 // separator given; blanks around both trimmed, double quotes around the
 // value taken off); empty when the file or the key is missing.
 std::string ReadKeyedLine(const char* file, const std::string& key, char separator);
+
+// Whether the process with this id runs: it exists (of any user) and has not
+// ended.  A process that has ended while its parent has not yet collected
+// its end (state Z or X in /proc/<id>/stat: a launcher that never waits, a
+// container whose first process reaps nothing) does not run, as on Windows,
+// where a process's name and locks are free the moment it ends.  Where
+// /proc cannot be read, a process that exists counts as running.  False for
+// ids below 1.
+bool ProcessIdRuns(long pid);
+
+// The state letter of a process in /proc/<id>/stat ('R', 'S', 'Z', ...); 0
+// when there is no such process or no /proc to ask.
+char ProcessStateLetter(long pid);

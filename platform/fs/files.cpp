@@ -22,6 +22,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/sjis.h"
+#include "platform/base/system_info.h"
 #include "platform/fs/fs_internal.h"
 
 namespace fsimpl {
@@ -168,7 +169,7 @@ int RemoveTempSiblings(const std::string& folderHost, bool anyAge, bool noOtherW
       std::lock_guard<std::mutex> lock(g_inFlightMutex);
       writerGone = InFlight().count(path) == 0;  // left by an earlier process with our id
     } else {
-      writerGone = noOtherWriter || pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+      writerGone = noOtherWriter || pid <= 0 || !ProcessIdRuns(pid);
     }
     if (writerGone && unlink(path.c_str()) == 0) ++removed;
   }

@@ -1,9 +1,10 @@
 // The font and sprite of the Direct3D utility library as the drawing layer
 // uses them: a font made from a description with a Windows face name, whose
-// DrawTextA draws smooth glyphs into the device's current render target with
-// alpha blending (source alpha, inverse source alpha, on colour and alpha
-// alike), and a sprite that brackets such draws.  Glyphs come from the same
-// fonts as the GDI layer (platform/gdi/gdi.h).
+// DrawTextA draws smooth glyphs (crisp ones below an em of 24 pixels, where
+// smoothing blurs close strokes together) into the device's current render
+// target with alpha blending (source alpha, inverse source alpha, on colour
+// and alpha alike), and a sprite that brackets such draws.  Glyphs come from
+// the same fonts as the GDI layer (platform/gdi/gdi.h).
 #pragma once
 
 #include <memory>

@@ -154,6 +154,11 @@ FT_Face OpenFace(const Resolved& r) {
 
 int RoundDiv(long long a, long long b) { return static_cast<int>((a + b / 2) / b); }
 
+// Below this em (in pixels) a smooth face draws crisp glyphs: smoothed at such
+// sizes, strokes a pixel apart (the three of 川, the left of 順) blur into one
+// grey block, while the hinted crisp glyph keeps a clear column between them.
+constexpr int kSmoothFromEm = 24;
+
 }  // namespace
 
 std::mutex& GlyphMutex() {
@@ -167,7 +172,8 @@ struct SizedFace::Impl {
     FT_Size size = nullptr;
   };
   std::vector<Source> sources;  // the face, then the fallbacks
-  bool smooth = false;
+  bool smooth = false;  // as asked for
+  bool crisp = true;    // as drawn: not smooth, or smooth but too small
   bool bold = false;
   int ppemX = 16, ppemY = 16;
   int halfEm = 8;
@@ -240,6 +246,7 @@ std::shared_ptr<SizedFace> SizedFace::Get(const std::string& sjisFace, int heigh
     impl->ppemX = width > 0 ? width * 2 : ppemY;
   }
   impl->ppemY = ppemY;
+  impl->crisp = !smooth || std::min(impl->ppemX, ppemY) < kSmoothFromEm;
   impl->halfEm = std::max(1, impl->ppemX / 2);
   const int ppemX = impl->ppemX;  // kept: impl moves into the face below
   for (Impl::Source& s : impl->sources) {
@@ -270,12 +277,13 @@ const Glyph& SizedFace::GlyphOf(std::uint32_t cp) {
     const FT_UInt index = FT_Get_Char_Index(s.face, cp);
     if (index == 0) continue;
     FT_Activate_Size(s.size);
-    const FT_Int32 load = FT_LOAD_DEFAULT | (m_impl->smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
+    const bool crisp = m_impl->crisp;
+    const FT_Int32 load = FT_LOAD_DEFAULT | (crisp ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     if (FT_Load_Glyph(s.face, index, load) != 0) continue;
     FT_GlyphSlot slot = s.face->glyph;
     const bool outline = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-        FT_Render_Glyph(slot, m_impl->smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
+        FT_Render_Glyph(slot, crisp ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
       continue;
     // A stroke thinner than a pixel (the underscore at small sizes) can leave
     // no pixel once hinted; it is rendered again unhinted in grey and, in a
@@ -304,7 +312,7 @@ const Glyph& SizedFace::GlyphOf(std::uint32_t cp) {
           v = bm.num_grays == 256 ? row[x] : static_cast<BYTE>(row[x] * 255 / std::max(1, bm.num_grays - 1));
         // A crisp font keeps only whole pixels even when the font brings
         // grey bitmaps of its own.
-        if (!m_impl->smooth) v = v >= (keepTouched ? 1 : 128) ? 255 : 0;
+        if (crisp) v = v >= (keepTouched ? 1 : 128) ? 255 : 0;
         g.coverage[static_cast<size_t>(y) * g.width + x] = v;
       }
     }

@@ -26,7 +26,9 @@ struct Glyph {
   std::vector<BYTE> coverage;
 };
 
-// A face resolved from a name at one pixel size, crisp or smooth.
+// A face resolved from a name at one pixel size, crisp or smooth.  A smooth
+// face of an em below 24 pixels draws crisp glyphs all the same: smoothing
+// blurs strokes a pixel apart into one grey block at such sizes.
 class SizedFace {
  public:
   // `height` and `width` as CreateFontA takes them; `bold` overstrikes the

@@ -26,14 +26,24 @@ bool DisplayNamed() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
+// What InitHost found: whether it ended without the desktop nobody asked it
+// to go without, and the display named then.
+bool g_lacksDisplay = false;
+std::string g_namedDisplay;
+
 std::unique_ptr<HostBackend> ChooseBackend() {
   const char* forced = std::getenv("MIRELUNE_HOST");
+  const bool headlessAsked = forced && std::strcmp(forced, "headless") == 0;
   bool wantSdl = DisplayNamed();
-  if (forced && std::strcmp(forced, "headless") == 0) wantSdl = false;
+  if (headlessAsked) wantSdl = false;
   if (forced && std::strcmp(forced, "sdl2") == 0) wantSdl = true;
   if (wantSdl) {
     if (std::unique_ptr<HostBackend> sdl = SdlBackend::Create()) return sdl;
   }
+  g_lacksDisplay = !headlessAsked;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  g_namedDisplay = (x11 && *x11) ? x11 : (wayland && *wayland) ? wayland : "";
   return std::make_unique<HeadlessBackend>();
 }
 }  // namespace
@@ -84,6 +94,7 @@ HostBackend& InitHost() {
 
 void InstallHost(std::unique_ptr<HostBackend> backend) {
   std::lock_guard<std::recursive_mutex> lock(g_hostMutex);
+  g_lacksDisplay = false;  // a backend made by the caller is the one it wanted
   if (g_host) {
     HostInstaller::Remove(*g_host);
     g_host.reset();
@@ -96,6 +107,12 @@ HostBackend& GetHost() {
   std::lock_guard<std::recursive_mutex> lock(g_hostMutex);
   if (g_host) return *g_host;
   return InitHost();
+}
+
+bool HostLacksDisplay(std::string* named) {
+  std::lock_guard<std::recursive_mutex> lock(g_hostMutex);
+  if (named) *named = g_namedDisplay;
+  return g_host && g_lacksDisplay;
 }
 
 bool HostIsInstalled() {

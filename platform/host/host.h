@@ -87,3 +87,9 @@ inline void ShutdownHost() { InstallHost(nullptr); }
 // The installed backend (InitHost when none is).
 HostBackend& GetHost();
 bool HostIsInstalled();
+// True when InitHost installed the headless backend although it was not
+// asked for (MIRELUNE_HOST=headless): no display is named, or the one named
+// (or the SDL2 host asked for) did not open.  A program that shows windows
+// tells so and ends.  `named` (may be null) receives the display named, ""
+// when none is.
+bool HostLacksDisplay(std::string* named);

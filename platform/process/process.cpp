@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "platform/base/errors.h"
+#include "platform/base/system_info.h"
 #include "platform/base/sjis.h"
 #include "platform/fs/files.h"
 #include "platform/process/spawn.h"
@@ -124,11 +125,8 @@ class ProcessObject : public KernelObject {
   }
 
  private:
-  bool ForeignRuns() const {
-    // Signal 0 only asks whether the process exists; nothing is sent.  A
-    // process of another user exists too (EPERM).
-    return kill(m_pid, 0) == 0 || errno != ESRCH;
-  }
+  // An ended process that its parent has not collected yet runs no more.
+  bool ForeignRuns() const { return ProcessIdRuns(m_pid); }
 
   DWORD WaitForeign(DWORD ms) {
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(ms);
@@ -348,7 +346,7 @@ HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
     if (it != g_children.end())
       if (std::shared_ptr<ProcessObject> child = it->second.lock()) return AddKernelHandle(child);
   }
-  if (kill(pid, 0) != 0 && errno == ESRCH) {
+  if (!ProcessIdRuns(pid)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }

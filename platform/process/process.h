@@ -92,10 +92,12 @@ BOOL IsProgramFileA(LPCSTR path);
 // A handle to a running process by its id: a child of this program gets its
 // full handle, any other process one that tells whether it still runs
 // (WaitForSingleObject, GetExitCodeProcess).  Null with
-// ERROR_INVALID_PARAMETER when no process has that id.  `access` and
+// ERROR_INVALID_PARAMETER when no process runs with that id (one that has
+// ended and waits to be collected by its parent does not run).  `access` and
 // `inheritHandle` are accepted and have no effect.
 HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId);
 
-// Whether the process with this id runs now (a child of this program that
-// has ended does not, even before it is reaped).
+// Whether the process with this id runs now: a process that has ended does
+// not, whether or not its parent has collected its end yet (the instance
+// locks, the database's journal and the temporaries of saves ask this).
 bool ProcessRuns(DWORD processId);

@@ -435,6 +435,8 @@ void SetEventPump(DWORD threadId, EventPump pump) {
   g_pumpThread.store(pump ? threadId : 0);
 }
 
+bool InEventPump() { return t_inPump; }
+
 void PumpEvents() {
   EventPump pump = g_pump.load();
   if (!pump || t_inPump || g_pumpThread.load() != GetCurrentThreadId()) return;

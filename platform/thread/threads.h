@@ -106,5 +106,9 @@ using EventPump = void (*)();
 void SetEventPump(DWORD threadId, EventPump pump);
 // Runs the pump when the current thread is the pump's thread.
 void PumpEvents();
+// True while the current thread is inside the pump: a window procedure
+// reached from it (a hit test, a cursor query) must not wait for further
+// events, which only the pump brings.
+bool InEventPump();
 
 }  // namespace msgqueue

@@ -748,6 +748,8 @@ int GetSystemMetrics(int index) {
 }
 
 namespace wingeometry {
+bool DesktopDrawsFrames() { return GetWindowDisplay().DrawsFrames(); }
+
 POINT CentredOver(HWND owner, int width, int height) {
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);

@@ -265,6 +265,10 @@ bool DesktopRect(HWND top, RECT* rect);
 // The menu bar band of a top-level window on the screen; false when it has
 // no menu bar.
 bool MenuBarRect(HWND top, RECT* rect);
+// Whether the desktop draws the frame of framed top-level windows (false on
+// a desktop without a window manager: only the menu bar band and the client
+// area show, DesktopRect).
+bool DesktopDrawsFrames();
 // The top-left corner of a window `width` x `height` centred over the
 // top-level window of `owner` (over the work area when there is no owner or
 // it is hidden or minimised), moved into the work area where it fits.

@@ -755,6 +755,13 @@ BOOL Track(HMENU menu, UINT flags, int x, int y, HWND owner, bool system) {
     SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
     return FALSE;
   }
+  // The menu's loop waits for the desktop's next events; started from inside
+  // the pump that brings them (a procedure answering a hit test), it would
+  // wait for ever with the program frozen.
+  if (msgqueue::InEventPump()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   Tracker t;
   t.owner = owner;
   t.flags = flags;
@@ -1245,6 +1252,22 @@ BOOL EndMenu() {
   if (!t_tracker) return FALSE;
   t_tracker->done = true;
   t_tracker->chosen = 0;
+  return TRUE;
+}
+
+BOOL GetGUIThreadInfo(DWORD threadId, GUITHREADINFO* info) {
+  if (!info || info->cbSize != sizeof(GUITHREADINFO) || (threadId != 0 && threadId != GetCurrentThreadId())) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *info = GUITHREADINFO{sizeof(GUITHREADINFO), 0, GetActiveWindow(), GetFocus(), GetCapture(), nullptr, nullptr,
+                        nullptr, RECT{0, 0, 0, 0}};
+  if (const Tracker* t = t_tracker) {
+    info->flags |= GUI_INMENUMODE;
+    if (t->system) info->flags |= GUI_SYSTEMMENUMODE;
+    if (!t->levels.empty()) info->flags |= GUI_POPUPMENUMODE;
+    info->hwndMenuOwner = t->owner;
+  }
   return TRUE;
 }
 

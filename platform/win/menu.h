@@ -99,6 +99,29 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPAR
 // Ends the menu loop of the calling thread (as a cancel).
 BOOL EndMenu();
 
+// What the GUI of a thread is doing: its active, focus and capture windows
+// and whether a menu loop runs (GUI_INMENUMODE, with GUI_POPUPMENUMODE for a
+// pop-up menu or a menu bar's drop-down and GUI_SYSTEMMENUMODE for the
+// system menu; hwndMenuOwner the window the menu's commands go to).  Only
+// the calling thread (`threadId` 0 or its own id) can be asked.
+struct GUITHREADINFO {
+  DWORD cbSize;
+  DWORD flags;
+  HWND hwndActive;
+  HWND hwndFocus;
+  HWND hwndCapture;
+  HWND hwndMenuOwner;
+  HWND hwndMoveSize;
+  HWND hwndCaret;
+  RECT rcCaret;
+};
+constexpr DWORD GUI_CARETBLINKING = 0x0001;
+constexpr DWORD GUI_INMOVESIZE = 0x0002;
+constexpr DWORD GUI_INMENUMODE = 0x0004;
+constexpr DWORD GUI_SYSTEMMENUMODE = 0x0008;
+constexpr DWORD GUI_POPUPMENUMODE = 0x0010;
+BOOL GetGUIThreadInfo(DWORD threadId, GUITHREADINFO* info);
+
 // The window's system menu (Restore, Move, Size, Minimize, Maximize, Close
 // as the styles allow).  A program may add items; the window gets the chosen
 // one as WM_SYSCOMMAND.  `revert` TRUE drops the program's copy and answers

@@ -61,6 +61,10 @@ class WindowDisplay {
   // desktop (a window manager's task list or icons): a desktop without a
   // window manager has nothing that could.
   virtual bool CanRestoreMinimized() { return true; }
+  // Whether the desktop draws a frame (caption and borders) around a framed
+  // top-level window: a desktop without a window manager shows the window's
+  // own area alone, where the window layer's frame is drawn by nobody.
+  virtual bool DrawsFrames() { return true; }
   // The screen and the work area (screen minus task bars).
   virtual RECT ScreenRect() = 0;
   virtual RECT WorkArea() = 0;

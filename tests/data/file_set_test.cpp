@@ -12,6 +12,7 @@
 
 #include "platform/fs/files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zombie.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ TEST(FileSetTest, TheNextStartClearsOrCompletesAKilledSet) {
   };
   const long dead = 0x7FFFFFF0;  // no process has this id
   const long running = getppid();
+  testsupport::Zombie ended;  // killed, not yet collected by its parent
   const long self = getpid();
   const std::vector<std::string> midway = {
       "a.dat=new a", "sub/b.dat=old b", "sub/b.dat.new=new b", "sub/b.dat.old=old b", "a.dat.old=old a",
@@ -92,6 +94,7 @@ TEST(FileSetTest, TheNextStartClearsOrCompletesAKilledSet) {
         "a.dat.old=(none)"}},
       {"committed: the remaining renames are made", "committed", dead, false, midway, 1, allNew},
       {"the writer still runs", "committed", running, false, midway, 0, untouched},
+      {"the writer was killed and not yet collected", "committed", ended.pid(), false, midway, 1, allNew},
       {"no other writer whatever the id says", "committed", running, true, midway, 1, allNew},
       {"an id of this process is an earlier one's", "committed", self, false, midway, 1, allNew},
       {"a journal that cannot be read", "?", dead, false, midway, 0, untouched},

@@ -14,6 +14,7 @@
 #include "data/paths.h"
 #include "tests/data/stage_test_util.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zombie.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ constexpr long kDeadPid = 0x7FFFFFF0;
 
 TEST(LeftoversTest, ThoseOfARunningEditorStayUnlessTheProjectIsFree) {
   const long running = getppid();
+  testsupport::Zombie ended;  // killed, not yet collected by its parent
   struct Left {
     const char* what;
     std::string path;
@@ -48,6 +50,7 @@ TEST(LeftoversTest, ThoseOfARunningEditorStayUnlessTheProjectIsFree) {
       {"a dead writer's temporary in user_data\\", Temp("user_data", "Option.dat", kDeadPid), true, true},
       {"a dead writer's temporary in the project folder", Temp(".", "System.ini", kDeadPid), true, true},
       {"a running writer's temporary in data\\", Temp("data", "System.dat", running), false, true},
+      {"a killed writer's temporary, its end not collected", Temp("data", "Gv.dat", ended.pid()), true, true},
       {"a running writer's temporary in user_data\\", Temp("user_data", "Option.dat", running), false, false},
       {"a half-made backup", "data_backup.copying/a.dat", false, true},
       {"an old backup moved aside", "e_data_backup.replaced/a.dat", false, true},

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -290,6 +291,64 @@ TEST_F(SaveKillTest, TheStageFileIsAlwaysTheOldOrTheNewStageWhole) {
       },
   };
   RunTable(kind, {0, 20, 50, 100, 200, 300, 450, 600, 800, 1100});
+}
+
+// While a stage is saved over, data\work\ holds the old file whole: a save
+// killed at any step from the copy up to the replacing rename leaves it
+// there, and should the stage file itself be lost meanwhile, the next start
+// restores the stage from that copy (it says so) and opens it.
+TEST_F(SaveKillTest, AStageSaveKeepsTheOldFileInTheWorkFolderToRestoreItFrom) {
+  constexpr const char* kCopyHost = "data/work/Big.stg4_981";
+  auto prepare = [] {
+    SetStartBackup(false);
+    NameLastStage();
+    fs::remove_all("data/work");
+    fs::create_directories("data/work");
+    fs::create_directories("data/stg4");
+    WriteFilledStage(64, 64, 1);
+  };
+  prepare();
+  // The steps of one save, by name ("step N NAME").
+  const ChildRun whole = RunChild(dir_.path(), "stage", "-");
+  ASSERT_EQ(whole.exitCode, 0);
+  std::vector<std::string> steps;
+  for (const std::string& line : whole.lines) {
+    char name[64] = {};
+    int number = 0;
+    if (std::sscanf(line.c_str(), "step %d %63[^\n]", &number, name) == 2) steps.push_back(name);
+  }
+  const auto kept = std::find(steps.begin(), steps.end(), "stage copy kept");
+  const auto replaced = std::find(kept, steps.end(), "replaced");
+  ASSERT_NE(kept, steps.end()) << "the save keeps no copy of the old file";
+  ASSERT_NE(replaced, steps.end());
+  EXPECT_FALSE(testsupport::HostFileExists(kCopyHost)) << "a save that went through leaves no copy";
+
+  for (auto step = kept; step != replaced; ++step) {
+    const std::string stop = "step:" + std::to_string(step - steps.begin() + 1);
+    SCOPED_TRACE("killed at " + stop + " (" + *step + ")");
+    prepare();
+    const Bytes old = testsupport::ReadHostFile(kStageHost);
+    ASSERT_FALSE(old.empty());
+    const ChildRun run = RunChild(dir_.path(), "stage", stop);
+    ASSERT_TRUE(run.killed);
+    EXPECT_EQ(testsupport::ReadHostFile(kCopyHost), old) << "data\\work\\ holds the old file whole";
+    EXPECT_EQ(testsupport::ReadHostFile(kStageHost), old);
+
+    // The stage file is lost; the next start brings it back from the copy.
+    fs::remove(kStageHost);
+    host_->ClearRecords();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                              "ステージファイル data\\stg4\\Big.stg4_981 が見つからないため、"
+                              "data\\work\\Big.stg4_981 から復旧しました！\n"
+                              "※ただし、前回の更新内容が保存されていない可能性があります…"});
+    EXPECT_TRUE(g_StageEdit.m_bStageOpen);
+    EXPECT_EQ(g_StageEdit.m_strFileName, cString(kStage));
+    EXPECT_EQ(UniformPicture(g_Stage), 1) << "the stage as it was before the save";
+    EXPECT_EQ(testsupport::ReadHostFile(kStageHost), old);
+    EXPECT_EQ(Leftovers(dir_.path()), std::vector<std::string>{});
+    Stop();
+  }
 }
 
 // The files of the project as the test found them, put back before each run.

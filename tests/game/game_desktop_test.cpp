@@ -29,6 +29,7 @@
 #include "platform/win/geometry.h"
 #include "platform/win/messaging.h"
 #include "platform/win/test_driver.h"
+#include "tests/game/game_test_util.h"
 #include "tests/platform/x_display.h"
 #include "tests/support/temp_dir.h"
 
@@ -54,19 +55,7 @@ TEST(GameOnTheDesktop, ProgramOpensItsWindowAndClosesOnRequest) {
   if (!display.ok()) GTEST_SKIP() << "no X display could be started";
   testsupport::ScopedTempDir dir;
   MakeProject(dir.path());
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string v = *e;
-    if (v.rfind("MIRELUNE_HOST=", 0) != 0 && v.rfind("SDL_RENDER_DRIVER=", 0) != 0 &&
-        v.rfind("ASAN_OPTIONS=", 0) != 0)
-      env.push_back(v);
-  }
-  env.push_back("MIRELUNE_HOST=sdl2");
-  env.push_back("SDL_RENDER_DRIVER=software");
-  // The desktop's sound and drawing libraries keep blocks of libraries they
-  // unload (no module name left to suppress them by); the program's own
-  // leaks are checked by the headless program tests.
-  env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  std::vector<std::string> env = gametest::DesktopGameEnvironment(environ);
   std::vector<char*> envp;
   for (std::string& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);

@@ -73,7 +73,20 @@ class GameProgramTest : public ::testing::Test {
     fs::copy(fs::path(MIRELUNE_SOURCE_DIR) / "assets/content", fs::path(Project()), fs::copy_options::recursive);
   }
   // Starts the game on the project folder; its stderr goes to Errors().
-  pid_t Start(std::vector<std::string> extra = {}) {
+  // `display` (when given) replaces the environment's display and host
+  // choice: "" names no display at all.
+  pid_t Start(std::vector<std::string> extra = {}, const char* display = nullptr) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      if (!display || (v.rfind("DISPLAY=", 0) != 0 && v.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+                       v.rfind("MIRELUNE_HOST=", 0) != 0))
+        env.push_back(v);
+    }
+    if (display && *display) env.push_back(std::string("DISPLAY=") + display);
+    std::vector<char*> envp;
+    for (std::string& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
     std::string program = MIRELUNE_GAME_PROGRAM;
     std::string folder = Project();
     std::vector<char*> argv{program.data(), folder.data()};
@@ -84,7 +97,7 @@ class GameProgramTest : public ::testing::Test {
     const std::string errors = dir.path() + "/stderr.txt";
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
   }
@@ -172,6 +185,30 @@ TEST_F(GameProgramTest, FailedStartsEndWithAFailureStatus) {
     c.damage(*this);
     EXPECT_EQ(WaitExit(Start()), c.status);
     EXPECT_NE(Report().find(c.reported), std::string::npos) << Report();
+    EXPECT_FALSE(testsupport::HostFileExists(dir.path() + "/Mirelune_Game.lock"));
+  }
+}
+
+// Started where no display can be had, and without asking for the headless
+// host, the game does not run where nobody sees it: it says so, with the
+// ways to run it, and fails before it touches the project.
+TEST_F(GameProgramTest, WithoutADisplayItSaysSoAndFails) {
+  MakeProject(true);
+  const struct {
+    const char* what;
+    const char* display;
+    const char* said;
+  } cases[] = {
+      {"no display named", "", "There is no display to open the game's window on (DISPLAY is not set)."},
+      {"a display that does not open", ":65002", "The display :65002 cannot be opened"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WaitExit(Start({}, c.display)), kExitStartFailed);
+    const std::string told = Errors();
+    for (const char* line : {c.said, "xvfb-run -a", "MIRELUNE_HOST=headless"})
+      EXPECT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_FALSE(testsupport::HostFileExists(dir.path() + "/Report_Game.txt"));
     EXPECT_FALSE(testsupport::HostFileExists(dir.path() + "/Mirelune_Game.lock"));
   }
 }

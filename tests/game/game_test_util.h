@@ -19,6 +19,23 @@
 
 namespace gametest {
 
+// The environment of the game program started on the test's X display: this
+// process's, with the SDL host and its software renderer, and the child's
+// leak check off (the desktop's libraries keep blocks of their own; the
+// headless program tests check the game's).
+inline std::vector<std::string> DesktopGameEnvironment(char** environment) {
+  std::vector<std::string> env;
+  for (char** e = environment; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("MIRELUNE_HOST=", 0) != 0 && v.rfind("SDL_RENDER_DRIVER=", 0) != 0 && v.rfind("ASAN_OPTIONS=", 0) != 0)
+      env.push_back(v);
+  }
+  env.push_back("MIRELUNE_HOST=sdl2");
+  env.push_back("SDL_RENDER_DRIVER=software");
+  env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  return env;
+}
+
 inline std::vector<std::string>& Boxes() {
   static std::vector<std::string> boxes;
   return boxes;

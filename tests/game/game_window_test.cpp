@@ -181,21 +181,26 @@ TEST_F(GameWindowTest, ZoomFollowsTheWorkAreaAndTheRightButtonCycles) {
   EXPECT_EQ(SendMessageA(wnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
 }
 
-// A desktop of a given screen and work area.
+// A desktop of a given screen and work area, with or without a window
+// manager drawing the windows' frames.
 class ScreenOf : public NullWindowDisplay {
  public:
-  ScreenOf(RECT screen, RECT work) : screen_(screen), work_(work) {}
+  ScreenOf(RECT screen, RECT work, bool frames) : screen_(screen), work_(work), frames_(frames) {}
   RECT ScreenRect() override { return screen_; }
   RECT WorkArea() override { return work_; }
+  bool DrawsFrames() override { return frames_; }
 
  private:
   RECT screen_, work_;
+  bool frames_;
 };
 
-// The game's first placement and its zoom keep the whole window, frame and
-// all, on the work area: the largest zoom that fits, centred; a zoom
-// chosen from the window's menu or the right button moves a window whose
-// new edge would pass the work area back inside it.
+// The game's first placement and its zoom keep what the desktop shows of the
+// window (the whole window, frame and all, or, where no window manager
+// draws a frame, its client area) on the work area: the largest zoom the
+// work area holds, centred; a zoom chosen from the window's menu or the right
+// button moves a window whose new edge would pass the work area back inside
+// it.
 TEST_F(GameWindowTest, ZoomKeepsTheWholeWindowInsideTheWorkArea) {
   if (HostIsInstalled()) GTEST_SKIP() << "a host lends its own desktop";
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
@@ -206,6 +211,7 @@ TEST_F(GameWindowTest, ZoomKeepsTheWholeWindowInsideTheWorkArea) {
     const char* what;
     RECT screen, work;
     int zoom;
+    bool frames = true;
   };
   const Case cases[] = {
       {"1280 x 1024", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}, 2},
@@ -213,21 +219,34 @@ TEST_F(GameWindowTest, ZoomKeepsTheWholeWindowInsideTheWorkArea) {
       {"1920 x 1080, a panel on top", {0, 0, 1920, 1080}, {0, 40, 1920, 1080}, 2},
       {"1024 x 768", {0, 0, 1024, 768}, {0, 0, 1024, 768}, 1},
       {"2560 x 1440, a panel at the left", {0, 0, 2560, 1440}, {64, 0, 2560, 1440}, 3},
+      // The largest zoom is measured against the work area, not the screen.
+      {"1280 x 960, a bar at the bottom", {0, 0, 1280, 960}, {0, 0, 1280, 920}, 1},
+      {"1920 x 1080, a bar at the right", {0, 0, 1920, 1080}, {0, 0, 1240, 1080}, 1},
+      // Without a window manager only the client area shows: it is what is
+      // centred (the frame the window layer reckons with is drawn by nobody).
+      {"1280 x 1024 without a window manager", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}, 2, false},
+      {"1024 x 768 without a window manager", {0, 0, 1024, 768}, {0, 0, 1024, 768}, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetWindowDisplay(std::make_unique<ScreenOf>(c.screen, c.work));
+    SetWindowDisplay(std::make_unique<ScreenOf>(c.screen, c.work, c.frames));
     // Start from a window at the bottom right, as the right button finds a
     // window the user put there.
     SetWindowPos(wnd, nullptr, c.work.right - 700, c.work.bottom - 500, 640 - frame.left + frame.right,
                  480 - frame.top + frame.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-    // The window on the work area, or, along a side it is longer than, its
-    // client area on it and centred.
-    auto expectInside = [&] {
-      RECT window{}, client{};
+    // What the desktop shows of the window, and its client area, on the
+    // screen.
+    auto shown = [&](RECT& window, RECT& client) {
       GetWindowRect(wnd, &window);
       GetClientRect(wnd, &client);
       MapWindowPoints(wnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+      if (!c.frames) window = client;
+    };
+    // What shows on the work area, or, along a side it is longer than, its
+    // client area on it and centred.
+    auto expectInside = [&] {
+      RECT window{}, client{};
+      shown(window, client);
       if (window.right - window.left <= c.work.right - c.work.left) {
         EXPECT_GE(window.left, c.work.left);
         EXPECT_LE(window.right, c.work.right);
@@ -251,8 +270,8 @@ TEST_F(GameWindowTest, ZoomKeepsTheWholeWindowInsideTheWorkArea) {
     EXPECT_EQ(g_GameWindow.CurrentZoom(), c.zoom);
     expectInside();
     // Centred on the work area.
-    RECT window{};
-    GetWindowRect(wnd, &window);
+    RECT window{}, client{};
+    shown(window, client);
     if (window.right - window.left <= c.work.right - c.work.left) {
       EXPECT_NEAR(window.left + window.right, c.work.left + c.work.right, 1);
     }

@@ -349,7 +349,7 @@ TEST_F(WorldMapSceneTest, MenuKeyRankingKeysAndTheFrame) {
   EXPECT_NE(Rgb(frame, 600, 30), Rgb(frame, 600, 60));
   EXPECT_EQ(Rgb(frame, 560, 30), Rgb(frame, 560, 60));
   EXPECT_NE(Rgb(frame, 304, 240), Rgb(frame, 304 + 64, 240));
-  EXPECT_EQ(frontend::Fnv(frame.pixels), 0x4ef0aeffa9331ac4ull) << std::hex << frontend::Fnv(frame.pixels);
+  EXPECT_EQ(frontend::Fnv(frame.pixels), 0xb13002b318cbd304ull) << std::hex << frontend::Fnv(frame.pixels);
 
   Press(0, kButton3);
   EXPECT_EQ(g_SaveData.m_nRankingState, 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -457,6 +458,76 @@ TEST_F(FontTest, FramePacerDrawsItsDebugTextWithTheFont) {
   EXPECT_GT(CountNot(Pixels(&BackBuffer, 16, 8, 200, 30), paper), 50);  // three lines from (16, 8)
   ResetTimerState();
 }
+
+// The rows of a drawn cell in which the pixels of the text colour (white:
+// every channel bright, unlike the background and the text shadow) between
+// columns x and x + w - 1 form exactly `strokes` runs.
+int RowsWithStrokes(const std::vector<DWORD>& cell, int cellWidth, int x, int w, int strokes) {
+  int rows = 0;
+  const int height = static_cast<int>(cell.size()) / cellWidth;
+  for (int y = 0; y < height; ++y) {
+    int runs = 0;
+    bool inRun = false;
+    for (int xx = x; xx < x + w; ++xx) {
+      const DWORD p = cell[static_cast<size_t>(y) * cellWidth + xx];
+      const bool text = (p & 0xFF) >= 0xB0 && ((p >> 8) & 0xFF) >= 0xB0 && ((p >> 16) & 0xFF) >= 0xB0;
+      if (text && !inRun) ++runs;
+      inRun = text;
+    }
+    rows += runs == strokes;
+  }
+  return rows;
+}
+
+// Kanji whose vertical strokes stand a pixel or two apart keep a gap between
+// them at the sizes of the game's menu and large fonts, in the three game
+// faces, in both drawing personalities (Direct3D with the text shadow the
+// menus draw), drawn directly and from the glyph sheets: the left of 順 is
+// three strokes for a third of the line's rows at least, not one grey block.
+class CloseStrokesTest : public FontTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseStrokesTest, KeepTheirGapsAtTheGameSizes) {
+  const bool d3d = GetParam();
+  ASSERT_TRUE(Init(d3d, 640, 480));
+  struct Kanji {
+    const char* text;
+    double from, to;  // the part with the strokes, as fractions of the cell
+    int strokes;
+  };
+  const Kanji kanji[] = {
+      {"川", 0.0, 1.0, 3},  {"順", 0.0, 0.45, 3}, {"州", 0.0, 1.0, 3},
+      {"訓", 0.4, 1.0, 3},  {"馴", 0.55, 1.0, 3}, {"皿", 0.1, 0.9, 4},
+  };
+  std::string line;
+  for (const Kanji& k : kanji) line += k.text;
+  const struct {
+    int height, pitch;
+  } sizes[] = {{16, 16}, {30, 32}};  // the menu font and the large font
+  for (const char* face : {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝"})
+    for (const auto& size : sizes)
+      for (const int cache : {0, 1}) {
+        Font* font = MakeFont(size.pitch, size.pitch, cache, nullptr, nullptr, face, size.height);
+        font->m_bShadow = 1;
+        DDFillRect(&BackBuffer, 0, 0, 640, 480, 5);
+        constexpr int kX = 8, kY = 8;
+        ASSERT_TRUE(font->DrawText(&BackBuffer, kX, kY, line.c_str(), 0));
+        if (d3d) DDEndScene();
+        const int cellWidth = size.pitch * static_cast<int>(std::size(kanji));
+        const std::vector<DWORD> cells = Pixels(&BackBuffer, kX, kY, cellWidth, size.pitch);
+        for (size_t i = 0; i < std::size(kanji); ++i) {
+          const Kanji& k = kanji[i];
+          const int from = static_cast<int>(i) * size.pitch + static_cast<int>(k.from * size.pitch);
+          const int to = static_cast<int>(i) * size.pitch + static_cast<int>(k.to * size.pitch);
+          EXPECT_GE(RowsWithStrokes(cells, cellWidth, from, to - from, k.strokes), size.pitch / 3)
+              << k.text << " in " << face << " at " << size.height << (cache ? ", from the sheet" : "");
+        }
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(Personalities, CloseStrokesTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Direct3D") : std::string("DirectDraw");
+                         });
 
 // A frame of Japanese text in the three game faces, saved as PNG so that it
 // can be looked at (MIRELUNE_FONT_PNG names the file).

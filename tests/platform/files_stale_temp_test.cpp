@@ -17,6 +17,7 @@
 #include "platform/fs/files.h"
 #include "tests/platform/fs_test_util.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zombie.h"
 
 namespace fs = std::filesystem;
 using fstest::HostNames;
@@ -106,8 +107,10 @@ TEST_F(StaleTempTest, OnlyTemporariesNobodyWritesAreRemoved) {
     int ageMinutes;
     bool removed;
   };
+  testsupport::Zombie ended;  // killed, not yet collected by its parent
   const Case cases[] = {
       {"writer gone", TempName("a.dat", kDeadPid), 10, true},
+      {"writer killed, its end not collected", TempName("l.dat", ended.pid()), 10, true},
       {"writer gone, written a moment ago", TempName("b.dat", kDeadPid), 0, false},
       {"writer still running", TempName("c.dat", getppid()), 10, false},
       {"this process, not writing it", TempName("d.dat", getpid()), 10, true},
@@ -152,7 +155,9 @@ TEST_F(StaleTempTest, AStartRemovesTheTemporariesOfWritersThatAreGone) {
     bool removedAlone;        // noOtherWriter false
     bool removedWithoutPeer;  // noOtherWriter true
   };
+  testsupport::Zombie ended;  // killed, not yet collected by its parent
   const Case cases[] = {
+      {"writer killed, its end not collected", TempName("h.dat", ended.pid()), 0, true, true},
       {"writer gone, written a moment ago", TempName("a.dat", kDeadPid), 0, true, true},
       {"writer gone long ago", TempName("b.dat", kDeadPid), 10, true, true},
       {"writer still running", TempName("c.dat", getppid()), 0, false, true},

@@ -103,6 +103,42 @@ TEST(HostFactory, AskedForSdlWithoutAScreenFallsBackToHeadless) {
   ShutdownHost();
 }
 
+// The headless backend taken for want of a display, not asked for: a
+// program with windows learns it (the game then says so and ends).  A
+// display that is named but does not open counts as none, whatever driver
+// the library would fall back to.
+TEST(HostFactory, AHeadlessHostNobodyAskedForLacksADisplay) {
+  struct Case {
+    const char* what;
+    const char* host;
+    const char* display;
+    bool lacks;
+    const char* named;
+  } const cases[] = {
+      {"no display", nullptr, nullptr, true, ""},
+      {"a display that does not open", nullptr, ":65001", true, ":65001"},
+      {"the desktop asked for, no display", "sdl2", nullptr, true, ""},
+      {"headless asked for", "headless", nullptr, false, ""},
+      {"headless asked for beside a display", "headless", ":65001", false, ":65001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShutdownHost();
+    ScopedEnv host("MIRELUNE_HOST", c.host);
+    ScopedEnv x11("DISPLAY", c.display);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler notLeaks;  // the X libraries, as below
+#endif
+    EXPECT_FALSE(InitHost().HasDesktop());
+    std::string named = "?";
+    EXPECT_EQ(HostLacksDisplay(&named), c.lacks);
+    if (c.lacks) EXPECT_EQ(named, c.named);
+    ShutdownHost();
+    EXPECT_FALSE(HostLacksDisplay(nullptr)) << "no backend, nothing lacking";
+  }
+}
+
 TEST(HostFactory, ADisplayChoosesTheDesktop) {
   xtest::XDisplay display;
   if (!display.ok()) GTEST_SKIP() << "no X display could be started";

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "platform/base/errors.h"
+#include "platform/base/system_info.h"
 #include "platform/fs/files.h"
 #include "platform/process/process.h"
 #include "platform/thread/clock.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zombie.h"
 
 namespace {
 
@@ -259,6 +261,48 @@ TEST_F(ProcessTest, OpenProcessTellsWhetherAProcessRuns) {
   ASSERT_TRUE(Vanishes(s.info.dwProcessId));
   EXPECT_EQ(OpenProcess(SYNCHRONIZE, FALSE, s.info.dwProcessId), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+// A process that has ended runs no more, though its parent has not
+// collected its end yet (a zombie: killed, never waited for): its id opens
+// nothing, and a handle opened while it ran sees the end.
+TEST_F(ProcessTest, AnEndedProcessItsParentHasNotCollectedDoesNotRun) {
+  testsupport::Zombie ended;
+  ASSERT_GT(ended.pid(), 0);
+  ASSERT_EQ(ended.State(), 'Z');
+  testsupport::Zombie live(true);
+  ASSERT_GT(live.pid(), 0);
+  struct Case {
+    const char* what;
+    long pid;
+    bool runs;
+  } cases[] = {
+      {"this process", static_cast<long>(getpid()), true},
+      {"the parent", static_cast<long>(getppid()), true},
+      {"a child that waits", live.pid(), true},
+      {"a child killed and not collected", ended.pid(), false},
+      {"an id nobody has", 0x7FFFFFF0, false},
+      {"id 0", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ProcessIdRuns(c.pid), c.runs);
+    EXPECT_EQ(ProcessRuns(static_cast<DWORD>(c.pid)), c.runs);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(c.pid));
+    EXPECT_EQ(process != nullptr, c.runs);
+    if (process) CloseHandle(process);
+  }
+
+  HANDLE opened = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(live.pid()));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(WaitForSingleObject(opened, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(ExitCodeOf(opened), STILL_ACTIVE);
+  live.End();
+  ASSERT_EQ(live.State(), 'Z');
+  EXPECT_EQ(WaitForSingleObject(opened, 0), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_FALSE(GetExitCodeProcess(opened, &code)) << "the end of another's process is not known";
+  CloseHandle(opened);
 }
 
 TEST_F(ProcessTest, HandlesOfOtherKindsAreRefused) {

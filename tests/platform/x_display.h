@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -62,6 +63,11 @@ struct XLib {
   int (*FakeButtonEvent)(Display*, unsigned, int, unsigned long) = nullptr;
   int (*FakeMotionEvent)(Display*, int, int, int, unsigned long) = nullptr;
   int (*SendEvent)(Display*, Window, int, long, void*) = nullptr;
+  void* (*GetImage)(Display*, Window, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+  unsigned long (*GetPixel)(void*, int, int) = nullptr;
+  int (*DestroyImage)(void*) = nullptr;
+  using ErrorHandler = int (*)(Display*, void*);
+  ErrorHandler (*SetErrorHandler)(ErrorHandler) = nullptr;
   bool ok = false;
 
   static const XLib& Get() {
@@ -83,7 +89,9 @@ struct XLib {
              get(x11, "XTranslateCoordinates", l.TranslateCoordinates) && get(x11, "XQueryTree", l.QueryTree) &&
              get(x11, "XFetchName", l.FetchName) &&
              get(xtst, "XTestFakeKeyEvent", l.FakeKeyEvent) && get(xtst, "XTestFakeButtonEvent", l.FakeButtonEvent) &&
-             get(xtst, "XTestFakeMotionEvent", l.FakeMotionEvent) && get(x11, "XSendEvent", l.SendEvent);
+             get(xtst, "XTestFakeMotionEvent", l.FakeMotionEvent) && get(x11, "XSendEvent", l.SendEvent) &&
+             get(x11, "XGetImage", l.GetImage) && get(x11, "XGetPixel", l.GetPixel) &&
+             get(x11, "XDestroyImage", l.DestroyImage) && get(x11, "XSetErrorHandler", l.SetErrorHandler);
       return l;
     }();
     return lib;
@@ -152,10 +160,17 @@ class XUser {
     x_.Sync(display_, 0);
   }
   // A left click where the pointer is.
-  void Click() {
-    x_.FakeButtonEvent(display_, 1, 1, 0);
-    x_.FakeButtonEvent(display_, 1, 0, 0);
+  void Click() { ClickButton(1); }
+  // A click of a button where the pointer is: 1 left, 2 middle, 3 right.
+  void ClickButton(unsigned button) {
+    x_.FakeButtonEvent(display_, button, 1, 0);
+    x_.FakeButtonEvent(display_, button, 0, 0);
     x_.Sync(display_, 0);
+  }
+  // The wheel turned where the pointer is, `notches` away from the user
+  // (up) when positive, towards the user (down) when negative.
+  void Wheel(int notches) {
+    for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) ClickButton(notches > 0 ? 4u : 5u);
   }
   // The window that has the keyboard focus (0: none).
   Window Focus() {
@@ -206,6 +221,31 @@ class XUser {
     x_.MoveWindow(display_, top, x, y);
     x_.Sync(display_, 0);
   }
+  // Asks a window to close as a window manager's close button does (the
+  // WM_DELETE_WINDOW protocol).
+  void Close(Window w) {
+    SendClientMessage(w, w, 0, "WM_PROTOCOLS", {static_cast<long>(Atom("WM_DELETE_WINDOW")), 0});
+  }
+  // The pixels (0xRRGGBB, row by row) of a window's area from its top left
+  // corner; empty when they cannot be read (the window is gone or hidden).
+  std::vector<std::uint32_t> Pixels(Window w, int width, int height) {
+    std::vector<std::uint32_t> pixels;
+    constexpr int kZPixmap = 2;
+    // A window that cannot be read (not mapped, input only, gone) is an
+    // error of the request, answered here with no picture instead of the
+    // library's default, which ends the process.
+    void* image = nullptr;
+    WithoutErrors([&] {
+      image = x_.GetImage(display_, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), ~0UL,
+                          kZPixmap);
+    });
+    if (!image) return pixels;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint32_t>(x_.GetPixel(image, x, y) & 0xFFFFFF));
+    x_.DestroyImage(image);
+    return pixels;
+  }
   // The atom of a name.
   XLib::Atom Atom(const char* name) { return x_.InternAtom(display_, name, 0); }
   // A window's property of 32-bit items (atoms, numbers, windows), as Xlib
@@ -215,7 +255,9 @@ class XUser {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const int rc = x_.GetWindowProperty(display_, w, Atom(name), 0, 64, 0, 0, &type, &format, &count, &after, &data);
+    int rc = -1;
+    WithoutErrors(
+        [&] { rc = x_.GetWindowProperty(display_, w, Atom(name), 0, 64, 0, 0, &type, &format, &count, &after, &data); });
     std::vector<unsigned long> items;
     if (rc == 0 && data != nullptr && format == 32) {
       const auto* longs = reinterpret_cast<const unsigned long*>(data);
@@ -230,9 +272,24 @@ class XUser {
   }
 
  private:
+  // Runs `request`; an error it meets (a window not mapped, input only or
+  // gone) leaves its result empty instead of ending the process, as the
+  // library's default answer to errors does.
+  template <class Request>
+  void WithoutErrors(Request&& request) {
+    const XLib::ErrorHandler previous = x_.SetErrorHandler([](XLib::Display*, void*) { return 0; });
+    request();
+    x_.Sync(display_, 0);
+    x_.SetErrorHandler(previous);
+  }
   // A client message to the root window about `w`, as a pager or task list
   // sends the window manager.
   void Request(Window w, const char* what, std::initializer_list<long> data) {
+    constexpr long kSubstructure = (1L << 19) | (1L << 20);  // notify and redirect
+    SendClientMessage(x_.RootWindowOf(display_), w, kSubstructure, what, data);
+  }
+  // A client message about `w` sent to `to` with the event mask given.
+  void SendClientMessage(Window to, Window w, long mask, const char* what, std::initializer_list<long> data) {
     struct ClientEvent {
       int type;
       unsigned long serial;
@@ -255,8 +312,7 @@ class XUser {
     event.message.format = 32;
     int i = 0;
     for (long v : data) event.message.l[i++] = v;
-    constexpr long kSubstructure = (1L << 19) | (1L << 20);  // notify and redirect
-    x_.SendEvent(display_, x_.RootWindowOf(display_), 0, kSubstructure, &event);
+    x_.SendEvent(display_, to, 0, mask, &event);
     x_.Sync(display_, 0);
   }
 

@@ -40,6 +40,38 @@ cases=(
   'editor/test_play.cpp|#include "editor/app_window.h"|pass'
   'editor/map_view.cpp|#include "editor/main_window.h"|pass'
   'editor/program/main.cpp|#include "editor/app.h"|pass'
+  # The runtime takes two headers of the play scene, no other.
+  'runtime/h.cpp|#include "play/play_scene.h"|fail'
+  'runtime/sub/h.h|#include "play/db_prep_more.h"|fail'
+  'runtime/h.cpp|#include "play/db_prep.h"|pass'
+  'runtime/h.cpp|#include "play/chara_effect.h"|pass'
+  # No program code stands on test code or on the tools.
+  'platform/g.cpp|#include "tests/support/temp_dir.h"|fail'
+  'game/f.cpp|#include "tools/sample_game.h"|fail'
+  # The tools: the programs' layers, never tests/, bench/ or fuzz/.
+  'tools/a.cpp|#include "tests/support/audio_fixtures.h"|fail'
+  'tools/a.cpp|#include "bench/bench_timing.h"|fail'
+  'tools/a.cpp|#include "fuzz/data_fuzz_common.h"|fail'
+  'tools/a.cpp|#include "data/stage.h"|pass'
+  'tools/a.cpp|#include "tools/sound_files.h"|pass'
+  'tools/a.cpp|#include <unistd.h>|pass'
+  # The benchmarks and fuzz targets: the programs' layers and the tests'
+  # shared fixtures; the benchmarks also the tools.
+  'bench/a.cpp|#include "tests/e2e/game_run.h"|fail'
+  'bench/a.cpp|#include "fuzz/data_fuzz_common.h"|fail'
+  'bench/a.cpp|#include "tests/support/play_records.h"|pass'
+  'bench/a.cpp|#include "tools/sample_game.h"|pass'
+  'bench/a.cpp|#include "editor/tools/bmp_convert.h"|pass'
+  'fuzz/a.cpp|#include "tests/editor/editor_fixture.h"|fail'
+  'fuzz/a.cpp|#include "bench/bench_timing.h"|fail'
+  'fuzz/a.cpp|#include "tools/sample_game.h"|fail'
+  'fuzz/a.cpp|#include "tests/support/temp_dir.h"|pass'
+  'fuzz/a.cpp|#include "runtime/code.h"|pass'
+  # The tests: anything.
+  'tests/play/a.cpp|#include "bench/play_fixture.h"|pass'
+  'tests/support/a.cpp|#include "tools/sound_files.h"|pass'
+  'tests/helpers/a.cpp|#include "editor/main_window.h"|pass'
+  'tests/a.cpp|#include <sys/wait.h>|pass'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file line want <<<"$c"

@@ -46,8 +46,8 @@ done
 [ -f "$project/data/System.dat" ] || fail "the sample was not prepared in $project"
 
 # The first placement: 640 x 480 times the largest zoom that fits the work
-# area, the whole client area on the screen and centred on it (a window
-# manager's frame may shift it by its own size).  The window may still be
+# area, the whole client area on the screen and centred on it (exactly on a
+# bare display; a window manager's frame may shift it by its own size).  The window may still be
 # settling: the place is read until it holds.
 zoom=$(( SCREEN_W / 640 < SCREEN_H / 480 ? SCREEN_W / 640 : SCREEN_H / 480 ))
 placed=0
@@ -64,7 +64,11 @@ echo "first placement on ${SCREEN_W}x$SCREEN_H: ${WIDTH:-?}x${HEIGHT:-?} at ${X:
 [ "$placed" = 1 ] || fail "the window is not ${zoom}00% inside the screen: ${WIDTH:-?}x${HEIGHT:-?} at ${X:-?},${Y:-?}"
 off_x=$(( X + WIDTH / 2 - SCREEN_W / 2 ))
 off_y=$(( Y + HEIGHT / 2 - SCREEN_H / 2 ))
-[ "${off_x#-}" -le 16 ] && [ "${off_y#-}" -le 40 ] || fail "the window is not centred (its centre is off by $off_x, $off_y)"
+# Without a window manager nothing but the client area shows, and it is what
+# is centred; a window manager's frame (title above, border below) shifts it.
+if [ -n "${MIRELUNE_TEST_WM:-}" ]; then near_x=16 near_y=40; else near_x=1 near_y=1; fi
+[ "${off_x#-}" -le "$near_x" ] && [ "${off_y#-}" -le "$near_y" ] ||
+  fail "the window is not centred (its centre is off by $off_x, $off_y)"
 
 # Shown with activation, the window has the keyboard: nothing outside the
 # game gives it the focus.

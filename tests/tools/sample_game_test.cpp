@@ -12,6 +12,7 @@
 
 #include "data/cmd_params.h"
 #include "data/fileutil.h"
+#include "data/flow.h"
 #include "data/option_tables.h"
 #include "data/palette.h"
 #include "data/paths.h"
@@ -86,6 +87,31 @@ TEST(SampleGameTest, EveryPlacedObjectIsACommonPaletteEntryPlacedFromThePalette)
   EXPECT_EQ(first.m_nControl, 0);
   EXPECT_TRUE(IsSameChara(first, g_CommonPalette.m_vChara.At(kHero))) << "not the stages' hero";
   g_Stage.SetDefault();
+}
+
+// Characters of one faction never touch each other in play, so a flow that
+// starts when the character is touched runs only for a character outside
+// the hero's faction: the cave's guide asks his question that way.
+TEST(SampleGameTest, EveryCharacterThatSpeaksWhenTouchedStandsOutsideTheHerosFaction) {
+  testsupport::ScopedTempDir dir;
+  std::string error;
+  ASSERT_TRUE(sample::WriteSampleGame(std::string(MIRELUNE_SOURCE_DIR) + "/assets/content", dir.path(), error))
+      << error;
+  SetProgramKind(ProgramKind::Editor);
+  SetRecordVersion(kDataVersion, false);
+  ASSERT_TRUE(LoadEditorProject());
+  constexpr int kTouchedByAChara = 6;  // "キャラに当たった時"
+  const int heroFaction = g_CommonPalette.m_vChara.At(kHero).m_nFaction;
+  int speakers = 0;
+  for (int i = 1; i < g_CommonPalette.m_vChara.GetSize(); ++i) {
+    const cEdChara& c = g_CommonPalette.m_vChara.At(i);
+    for (const cEdFlow& flow : c.m_vFlow) {
+      if (flow.m_nTiming != kTouchedByAChara) continue;
+      ++speakers;
+      EXPECT_NE(c.m_nFaction, heroFaction) << c.m_strName.c_str() << " can never be touched by the hero";
+    }
+  }
+  EXPECT_GE(speakers, 1) << "the guide lost his question";
 }
 
 }  // namespace

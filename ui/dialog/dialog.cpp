@@ -91,7 +91,6 @@ void DLG_CLASS::OnInitDialog(WPARAM, LPARAM) {
   if (!m_Hook.KeyboardHook(m_hWnd, m_bModeless)) ErrorBoxF("KeyboardHookに失敗!");
   UpdateMouse(0, 1 | 2 | 4);
   m_MousePrev = m_Mouse;
-  m_bRButtonArmed = m_MousePrev.m_bRDown ? 0 : 1;
   if (m_rcInitView.right - m_rcInitView.left != 0)
     SetViewSize(m_rcInitView.right - m_rcInitView.left, m_rcInitView.bottom - m_rcInitView.top);
 }
@@ -133,6 +132,19 @@ int DLG_CLASS::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_INITDIALOG:
       OnInitDialog(wParam, lParam);
       break;
+    case WM_MOUSEWHEEL: {
+      // The wheel goes to the focus, and up to the dialog from a control
+      // that does not scroll: turned over one of the dialog's lists, it
+      // scrolls that list, as the person turning it expects.
+      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      for (CTRL_CLASS* ctrl : m_vecCtrl)
+        if (ctrl->m_nCtrlKind == kCtrlList && ctrl->m_hWnd && ctrl->m_hWnd != GetFocus() &&
+            IsWindowVisible(ctrl->m_hWnd) && ctrl->ContainsPoint(at)) {
+          SendMessageA(ctrl->m_hWnd, WM_MOUSEWHEEL, wParam, lParam);
+          break;
+        }
+      break;
+    }
     case WM_HSCROLL:
     case WM_VSCROLL: {
       CTRL_SCROLL_CLASS& bar = message == WM_HSCROLL ? m_HScroll.m_Ctrl : m_VScroll.m_Ctrl;

@@ -41,6 +41,12 @@ LRESULT ListSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     self->m_lpOrgWndProc = nullptr;
   } else if (message == WM_VSCROLL) {
     self->m_nTopIndex = static_cast<int>(CallWindowProcA(original, hwnd, LB_GETTOPINDEX, 0, 0));
+  } else if (message == WM_MOUSEWHEEL) {
+    // The wheel scrolls without telling anyone: the top row it leaves is
+    // the one the next refill shows.
+    const LRESULT result = CallWindowProcA(original, hwnd, message, wParam, lParam);
+    self->m_nTopIndex = static_cast<int>(CallWindowProcA(original, hwnd, LB_GETTOPINDEX, 0, 0));
+    return result;
   }
   return CallWindowProcA(original, hwnd, message, wParam, lParam);
 }

@@ -269,8 +269,6 @@ class CTRL_LIST_CLASS : public CTRL_LIST_BASE {
     const int count = GetCount();
     if (m_nBindKind != 1 || row < 0 || row >= count) return 0;
     if (m_bMultiSel) {
-      Send(LB_SETANCHORINDEX, static_cast<WPARAM>(row), 0);
-      Send(LB_SETCARETINDEX, static_cast<WPARAM>(row), 0);
       m_vecSelMark.resize(static_cast<size_t>(count), 0);
       m_vecPrevSelMark.resize(static_cast<size_t>(count), 0);
       if (m_vecSelMark.At(row)) {
@@ -281,6 +279,10 @@ class CTRL_LIST_CLASS : public CTRL_LIST_BASE {
         for (int r = 0; r < m_vecSelMark.GetSize(); ++r)
           Send(LB_SETSEL, static_cast<WPARAM>(m_vecSelMark[static_cast<size_t>(r)]), r);
       }
+      // After the marks, which may move the list box's caret: the caret and
+      // the anchor are the row clicked.
+      Send(LB_SETANCHORINDEX, static_cast<WPARAM>(row), 0);
+      Send(LB_SETCARETINDEX, static_cast<WPARAM>(row), 0);
     } else {
       Send(LB_SETCURSEL, static_cast<WPARAM>(row), 0);
     }
@@ -289,6 +291,21 @@ class CTRL_LIST_CLASS : public CTRL_LIST_BASE {
     CopyCurrentToRecord();
     SendMessageA(m_hParent, WM_COMMAND, (static_cast<WPARAM>(uimsg::kLbnSelChange) << 16) | m_nCtrlId, 0);
     return 1;
+  }
+
+  // A right click over the list, as its owner hears of it (WM_CONTEXTMENU:
+  // wParam the window clicked, lParam the point on the screen): the row
+  // under the point is chosen and the list's pop-up menu opens there, its
+  // commands going to the owner.  The menu runs its own loop, so it is
+  // opened only from this message, which the click's release sends while
+  // the program serves its queue, never from a query such as a hit test
+  // sent while the desktop's events are being taken.  True when the message
+  // was about this list (whether or not a row was under the point).
+  bool OpenContextMenu(WPARAM wParam, LPARAM lParam) {
+    if (!m_hWnd || reinterpret_cast<HWND>(wParam) != m_hWnd) return false;
+    const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (SelectAtPoint(at) && m_hPopupMenu) TrackPopupMenu(m_hPopupMenu, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hParent, nullptr);
+    return true;
   }
 
   int SaveSelection() {
@@ -393,6 +410,11 @@ class CTRL_LIST_CLASS : public CTRL_LIST_BASE {
   int GetCaretIndex() const { return static_cast<int>(Send(LB_GETCARETINDEX, 0, 0)); }
   int GetAnchorIndex() const { return static_cast<int>(Send(LB_GETANCHORINDEX, 0, 0)); }
   void OnKillFocus() override { Send(LB_SETCURSEL, static_cast<WPARAM>(m_nCurRow), 0); }
+  // The user chose rows (a click, the keys): the model takes what the list
+  // box shows before the owner's command ends with RestoreView, which would
+  // otherwise put the old selection back.  Owners that read the selection
+  // themselves on LBN_SELCHANGE read the same again.
+  void OnChange() override { SaveSelection(); }
 
   // ---- editing ----
 

@@ -63,6 +63,11 @@ int IsKeyboardHooked() { return g_hHook ? 1 : 0; }
 
 LRESULT KeyboardHookProc(int code, WPARAM key, LPARAM keyData) {
   if (code < 0 || code == HC_NOREMOVE) return PassOn(code, key, keyData);
+  // While a menu of the thread is open its loop takes the keys (Escape
+  // closes it): nothing is posted to a dialog behind it, nothing swallowed.
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(0, &gui) && (gui.flags & GUI_INMENUMODE)) return PassOn(code, key, keyData);
   HWND active = GetActiveWindow();
   auto* hook = active ? reinterpret_cast<cHook*>(GetPropA(active, kHookProp)) : nullptr;
   const bool context = active && HasInputContext(active);

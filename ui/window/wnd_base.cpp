@@ -321,18 +321,6 @@ int WND_BASE_CLASS::TrackPopup(HMENU menu) {
   return TrackPopupMenu(menu, TPM_RIGHTBUTTON, m_ptPopup.x, m_ptPopup.y, 0, m_hWnd, nullptr);
 }
 
-int WND_BASE_CLASS::IsContextClick() {
-  if (!m_bInit) return 0;
-  if (!m_bRButtonArmed) {
-    if (!m_Mouse.m_bRDown) m_bRButtonArmed = 1;
-    return 0;
-  }
-  if (m_Mouse.m_bLDown || !m_Mouse.m_bRRelease) return 0;
-  if (!IsActiveWindow()) return 0;
-  m_bRButtonArmed = 0;
-  return 1;
-}
-
 int WND_BASE_CLASS::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   // The last message of a window leaves no handle of a dead window behind.
   if (message == WM_NCDESTROY) {

@@ -43,7 +43,6 @@ class WND_BASE_CLASS {
   cMouseState m_Mouse;
   POINT m_ptPopup{0, 0};
   cMouseState m_MousePrev;
-  int m_bRButtonArmed = 0;
   RECT m_rcInitView{0, 0, 0, 0};
   RECT m_rcClient{0, 0, 0, 0};
   RECT m_rcMinView{0, 0, 0, 0}, m_rcMaxView{0, 0, 0, 0};
@@ -140,7 +139,6 @@ class WND_BASE_CLASS {
   bool IsActiveWindow() const;
 
   int UpdateMouse(int allowOutside, int groups);
-  int IsContextClick();
   // Opens the pop-up menu at the mouse position of the last UpdateMouse.
   int TrackPopup(HMENU menu);
   void EndCommand() { m_bInCommand = 0; }

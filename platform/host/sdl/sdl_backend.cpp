@@ -1,5 +1,7 @@
 #include "platform/host/sdl/sdl_backend.h"
 
+#include <cstring>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -38,6 +40,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   // driver's software rasteriser, tens of megabytes each).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  // Where no display opens the library falls back to drivers that show
+  // nothing on a screen: that is no desktop.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
   // Game controllers and joysticks: without them the programs still run.
   SdlJoystickInit();
   return std::unique_ptr<SdlBackend>(new SdlBackend());

@@ -119,6 +119,10 @@ int SDLCALL SDL_GetDesktopDisplayMode(int displayIndex, SDL_DisplayMode* mode) {
   MIRELUNE_SDL(SDL_GetDesktopDisplayMode)(displayIndex, mode);
 }
 
+const char* SDLCALL SDL_GetCurrentVideoDriver(void) {
+  MIRELUNE_SDL(SDL_GetCurrentVideoDriver)();
+}
+
 int SDLCALL SDL_GetDisplayBounds(int displayIndex, SDL_Rect* rect) {
   MIRELUNE_SDL(SDL_GetDisplayBounds)(displayIndex, rect);
 }

@@ -503,16 +503,20 @@ void SdlWindowDisplay::SetCursorShape(int idc) {
       false);
 }
 
-bool SdlWindowDisplay::CanRestoreMinimized() {
-  bool can = true;
+bool SdlWindowDisplay::DrawsFrames() {
+  bool managed = true;
   OnUiThread(
       [&] {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_entries.empty()) can = SdlWindowManagerRuns(m_entries.begin()->second->window);
+        if (!m_entries.empty()) managed = SdlWindowManagerRuns(m_entries.begin()->second->window);
       },
       true);
-  return can;
+  return managed;
 }
+
+// The window manager that frames the windows also brings a minimised one
+// back (its task list or icons); without one nothing could.
+bool SdlWindowDisplay::CanRestoreMinimized() { return DrawsFrames(); }
 
 RECT SdlWindowDisplay::ScreenRect() {
   RECT r{0, 0, 640, 480};

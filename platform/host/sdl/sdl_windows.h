@@ -83,6 +83,7 @@ class SdlWindowDisplay : public WindowDisplay {
               const RECT& changed) override;
   void SetCursorShape(int idc) override;
   bool CanRestoreMinimized() override;
+  bool DrawsFrames() override;
   RECT ScreenRect() override;
   RECT WorkArea() override;
 

@@ -10,6 +10,7 @@
 
 #include "platform/fs/files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zombie.h"
 #include "ui/app/instance_lock.h"
 
 namespace {
@@ -38,6 +39,10 @@ TEST(InstanceLock, EachProgramHasItsOwnLockInTheFolder) {
 
 TEST(InstanceLock, OwnerOfALockIsARunningProcess) {
   testsupport::ScopedTempDir dir;
+  // A killed program whose parent has not collected its end holds no lock:
+  // the next start takes it without asking.
+  testsupport::Zombie killed;
+  ASSERT_EQ(killed.State(), 'Z');
   struct Case {
     const char* what;
     std::string content;
@@ -45,6 +50,7 @@ TEST(InstanceLock, OwnerOfALockIsARunningProcess) {
   } cases[] = {
       {"a running process", std::to_string(getppid()) + "\n", true},
       {"an ended process", "9999999\n", false},
+      {"a killed process not yet collected", std::to_string(killed.pid()) + "\n", false},
       {"no number", "abc\n", false},
       {"an empty lock", "", false},
       {"a negative id", "-5\n", false},

@@ -1,0 +1,396 @@
+// The game program closed in each state in which its game thread waits for
+// something or is held: a real Mirelune_Game on an X display (a bare X
+// server, and again under a window manager), driven as a player does it
+// (keys through XTEST, the window manager's close request), on a project
+// made from the template with a stage made for the case.  Each close must
+// end the program within a few seconds with status 0, its lock released and
+// the saves of a normal end written.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/block.h"
+#include "data/chara.h"
+#include "data/cmd.h"
+#include "data/cmd_kinds.h"
+#include "data/flow.h"
+#include "data/program.h"
+#include "data/project_template.h"
+#include "data/record.h"
+#include "data/stage.h"
+#include "data/system.h"
+#include "game/game_main.h"
+#include "platform/gfx/png.h"
+#include "runtime/flow.h"  // what the stage records below build on
+#include "tests/game/game_test_util.h"
+#include "tests/platform/x_display.h"
+#include "tests/support/play_records.h"
+#include "tests/support/temp_dir.h"
+#include "ui/app/test_play_channel.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCmdGameWait = 18;
+constexpr int kTriggerStageStart = 25;
+constexpr const char* kStage = "data\\stg4\\Close.stg4";
+constexpr int kWidth = 640, kHeight = 480;
+
+// ---- the stage's commands ----
+
+// A message centred 120 pixels above the screen's centre.  `hold` 0: shown
+// until the stage ends, the game goes on; 1: the game waits for the key.
+cEdCmd Message(const char* text, bool hold, bool choices = false) {
+  cEdCmd c = MakeCommand(kCmdFamilyChara, kCmdMessage);
+  c.m_strText = text;
+  c.m_vParam.At(4) = -120;          // offset up from the centre
+  c.m_vParam.At(6) = hold ? 0 : 1;  // waits for the key / until the stage ends
+  c.m_vParam.At(8) = hold ? 1 : 0;  // the game waits
+  c.m_vParam.At(19) = choices ? 1 : 0;
+  return c;
+}
+
+// A wait of the whole game, in tenths of a second.
+cEdCmd GameWait(int tenths) {
+  cEdCmd c = MakeCommand(kCmdFamilyChara, kCmdGameWait);
+  c.m_vParam.At(0) = tenths;
+  return c;
+}
+
+cEdCmd StageClear() { return MakeCommand(kCmdFamilyChara, kCmdStageClear); }
+
+// ---- the project ----
+
+// The system record's switches the cases need: Space pauses, F1 saves the
+// replay through the replay-save dialog, the title offers only the free
+// stages (so its first entry leads to the stage list).
+void AdjustSystem() {
+  cEdSystem system;
+  ASSERT_TRUE(system.Load("data\\System.dat"));
+  system.m_bSpacePause = 1;
+  system.m_bAllowReplaySave = 1;
+  system.m_bAllowManualReplaySave = 1;
+  system.m_bOldFileDialog = 0;
+  for (int i = 0; i < system.m_vTitleMenu.GetSize(); ++i) system.m_vTitleMenu.At(i).m_bEnabled = i == 3 ? 1 : 0;
+  ASSERT_TRUE(system.Save("data\\System.dat"));
+}
+
+// A stage of one screen (or `size` cells square) with a floor and the hero,
+// whose stage-start flow runs `commands`; no status bar, no captions, every
+// ranking shown, replays may be saved.
+void MakeStage(const std::vector<cEdCmd>& commands, int size = 0) {
+  cEdStage stage;
+  stage.SetDefault();
+  ASSERT_TRUE(stage.SetSize(size ? size : 20, size ? size : 15, 0, 0));
+  const int floor = (size ? size : 15) - 2;
+  for (int x = 0; x < stage.m_nWidth; ++x) {
+    stage.m_vBlockMap.At(stage.CellIndex(x, floor)) = playrec::SolidBlock(x, floor);
+    // A large stage is filled, so that it takes a while to read.
+    for (int y = 0; size && y < floor; ++y)
+      stage.m_vBlockMap.At(stage.CellIndex(x, y)) = playrec::SolidBlock(x, y, 0);
+  }
+  cEdChara hero = playrec::PlacedChara(3, floor - 1, 0);
+  if (!commands.empty()) {
+    // The stage-start flow runs its commands marked parallel, at set-up.
+    cEdFlow flow = MakeFlow(kTriggerStageStart, {});
+    for (cEdCmd c : commands) {
+      c.m_bParallel = 1;
+      flow.m_vCmd.push_back(c);
+    }
+    hero.m_vFlow.push_back(flow);
+  }
+  stage.m_vCharaMap.At(stage.CellIndex(3, floor - 1)) = hero;
+  stage.m_bStatusWindow = 0;
+  stage.m_bShowStageNo = 0;
+  stage.m_bShowReady = 0;
+  stage.m_bReplaySave = 1;
+  stage.m_vRanking.assign(5, 1);
+  ASSERT_TRUE(stage.Save((std::string(kStage) + "_981").c_str()));
+}
+
+// ---- the cases ----
+
+// How the game is started: with the stage on its command line, as the
+// editor's test play, or from its title through the free stages (where a
+// close asks first).
+enum class Road { Direct, TestPlay, FreePlay };
+// How the player brings the game into the state.
+enum class Reach {
+  Shows,         // nothing: the stage shows it by itself
+  Pause,         // Space opens the pause menu
+  NameEntry,     // F3 on the result opens the ranking's name entry
+  RankingTable,  // F3, then Enter in the name entry: the ranking screen
+  ReplayDialog,  // F1 opens the replay-save dialog
+  Loading,       // nothing: the close comes while the stage is read
+};
+// How the game is closed.
+enum class Close { Window, Escape, SecondStart };
+
+struct CloseCase {
+  const char* name;
+  std::vector<cEdCmd> (*commands)();
+  Road road;
+  Reach reach;
+  Close close;
+  // A game closed while it starts has nothing of a run to keep.
+  bool started = true;
+};
+
+std::vector<cEdCmd> HeldMessage() { return {Message("待て", true)}; }
+std::vector<cEdCmd> HeldChoices() { return {Message("進むか？\n#R1.はい\n#R2.いいえ", true, true)}; }
+std::vector<cEdCmd> LongGameWait() { return {Message("待機中", false), GameWait(30000)}; }
+std::vector<cEdCmd> Nothing() { return {}; }
+std::vector<cEdCmd> Cleared() { return {Message("クリア", false), StageClear()}; }
+std::vector<cEdCmd> Shown() { return {Message("ここ", false)}; }
+
+std::string CaseName(const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; }
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
+ protected:
+  void SetUp() override {
+    if (!display_.ok()) GTEST_SKIP() << "no X display could be started";
+    user_ = std::make_unique<xtest::XUser>();
+    if (!user_->ok()) GTEST_SKIP() << "the X display cannot be driven";
+    const fs::path root = fs::path(MIRELUNE_SOURCE_DIR) / "assets";
+    fs::copy(root / "default", fs::path(dir_.path()) / "data", fs::copy_options::recursive);
+    fs::copy(root / "content", fs::path(dir_.path()), fs::copy_options::recursive);
+    // The records are written as the editor writes them.
+    SetProgramKind(ProgramKind::Editor);
+    SetRecordVersion(kDataVersion, false);
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);  // our own child, stuck
+      waitpid(pid_, nullptr, 0);
+    }
+    SetProgramKind(ProgramKind::Editor);
+  }
+
+  // Starts the game on the desktop.
+  void StartGame(Road road) {
+    std::vector<std::string> env = gametest::DesktopGameEnvironment(environ);
+    std::vector<char*> envp;
+    for (std::string& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args{MIRELUNE_GAME_PROGRAM, dir_.path()};
+    if (road != Road::FreePlay) args.push_back(kStage);
+    if (road == Road::TestPlay) args.push_back("--test-play=@mirelune-close-test-nobody-listens");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+  }
+
+  // Waits (generously: a sanitizer build starts slowly) until `done`.
+  static bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
+    for (int waited = 0; waited < seconds * 1000; waited += 20) {
+      if (done()) return true;
+      usleep(20000);
+    }
+    return done();
+  }
+
+  // Whether a window is one of the game's (its process named on it).
+  bool OfTheGame(xtest::XLib::Window w) {
+    if (w == 0) return false;
+    const std::vector<unsigned long> pid = user_->Property32(w, "_NET_WM_PID");
+    return pid.size() == 1 && static_cast<pid_t>(pid[0]) == pid_;
+  }
+  // The game's window: the one of the game that takes the keyboard when it
+  // shows.
+  xtest::XLib::Window GameWindow() {
+    xtest::XLib::Window w = 0;
+    WaitFor([&] {
+      w = user_->Focus();
+      return OfTheGame(w) && user_->Pixels(w, kWidth, kHeight).size() == static_cast<size_t>(kWidth) * kHeight;
+    });
+    return w;
+  }
+
+  // Whether the stage shows (its plain background in the four corners) with
+  // something drawn in its upper part, right of the hero and above the floor
+  // (where the cases' messages, menus and captions show).
+  bool SomethingShows() {
+    const std::vector<std::uint32_t> p = user_->Pixels(window_, kWidth, kHeight);
+    if (p.empty()) return false;
+    auto at = [&](int x, int y) { return p[static_cast<size_t>(y) * kWidth + x]; };
+    const std::uint32_t background = at(kWidth - 8, kHeight - 8);
+    if (at(8, 48) != background || at(kWidth - 8, 48) != background || at(8, kHeight - 8) != background)
+      return false;
+    for (int y = 40; y < 380; y += 2)
+      for (int x = 160; x < kWidth; x += 2)
+        if (at(x, y) != background) return true;
+    return false;
+  }
+
+  // Waits until the window's picture holds still (a fade has ended).
+  bool WaitSteady() {
+    return WaitFor([&] {
+      const std::vector<std::uint32_t> before = user_->Pixels(window_, kWidth, kHeight);
+      usleep(500000);
+      return !before.empty() && before == user_->Pixels(window_, kWidth, kHeight);
+    });
+  }
+
+  // Presses a key (held a few frames, so that the game's poll sees it) until
+  // `done`, at most `times` times.
+  bool PressUntil(const char* key, const std::function<bool()>& done, int times = 40, int seconds = 1) {
+    for (int i = 0; i < times; ++i) {
+      if (done()) return true;
+      user_->Key(key, true);
+      usleep(120000);
+      user_->Key(key, false);
+      if (WaitFor(done, seconds)) return true;
+    }
+    return done();
+  }
+  // Whether a window of the game other than its main window (a dialog or a
+  // box) has the keyboard.
+  bool DialogHasFocus() {
+    const xtest::XLib::Window focus = user_->Focus();
+    return focus != window_ && OfTheGame(focus);
+  }
+
+  // The exit status of the game once it has ended (-1 killed, -2 still
+  // running after `seconds`).
+  int ExitStatus(int seconds) {
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, seconds);
+    if (!ended) return -2;
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string Project(const char* file) const { return dir_.path() + "/" + file; }
+
+  // Keeps what the window shows in the build's test_output/ (for a case
+  // that did not reach its state).
+  std::string KeepPicture() {
+    std::vector<std::uint32_t> p = user_->Pixels(window_, kWidth, kHeight);
+    if (p.empty()) return "(no picture)";
+    fs::create_directories(fs::path(MIRELUNE_BINARY_DIR) / "test_output");
+    const std::string png =
+        (fs::path(MIRELUNE_BINARY_DIR) / "test_output" / (std::string("close_") + GetParam().name + ".png")).string();
+    SavePng(png.c_str(), p.data(), kWidth, kHeight, kWidth);
+    return "the window shows " + png;
+  }
+
+  xtest::XDisplay display_;
+  std::unique_ptr<xtest::XUser> user_;
+  testsupport::ScopedTempDir dir_;
+  pid_t pid_ = 0;
+  xtest::XLib::Window window_ = 0;
+};
+
+TEST_P(SdlGameClose, EndsTheGameWithItsSaves) {
+  const CloseCase& c = GetParam();
+  AdjustSystem();
+  MakeStage(c.commands(), c.reach == Reach::Loading ? 512 : 0);
+  StartGame(c.road);
+  window_ = GameWindow();
+  ASSERT_NE(window_, 0u) << "the game's window did not show";
+
+  if (c.road == Road::FreePlay && c.reach == Reach::Loading) {
+    // The title's only entry leads to the list, whose first stage (this one)
+    // is chosen: the close comes while it is read.
+    ASSERT_TRUE(WaitSteady()) << "no title; " << KeepPicture();
+    const std::vector<std::uint32_t> title = user_->Pixels(window_, kWidth, kHeight);
+    ASSERT_TRUE(PressUntil("z", [&] { return user_->Pixels(window_, kWidth, kHeight) != title; }, 10, 2))
+        << "no stage list; " << KeepPicture();
+    ASSERT_TRUE(WaitSteady()) << "no stage list; " << KeepPicture();
+    user_->Key("z", true);
+    usleep(120000);
+    user_->Key("z", false);
+  } else if (c.road == Road::FreePlay) {
+    // The title's only entry, then the first stage of the list (this one).
+    ASSERT_TRUE(PressUntil("z", [&] { return SomethingShows(); }, 10, 4)) << "the stage did not show; " << KeepPicture();
+  }
+  switch (c.reach) {
+    case Reach::Shows:
+      ASSERT_TRUE(WaitFor([&] { return SomethingShows(); }, 10)) << "the stage did not reach the state; " << KeepPicture();
+      break;
+    case Reach::Pause:
+      ASSERT_TRUE(PressUntil("space", [&] { return SomethingShows(); })) << "no pause menu; " << KeepPicture();
+      break;
+    case Reach::NameEntry:
+    case Reach::RankingTable:
+      ASSERT_TRUE(WaitFor([&] { return SomethingShows(); })) << "no result; " << KeepPicture();
+      ASSERT_TRUE(PressUntil("F3", [&] { return DialogHasFocus(); })) << "no name entry; " << KeepPicture();
+      if (c.reach == Reach::RankingTable) {
+        ASSERT_TRUE(PressUntil("Return", [&] { return user_->Focus() == window_; })) << "the name entry stayed";
+        usleep(500000);  // the ranking screen's frames
+      }
+      break;
+    case Reach::ReplayDialog:
+      ASSERT_TRUE(WaitFor([&] { return SomethingShows(); })) << "the stage did not show; " << KeepPicture();
+      ASSERT_TRUE(PressUntil("F1", [&] { return DialogHasFocus(); })) << "no replay-save dialog; " << KeepPicture();
+      break;
+    case Reach::Loading:
+      break;
+  }
+
+  switch (c.close) {
+    case Close::Window:
+      user_->Close(window_);
+      break;
+    case Close::Escape:
+      user_->Keys({"Escape"});
+      break;
+    case Close::SecondStart: {
+      // As a second start does once its player agreed to end this game.
+      ASSERT_TRUE(RequestRunningInstanceClose());
+      break;
+    }
+  }
+  if (c.road == Road::FreePlay) {
+    // "終了しますか？": yes.
+    ASSERT_TRUE(WaitFor([&] { return DialogHasFocus(); }, 20)) << "no question";
+    user_->Keys({"Return"});
+  }
+
+  EXPECT_EQ(ExitStatus(20), 0);
+  EXPECT_FALSE(testsupport::HostFileExists(Project("Mirelune_Game.lock")));
+  // The saves of a normal end: the window's place and the player's records;
+  // a start that was cut short reports no failure.
+  for (const char* saved : {"user_data/Window.dat", "user_data/Replay.dat", "user_data/Free.dat"})
+    EXPECT_EQ(testsupport::HostFileExists(Project(saved)), c.started) << saved;
+  const std::vector<std::uint8_t> report = testsupport::ReadHostFile(Project("Report_Game.txt"));
+  EXPECT_EQ(std::string(report.begin(), report.end()).find("読み込みに失敗"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sdl, SdlGameClose,
+    ::testing::Values(
+        CloseCase{"HeldMessageByWindow", &HeldMessage, Road::Direct, Reach::Shows, Close::Window},
+        CloseCase{"HeldMessageByEscape", &HeldMessage, Road::Direct, Reach::Shows, Close::Escape},
+        CloseCase{"HeldMessageInFreePlayByEscapeAndYes", &HeldMessage, Road::FreePlay, Reach::Shows, Close::Escape},
+        CloseCase{"HeldMessageInATestPlayByEscape", &HeldMessage, Road::TestPlay, Reach::Shows, Close::Escape},
+        CloseCase{"ChoicesByWindow", &HeldChoices, Road::Direct, Reach::Shows, Close::Window},
+        CloseCase{"ChoicesByEscape", &HeldChoices, Road::Direct, Reach::Shows, Close::Escape},
+        CloseCase{"GameWaitByWindow", &LongGameWait, Road::Direct, Reach::Shows, Close::Window},
+        CloseCase{"GameWaitByEscape", &LongGameWait, Road::Direct, Reach::Shows, Close::Escape},
+        CloseCase{"PauseMenuByWindow", &Nothing, Road::Direct, Reach::Pause, Close::Window},
+        CloseCase{"PauseMenuByEscape", &Nothing, Road::Direct, Reach::Pause, Close::Escape},
+        CloseCase{"ResultByWindow", &Cleared, Road::Direct, Reach::Shows, Close::Window},
+        CloseCase{"ResultByEscape", &Cleared, Road::Direct, Reach::Shows, Close::Escape},
+        CloseCase{"NameEntryBySecondStart", &Cleared, Road::Direct, Reach::NameEntry, Close::SecondStart},
+        CloseCase{"RankingScreenByWindow", &Cleared, Road::Direct, Reach::RankingTable, Close::Window},
+        CloseCase{"RankingScreenByEscape", &Cleared, Road::Direct, Reach::RankingTable, Close::Escape},
+        CloseCase{"ReplaySaveDialogBySecondStart", &Shown, Road::Direct, Reach::ReplayDialog, Close::SecondStart},
+        CloseCase{"StartStageLoadingByWindow", &Nothing, Road::Direct, Reach::Loading, Close::Window, false},
+        CloseCase{"FreeStageLoadingByWindowAndYes", &Nothing, Road::FreePlay, Reach::Loading, Close::Window}),
+    CaseName);
+
+}  // namespace
