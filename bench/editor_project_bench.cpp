@@ -16,6 +16,20 @@
 //                       File > Open (press and release on one cell: the undo
 //                       level of all three layers and the stamp);
 //                       later_stroke_ms: the fastest stroke after that one
+//   ResidentMemory      a new process (this program started again) runs the
+//                       editor on the sample as its program does, with the
+//                       host its program would take (the desktop's windows
+//                       under a display, e.g. xvfb-run; else headless), and
+//                       tells its resident memory in MB at each step: at the
+//                       main window without a stage (start_mb); W1-1 opened
+//                       (w1_1_mb); a character's data window and the database
+//                       window opened on it (data_windows_mb); ten strokes of
+//                       the pen and ten undo steps, at W1-1's own undo depth
+//                       (w1_1_undo10_mb) and at the deepest the options allow,
+//                       9 (w1_1_depth9_undo10_mb); the 512 x 512 stage opened
+//                       (stage512_mb), ten strokes and ten undo steps on it
+//                       (stage512_undo10_mb); peak_mb is the most it held.
+//                       One run.
 //
 // min_ms is the fastest pass.
 #include <benchmark/benchmark.h>
@@ -35,6 +49,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_process.h"
 #include "bench/bench_timing.h"
 #include "data/editconfig.h"
 #include "data/program.h"
@@ -43,9 +58,11 @@
 #include "editor/app_window.h"
 #include "editor/core/stage_edit.h"
 #include "editor/main_window.h"
+#include "ui/sheet/prop_sheet.h"
 #include "platform/fs/files.h"
 #include "platform/host/headless/headless_backend.h"
 #include "platform/host/host.h"
+#include "platform/win/commctrl/propsheet.h"
 #include "platform/win/messaging.h"
 #include "platform/win/test_driver.h"
 #include "tools/sample_game.h"
@@ -57,6 +74,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kChildFlag = "--editor-start-child=";
+constexpr const char* kMemoryChildFlag = "--editor-memory-child=";
 constexpr const char* kBigStage = "data\\stg4\\Big.stg4_981";
 constexpr int kBigSize = 512;
 
@@ -302,11 +320,191 @@ void BM_FirstStrokeAfterOpen512(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstStrokeAfterOpen512)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// ---- resident memory, step by step, in a new process --------------------------------
+
+// The process's resident memory (VmRSS) or its peak (VmHWM), in kB.
+long StatusKb(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kb = -1;
+  const size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, n) == 0 && line[n] == ':') kb = std::strtol(line + n + 1, nullptr, 10);
+  std::fclose(f);
+  return kb;
+}
+
+// The installed host's services, with the file choosers answered by the
+// path queued (the desktop's chooser would wait for a user).
+class AnsweredChoosers : public DesktopServices {
+ public:
+  explicit AnsweredChoosers(DesktopServices* host) : m_host(host) {}
+  int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) override {
+    return m_host->ShowMessageBox(owner, text, caption, type);
+  }
+  void Beep(UINT type) override { m_host->Beep(type); }
+  bool SetClipboardText(const std::string& utf8) override { return m_host->SetClipboardText(utf8); }
+  std::string GetClipboardText() override { return m_host->GetClipboardText(); }
+  void StartTextInput(HWND top, const RECT& caret) override { m_host->StartTextInput(top, caret); }
+  void StopTextInput() override { m_host->StopTextInput(); }
+  ChooserAnswer AnswerChooser(const ChooserRequest&) override { return ChooserAnswer{ChooserAnswer::Choose, {m_path}}; }
+  std::string m_path;
+
+ private:
+  DesktopServices* m_host;
+};
+
+// Lets the windows settle as the editor's loop does: messages served
+// through the window manager (a closed sheet is destroyed there), the
+// desktop's pictures shown.
+void Settle() {
+  for (int i = 0; i < 5; ++i) {
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) AppDispatchMessage(&message);
+    message = MSG{};
+    message.hwnd = g_lpMainWindow->m_hWnd;
+    AppDispatchMessage(&message);
+    usleep(20000);
+  }
+}
+
+bool OpenByName(AnsweredChoosers& choosers, const char* path) {
+  choosers.m_path = path;
+  Command(kCmdOpen);
+  Settle();
+  return g_StageEdit.m_bStageOpen && std::strcmp(g_StageEdit.m_strFileName.GetStr(), path) == 0;
+}
+
+// Ten strokes of the normal pen on the block layer, a cell apart, each an
+// undo level, then ten undo steps; false when the history did not take
+// them (as many levels as the depth allows, all undone).
+bool TenStrokesTenUndos() {
+  g_StageEdit.SetLayer(kLayerBlock);
+  g_StageEdit.SetPenTool(kPenNormal);
+  cEdBlock pen;
+  pen.m_nGraphicNo = 1;
+  g_StageEdit.m_vPenBlock.assign(1, pen);
+  g_StageEdit.m_nPenWidth = g_StageEdit.m_nPenHeight = 1;
+  for (int k = 0; k < 10; ++k) {
+    Stroke(g_lpMainWindow->m_nScrollX + 1 + k % 8, g_lpMainWindow->m_nScrollY + 1 + k / 8);
+    windriver::Pump();
+  }
+  const int levels = std::min(10, g_StageEdit.HistoryDepth());
+  const bool stored = g_StageEdit.m_nUndoCount == levels;
+  for (int k = 0; k < 10; ++k) Command(kCmdUndo);
+  Settle();
+  return stored && g_StageEdit.m_nUndoCount == 0 && g_StageEdit.m_nRedoCount == levels;
+}
+
+// The child: the editor started on its own copy of the sample (no stage
+// reopened), the steps made one after another, one line of figures in kB:
+// start, W1-1, data windows, W1-1 undone, W1-1 at depth 9 undone, the
+// 512 x 512 stage, it undone, the peak; then the host's name.
+int RunMemoryChild(const char* project) {
+  auto stopped = [](const char* what) {
+    std::fprintf(stderr, "the editor's steps stopped: %s\n", what);
+    return 3;
+  };
+  if (!SetCurrentDirectoryA(project)) return stopped("no project folder");
+  HostBackend& host = InitHost();
+  const bool desktop = host.HasDesktop();
+  AnsweredChoosers choosers(GetDesktopServices());
+  SetDesktopServices(&choosers);
+  if (!StartEditor() || g_StageEdit.m_bStageOpen) return stopped("the editor did not start without a stage");
+  Settle();
+  long kb[8] = {};
+  kb[0] = StatusKb("VmRSS");
+  if (!OpenByName(choosers, "data\\stg4\\W1-1.stg4_981")) return stopped("W1-1 did not open");
+  kb[1] = StatusKb("VmRSS");
+  // The hero's data window through the edit tool, then the database window.
+  int hx = 0, hy = 0;
+  if (g_Stage.FindHero(&hx, &hy) < 0) return stopped("W1-1 has no hero");
+  g_lpMainWindow->m_nScrollX = std::max(0, hx - 2);
+  g_lpMainWindow->m_nScrollY = std::max(0, hy - 2);
+  g_StageEdit.SetLayer(kLayerChara);
+  g_StageEdit.SetPenTool(kPenEdit);
+  Stroke(hx, hy);
+  Command(kCmdDatabase);
+  Settle();
+  if (!g_lpMainWindow->m_lpDatabaseWnd || !g_StageEdit.m_lpCharaDataWnd)
+    return stopped("the data windows did not open");
+  kb[2] = StatusKb("VmRSS");
+  // Both closed again: while the database window is open the main window
+  // takes no strokes.
+  for (cPropSheet* window : {g_lpMainWindow->m_lpDatabaseWnd, g_StageEdit.m_lpCharaDataWnd})
+    if (window && window->m_hSheetWnd) SendMessageA(window->m_hSheetWnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  Settle();
+  if (g_lpMainWindow->m_lpDatabaseWnd || g_StageEdit.m_lpCharaDataWnd)
+    return stopped("the data windows did not close");
+  g_lpMainWindow->m_nScrollX = g_lpMainWindow->m_nScrollY = 0;
+  if (!TenStrokesTenUndos()) return stopped("W1-1's strokes were not undone");
+  kb[3] = StatusKb("VmRSS");
+  g_Stage.m_nUndoLevels = 9;
+  g_StageEdit.AllocHistory(g_Stage.m_nUndoLevels, g_Stage.m_nPitch, g_Stage.m_nHeight);
+  if (g_StageEdit.HistoryDepth() != 9 || !TenStrokesTenUndos())
+    return stopped("W1-1's strokes were not undone at depth 9");
+  kb[4] = StatusKb("VmRSS");
+  // The changed stage is left without its save question.
+  g_StageEdit.m_bModified = 0;
+  if (!OpenByName(choosers, kBigStage)) return stopped("the 512 x 512 stage did not open");
+  kb[5] = StatusKb("VmRSS");
+  if (!TenStrokesTenUndos()) return stopped("the 512 x 512 stage's strokes were not undone");
+  kb[6] = StatusKb("VmRSS");
+  kb[7] = StatusKb("VmHWM");
+  std::printf("%ld %ld %ld %ld %ld %ld %ld %ld %s\n", kb[0], kb[1], kb[2], kb[3], kb[4], kb[5], kb[6], kb[7],
+              desktop ? "desktop" : "headless");
+  std::fflush(nullptr);
+  _exit(0);
+}
+
+// A copy of the sample whose editor starts without a stage.
+const std::string& MemoryProject() {
+  static std::string folder;
+  if (!folder.empty()) return folder;
+  folder = SampleProject() + "_memory";
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  fs::copy(SampleProject(), folder, fs::copy_options::recursive);
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  cEditConfig config;
+  config.Load("e_data\\EditConfig.dat");
+  config.m_strLastStage = "";
+  config.Save("e_data\\EditConfig.dat");
+  fs::current_path(previous);
+  return folder;
+}
+
+void BM_ResidentMemory(benchmark::State& state) {
+  static const char* const kNames[] = {"start_mb",       "w1_1_mb",      "data_windows_mb",    "w1_1_undo10_mb",
+                                       "w1_1_depth9_undo10_mb", "stage512_mb", "stage512_undo10_mb", "peak_mb"};
+  bench::ChildRun run;
+  for (auto _ : state) {
+    if (!bench::RunSelf({kMemoryChildFlag + MemoryProject()}, run)) {
+      state.SkipWithError("the editor's steps did not run");
+      return;
+    }
+  }
+  long kb[8] = {};
+  char host[32] = {};
+  if (std::sscanf(run.firstLine.c_str(), "%ld %ld %ld %ld %ld %ld %ld %ld %31s", &kb[0], &kb[1], &kb[2], &kb[3],
+                  &kb[4], &kb[5], &kb[6], &kb[7], host) != 9) {
+    state.SkipWithError("the child's figures could not be read");
+    return;
+  }
+  for (int i = 0; i < 8; ++i) state.counters[kNames[i]] = static_cast<double>(kb[i]) / 1024.0;
+  state.SetLabel(host);
+}
+BENCHMARK(BM_ResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strncmp(argv[1], kChildFlag, std::strlen(kChildFlag)) == 0)
     return RunChild(argv[1] + std::strlen(kChildFlag));
+  if (argc == 2 && std::strncmp(argv[1], kMemoryChildFlag, std::strlen(kMemoryChildFlag)) == 0)
+    return RunMemoryChild(argv[1] + std::strlen(kMemoryChildFlag));
   char self[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   g_self = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(argv[0]);
@@ -321,6 +519,7 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     fs::current_path(fs::temp_directory_path(), ignored);
     fs::remove_all(g_project, ignored);
+    fs::remove_all(g_project + "_memory", ignored);
   }
   return 0;
 }

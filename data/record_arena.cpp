@@ -16,8 +16,9 @@ namespace {
 
 // Blocks of pages are kChunk bytes, aligned to kChunk, so the block of any
 // arena pointer is its address rounded down; a bit per possible block tells
-// arena memory from any other.  A request larger than kLargest gets a block
-// of its own, of whole chunks.
+// arena memory from any other.  A request larger than kLargestShared gets a
+// block of its own, of whole chunks.  Blocks are mapped in small pages; the
+// parts that will be filled are given large pages (UseLargePages).
 constexpr int kChunkShift = 23;  // 8 MB
 constexpr std::size_t kChunk = std::size_t{1} << kChunkShift;
 constexpr std::size_t kLargestShared = kChunk / 8;
@@ -25,6 +26,9 @@ constexpr int kAddressBits = 48;
 constexpr std::size_t kBitWords = (std::size_t{1} << (kAddressBits - kChunkShift)) / 64;
 constexpr std::size_t kAlign = 16;
 constexpr std::size_t kHeader = 64;  // the block's count, kept apart from the lists
+// A list of its own block from this size on has its last large page, which
+// it fills in part, in a large page too.
+constexpr std::size_t kWholeLastPage = 4 * kLargePageBytes;
 
 std::atomic<std::uint64_t> g_blockBits[kBitWords];  // zero until blocks are taken
 std::atomic<int> g_liveBlocks{0};
@@ -55,9 +59,12 @@ Block* BlockOf(const void* p) {
   return reinterpret_cast<Block*>(address & ~static_cast<std::uintptr_t>(kChunk - 1));
 }
 
-Block* NewBlock(std::size_t bytes, std::size_t holds) {
+// A block of `bytes` whose first `large` bytes will be filled: those are
+// given large pages before the head is written into the first of them.
+Block* NewBlock(std::size_t bytes, std::size_t holds, std::size_t large) {
   void* p = MapPages(bytes, kChunk);
   if (!p) return nullptr;
+  if (large) UseLargePages(p, large);
   if ((reinterpret_cast<std::uintptr_t>(p) + bytes) >> kChunkShift > kBitWords * 64) {
     // Beyond the addresses the bits cover: the lists come from operator new.
     UnmapPages(p, bytes);
@@ -97,19 +104,30 @@ struct RecordArenaScope::Arena {
   void* Take(std::size_t bytes) {
     bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
     if (bytes > kLargestShared) {
-      // A list of its own size: its own block, held by the list alone.
+      // A list of its own size: its own block, held by the list alone, in
+      // large pages where they lie wholly inside the list; a long list's
+      // last large page too (what it holds beyond the list is little beside
+      // it, and its faults are many).
       const std::size_t mapped = (kHeader + bytes + kChunk - 1) & ~(kChunk - 1);
-      Block* own = NewBlock(mapped, 1);
+      const std::size_t used = kHeader + bytes;
+      Block* own =
+          NewBlock(mapped, 1, used >= kWholeLastPage ? (used + kLargePageBytes - 1) & ~(kLargePageBytes - 1) : used);
       if (!own) return nullptr;
       return Handed(reinterpret_cast<char*>(own) + kHeader, bytes);
     }
     if (!block || used + bytes > kChunk) {
       if (block) Drop(block);
-      block = NewBlock(kChunk, 1);
+      block = NewBlock(kChunk, 1, 0);
       used = kHeader;
       if (!block) return nullptr;
     }
     void* p = reinterpret_cast<char*>(block) + used;
+    // The block's first large page stays in small pages, so that a scope
+    // that cuts little (a small stage's cells) holds little; one that has
+    // filled it is a large read, and the rest of the block takes large
+    // pages for its few faults.
+    if (used < kLargePageBytes && used + bytes >= kLargePageBytes)
+      UseLargePages(reinterpret_cast<char*>(block) + kLargePageBytes, kChunk - kLargePageBytes);
     used += bytes;
     block->holds.fetch_add(1, std::memory_order_relaxed);
     return Handed(p, bytes);

@@ -1,10 +1,12 @@
 // Memory for the lists inside records (cVector, cShared), which may come
 // from an arena: while a RecordArenaScope lives on a thread, the lists that
 // thread's records allocate are cut one after another from large blocks of
-// pages (MapPages: large pages, few faults, no allocator bookkeeping per
-// list).  A stage load reads its cell grids under one scope, so the hundreds
-// of thousands of flows, commands and parameter lists of a large stage cost
-// a pointer bump each.
+// pages (MapPages: no allocator bookkeeping per list; large pages, few
+// faults, once a scope has filled the first two megabytes of a block or for
+// a list of its own block, small pages before, so that a scope that cuts
+// little holds little).  A stage load reads its cell grids under one scope,
+// so the hundreds of thousands of flows, commands and parameter lists of a
+// large stage cost a pointer bump each.
 //
 // Arena memory is handed back like any other: a list freed, moved or grown
 // later, on any thread, gives its block back to the block of pages it came

@@ -165,7 +165,9 @@ cEdChara Guide() {
   c.m_nInvincible = 2;
   c.m_nHeldItem = -1;
   cEdCmd say = MakeCommand(kCmdFamilyChara, kCmdMessage);
-  say.m_strText = "洞窟は暗いぞ。進むか？\n#R1.はい\n#R2.いいえ";
+  // Lines end in CR LF, as the editor's message box stores what a maker
+  // types (the game reads the text without the CRs).
+  say.m_strText = "洞窟は暗いぞ。進むか？\r\n#R1.はい\r\n#R2.いいえ";
   SetParam(say, 0, 1);   // above the speaker
   SetParam(say, 8, 1);   // the game waits
   SetParam(say, 19, 1);  // with choices

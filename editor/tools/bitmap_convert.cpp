@@ -86,6 +86,25 @@ std::string FileKey(const cString& path) {
   return key;
 }
 
+// The fields of the input's headers that do not describe the layout go to
+// the output as they were read: the file header's reserved words, the
+// resolution and the counts of colours used and important.  The output's
+// table holds all 256 entries, so a count that named a shorter table says
+// 256 now; 0 (the whole table) stays 0.
+void KeepHeaderFields(const unsigned char* data, size_t size, std::vector<unsigned char>& output) {
+  constexpr size_t kInfoEnd = 14 + 40;
+  if (size < kInfoEnd || U32(data + 14) < 40 || output.size() < kInfoEnd) return;
+  auto put32 = [&output](size_t at, DWORD value) {
+    for (int i = 0; i < 4; ++i) output[at + static_cast<size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
+  };
+  std::memcpy(output.data() + 6, data + 6, 4);    // reserved
+  std::memcpy(output.data() + 38, data + 38, 8);  // pixels per metre across and down
+  const DWORD used = U32(data + 46);
+  put32(46, used == 0 ? 0 : 256);
+  const DWORD important = U32(data + 50);
+  put32(50, important <= 256 ? important : 0);
+}
+
 }  // namespace
 
 cConvertRules ConvertRulesFromConfig() {
@@ -134,6 +153,7 @@ ConvertResult ConvertBitmapBytes(const unsigned char* data, size_t size, const c
   for (int k = 10; k <= 15; ++k) image.colors[static_cast<size_t>(k)] = palettes.m_First[k];
   for (int k = 208; k <= 239; ++k) image.colors[static_cast<size_t>(k)] = palettes.m_First[k];
   output = WriteBmp(image, topDown);
+  KeepHeaderFields(data, size, output);
   return ConvertResult::Converted;
 }
 

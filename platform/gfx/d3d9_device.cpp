@@ -121,6 +121,7 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
   }
   *params = dev->m_pp;
   *device = dev;
+  GetGfxDisplay().ExpectFrames(dev->m_pp.hDeviceWindow ? dev->m_pp.hDeviceWindow : focusWindow);
   return D3D_OK;
 }
 

@@ -168,6 +168,7 @@ IDirectDrawClipper::~IDirectDrawClipper() {
 HRESULT IDirectDrawClipper::SetHWnd(DWORD, HWND window) {
   if (g_ddConfig.setHWndFails) return DDERR_INVALIDPARAMS;
   m_window = window;
+  if (window) GetGfxDisplay().ExpectFrames(window);
   return DD_OK;
 }
 
@@ -215,6 +216,7 @@ HRESULT IDirectDraw7::SetCooperativeLevel(HWND window, DWORD flags) {
   if (!full && !(flags & DDSCL_NORMAL)) return DDERR_INVALIDPARAMS;
   m_window = window;
   m_exclusive = exclusive;
+  if (window) GetGfxDisplay().ExpectFrames(window);
   return DD_OK;
 }
 

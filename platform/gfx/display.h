@@ -50,6 +50,10 @@ class GfxDisplay {
   virtual bool GetClientRectOnScreen(HWND window, RECT* rect) = 0;
   // Shows or hides the mouse cursor; returns the new display count.
   virtual int ShowCursor(bool show) = 0;
+  // A graphics device was made that presents into `window`: frames for it
+  // will come.  A display may ready the window for them before it shows
+  // (the desktop's makes the window's renderer of frames then).
+  virtual void ExpectFrames(HWND window) { (void)window; }
   // A finished frame for the window.
   virtual void Present(const GfxFrame& frame) = 0;
   // A finished frame handed over: the display may keep its pixels instead of

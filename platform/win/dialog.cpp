@@ -820,9 +820,16 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
   if (msg == nullptr || dialog == nullptr) return FALSE;
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
   HWND focus = GetFocus();
+  // A key given to the dialog window itself while one of its items has the
+  // focus (a copy a keyboard hook posted for the dialog's own key handling)
+  // is the focused item's key as well: the keyboard's own message reaches
+  // that item.  What the item wants of it (Enter and Tab of a multi-line
+  // edit, the characters of an edit) is no key of the dialog's.
+  HWND codeFrom = msg->hwnd;
+  if (msg->hwnd == dialog && focus != nullptr && focus != dialog && IsChild(dialog, focus)) codeFrom = focus;
   switch (msg->message) {
     case WM_KEYDOWN: {
-      LRESULT code = DlgCode(msg->hwnd, msg);
+      LRESULT code = DlgCode(codeFrom, msg);
       if (code & DLGC_WANTMESSAGE) break;
       const UINT vk = static_cast<UINT>(msg->wParam);
       if (vk == VK_TAB && !(code & DLGC_WANTTAB)) {
@@ -866,7 +873,7 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
     }
     case WM_CHAR:
     case WM_SYSCHAR: {
-      LRESULT code = DlgCode(msg->hwnd, msg);
+      LRESULT code = DlgCode(codeFrom, msg);
       if (msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE))) break;
       if (msg->message == WM_CHAR && (msg->wParam == '\t' || msg->wParam == '\r' || msg->wParam == 0x1B))
         return TRUE;  // the key itself was handled

@@ -61,21 +61,42 @@ HWND MoveFocus(HWND hwnd) {
   return old;
 }
 
-// Puts a top-level window at the top of the order, and the windows it owns
-// above it.
-void RaiseLocked(HWND top) {
+// Whether a top-level window is owned by `owner`, directly or through the
+// windows that own it.
+bool OwnedByLocked(const wintable::Window& w, HWND owner) {
+  HWND o = w.owner;
+  for (int guard = 0; o && guard < 64; ++guard) {
+    if (o == owner) return true;
+    auto ow = wintable::FindLocked(o);
+    o = ow ? ow->owner : nullptr;
+  }
+  return false;
+}
+
+// Puts a top-level window at the top of the order, and every window it owns
+// (and the windows those own) above it, in their order: an owned window
+// stays above its owner.  Returns the shown windows raised with it, from
+// the lowest to the highest.
+std::vector<HWND> RaiseLocked(HWND top) {
   auto w = wintable::FindLocked(top);
   if (w->owner) g_lastPopup[w->owner] = top;
   auto& order = wintable::TopLevelOrderLocked();
   std::vector<HWND> raised;
   for (HWND h : order) {
     auto o = wintable::FindLocked(h);
-    if (o && o->owner == top) raised.push_back(h);
+    if (o && OwnedByLocked(*o, top)) raised.push_back(h);
   }
   raised.push_back(top);
   for (HWND h : raised) order.erase(std::remove(order.begin(), order.end(), h), order.end());
   order.insert(order.begin(), raised.begin(), raised.end());
   wintable::KeepTopmostAboveLocked();
+  std::vector<HWND> shownAbove;
+  for (auto it = raised.rbegin(); it != raised.rend(); ++it) {
+    if (*it == top) continue;
+    auto o = wintable::FindLocked(*it);
+    if (o && (o->style & WS_VISIBLE) && !(o->style & WS_MINIMIZE)) shownAbove.push_back(*it);
+  }
+  return shownAbove;
 }
 
 }  // namespace
@@ -86,7 +107,7 @@ void Activate(HWND top, bool fromDesktop, bool click) {
   const DWORD self = GetCurrentThreadId();
   HWND old = nullptr;
   bool oldIconic = false, newIconic = false, visible = false;
-  std::vector<HWND> tops;
+  std::vector<HWND> tops, ownedAbove;
   bool appChanged = false, already = false;
   {
     std::lock_guard<std::mutex> lock(wintable::Mutex());
@@ -98,7 +119,8 @@ void Activate(HWND top, bool fromDesktop, bool click) {
       newIconic = Iconic(*w);
       visible = (w->style & WS_VISIBLE) != 0;
     }
-    if (top) g_handover.erase(self);
+    // Any activation (none too) cancels a pending handover.
+    g_handover.erase(self);
     old = Lookup(g_active, self);
     auto ow = old ? wintable::FindLocked(old) : nullptr;
     if (!ow) old = nullptr;
@@ -106,7 +128,7 @@ void Activate(HWND top, bool fromDesktop, bool click) {
     if (!already) {
       oldIconic = ow && Iconic(*ow);
       Set(g_active, self, top);
-      if (top) RaiseLocked(top);
+      if (top) ownedAbove = RaiseLocked(top);
       const bool nowActive = top != nullptr;
       appChanged = nowActive != g_appActive;
       g_appActive = nowActive;
@@ -149,6 +171,8 @@ void Activate(HWND top, bool fromDesktop, bool click) {
     }
   }
   if (!fromDesktop && visible) GetWindowDisplay().Activate(top);
+  // The desktop lays the windows it owns over it again.
+  if (visible && !ownedAbove.empty()) GetWindowDisplay().KeepAbove(top, ownedAbove);
 }
 
 void WindowGoing(HWND hwnd) {
@@ -178,11 +202,14 @@ void WindowGoing(HWND hwnd) {
       auto owner = w->owner ? wintable::FindLocked(w->owner) : nullptr;
       if (usable(owner)) {
         next = owner->hwnd;
+      } else if (owner && owner->threadId == self && (owner->style & WS_VISIBLE) && (owner->style & WS_DISABLED)) {
+        // An owner kept disabled while the going window ran (a notice that
+        // enables it as it goes, a modal dialog whose opener enables it once
+        // the dialog has returned) takes the activation once it is enabled;
+        // no other window takes it meanwhile, so none is lifted over the
+        // modal windows still open below the owner.
+        handover = Handover{hwnd, owner->hwnd};
       } else {
-        // An owner that the going window disabled (a notice that enables it
-        // again as it goes) takes the activation once it is enabled.
-        if (owner && owner->threadId == self && (owner->style & WS_VISIBLE) && (owner->style & WS_DISABLED))
-          handover = Handover{hwnd, owner->hwnd};
         for (HWND h : wintable::TopLevelOrderLocked()) {
           auto c = wintable::FindLocked(h);
           if (usable(c) && c->owner != hwnd) {
@@ -195,7 +222,7 @@ void WindowGoing(HWND hwnd) {
       // to the topmost window of the program's other threads (a box that a
       // worker thread showed without an owner hands it back to the main
       // window); that window's thread is told by the desktop.
-      if (!next)
+      if (!next && !handover.owner)
         for (HWND h : wintable::TopLevelOrderLocked()) {
           auto c = wintable::FindLocked(h);
           if (c && c->hwnd != hwnd && c->threadId != self && !c->destroying && c->owner != hwnd &&
@@ -207,12 +234,20 @@ void WindowGoing(HWND hwnd) {
     }
   }
   if (hadCapture) ReleaseCapture();
-  if (wasActive) {
-    Activate(next, false, false);
-    if (handover.owner) {
+  if (wasActive && handover.owner) {
+    // The program stays active, with no active window until the owner
+    // takes the activation.
+    bool iconic = false;
+    {
       std::lock_guard<std::mutex> lock(wintable::Mutex());
+      Set(g_active, self, nullptr);
       g_handover[self] = handover;
+      if (auto w = wintable::FindLocked(hwnd)) iconic = Iconic(*w);
     }
+    SendMessageA(hwnd, WM_NCACTIVATE, FALSE, 0);
+    SendMessageA(hwnd, WM_ACTIVATE, ActivateParam(WA_INACTIVE, iconic), 0);
+  } else if (wasActive) {
+    Activate(next, false, false);
     if (otherThreads) GetWindowDisplay().Activate(otherThreads);
   }
   if (hadFocus && GetFocus() && (GetFocus() == hwnd || IsChild(hwnd, GetFocus()))) {
@@ -246,11 +281,21 @@ void Enabled(HWND top) {
     std::lock_guard<std::mutex> lock(wintable::Mutex());
     auto it = g_handover.find(GetCurrentThreadId());
     if (it == g_handover.end() || it->second.owner != top) return;
+    // The window that went: going still, hidden, or destroyed already (no
+    // other window was activated since, or the handover would be gone).
     auto g = wintable::FindLocked(it->second.going);
-    if (g && (g->destroying || !(g->style & WS_VISIBLE))) going = g->hwnd;
+    if (!g || g->destroying || !(g->style & WS_VISIBLE)) going = it->second.going;
     g_handover.erase(it);
   }
   if (going) Activate(top, false, false);
+}
+
+bool HandoverPending(DWORD threadId) {
+  std::lock_guard<std::mutex> lock(wintable::Mutex());
+  auto it = g_handover.find(threadId);
+  if (it == g_handover.end()) return false;
+  auto owner = wintable::FindLocked(it->second.owner);
+  return owner && (owner->style & WS_VISIBLE) && (owner->style & WS_DISABLED);
 }
 
 HWND ModalBoxOf(HWND top) {

@@ -50,6 +50,10 @@ void WindowGoing(HWND hwnd);
 // going still (a notice enabling its owner as it is destroyed), hands it
 // the activation, as the end of a modal loop does.
 void Enabled(HWND top);
+// Whether the thread's activation waits for a disabled owner whose active
+// window went (see Enabled): a window the desktop focuses meanwhile (a
+// window manager choosing one when the window went) does not take it.
+bool HandoverPending(DWORD threadId);
 // The last active enabled pop-up owned by a top-level window (itself when
 // none).
 HWND EnabledPopupOf(HWND top);

@@ -199,6 +199,10 @@ void HostWindowFocus(HWND top, bool gained) {
     // report it for a window the program has hidden since: that activates
     // nothing.  Restoring the window is what brings the program back.
     if (IsIconic(top) || !IsWindowVisible(top)) return;
+    // The dialog that kept itself disabled while its box ran takes the
+    // activation back once it is enabled; the window manager's choice of
+    // another window meanwhile is not followed.
+    if (winfocus::HandoverPending(wintable::OwnerThread(top))) return;
     if (!IsWindowEnabled(top)) {
       // A disabled window hands the activation to the modal box over it or
       // over its owner.

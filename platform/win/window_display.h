@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/base/wintypes.h"
 
@@ -47,6 +48,10 @@ class WindowDisplay {
   virtual void SetShow(HWND hwnd, DesktopShow show) = 0;
   // Brings the window to the front and gives it the desktop's focus.
   virtual void Activate(HWND hwnd) = 0;
+  // Lays the shown windows that `owner` owns (directly or through others)
+  // over it again after it came to the front, the last of `owned` highest;
+  // their focus stays as it is.
+  virtual void KeepAbove(HWND owner, const std::vector<HWND>& owned) { (void)owner, (void)owned; }
   // A rectangle of the backing store changed (shown-area coordinates): the
   // display copies it out before this call returns.  Rows are `pitch` bytes
   // apart, pixels 0x00RRGGBB.

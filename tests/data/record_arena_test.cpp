@@ -2,10 +2,14 @@
 // blocks of pages, whatever frees them later (destruction, growth, moving,
 // another thread) gives them back, and a block goes back to the system once
 // its scope has ended and its last list is gone; a stage's cells are read
-// into one arena.
+// into one arena; large pages only where a block will be filled.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -126,6 +130,46 @@ TEST(RecordArena, AStagesCellsAreReadIntoOneArenaThatGoesWithTheStage) {
   delete again;
   stage.reset();
   EXPECT_EQ(record_arena::LiveBlocks(), before);
+}
+
+// What the system was told of the pages of the mapping that holds `p`: 'L'
+// large pages, 'S' small ones, '?' neither (or no such mapping).
+char PageAdvice(const void* p) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto address = reinterpret_cast<std::uintptr_t>(p);
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    std::uintptr_t start = 0, end = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (head >> std::hex >> start >> dash >> end && dash == '-') {
+      inside = start <= address && address < end;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      line += ' ';
+      return line.find(" hg ") != std::string::npos ? 'L' : line.find(" nh ") != std::string::npos ? 'S' : '?';
+    }
+  }
+  return '?';
+}
+
+// A large page is held whole once a byte of it is written: a scope that
+// cuts little (a small stage's cells, each layer of one of its undo levels)
+// keeps small pages, or each would hold megabytes; past a block's first
+// 2 MB, and for a list of a block of its own, large pages save faults.
+TEST(RecordArena, OnlyWhatWillBeFilledTakesLargePages) {
+  RecordArenaScope scope;
+  cVector<std::int32_t> first(100, 1);
+  if (PageAdvice(first.data()) == '?') GTEST_SKIP() << "the system takes no advice on large pages";
+  EXPECT_EQ(PageAdvice(first.data()), 'S');
+  std::vector<cVector<char>> lists;
+  for (int i = 0; i < 40; ++i) lists.emplace_back(100000, 'x');  // 4 MB of lists sharing blocks
+  EXPECT_EQ(PageAdvice(first.data()), 'S');
+  EXPECT_EQ(PageAdvice(lists.back().data()), 'L');
+  cVector<double> own(std::size_t{1} << 21, 1.0);  // 16 MB
+  EXPECT_EQ(PageAdvice(own.data()), 'L');
+  EXPECT_EQ(own.back(), 1.0);
+  EXPECT_EQ(lists[20][99999], 'x');
 }
 
 }  // namespace

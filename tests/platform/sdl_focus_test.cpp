@@ -432,6 +432,169 @@ TEST_F(SdlFocus, TheDesktopsFocusMovesBetweenTheProgramsWindowsWithoutDeactivati
     EXPECT_NE(h.message, static_cast<UINT>(WM_ACTIVATEAPP)) << (h.key ? "activated" : "deactivated");
 }
 
+// A dialog of a chain of modal windows: its title and place come with its
+// parameter, and what it opens at its start (posted, as a dialog's button
+// would) runs in its own modal loop.
+struct ChainDialog {
+  const char* title;
+  int x, y;
+  std::function<void(HWND)> atStart;
+  INT_PTR result = -1;
+};
+INT_PTR ChainProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+  auto* self = reinterpret_cast<ChainDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG:
+      self = reinterpret_cast<ChainDialog*>(l);
+      SetWindowLongPtrA(dialog, DWLP_USER, l);
+      SetWindowTextA(dialog, self->title);
+      SetWindowPos(dialog, nullptr, self->x, self->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      if (self->atStart) PostMessageA(dialog, WM_APP, 0, 0);
+      return TRUE;
+    case WM_APP:
+      if (self && self->atStart) self->atStart(dialog);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL) EndDialog(dialog, LOWORD(w));
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+// Runs `act` once `ready` holds, in whichever modal loop is waiting then.
+void When(const std::function<bool()>& ready, const std::function<void()>& act) {
+  windriver::Script([ready, act] {
+    if (!ready()) {
+      When(ready, act);
+      return;
+    }
+    act();
+  });
+}
+
+// A chord whose key closes the dialog that has the keyboard (Alt+F4, or
+// Ctrl+Enter on its default button) lets go of its modifier with it: the
+// desktop reports the release for a window that is gone, and the owner's
+// next key comes without the modifier (a letter typed with Alt held would
+// type nothing, with Ctrl held a control character).
+TEST_F(SdlFocus, AChordThatClosesADialogLeavesNoModifierHeld) {
+  struct Case {
+    const char* what;
+    const char* modifier;
+    const char* key;
+    INT_PTR result;
+  };
+  const Case cases[] = {{"Alt+F4", "Alt_L", "F4", IDCANCEL}, {"Ctrl+Enter", "Control_L", "Return", IDOK}};
+  const std::vector<BYTE> bytes = DialogBytes();
+  const char* letters[] = {"g", "h"};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A window manager keeps Alt+F4 for itself.
+    if (display_.managed() && std::string(c.key) == "F4") continue;
+    HWND owner = MakeWindow("Owner", 60, 60, 400, 300);
+    ASSERT_TRUE(HasFocus(owner));
+    UserThread user({{"Dialog", {c.modifier, c.key}, nullptr}});
+    ChainDialog dialog{"Dialog", 100, 100, nullptr};
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), owner, ChainProc,
+                                      reinterpret_cast<LPARAM>(&dialog)),
+              c.result);
+    user.Join();
+    for (const std::string& missed : user.missed()) ADD_FAILURE() << "no focus on " << missed;
+    ASSERT_TRUE(HasFocus(owner));
+    PumpFor(300);
+    {
+      std::lock_guard<std::mutex> lock(g_heardMutex);
+      g_heard.clear();
+    }
+    const char* letter = letters[round++];
+    EXPECT_TRUE(TypedReaches(owner, letter, letter[0])) << "the letter is typed, not taken as a chord";
+    std::lock_guard<std::mutex> lock(g_heardMutex);
+    for (const Heard& h : g_heard) {
+      if (h.message == WM_KEYDOWN) { EXPECT_FALSE(h.control) << "Control is up for the key " << h.key; }
+    }
+    EXPECT_FALSE(GetAsyncKeyState(VK_MENU) & 0x8000);
+    EXPECT_FALSE(GetAsyncKeyState(VK_CONTROL) & 0x8000);
+  }
+}
+
+// A dialog that keeps itself disabled while a box of its own runs (as the
+// change-flow command's dialog does around its flow list) comes back on top
+// with the keyboard when the box closes: no other window of the program
+// (the main window behind, enabled) takes the activation meanwhile and is
+// lifted over the modal windows, and the windows a window owns stay above
+// it.  A click on the dialog's button reaches the dialog, not a window
+// behind it.
+TEST_F(SdlFocus, ADialogThatKeptItselfDisabledComesBackOnTop) {
+  HWND main = MakeWindow("Main", 20, 20, 700, 500);
+  ASSERT_TRUE(HasFocus(main));
+  HWND sheet = CreateWindowExA(0, "MireluneRecording", "Sheet", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 60,
+                               60, 500, 380, main, nullptr, nullptr, nullptr);
+  made_.push_back(sheet);
+  ASSERT_TRUE(HasFocus(sheet));
+  const std::vector<BYTE> bytes = DialogBytes();
+  auto run = [&](ChainDialog& d, HWND owner) {
+    d.result = DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), owner, ChainProc,
+                                       reinterpret_cast<LPARAM>(&d));
+  };
+  ChainDialog box{"Box", 200, 200, nullptr};
+  ChainDialog flow{"Flow", 160, 160, [&](HWND d) {
+                     EnableWindow(d, FALSE);
+                     run(box, d);
+                     EnableWindow(d, TRUE);
+                   }};
+  ChainDialog picker{"Picker", 120, 120, [&](HWND d) { run(flow, d); }};
+
+  bool flowHadIt = false, pickerHadIt = false, boxAnswered = false, flowAnswered = false;
+  HWND flowWindow = nullptr;
+  auto open = [](const char* title) {
+    HWND w = FindWindowA(nullptr, title);
+    return w != nullptr && IsWindowVisible(w) && IsInModalLoop(w);
+  };
+  When([&] { return open("Box"); },
+       [&] {
+         HWND b = FindWindowA(nullptr, "Box");
+         flowWindow = FindWindowA(nullptr, "Flow");
+         if (HasFocus(b)) user_->Keys({"Return"});
+         else PostMessageA(b, WM_COMMAND, IDCANCEL, 0);
+         boxAnswered = true;
+       });
+  When([&] { return boxAnswered && FindWindowA(nullptr, "Box") == nullptr && IsWindowEnabled(flowWindow); },
+       [&] {
+         flowAnswered = true;
+         flowHadIt = HasFocus(flowWindow) && GetActiveWindow() == flowWindow;
+         // A click on its OK button, where the main window and the sheet
+         // lie behind it.
+         HWND ok = GetDlgItem(flowWindow, IDOK);
+         RECT r{};
+         GetClientRect(ok, &r);
+         POINT p{r.right / 2, r.bottom / 2};
+         MapWindowPoints(ok, flowWindow, &p, 1);
+         int x = 0, y = 0;
+         if (!user_->Position(XOf(flowWindow), &x, &y)) return;
+         user_->MoveTo(x + p.x - 5, y + p.y);
+         PumpFor(50);
+         user_->MoveTo(x + p.x, y + p.y);
+         windriver::Pump();
+         user_->Click();
+         if (!PumpUntil([&] { return !IsWindowVisible(flowWindow); })) PostMessageA(flowWindow, WM_COMMAND, IDCANCEL, 0);
+       });
+  When([&] { return flowAnswered && open("Picker") && FindWindowA(nullptr, "Flow") == nullptr; },
+       [&] {
+         HWND p = FindWindowA(nullptr, "Picker");
+         pickerHadIt = HasFocus(p) && GetActiveWindow() == p;
+         PostMessageA(p, WM_COMMAND, IDCANCEL, 0);
+       });
+  run(picker, sheet);
+  windriver::ClearScript();
+  EXPECT_EQ(box.result, IDOK);
+  EXPECT_TRUE(flowHadIt) << "the dialog has the keyboard again";
+  EXPECT_EQ(flow.result, IDOK) << "the click reached the dialog";
+  EXPECT_TRUE(pickerHadIt);
+  EXPECT_EQ(picker.result, IDCANCEL);
+  EXPECT_TRUE(HasFocus(sheet));
+}
+
 // A window placed while hidden shows where the program put it, with the
 // renderer the desktop picks (one that makes its desktop window anew when
 // it starts must not lose the place).

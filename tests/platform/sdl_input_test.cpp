@@ -149,6 +149,13 @@ SDL_Event Key(Uint32 type, SDL_Scancode sc, Uint16 mod = KMOD_NUM, Uint8 repeat 
   return e;
 }
 
+// A key event of a window the backend does not know (8).
+SDL_Event GoneWindowKey(Uint32 type, SDL_Scancode sc) {
+  SDL_Event e = Key(type, sc);
+  e.key.windowID = 8;
+  return e;
+}
+
 SDL_Event Button(Uint32 type, Uint8 button, int x, int y) {
   SDL_Event e{};
   e.type = type;
@@ -234,6 +241,9 @@ TEST(SdlEvents, EventsBecomeHostInput) {
       // Another program's window, or one the backend does not know.
       {WindowEvent(SDL_WINDOWEVENT_CLOSE, 0, 0, 8), ""},
       {DropEvent(droppedFile, 8), ""},
+      // A key let go for a window that has gone still moves the key state.
+      {GoneWindowKey(SDL_KEYUP, SDL_SCANCODE_LALT), "keyup 0 18/56"},
+      {GoneWindowKey(SDL_KEYUP, SDL_SCANCODE_RCTRL), "keyup 0 17/29e"},
   };
   for (const Case& c : cases) {
     Recording target;

@@ -172,6 +172,12 @@ class XUser {
   void Wheel(int notches) {
     for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) ClickButton(notches > 0 ? 4u : 5u);
   }
+  // Presses or lets go of a pointer button where the pointer is (1 left,
+  // 3 right).
+  void Button(unsigned button, bool down) {
+    x_.FakeButtonEvent(display_, button, down ? 1 : 0, 0);
+    x_.Sync(display_, 0);
+  }
   // The window that has the keyboard focus (0: none).
   Window Focus() {
     Window w = 0;

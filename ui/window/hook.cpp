@@ -80,6 +80,10 @@ LRESULT KeyboardHookProc(int code, WPARAM key, LPARAM keyData) {
     return PassOn(code, key, keyData);
   }
   if (hook->m_hWnd != active) return PassOn(code, key, keyData);
+  // The flag follows the keyboard: a Ctrl let go while another window had
+  // the keys (the dialog that Ctrl+Enter closed, a window without a hook)
+  // is let go here too, at the next key of a hooked dialog.
+  if (!(GetKeyState(VK_CONTROL) & 0x8000)) g_bCtrlDown = 0;
   if (keyData & (LPARAM{1} << 31)) {
     if (key == VK_CONTROL) g_bCtrlDown = 0;
     if (!(hook->m_bModelessDlg && g_bCtrlDown == 1)) PostMessageA(active, WM_KEYUP, key, keyData);

@@ -223,6 +223,17 @@ int WND_BASE_CLASS::UpdateMouse(int allowOutside, int groups) {
   POINT p{0, 0};
   if (!GetCursorPos(&p)) ErrorLogF("GetCursorPos失敗！");
   ScreenToClient(m_hWnd, &p);
+  return TakeMousePoint(p, allowOutside, [&] { m_Mouse.Update(groups); });
+}
+
+int WND_BASE_CLASS::UpdateMouseFromMessage(WPARAM wParam, int groups) {
+  POINT p{0, 0};
+  if (!GetCursorPos(&p)) ErrorLogF("GetCursorPos失敗！");
+  ScreenToClient(m_hWnd, &p);
+  return TakeMousePoint(p, 0, [&] { m_Mouse.Update(groups, static_cast<unsigned long>(wParam)); });
+}
+
+int WND_BASE_CLASS::TakeMousePoint(POINT p, int allowOutside, const std::function<void()>& buttons) {
   p.x -= m_rcView.left;
   p.y -= m_rcView.top;
   if (!allowOutside && (p.x < 0 || p.x >= m_rcView.right || p.y < 0 || p.y >= m_rcView.bottom))
@@ -232,7 +243,7 @@ int WND_BASE_CLASS::UpdateMouse(int allowOutside, int groups) {
   POINT w{0, 0};
   GetWindowPos(&w);
   m_ptPopup = POINT{w.x + m_nFrameLeft + p.x, w.y + m_nFrameTop + m_nToolbarH + p.y};
-  m_Mouse.Update(groups);
+  buttons();
   return 1;
 }
 
@@ -346,7 +357,10 @@ int WND_BASE_CLASS::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       if (Width(m_rcInitView) != 0) SetViewSize(Width(m_rcInitView), Height(m_rcInitView));
     }
   }
-  UpdateMouse(0, 1 | 2 | 4);
+  // A mouse message says which buttons were held when it was made; other
+  // messages read them as they are now.
+  if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) UpdateMouseFromMessage(wParam, 1 | 2 | 4);
+  else UpdateMouse(0, 1 | 2 | 4);
   switch (message) {
     case WM_DESTROY:
       m_hWnd = nullptr;

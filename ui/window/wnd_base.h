@@ -3,6 +3,7 @@
 // message trace.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "data/cstring.h"
@@ -139,6 +140,13 @@ class WND_BASE_CLASS {
   bool IsActiveWindow() const;
 
   int UpdateMouse(int allowOutside, int groups);
+  // The mouse record for a mouse message of the client area: the pointer
+  // where it is and the buttons the message carried (a move taken after a
+  // later press was made still reports the buttons up).  0 when the pointer
+  // lies outside the view, as UpdateMouse (0, ...).
+  int UpdateMouseFromMessage(WPARAM wParam, int groups);
+  // Both: a client point taken as the view's, then the buttons.
+  int TakeMousePoint(POINT client, int allowOutside, const std::function<void()>& buttons);
   // Opens the pop-up menu at the mouse position of the last UpdateMouse.
   int TrackPopup(HMENU menu);
   void EndCommand() { m_bInCommand = 0; }

@@ -34,6 +34,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   // asks the window with WM_MOUSEACTIVATE whether to keep it): the library
   // would otherwise drop a click that comes with a change of focus.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A window's software picture goes to the desktop as a plain image: by
+  // default the library would make it a texture of an accelerated renderer,
+  // a context of the graphics driver per window (on a virtual display the
+  // driver's software rasteriser, tens of megabytes each).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   // Where no display opens the library falls back to drivers that show
   // nothing on a screen: that is no desktop.

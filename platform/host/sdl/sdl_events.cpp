@@ -122,8 +122,10 @@ bool TranslateSdlEvent(const SDL_Event& event, const SdlEventContext& context, H
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // A key of a window the program no longer has (one that closed while
+      // the key was held: SDL lets go of the keys it held when it loses the
+      // keyboard) still moves the key state, with no window to tell.
       HWND top = topOf(event.key.windowID);
-      if (!top) return false;
       const SdlVirtualKey key =
           SdlScancodeToVirtualKey(event.key.keysym.scancode, (event.key.keysym.mod & KMOD_NUM) != 0);
       if (key.vk == 0) return false;

@@ -109,6 +109,20 @@ int SdlDisplay::ShowCursor(bool show) {
   return count;
 }
 
+void SdlDisplay::ExpectFrames(HWND window) {
+  // Called where the device is made, normally on the UI thread (done at
+  // once); another thread's call is carried over without waiting.
+  m_windows->OnUiThread(
+      [this, window] {
+        std::lock_guard<std::mutex> lock(m_windows->Mutex());
+        SdlWindowDisplay::Entry* e = m_windows->Find(window);
+        if (!e || e->expectsFrames) return;
+        e->expectsFrames = true;
+        m_windows->RendererFor(*e, m_vsync);
+      },
+      false);
+}
+
 void SdlDisplay::Present(const GfxFrame& frame) {
   const bool onUi = GetCurrentThreadId() == m_windows->UiThread();
   bool queue = false;

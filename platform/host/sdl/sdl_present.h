@@ -34,6 +34,9 @@ class SdlDisplay : public GfxDisplay {
   // window was opened with), whatever the window's size on the screen.
   bool GetClientRectOnScreen(HWND window, RECT* rect) override;
   int ShowCursor(bool show) override;
+  // The window's renderer becomes one for frames at once (the window is
+  // normally still hidden then: the library may make it anew for it).
+  void ExpectFrames(HWND window) override;
   void Present(const GfxFrame& frame) override;
   void WaitForVerticalBlank() override {}
   int DDIVersion() override { return 9; }

@@ -58,10 +58,18 @@ SdlWindowDisplay::~SdlWindowDisplay() {
       true);
 }
 
-void SdlWindowDisplay::DestroyEntry(Entry& e) {
+void SdlWindowDisplay::DropRenderer(Entry& e) {
   if (e.store) SDL_DestroyTexture(e.store);
   if (e.frame) SDL_DestroyTexture(e.frame);
   if (e.renderer) SDL_DestroyRenderer(e.renderer);
+  e.store = e.frame = nullptr;
+  e.renderer = nullptr;
+  e.storeWidth = e.storeHeight = e.frameWidth = e.frameHeight = 0;
+  e.rendererVsync = false;
+}
+
+void SdlWindowDisplay::DestroyEntry(Entry& e) {
+  DropRenderer(e);
   if (e.window) SDL_DestroyWindow(e.window);
   e = Entry{};
 }
@@ -105,7 +113,9 @@ void SdlWindowDisplay::Create(const DesktopWindowDesc& desc) {
         // The renderer is made now, while the window is hidden and where it
         // was created: a renderer that needs another kind of desktop window
         // makes the window anew, which would lose a place, a size or a
-        // focus given to it later.
+        // focus given to it later.  A window that will show frames gets
+        // its renderer of frames when its graphics device is made
+        // (ExpectFrames), before the program shows it.
         RendererFor(*entry, false);
         // The window manager's frame offers what the styles allow (read when it maps the window).
         if (entry->framed) SdlSetFrameHints(window, d.style);
@@ -247,6 +257,21 @@ void SdlWindowDisplay::Activate(HWND hwnd) {
       true);
 }
 
+void SdlWindowDisplay::KeepAbove(HWND owner, const std::vector<HWND>& owned) {
+  (void)owner;
+  OnUiThread(
+      [&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Raised in the stacking only: the desktop's focus and a window
+        // manager's activation stay with the owner that came to the front.
+        for (HWND h : owned) {
+          Entry* e = Find(h);
+          if (e && e->show != DesktopShow::Hidden && e->show != DesktopShow::Minimized) SdlRaiseWindowOnly(e->window);
+        }
+      },
+      true);
+}
+
 void SdlWindowDisplay::SettlePlacements(const std::function<void(HWND, const RECT&)>& moved) {
   std::vector<std::pair<HWND, RECT>> corrected;
   {
@@ -326,17 +351,32 @@ void SdlWindowDisplay::Flush() {
 }
 
 SDL_Renderer* SdlWindowDisplay::RendererFor(Entry& e, bool vsync) {
+  const bool forFrames = e.expectsFrames || e.showsFrames;
+  if (e.renderer && e.rendererForFrames != forFrames) DropRenderer(e);
   if (e.renderer) {
     if (e.rendererVsync != vsync && SDL_RenderSetVSync(e.renderer, vsync ? 1 : 0) == 0) e.rendererVsync = vsync;
     return e.renderer;
   }
-  const Uint32 flags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  e.renderer = SDL_CreateRenderer(e.window, -1, SDL_RENDERER_ACCELERATED | flags);
-  if (!e.renderer) e.renderer = SDL_CreateRenderer(e.window, -1, SDL_RENDERER_SOFTWARE);
-  e.rendererVsync = e.renderer && vsync;
+  const Uint32 before = SDL_GetWindowFlags(e.window);
+  if (forFrames) {
+    e.renderer = SDL_CreateRenderer(e.window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!e.renderer) e.renderer = SDL_CreateRenderer(e.window, -1, SDL_RENDERER_SOFTWARE);
+  } else {
+    // The backing store is shown pixel for pixel: the software renderer
+    // copies it into the window's image (the backend keeps the library
+    // from making that image a texture of an accelerated renderer).
+    e.renderer = SDL_CreateRenderer(e.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!e.renderer) e.renderer = SDL_CreateRenderer(e.window, -1, SDL_RENDERER_ACCELERATED);
+  }
+  e.rendererForFrames = forFrames;
+  e.rendererVsync = e.renderer && forFrames && vsync;
+  // The window's picture goes into the new renderer.
+  if (e.renderer && !e.showsFrames && !e.copy.pixels.empty()) UploadStore(e);
   // The library may have made the desktop window anew for the renderer, at
   // the place and without the owner it was created with: it goes back where
-  // the window layer has it.
+  // the window layer has it, with the frame's hints of its styles.
+  if (e.framed && ((before ^ SDL_GetWindowFlags(e.window)) & SDL_WINDOW_OPENGL))
+    SdlSetFrameHints(e.window, static_cast<DWORD>(GetWindowLongPtrA(e.hwnd, GWL_STYLE)));
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetWindowPosition(e.window, &x, &y);
   SDL_GetWindowSize(e.window, &w, &h);

@@ -32,7 +32,13 @@ class SdlWindowDisplay : public WindowDisplay {
     HWND hwnd = nullptr;
     HWND owner = nullptr;
     SDL_Window* window = nullptr;
+    // The window's renderer: for the backing store one of the library's
+    // software (its picture goes to the desktop as a plain image), for the
+    // drawing layer's frames the accelerated one (scaled, paced by the
+    // vertical blank).  An accelerated renderer of a virtual display costs
+    // tens of megabytes, a window that never shows frames needs none.
     SDL_Renderer* renderer = nullptr;
+    bool rendererForFrames = false;  // the kind `renderer` was made as
     bool rendererVsync = false;
     RECT client{};  // screen coordinates, as last told or reported
     bool framed = false;  // the desktop draws a frame around it
@@ -55,7 +61,9 @@ class SdlWindowDisplay : public WindowDisplay {
     SDL_Texture* store = nullptr;
     int storeWidth = 0;
     int storeHeight = 0;
-    // Frames of the drawing layer, once the window gets one.
+    // Frames of the drawing layer: coming once a graphics device was made
+    // for the window, shown once it gets one.
+    bool expectsFrames = false;
     bool showsFrames = false;
     SDL_Texture* frame = nullptr;
     int frameWidth = 0;
@@ -71,6 +79,7 @@ class SdlWindowDisplay : public WindowDisplay {
   void SetClientRect(HWND hwnd, const RECT& client) override;
   void SetShow(HWND hwnd, DesktopShow show) override;
   void Activate(HWND hwnd) override;
+  void KeepAbove(HWND owner, const std::vector<HWND>& owned) override;
   void Update(HWND hwnd, const std::uint32_t* pixels, int width, int height, int pitch,
               const RECT& changed) override;
   void SetCursorShape(int idc) override;
@@ -85,7 +94,10 @@ class SdlWindowDisplay : public WindowDisplay {
   Entry* Find(HWND hwnd);
   Entry* FindById(Uint32 windowId);
   // The window's renderer, made on first use (with the vertical blank when
-  // `vsync`; an existing renderer is switched).  nullptr when none can be made.
+  // `vsync`; an existing renderer is switched), of the kind the window needs:
+  // for frames once it expects or shows them, else for the backing store.
+  // A renderer of the other kind is replaced (with its textures).  nullptr
+  // when none can be made.
   SDL_Renderer* RendererFor(Entry& entry, bool vsync);
   // Whether a window takes the keyboard focus on the desktop (a pop-up
   // list, menu or tooltip does not: its focus changes are not the
@@ -134,6 +146,8 @@ class SdlWindowDisplay : public WindowDisplay {
 
  private:
   void DestroyEntry(Entry& entry);
+  // The renderer and the textures made with it go.
+  void DropRenderer(Entry& entry);
   // Shows the window; a frameless one leaves the keyboard focus where it is.
   void ShowKeepingFocus(Entry& entry);
   void UploadStore(Entry& entry);

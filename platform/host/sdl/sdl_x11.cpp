@@ -20,6 +20,7 @@ struct XCalls {
   int (*defaultScreen)(Display*) = nullptr;
   int (*flush)(Display*) = nullptr;
   int (*changeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
+  int (*raiseWindow)(Display*, Window) = nullptr;
   bool ok = false;
 };
 
@@ -36,8 +37,9 @@ const XCalls& X() {
     c.defaultScreen = reinterpret_cast<decltype(c.defaultScreen)>(dlsym(lib, "XDefaultScreen"));
     c.flush = reinterpret_cast<decltype(c.flush)>(dlsym(lib, "XFlush"));
     c.changeProperty = reinterpret_cast<decltype(c.changeProperty)>(dlsym(lib, "XChangeProperty"));
+    c.raiseWindow = reinterpret_cast<decltype(c.raiseWindow)>(dlsym(lib, "XRaiseWindow"));
     c.ok = c.internAtom && c.getWindowProperty && c.free && c.defaultRootWindow && c.withdrawWindow &&
-           c.defaultScreen && c.flush && c.changeProperty;
+           c.defaultScreen && c.flush && c.changeProperty && c.raiseWindow;
     return c;
   }();
   return calls;
@@ -92,5 +94,14 @@ void SdlSetWindowProperty32(SDL_Window* window, const char* name, const long* it
   const Atom atom = x.internAtom(display, name, False);
   x.changeProperty(display, xwindow, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(items),
                    count);
+  x.flush(display);
+}
+
+void SdlRaiseWindowOnly(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!XWindowOf(window, &display, &xwindow)) return;
+  const XCalls& x = X();
+  x.raiseWindow(display, xwindow);
   x.flush(display);
 }

@@ -16,3 +16,7 @@ void SdlWithdrawWindow(SDL_Window* window);
 // Sets a property of 32-bit items on the window's X window, of the type its
 // name names (as window manager hints are); nothing on other desktops.
 void SdlSetWindowProperty32(SDL_Window* window, const char* name, const long* items, int count);
+
+// Raises the window's X window above its siblings, without the activation
+// that SDL's raise asks a window manager for; nothing on other desktops.
+void SdlRaiseWindowOnly(SDL_Window* window);

@@ -2,7 +2,8 @@
 // lines ended by "\r\n" (the pair counts as one character for the caret):
 // typing (a double-byte character arrives as two WM_CHAR, lead byte first),
 // Backspace and Delete, caret moves (by words with Ctrl) and Shift
-// selections, mouse placement and drag selection, the limit (EN_MAXTEXT),
+// selections, mouse placement, drag selection and the word a double click
+// selects, the limit (EN_MAXTEXT),
 // ES_NUMBER, ES_READONLY, ES_PASSWORD, undo of the last run of typing or
 // deleting (Ctrl+Z; a second undo takes it back), cut, copy and paste
 // (Ctrl+X, Ctrl+C, Ctrl+V; a password is never copied or cut).  The caret,
@@ -14,8 +15,8 @@
 // changes do not notify.  A multi-line edit wants every key: in a dialog
 // (once the dialog manager asked it for its dialog code with a message) Tab
 // moves to the next item, Escape closes the dialog (WM_CLOSE) and Enter
-// without ES_WANTRETURN presses the default button; outside a dialog Tab and
-// Enter are typed.  A multi-line edit scrolls by lines (Up/Down, Page keys,
+// without ES_WANTRETURN presses the default button (Ctrl+Enter breaks the
+// line there); outside a dialog Tab and Enter are typed.  A multi-line edit scrolls by lines (Up/Down, Page keys,
 // the wheel, WM_VSCROLL from its standard bar) and tells its parent with
 // EN_VSCROLL/EN_HSCROLL when the user scrolled it; without ES_AUTOVSCROLL it
 // refuses text that would not fit in its visible lines.  An input-method
@@ -398,11 +399,12 @@ void TypeChar(HWND hwnd, unsigned char c) {
     if (!ReadOnly(hwnd)) SendMessageA(hwnd, WM_UNDO, 0, 0);
     return;
   }
-  if (Multi(hwnd) && (c == '\r' || c == '\t')) {
+  if (Multi(hwnd) && (c == '\r' || c == '\n' || c == '\t')) {
     // In a dialog, Enter (without ES_WANTRETURN) and Tab were keys of the
-    // dialog; elsewhere they are typed.
-    if (s->dialogMode && (c == '\t' || !(StyleOf(hwnd) & ES_WANTRETURN))) return;
-    if (!ReadOnly(hwnd)) Replace(hwnd, c == '\r' ? "\r\n" : "\t", true);
+    // dialog; elsewhere they are typed.  Ctrl+Enter (a line feed) always
+    // breaks the line.
+    if (s->dialogMode && (c == '\t' || (c == '\r' && !(StyleOf(hwnd) & ES_WANTRETURN)))) return;
+    if (!ReadOnly(hwnd)) Replace(hwnd, c == '\t' ? "\t" : "\r\n", true);
     return;
   }
   if (c < 0x20) return;  // Enter, Tab, Escape and controls are not text
@@ -455,7 +457,7 @@ void KeyDown(HWND hwnd, UINT vk) {
       PostMessageA(GetParent(hwnd), WM_CLOSE, 0, 0);
       return;
     }
-    if (vk == VK_RETURN && !(StyleOf(hwnd) & ES_WANTRETURN)) {
+    if (vk == VK_RETURN && !(StyleOf(hwnd) & ES_WANTRETURN) && !(GetKeyState(VK_CONTROL) & 0x8000)) {
       PressDefaultButton(hwnd);
       return;
     }
@@ -684,6 +686,31 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SetSel(hwnd, shift ? s->anchor : pos, pos);
       SetCapture(hwnd);
       s->dragging = true;
+      return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+      // A double click selects the word under the pointer (a number of a
+      // number edit is one word), or the run of blanks there.
+      SetFocus(hwnd);
+      const std::string text = Text(hwnd);
+      const int n = static_cast<int>(text.size());
+      int pos = PosFromPoint(hwnd, lParam);
+      // Past the end of a line's text the word before it is meant.
+      if (pos > 0 && (pos >= n || BlankAt(text, pos)) && !BlankAt(text, PrevChar(text, pos))) pos = PrevChar(text, pos);
+      int from = pos, to = pos;
+      if (pos < n) {
+        const bool blank = BlankAt(text, pos);
+        // Line breaks are not blanks of the word's run: a run stays on its line.
+        auto same = [&](int at) {
+          const bool lineBreak = text[at] == '\r' || text[at] == '\n';
+          return BlankAt(text, at) == blank && !(blank && lineBreak);
+        };
+        if (same(pos)) {
+          while (from > 0 && same(PrevChar(text, from))) from = PrevChar(text, from);
+          while (to < n && same(to)) to = NextChar(text, to);
+        }
+      }
+      SetSel(hwnd, from, to);
       return 0;
     }
     case WM_MOUSEMOVE:

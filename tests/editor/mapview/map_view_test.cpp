@@ -4,6 +4,7 @@
 // view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -182,6 +183,53 @@ TEST_F(MapViewTest, PenToolsWriteTheirShapes) {
     Gesture(c.gesture);
     EXPECT_EQ(BlockRows(), c.after);
     EXPECT_EQ(g_StageEdit.m_bDragging, 0);
+  }
+}
+
+// A stroke of the normal pen is one undo step, also when its press comes
+// with the pointer still moving: the move the desktop reported just before
+// the press (handled after the press was made) held no button and stamps
+// nothing, so the press pushes the undo level before the first cell.
+TEST_F(MapViewTest, EachStrokeIsOneUndoStepWhenPressedWhileMoving) {
+  StartWith();
+  // Room for every stroke in the history.
+  g_Stage.m_nUndoLevels = 9;
+  ASSERT_EQ(g_StageEdit.AllocHistory(g_Stage.m_nUndoLevels, g_Stage.m_nPitch, g_Stage.m_nHeight), 1);
+  g_StageEdit.SetLayer(kLayerBlock);
+  g_StageEdit.SetPenTool(kPenNormal);
+  const std::vector<std::string> empty(kStageH, std::string(kStageW, '.'));
+  SetBlocks(empty);
+  struct Stroke {
+    char pen;
+    std::vector<POINT> cells;  // the press at the first
+  };
+  const Stroke strokes[] = {
+      {'a', {{0, 0}, {1, 0}, {2, 0}}},
+      {'b', {{2, 1}, {3, 1}}},
+      {'c', {{5, 3}}},
+      {'d', {{1, 0}, {1, 1}, {1, 2}}},
+  };
+  std::vector<std::vector<std::string>> states{BlockRows()};
+  for (const Stroke& stroke : strokes) {
+    SetPen(std::string(1, stroke.pen), 1, 1);
+    // The pointer comes from the cell on the left: the move into the first
+    // cell and the press are queued together.
+    const POINT from = CellPoint(std::max(0, static_cast<int>(stroke.cells.front().x) - 1),
+                                 static_cast<int>(stroke.cells.front().y));
+    windriver::MoveMouse(Hwnd(), from.x, from.y);
+    const POINT at = CellPoint(stroke.cells.front().x, stroke.cells.front().y);
+    windriver::MouseDown(Hwnd(), at.x, at.y);
+    for (size_t i = 1; i < stroke.cells.size(); ++i) MoveTo(stroke.cells[i].x, stroke.cells[i].y);
+    Release(stroke.cells.back().x, stroke.cells.back().y);
+    states.push_back(BlockRows());
+  }
+  EXPECT_EQ(states[1][0], "aaa.....");
+  // The moves between strokes (no button) wrote nothing either.
+  EXPECT_EQ(states.back(), (std::vector<std::string>{"ada.....", ".dbb....", ".d......", ".....c..", "........"}));
+  for (size_t undo = states.size() - 1; undo-- > 0;) {
+    SendMessageA(Hwnd(), WM_COMMAND, kCmdUndo, 0);
+    windriver::Pump();
+    EXPECT_EQ(BlockRows(), states[undo]) << "after undoing stroke " << undo + 1;
   }
 }
 

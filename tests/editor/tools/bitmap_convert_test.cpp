@@ -125,6 +125,51 @@ TEST(ConvertBitmap, TheOutputPaletteIsTheProjects) {
   EXPECT_EQ(headerSize, 40u);
 }
 
+// The headers go out as they came in where they do not describe the layout:
+// a count of colours used of 256 stays 256 (a reader that takes the count
+// as written finds the whole table), the resolution and the count of
+// important colours stay as they were.
+TEST(ConvertBitmap, TheHeadersKeepWhatTheInputSaid) {
+  struct Case {
+    std::uint32_t clrUsed;     // in the input
+    std::uint32_t important;   // in the input
+    std::uint32_t wantUsed, wantImportant;
+  };
+  const Case cases[] = {
+      {256, 0, 256, 0},
+      {0, 0, 0, 0},
+      {256, 20, 256, 20},
+      {3, 3, 256, 3},  // a short table: the output's has all 256 entries
+  };
+  for (const Case& c : cases) {
+    Header h;
+    h.width = 2;
+    h.height = 1;
+    h.clrUsed = c.clrUsed;
+    std::vector<std::uint8_t> file = BitmapFile(h, kColours, {{2, 3}});
+    auto put32 = [&file](size_t at, std::uint32_t v) { std::memcpy(file.data() + at, &v, 4); };
+    put32(38, 3780);  // 96 dots per inch across
+    put32(42, 2000);
+    put32(50, c.important);
+    file[6] = 0x12;  // the file header's reserved words
+    file[9] = 0x34;
+    std::vector<unsigned char> out;
+    ASSERT_EQ(Convert(file, cConvertRules{}, out), ConvertResult::Converted) << c.clrUsed;
+    auto at32 = [&out](size_t at) {
+      std::uint32_t v = 0;
+      std::memcpy(&v, out.data() + at, 4);
+      return v;
+    };
+    EXPECT_EQ(at32(46), c.wantUsed) << c.clrUsed;
+    EXPECT_EQ(at32(50), c.wantImportant) << c.clrUsed;
+    EXPECT_EQ(at32(38), 3780u);
+    EXPECT_EQ(at32(42), 2000u);
+    EXPECT_EQ(out[6], 0x12);
+    EXPECT_EQ(out[9], 0x34);
+    EXPECT_EQ(Pixels(out), (std::vector<std::vector<int>>{{100, 52}})) << c.clrUsed;
+  }
+}
+
 TEST(ConvertBitmap, LayoutsTheReaderKnows) {
   // Rows of three pixels (one byte of padding each).
   Header padded;
