@@ -280,6 +280,11 @@ struct Tracker {
   HMENU bar = nullptr;
   int barSel = -1;
   HWND sink = nullptr;
+  // The open drop-down came up because the pointer passed onto its item,
+  // not by a press or a key: a press on that item keeps it open, as the
+  // person pressing meant the item under the pointer, not the one opened
+  // before.
+  bool barOpenedByPassing = false;
   // Space while the bar's loop has no drop-down open (or the loop of a
   // window without a bar that a lone Alt started): the window's system menu
   // opens once the loop has ended.
@@ -841,6 +846,7 @@ void BarSelect(Tracker& t, int pos, bool mouse) {
 // with its first item selected when opened from the keyboard.
 void OpenBarItem(Tracker& t, int pos, bool selectFirst, bool mouse) {
   CloseLevelsFrom(t, 0);
+  t.barOpenedByPassing = false;
   BarSelect(t, pos, mouse);
   auto m = Snapshot(t.bar);
   std::vector<RECT> rects;
@@ -946,7 +952,9 @@ bool BarKey(Tracker& t, UINT vk) {
 
 // The pointer on the bar (false when it is elsewhere): moving over another
 // item moves an open drop-down with it, a press opens an item's drop-down or
-// shuts the open one, a release on a command item of the bar chooses it.
+// shuts the one a press or a key opened (the drop-down that followed the
+// pointer onto the item pressed stays), a release on a command item of the
+// bar chooses it.
 bool BarMouse(Tracker& t, UINT message, POINT screen) {
   RECT band{};
   if (!t.bar || !wingeometry::MenuBarRect(t.barWnd, &band) || !PtInRect(&band, screen)) return false;
@@ -961,12 +969,16 @@ bool BarMouse(Tracker& t, UINT message, POINT screen) {
   const Item& it = m->items[static_cast<size_t>(pos)];
   if (message == WM_MOUSEMOVE) {
     if (pos == t.barSel) return true;
-    if (!t.levels.empty())
+    if (!t.levels.empty()) {
       OpenBarItem(t, pos, false, true);
-    else
+      t.barOpenedByPassing = true;
+    } else {
       BarSelect(t, pos, true);
+    }
   } else if (down) {
-    if (!t.levels.empty() && pos == t.barSel)
+    if (!t.levels.empty() && pos == t.barSel && t.barOpenedByPassing)
+      t.barOpenedByPassing = false;  // it stays open; the next press shuts it
+    else if (!t.levels.empty() && pos == t.barSel)
       t.done = true;  // a press on the open item shuts it
     else if (it.type & MF_POPUP)
       OpenBarItem(t, pos, false, true);

@@ -625,8 +625,7 @@ TEST_F(SdlEditorLists, AFlowOperationOpenedAgainShowsAndEditsItsConditions) {
 }
 
 // The world map's menu bar: with ファイル open, a click on 設定 opens 設定.
-// Still failing: the click closes the menu (a second click is needed).
-TEST_F(SdlEditorLists, DISABLED_AnOpenMenuBarMovesToTheItemClicked) {
+TEST_F(SdlEditorLists, AnOpenMenuBarMovesToTheItemClicked) {
   SendMessageA(g_lpMainWindow->m_hWnd, WM_COMMAND, kCmdWorldMap, 0);
   HWND world = nullptr;
   ASSERT_TRUE(RunUntil([&] {
@@ -693,10 +692,8 @@ TEST_F(SdlEditorLists, DISABLED_AnOpenMenuBarMovesToTheItemClicked) {
 }
 
 // ステージの設定, BGM: the open drop-down list shows whole items, the last one
-// included, with its scroll bar when they do not all fit.
-// Not yet passing: the open list is not found where the test looks for it,
-// and the cut-off last item is not mended yet.
-TEST_F(SdlEditorLists, DISABLED_AnOpenDropDownListShowsWholeItems) {
+// included, with its scroll bar when they do not all fit; Escape closes it.
+TEST_F(SdlEditorLists, AnOpenDropDownListShowsWholeItems) {
   SendMessageA(g_lpMainWindow->m_hWnd, WM_COMMAND, kCmdStageSettings, 0);
   HWND combo = nullptr;
   ASSERT_TRUE(RunUntil([&] {

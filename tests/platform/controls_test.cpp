@@ -1347,7 +1347,8 @@ TEST_F(ControlsTest, ComboBoxDropDownListByKeysMouseAndProgram) {
 // activation and the focus: the item under the pointer is highlighted, a
 // click (or a press on the box released on an item) chooses, its scroll bar
 // and the wheel scroll it, and a press anywhere else only closes it.  It
-// drops below the box, or above where the work area has no room below.
+// drops below the box, or above where the work area has no room below, in
+// whole rows.
 TEST_F(ControlsTest, ComboBoxOpenListByTheMouse) {
   HWND d = Make(ComboTemplate(86, CBS_DROPDOWNLIST));
   ASSERT_NE(d, nullptr);
@@ -1463,6 +1464,14 @@ TEST_F(ControlsTest, ComboBoxOpenListByTheMouse) {
     else EXPECT_EQ(shown.bottom, field.top);
     EXPECT_EQ(shown.left, field.left);
     EXPECT_GT(shown.bottom - shown.top, itemH * 3);
+    // Whole rows: no item is cut at the list's edge, and its bar pages by
+    // the rows shown.
+    GetClientRect(list, &inner);
+    EXPECT_EQ(inner.bottom % itemH, 0) << inner.bottom;
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 19);
+    EXPECT_EQ(static_cast<int>(si.nPage), inner.bottom / itemH);
     SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
   }
 }

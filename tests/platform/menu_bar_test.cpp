@@ -365,6 +365,13 @@ TEST_F(MenuBarTest, ChosenByClicks) {
       {"a click opens File, a click on an item chooses it", {PressBar(kFile), ReleaseBar(kFile), ClickDropDown(1)}, {102}},
       {"moving to Edit moves the drop-down with it", {PressBar(kFile), ReleaseBar(kFile), HoverBar(kEdit), ClickDropDown(1)}, {202}},
       {"a click on the open item shuts it", {PressBar(kFile), ReleaseBar(kFile), PressBar(kFile), ReleaseBar(kFile)}, {}},
+      // The pointer passes onto Edit on its way (its drop-down follows), and
+      // the press there keeps Edit open: the click meant Edit.
+      {"a click on Edit while File is open opens Edit",
+       {PressBar(kFile), ReleaseBar(kFile), PressBar(kEdit), ReleaseBar(kEdit), ClickDropDown(1)}, {202}},
+      {"a second click on Edit shuts it",
+       {PressBar(kFile), ReleaseBar(kFile), PressBar(kEdit), ReleaseBar(kEdit), PressBar(kEdit), ReleaseBar(kEdit)}, {}},
+      {"a click on the item the keys opened shuts it", {AltWith('F'), PressBar(kFile), ReleaseBar(kFile)}, {}},
       {"a click on the bar's command item chooses it", {PressBar(kRun), ReleaseBar(kRun)}, {501}},
       {"a click on a greyed item of a drop-down does nothing",
        {PressBar(kEdit), ReleaseBar(kEdit), ClickDropDown(0), Press(VK_ESCAPE), Press(VK_ESCAPE)}, {}},
@@ -383,6 +390,11 @@ TEST_F(MenuBarTest, ChosenByClicks) {
   bool opened = true;
   Run({PressBar(kGreyed), ReleaseBar(kGreyed), [&] { opened = !DropDowns().empty(); }, [this] { windriver::Click(owner_, 200, 150); }});
   EXPECT_FALSE(opened);
+  // The press outside that cancels belongs to the menu: the window under it
+  // is not pressed.
+  const size_t presses = wintest::Recorder::Get().WParamsOf(owner_, WM_LBUTTONDOWN).size();
+  Run({PressBar(kFile), ReleaseBar(kFile), [this] { windriver::Click(owner_, 200, 150); }});
+  EXPECT_EQ(wintest::Recorder::Get().WParamsOf(owner_, WM_LBUTTONDOWN).size(), presses);
 }
 
 TEST_F(MenuBarTest, DropDownsSitBelowTheirItems) {

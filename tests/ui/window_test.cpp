@@ -148,6 +148,38 @@ TEST_F(WindowFrameworkTest, EscapeIsSwallowedInWindowsWithoutHookUnlessComposing
   DestroyWindow(plain);
 }
 
+// A combo box's open list in a window without a hook takes Escape, which
+// closes it (the field of a CBS_DROPDOWN has the focus then); Escape with
+// the list closed is swallowed as before.
+TEST_F(WindowFrameworkTest, EscapeClosesAnOpenComboListInAWindowWithoutHook) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &PlainProc;
+  wc.lpszClassName = "UiPlainWindow";
+  RegisterClassA(&wc);
+  for (DWORD style : {DWORD{CBS_DROPDOWNLIST}, DWORD{CBS_DROPDOWN}}) {
+    SCOPED_TRACE(style == CBS_DROPDOWN ? "with an edit field" : "a drop-down list");
+    HWND plain = CreateWindowExA(0, "UiPlainWindow", "plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 160,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | style, 5, 5, 120, 100,
+                                 plain, nullptr, nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    for (const char* text : {"one", "two", "three"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    SetActiveWindow(plain);
+    SetFocus(combo);
+    windriver::Pump();
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+    g_nEscapes = 0;
+    windriver::PressKey(VK_ESCAPE);
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+    windriver::PressKey(VK_ESCAPE);
+    EXPECT_EQ(g_nEscapes, 0);
+    EXPECT_TRUE(IsWindow(plain));
+    DestroyWindow(plain);
+  }
+}
+
 // The boxes that run a modal loop of their own are no windows of the
 // editor: Escape typed in them reaches them and cancels them, as it does
 // anywhere else on the desktop.

@@ -1,5 +1,7 @@
 #include "ui/window/hook.h"
 
+#include <cstring>
+
 #include "data/msgbox.h"
 
 int g_bCtrlDown = 0;
@@ -19,6 +21,18 @@ bool IsComposing(HWND window) {
 }
 
 LRESULT PassOn(int code, WPARAM key, LPARAM keyData) { return CallNextHookEx(g_hHook, code, key, keyData); }
+
+// The focused control is a combo box with its list open (or the edit field
+// of one): the open list takes Escape, which closes it.
+bool ComboListOpen() {
+  HWND focus = GetFocus();
+  for (HWND w : {focus, focus ? GetParent(focus) : nullptr}) {
+    char cls[16] = {0};
+    if (w && GetClassNameA(w, cls, sizeof cls) && std::strcmp(cls, "ComboBox") == 0)
+      return SendMessageA(w, CB_GETDROPPEDSTATE, 0, 0) != 0;
+  }
+  return false;
+}
 
 // The copy of a key-down the hook last posted to a dialog, so that an
 // accelerator taking the key itself can take the copy back.
@@ -75,8 +89,9 @@ LRESULT KeyboardHookProc(int code, WPARAM key, LPARAM keyData) {
   const bool composing = context && IsComposing(active);
   if (!hook) {
     // Escape closes nothing of the editor's by itself; a box running its own
-    // modal loop (a file chooser, a message box) is cancelled by it.
-    if (context && !composing && key == VK_ESCAPE && !IsInModalLoop(active)) return 1;
+    // modal loop (a file chooser, a message box) is cancelled by it, and so
+    // is a combo box's open list.
+    if (context && !composing && key == VK_ESCAPE && !IsInModalLoop(active) && !ComboListOpen()) return 1;
     return PassOn(code, key, keyData);
   }
   if (hook->m_hWnd != active) return PassOn(code, key, keyData);
