@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/errors.h"
@@ -318,6 +319,19 @@ RECT PlaceDialog(const DialogTemplate& t, const DialogBaseUnits& units, HWND own
   return RECT{x, y, x + w, y + h};
 }
 
+// The owner a modal dialog box disabled before making its dialog: the
+// dialog takes it over as it is made, before WM_INITDIALOG, so that a dialog
+// opened from there (or EndDialog called there) finds the owner already
+// out of reach of the pointer and the keys, as it stays until the box ends.
+thread_local HWND t_ownerDisabledForModal = nullptr;
+
+// The top-level window a dialog of `owner` belongs to.
+HWND TopLevelOwner(HWND owner) {
+  HWND top = owner;
+  while (top != nullptr && (StyleOf(top) & WS_CHILD)) top = GetParent(top);
+  return top;
+}
+
 std::string FieldName(const DlgField& f) {
   if (f.isOrdinal) return "#" + std::to_string(f.ordinal);
   return f.Sjis();
@@ -358,7 +372,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
   }
   {
     std::lock_guard<std::mutex> lock(All().mutex);
-    All().info[dialog].font = font;
+    DialogInfo& info = All().info[dialog];
+    info.font = font;
+    info.disabledOwner = std::exchange(t_ownerDisabledForModal, nullptr);
   }
   SetDialogWindowBaseUnits(dialog, units);
   SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
@@ -459,17 +475,9 @@ void EnableDisabledOwner(HWND dialog) {
   if (owner != nullptr && IsWindow(owner)) EnableWindow(owner, TRUE);
 }
 
-INT_PTR RunModal(HWND dialog, HWND owner) {
-  // The owner is the top-level window of the owner given.
-  HWND top = owner;
-  while (top != nullptr && (StyleOf(top) & WS_CHILD)) top = GetParent(top);
-  if (top != nullptr && IsWindowEnabled(top)) {
-    EnableWindow(top, FALSE);
-    WithInfo(dialog, [&](DialogInfo& i) {
-      i.disabledOwner = top;
-      return 0;
-    });
-  }
+// Runs the loop of a modal dialog whose top-level owner `top` the dialog
+// box disabled (or found disabled) before the dialog was made.
+INT_PTR RunModal(HWND dialog, HWND top) {
   if (!WithInfo(dialog, [](DialogInfo& i) { return i.ended; }) && !IsWindowVisible(dialog)) {
     ShowWindow(dialog, SW_SHOWNORMAL);
     UpdateWindow(dialog);
@@ -527,10 +535,23 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  // Shown by the modal loop once the owner is disabled.
+  // The owner's top-level window takes no input from before the dialog is
+  // made until the box ends: whatever WM_INITDIALOG opens (a nested dialog
+  // that runs before this one is shown) leaves it disabled too.
+  HWND top = TopLevelOwner(owner);
+  const bool disabledHere = top != nullptr && IsWindowEnabled(top);
+  if (disabledHere) EnableWindow(top, FALSE);
+  t_ownerDisabledForModal = disabledHere ? top : nullptr;
+  // Shown by the modal loop.
   HWND dialog = CreateIndirect(instance, dialogTemplate, owner, proc, initParam, WS_VISIBLE);
-  if (dialog == nullptr) return -1;
-  return RunModal(dialog, owner);
+  t_ownerDisabledForModal = nullptr;
+  if (dialog == nullptr) {
+    // Not made, or destroyed while it was being made: the owner takes its
+    // input back.
+    if (disabledHere && IsWindow(top)) EnableWindow(top, TRUE);
+    return -1;
+  }
+  return RunModal(dialog, top);
 }
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,

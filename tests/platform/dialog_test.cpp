@@ -536,6 +536,44 @@ TEST_F(DialogTest, DriverKeysInAModalDialogReachTheDialogManager) {
   EXPECT_EQ(DialogBoxIndirectParamA(nullptr, AsTemplate(bytes), owner, TestDlgProc, 0), IDCANCEL);
 }
 
+// A dialog that opens another one from its WM_INITDIALOG (a picker going
+// straight to the dialog of the entry it was opened for) runs it before it
+// is shown itself: the owner takes no input from the moment the first
+// dialog is made, so nothing under the nested one can be clicked.  A dialog
+// destroyed while it is made gives the owner its input back.
+TEST_F(DialogTest, TheOwnerIsDisabledBeforeTheDialogIsInitialised) {
+  static HWND s_owner;
+  static bool s_disabledAtInit, s_disabledInNested;
+  static const std::vector<BYTE>* s_bytes;
+  HWND owner = Owner();
+  std::vector<BYTE> bytes = FormTemplate(WS_VISIBLE);
+  s_owner = owner;
+  s_bytes = &bytes;
+  s_disabledAtInit = s_disabledInNested = false;
+  DLGPROC opener = [](HWND d, UINT m, WPARAM, LPARAM) -> INT_PTR {
+    if (m != WM_INITDIALOG) return FALSE;
+    s_disabledAtInit = !IsWindowEnabled(s_owner);
+    windriver::Script([] {
+      s_disabledInNested = !IsWindowEnabled(s_owner);
+      EndDialog(GetActiveWindow(), 3);
+    });
+    const INT_PTR nested = DialogBoxIndirectParamA(nullptr, AsTemplate(*s_bytes), d, TestDlgProc, 0);
+    EndDialog(d, nested + 10);
+    return TRUE;
+  };
+  EXPECT_EQ(DialogBoxIndirectParamA(nullptr, AsTemplate(bytes), owner, opener, 0), 13);
+  EXPECT_TRUE(s_disabledAtInit);
+  EXPECT_TRUE(s_disabledInNested);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+
+  DLGPROC destroyer = [](HWND d, UINT m, WPARAM, LPARAM) -> INT_PTR {
+    if (m == WM_INITDIALOG) DestroyWindow(d);
+    return FALSE;
+  };
+  EXPECT_EQ(DialogBoxIndirectParamA(nullptr, AsTemplate(bytes), owner, destroyer, 0), -1);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
 TEST_F(DialogTest, NestedModalLoopsAndQuit) {
   HWND owner = Owner();
   std::vector<BYTE> bytes = FormTemplate(WS_VISIBLE);
@@ -867,8 +905,10 @@ TEST_F(DialogTest, EndingAModalDialogHandsActivationAndFocusBackToItsOwner) {
   windriver::Script([] { windriver::PressKey(VK_ESCAPE); });
   g_ownerSaw.clear();
   EXPECT_EQ(DialogBoxIndirectParamA(nullptr, AsTemplate(bytes), owner, TestDlgProc, 0), IDCANCEL);
+  // The owner is disabled before the dialog is made, which takes its focus;
+  // the dialog's showing then takes the activation.
   const std::vector<std::pair<UINT, WPARAM>> expected{
-      {WM_ACTIVATE, WA_INACTIVE}, {WM_KILLFOCUS, 0}, {WM_ACTIVATE, WA_ACTIVE}, {WM_SETFOCUS, 0}};
+      {WM_KILLFOCUS, 0}, {WM_ACTIVATE, WA_INACTIVE}, {WM_ACTIVATE, WA_ACTIVE}, {WM_SETFOCUS, 0}};
   std::vector<std::pair<UINT, WPARAM>> saw = g_ownerSaw;
   for (auto& m : saw)
     if (m.first != WM_ACTIVATE) m.second = 0;
