@@ -76,10 +76,13 @@ function(mirelune_test_program name)
   endif()
 endfunction()
 
-# mirelune_test(name DEPS libs...)
+# mirelune_test(name [SLOW filter] DEPS libs...)
 # One GoogleTest executable per source folder, from every .cpp of the test folder.
+# SLOW names (as a GoogleTest filter) the tests that run many child processes
+# one after another: they get a longer time limit than the run's default, as
+# a machine busy with every other test stretches each of their steps.
 function(mirelune_test name)
-  cmake_parse_arguments(MT "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(MT "" "SLOW" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _src)
     return()
@@ -88,8 +91,15 @@ function(mirelune_test name)
   target_link_libraries(${name} PRIVATE mirelune_options test_support ${MT_DEPS}
                         GTest::gtest GTest::gmock GTest::gtest_main)
   mirelune_test_program(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless")
+  if(MT_SLOW)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${MT_SLOW}"
+                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${MT_SLOW}"
+                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless" TIMEOUT 900)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless")
+  endif()
   # The whole program once more in one process, its tests shuffled: no test
   # may depend on what another left behind or on running first.  The order's
   # seed is GTEST_RANDOM_SEED (scripts/test.sh picks and prints one), else a

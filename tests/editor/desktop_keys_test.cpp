@@ -117,9 +117,19 @@ class SdlEditorKeys : public DesktopEditorTest {
   // dialog stays open, up to the edit's last line.
   void TypeBreaks(HWND dialog, HWND edit, int maxLines) {
     ASSERT_TRUE(WaitForKeyboard(dialog));
+    // The dialog opens with the text selected; the click puts the caret at
+    // the start and Ctrl+End at the end.  Each step is waited for as a
+    // person watches the caret: a key sent before the click arrived would
+    // land where the click then moves the caret away from.
+    const auto caretAt = [&](LRESULT where) {
+      DWORD start = 0, end = 0;
+      SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      return GetFocus() == edit && start == end && static_cast<LRESULT>(start) == where;
+    };
     ASSERT_TRUE(ClickAt(edit, 4, 4));
-    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
+    ASSERT_TRUE(PumpUntil([&] { return caretAt(0); }));
     Keys({"Control_L", "End"});
+    ASSERT_TRUE(PumpUntil([&] { return caretAt(GetWindowTextLengthA(edit)); }));
     Type({"a", "b"});
     Keys({"Return"});
     Type({"c"});
