@@ -8,6 +8,7 @@
 #include FT_SIZES_H
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "platform/base/sjis.h"
@@ -159,6 +160,73 @@ int RoundDiv(long long a, long long b) { return static_cast<int>((a + b / 2) / b
 // grey block, while the hinted crisp glyph keeps a clear column between them.
 constexpr int kSmoothFromEm = 24;
 
+// How far the hinted glyph of a code point reaches above and below the
+// baseline, in pixels; false when the face lacks it or draws nothing.
+bool GlyphExtent(FT_Face face, std::uint32_t cp, bool crisp, int* above, int* below) {
+  const FT_UInt index = FT_Get_Char_Index(face, cp);
+  if (index == 0) return false;
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | (crisp ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)) != 0)
+    return false;
+  FT_GlyphSlot slot = face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+      FT_Render_Glyph(slot, crisp ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
+    return false;
+  if (slot->bitmap.rows == 0 || slot->bitmap.width == 0) return false;
+  *above = slot->bitmap_top;
+  *below = static_cast<int>(slot->bitmap.rows) - slot->bitmap_top;
+  return true;
+}
+
+// The baseline's row in the cell.  The share of the cell that the face's
+// ascender takes is where its glyphs sit in theory; hinted at a small size
+// they reach past it (at a 12 pixel cell the share leaves one row below the
+// baseline, and the descenders of g, p and y of the proportional faces, like
+// the lower strokes of many kanji, need two).  So the rows around the share
+// are tried and the one that leaves the fewest glyphs of a sample outside
+// the cell wins: the letters, the kana and the kanji each count by the part
+// of their group that sticks out, so that the many kanji do not outvote the
+// letters; on a tie the row nearer the share wins.  The face's size must be
+// active.
+int BestAscent(FT_Face face, bool crisp, int cell, int share) {
+  struct Group {
+    std::uint32_t from, to, step;
+  };
+  constexpr Group kGroups[] = {
+      {0x21, 0x7E, 1},        // ASCII letters, digits and signs
+      {0x3041, 0x30F6, 1},    // hiragana and katakana
+      {0x4E00, 0x9FA0, 37},   // every 37th kanji
+  };
+  struct Extent {
+    int group, above, below;
+  };
+  std::vector<Extent> extents;
+  int counts[std::size(kGroups)] = {};
+  for (int gi = 0; gi < static_cast<int>(std::size(kGroups)); ++gi)
+    for (std::uint32_t cp = kGroups[gi].from; cp <= kGroups[gi].to; cp += kGroups[gi].step) {
+      Extent e{gi, 0, 0};
+      if (!GlyphExtent(face, cp, crisp, &e.above, &e.below)) continue;
+      extents.push_back(e);
+      ++counts[gi];
+    }
+  int best = share;
+  double bestScore = 0;
+  bool any = false;
+  for (const int ascent : {share, share - 1, share + 1, share - 2}) {  // nearest first: ties keep the nearer
+    if (ascent < 1 || ascent > cell) continue;
+    int outside[std::size(kGroups)] = {};
+    for (const Extent& e : extents) outside[e.group] += e.above > ascent || e.below > cell - ascent;
+    double score = 0;
+    for (size_t gi = 0; gi < std::size(kGroups); ++gi)
+      if (counts[gi] > 0) score += static_cast<double>(outside[gi]) / counts[gi];
+    if (!any || score < bestScore) {
+      best = ascent;
+      bestScore = score;
+      any = true;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 std::mutex& GlyphMutex() {
@@ -257,6 +325,11 @@ std::shared_ptr<SizedFace> SizedFace::Get(const std::string& sjisFace, int heigh
     FT_Activate_Size(s.size);
     FT_Set_Pixel_Sizes(s.face, static_cast<FT_UInt>(impl->ppemX), static_cast<FT_UInt>(ppemY));
   }
+  if (main && FT_IS_SCALABLE(main) && !impl->sources.empty() && impl->sources.front().face == main &&
+      impl->sources.front().size) {
+    FT_Activate_Size(impl->sources.front().size);
+    ascent = BestAscent(main, impl->crisp, cell, ascent);
+  }
   auto sf = std::make_shared<SizedFace>(std::move(impl));
   sf->m_ascent = ascent;
   sf->m_cellHeight = cell;
@@ -316,11 +389,18 @@ const Glyph& SizedFace::GlyphOf(std::uint32_t cp) {
         g.coverage[static_cast<size_t>(y) * g.width + x] = v;
       }
     }
-    // A mark wholly below the baseline that would end under the cell (the
-    // underscore at small sizes) is lifted so that its last row is the
-    // cell's last: text is drawn cell by cell and would lose it.
-    const int overflow = m_ascent - g.top + g.height - m_cellHeight;
-    if (g.top <= 0 && overflow > 0) g.top += overflow;
+    // A glyph that reaches past the cell where the baseline puts it (the
+    // underscore at small sizes, a descender deeper than the rows below the
+    // baseline, a voicing mark above the rows over it) is moved into the
+    // cell when it fits there: text is drawn cell by cell, and rows beyond
+    // the cell are painted over by the next line or cut by a control's
+    // edge.  A glyph taller than the cell stays on the baseline.
+    if (g.height <= m_cellHeight) {
+      const int overBottom = m_ascent - g.top + g.height - m_cellHeight;
+      const int overTop = g.top - m_ascent;
+      if (overBottom > 0) g.top += overBottom;
+      else if (overTop > 0) g.top -= overTop;
+    }
     break;
   }
   if (m_impl->bold) {

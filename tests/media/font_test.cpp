@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "media/draw_effects.h"
@@ -14,6 +16,7 @@
 #include "media/present.h"
 #include "media/timer.h"
 #include "platform/base/sjis.h"
+#include "platform/gdi/gdi.h"
 #include "tests/media/dd_fixture.h"
 
 namespace {
@@ -22,6 +25,7 @@ using ddtest::DrawingLayerTest;
 
 constexpr int kText = 241;   // palette number of the text colour
 constexpr int kFrame = 240;  // palette number of the frame colour
+const char* const kGameFaces[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝"};
 
 class FontTest : public DrawingLayerTest {
  protected:
@@ -503,7 +507,7 @@ TEST_P(CloseStrokesTest, KeepTheirGapsAtTheGameSizes) {
   const struct {
     int height, pitch;
   } sizes[] = {{16, 16}, {30, 32}};  // the menu font and the large font
-  for (const char* face : {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝"})
+  for (const char* face : kGameFaces)
     for (const auto& size : sizes)
       for (const int cache : {0, 1}) {
         Font* font = MakeFont(size.pitch, size.pitch, cache, nullptr, nullptr, face, size.height);
@@ -529,14 +533,106 @@ INSTANTIATE_TEST_SUITE_P(Personalities, CloseStrokesTest, ::testing::Values(true
                            return info.param ? std::string("Direct3D") : std::string("DirectDraw");
                          });
 
+// Text lies wholly inside its cell at the sizes the programs draw: nothing
+// above the cell's top row or below its last, where the next line's cells
+// or a list's edge would cut it.  The descenders of the letters (two rows at
+// a 12 pixel cell of the proportional face, where the face's own share of
+// the cell leaves one) and the voicing marks and tall strokes of kana and
+// kanji alike.  Drawn where nothing clips, so a row that sticks out shows.
+const char* const kCellTexts[] = {"gjpqyQ", "(Title.ogg)", "「順髪」、。ぁデずパ直"};
+
+// The first and last rows of a surface's rectangle that hold anything but
+// the paper; {-1, -1} when none does.
+std::pair<int, int> InkRows(const std::vector<DWORD>& px, int width, DWORD paper) {
+  std::pair<int, int> rows{-1, -1};
+  for (size_t i = 0; i < px.size(); ++i)
+    if (px[i] != paper) {
+      const int y = static_cast<int>(i) / width;
+      if (rows.first < 0) rows.first = y;
+      rows.second = y;
+    }
+  return rows;
+}
+
+// Drawn by GDI as the editor's dialogs, lists and edits draw (a 12 pixel em
+// of "ＭＳ Ｐゴシック", and the fixed face beside it) and as the game's fonts
+// draw in the DirectDraw personality (cells of 10, 16 and 30 pixels in the
+// three game faces).
+TEST(TextCell, GdiTextStaysInsideItsCell) {
+  struct Size {
+    int height;  // as CreateFontA takes it: an em when negative, a cell when positive
+    int cell;
+  };
+  struct Case {
+    const char* face;
+    Size size;
+  };
+  std::vector<Case> cases = {{"ＭＳ Ｐゴシック", {-12, 12}}, {"ＭＳ ゴシック", {-12, 12}}};
+  for (const char* face : kGameFaces)
+    for (const int cell : {10, 16, 30}) cases.push_back({face, {cell, cell}});
+  constexpr int kW = 400, kH = 64, kTop = 16;
+  for (const Case& c : cases)
+    for (const char* text : kCellTexts) {
+      std::vector<DWORD> pixels(static_cast<size_t>(kW) * kH, 0);
+      GdiPixelTarget target;
+      target.bits = reinterpret_cast<BYTE*>(pixels.data());
+      target.width = kW;
+      target.height = kH;
+      target.pitch = kW * 4;
+      HDC dc = GdiCreatePixelDC(target);
+      ASSERT_NE(dc, nullptr);
+      HFONT font = CreateFontA(c.size.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                               c.face);
+      HGDIOBJ old = SelectObject(dc, font);
+      TEXTMETRICA tm{};
+      ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(255, 255, 255));
+      ASSERT_TRUE(TextOutA(dc, 4, kTop, text, static_cast<int>(std::strlen(text))));
+      SelectObject(dc, old);
+      DeleteObject(font);
+      DeleteDC(dc);
+      const std::string what = SjisToUtf8(std::string(c.face) + " at " + std::to_string(c.size.height) + ": " + text);
+      EXPECT_EQ(tm.tmHeight, c.size.cell) << what;  // lists, edits and the game's layouts are built on it
+      const auto [first, last] = InkRows(pixels, kW, 0);
+      ASSERT_GE(first, 0) << what;
+      EXPECT_GE(first, kTop) << what << " reaches above the cell";
+      EXPECT_LT(last, kTop + c.size.cell) << what << " reaches below the cell";
+    }
+}
+
+// The game's fonts in the Direct3D personality, drawn straight onto the
+// screen (the large font is smooth there).
+TEST_F(FontTest, Direct3DTextStaysInsideItsCell) {
+  ASSERT_TRUE(Init(true, 640, 480));
+  constexpr int kTop = 40;
+  const struct {
+    int height, pitch;
+  } sizes[] = {{10, 10}, {16, 16}, {30, 32}};  // the small, menu and large fonts
+  for (const char* face : kGameFaces)
+    for (const auto& size : sizes)
+      for (const char* text : kCellTexts) {
+        Font* font = MakeFont(size.pitch, size.pitch, 0, nullptr, nullptr, face, size.height);
+        DDFillRect(&BackBuffer, 0, 0, 640, 480, 5);
+        const DWORD paper = Pixel(&BackBuffer, 0, 0);
+        ASSERT_TRUE(font->DrawText(&BackBuffer, 8, kTop, text, 0));
+        DDEndScene();
+        const auto [first, last] = InkRows(Pixels(&BackBuffer, 0, 0, 640, 120), 640, paper);
+        const std::string what = SjisToUtf8(std::string(face) + " at " + std::to_string(size.height) + ": " + text);
+        ASSERT_GE(first, 0) << what;
+        EXPECT_GE(first, kTop) << what << " reaches above the cell";
+        EXPECT_LT(last, kTop + size.pitch) << what << " reaches below the cell";
+      }
+}
+
 // A frame of Japanese text in the three game faces, saved as PNG so that it
 // can be looked at (MIRELUNE_FONT_PNG names the file).
 TEST_F(FontTest, JapaneseTextInTheThreeGameFacesPresents) {
   ASSERT_TRUE(Init(true, 640, 480));
-  const char* faces[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝"};
   DDFillRect(&BackBuffer, 0, 0, 640, 480, 5);
   int y = 8;
-  for (const char* face : faces) {
+  for (const char* face : kGameFaces) {
     Font* big = MakeFont(32, 32, 0, nullptr, nullptr, face, 30);
     Font* mid = MakeFont(16, 16, 1, nullptr, nullptr, face, 16);
     mid->m_bShadow = 1;
