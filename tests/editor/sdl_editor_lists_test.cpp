@@ -467,10 +467,16 @@ void SdlEditorLists::CheckDataWindowLists(const std::string& window) {
     ASSERT_TRUE(ClickRow(list, 1));
     EXPECT_TRUE(RunUntil([&] { return ChosenRow(list) == 1; })) << ChosenRow(list);
 
-    // A double click and 編集 open the dialog of the chosen row.
+    // A double click and 編集 open the dialog of the chosen row; the data
+    // window under it takes no click while it is open (a click on its
+    // キャンセル would close it, edits and all, once the dialog ends).
+    bool dataWindowTookInput = false;
     if (c.editsOnDoubleClick) {
       int editedRow = -9;
-      AnswerDialog(top, [&](HWND) { editedRow = ChosenRow(list); });
+      AnswerDialog(top, [&](HWND) {
+        editedRow = ChosenRow(list);
+        dataWindowTookInput |= IsWindowEnabled(top) != 0;
+      });
       ASSERT_TRUE(PointAtRow(list, 1));
       user_->ClickButton(1);
       user_->ClickButton(1);
@@ -483,13 +489,17 @@ void SdlEditorLists::CheckDataWindowLists(const std::string& window) {
       ASSERT_TRUE(ClickRow(list, 2));
       EXPECT_TRUE(RunUntil([&] { return ChosenRow(list) == 2; }));
       int editedRow = -9;
-      AnswerDialog(top, [&](HWND) { editedRow = ChosenRow(list); });
+      AnswerDialog(top, [&](HWND) {
+        editedRow = ChosenRow(list);
+        dataWindowTookInput |= IsWindowEnabled(top) != 0;
+      });
       ASSERT_TRUE(ClickControl(GetDlgItem(page, c.editButton)));
       EXPECT_TRUE(RunUntil([&] { return editedRow != -9 && OpenDialogBesides(top) == nullptr; }));
       EXPECT_EQ(editedRow, 2);
       windriver::ClearScript();
       RunFor(100);
     }
+    EXPECT_FALSE(dataWindowTookInput) << "the data window took input under the row's dialog";
     EXPECT_EQ(Rows(list), before) << "an edit left without OK changes nothing";
 
     // The wheel turned down over the list scrolls it three rows a notch;
