@@ -235,13 +235,26 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
     return false;
   }
 
-  // Waits until the window's picture holds still (a fade has ended).
-  bool WaitSteady() {
-    return WaitFor([&] {
-      const std::vector<std::uint32_t> before = user_->Pixels(window_, kWidth, kHeight);
-      usleep(500000);
-      return !before.empty() && before == user_->Pixels(window_, kWidth, kHeight);
-    });
+  // The row of the free stages' list (0 or 1) whose cursor shows, -1 when
+  // neither shows one (another screen).  The cursor is a 16-pixel picture
+  // left of the rows (x 16, rows from y 160, 16 apart); whatever the fade,
+  // it stands apart from the background beside it, which a star of the
+  // title's sky does in a few pixels only.
+  int ListCursorRow() {
+    const std::vector<std::uint32_t> p = user_->Pixels(window_, kWidth, kHeight);
+    if (p.empty()) return -1;
+    auto ink = [&](int row) {
+      int n = 0;
+      for (int y = 160 + 16 * row; y < 176 + 16 * row; ++y) {
+        const std::uint32_t background = p[static_cast<size_t>(y) * kWidth + 8];
+        for (int x = 16; x < 32; ++x) n += p[static_cast<size_t>(y) * kWidth + x] != background ? 1 : 0;
+      }
+      return n;
+    };
+    const int first = ink(0), second = ink(1);
+    if (first >= 20 && second < 5) return 0;
+    if (second >= 20 && first < 5) return 1;
+    return -1;
   }
 
   // Presses a key (held a few frames, so that the game's poll sees it) until
@@ -305,11 +318,15 @@ TEST_P(SdlGameClose, EndsTheGameWithItsSaves) {
   if (c.road == Road::FreePlay && c.reach == Reach::Loading) {
     // The title's only entry leads to the list, whose first stage (this one)
     // is chosen: the close comes while it is read.
-    ASSERT_TRUE(WaitSteady()) << "no title; " << KeepPicture();
-    const std::vector<std::uint32_t> title = user_->Pixels(window_, kWidth, kHeight);
-    ASSERT_TRUE(PressUntil("z", [&] { return user_->Pixels(window_, kWidth, kHeight) != title; }, 10, 2))
-        << "no stage list; " << KeepPicture();
-    ASSERT_TRUE(WaitSteady()) << "no stage list; " << KeepPicture();
+    // The list is told by its cursor on the first row.  A screen fading in
+    // takes no key (the title's twinkling and fades change the picture, and
+    // a loaded machine may hold a fade still): the list takes keys once its
+    // cursor has followed Down and Up.
+    ASSERT_TRUE(PressUntil("z", [&] { return ListCursorRow() == 0; }, 10, 4)) << "no stage list; " << KeepPicture();
+    ASSERT_TRUE(PressUntil("Down", [&] { return ListCursorRow() == 1; }, 10, 4))
+        << "the list took no key; " << KeepPicture();
+    ASSERT_TRUE(PressUntil("Up", [&] { return ListCursorRow() == 0; }, 10, 4))
+        << "the list took no key; " << KeepPicture();
     user_->Key("z", true);
     usleep(120000);
     user_->Key("z", false);

@@ -397,6 +397,18 @@ TEST_F(SdlControls, AClickOnAnInactiveDialogOpensItsList) {
   ASSERT_NE(other, nullptr);
   SetWindowPos(other, nullptr, 500, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SDL_Window* otherNative = sdl_->Windows()->NativeWindow(other);
+  // The click must find the dialog, not the other window still over it: the
+  // desktop shows the other window where it was put (a window manager frames
+  // it where it first showed, then moves it).
+  ASSERT_TRUE(PumpDesktopUntil([&] {
+    RECT put{};
+    GetWindowRect(other, &put);
+    POINT client{0, 0};
+    ClientToScreen(other, &client);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(otherNative, &x, &y);
+    return put.left == 500 && put.top == 300 && x == client.x && y == client.y;
+  }));
   SDL_SetWindowInputFocus(otherNative);
   ASSERT_TRUE(PumpDesktopUntil([&] { return SDL_GetKeyboardFocus() == otherNative && GetActiveWindow() == other; }));
   RECT rc{};

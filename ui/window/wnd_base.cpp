@@ -226,10 +226,8 @@ int WND_BASE_CLASS::UpdateMouse(int allowOutside, int groups) {
   return TakeMousePoint(p, allowOutside, [&] { m_Mouse.Update(groups); });
 }
 
-int WND_BASE_CLASS::UpdateMouseFromMessage(WPARAM wParam, int groups) {
-  POINT p{0, 0};
-  if (!GetCursorPos(&p)) ErrorLogF("GetCursorPos失敗！");
-  ScreenToClient(m_hWnd, &p);
+int WND_BASE_CLASS::UpdateMouseFromMessage(WPARAM wParam, LPARAM lParam, int groups) {
+  POINT p{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
   return TakeMousePoint(p, 0, [&] { m_Mouse.Update(groups, static_cast<unsigned long>(wParam)); });
 }
 
@@ -357,9 +355,10 @@ int WND_BASE_CLASS::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       if (Width(m_rcInitView) != 0) SetViewSize(Width(m_rcInitView), Height(m_rcInitView));
     }
   }
-  // A mouse message says which buttons were held when it was made; other
-  // messages read them as they are now.
-  if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) UpdateMouseFromMessage(wParam, 1 | 2 | 4);
+  // A mouse message says where the pointer was and which buttons were held
+  // when it was made (a click is taken where it was made, also when the
+  // pointer has moved on since); other messages read them as they are now.
+  if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) UpdateMouseFromMessage(wParam, lParam, 1 | 2 | 4);
   else UpdateMouse(0, 1 | 2 | 4);
   switch (message) {
     case WM_DESTROY:

@@ -140,11 +140,12 @@ class WND_BASE_CLASS {
   bool IsActiveWindow() const;
 
   int UpdateMouse(int allowOutside, int groups);
-  // The mouse record for a mouse message of the client area: the pointer
-  // where it is and the buttons the message carried (a move taken after a
-  // later press was made still reports the buttons up).  0 when the pointer
-  // lies outside the view, as UpdateMouse (0, ...).
-  int UpdateMouseFromMessage(WPARAM wParam, int groups);
+  // The mouse record from a mouse message of the client area: the point and
+  // the buttons the message carried (a move taken after a later press was
+  // made still reports the buttons up; a press taken after the pointer
+  // moved on is where it was made).  0 when the point lies outside the
+  // view, as UpdateMouse (0, ...).
+  int UpdateMouseFromMessage(WPARAM wParam, LPARAM lParam, int groups);
   // Both: a client point taken as the view's, then the buttons.
   int TakeMousePoint(POINT client, int allowOutside, const std::function<void()>& buttons);
   // Opens the pop-up menu at the mouse position of the last UpdateMouse.

@@ -156,6 +156,12 @@ void SdlWindowDisplay::SetClientRect(HWND hwnd, const RECT& client) {
         if (!e) return;
         const RECT before = e->client;
         e->client = client;
+        // Moved again before the window manager framed it: the frame goes
+        // to the new place, whatever the manager does with the first.
+        if (e->placing && (e->placed.left != client.left || e->placed.top != client.top)) {
+          e->earlierPlaces.push_back(POINT{e->placed.left, e->placed.top});
+          e->placed = client;
+        }
         // The desktop's own moves come back here too: only changes go out.
         if (before.left != client.left || before.top != client.top)
           SDL_SetWindowPosition(e->window, client.left, client.top);
@@ -199,6 +205,7 @@ void SdlWindowDisplay::SetShow(HWND hwnd, DesktopShow show) {
               e->placed = e->client;
               e->placing = true;
               e->placedUntil = 0;
+              e->earlierPlaces.clear();
             }
             break;
           case DesktopShow::Minimized:
@@ -286,6 +293,7 @@ void SdlWindowDisplay::SettlePlacements(const std::function<void(HWND, const REC
       if (!e.placedUntil) e.placedUntil = (now + kPlacingTime) | 1;
       if (SDL_TICKS_PASSED(now, e.placedUntil)) {
         e.placing = false;
+        e.earlierPlaces.clear();
         continue;
       }
       // The frame's size is known once the window manager has framed the
@@ -294,7 +302,15 @@ void SdlWindowDisplay::SettlePlacements(const std::function<void(HWND, const REC
       if (SDL_GetWindowBordersSize(e.window, &top, &left, nullptr, nullptr) != 0 || (!top && !left)) continue;
       SDL_GetWindowPosition(e.window, &x, &y);
       if (x == e.placed.left && y == e.placed.top) continue;  // not moved (yet)
+      // Framed where the program first had it, or there already: the
+      // manager's move to where the program put the window since is still
+      // to come.
+      const bool earlier = std::any_of(e.earlierPlaces.begin(), e.earlierPlaces.end(), [&](POINT p) {
+        return (x == p.x && y == p.y) || (x == p.x + left && y == p.y + top);
+      });
+      if (earlier) continue;
       e.placing = false;
+      e.earlierPlaces.clear();
       // A move by just the frame's left and top edges is the window manager
       // putting the frame where the window was asked to be: the window
       // itself goes there (a centred game or dialog stays centred and on

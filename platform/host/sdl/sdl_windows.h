@@ -49,6 +49,9 @@ class SdlWindowDisplay : public WindowDisplay {
     RECT placed{};
     bool placing = false;
     Uint32 placedUntil = 0;
+    // Where the program had placed it before it moved the window again while
+    // `placing`: the window manager may still frame it there first.
+    std::vector<POINT> earlierPlaces;
     DesktopShow show = DesktopShow::Hidden;
     // When the window was last mapped (SDL ticks; 0: not lately).
     Uint32 shownAt = 0;

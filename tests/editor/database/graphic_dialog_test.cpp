@@ -1,6 +1,7 @@
 // The graphic chooser run modally and answered by the test driver: cells
-// numbered down the columns, the frame following the mouse, the close box
-// picking nothing, and the kind without a sheet showing nothing.
+// numbered down the columns, the frame following the mouse, a click taken
+// where it was made, the close box picking nothing, and the kind without a
+// sheet showing nothing.
 // MIRELUNE_SHOT=<folder> saves the window as PNG.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "platform/fs/files.h"
 #include "platform/host/headless/headless_backend.h"
 #include "platform/host/host.h"
+#include "platform/win/geometry.h"
+#include "platform/win/host_input.h"
 #include "platform/win/test_driver.h"
 #include "ui/window/hook.h"
 
@@ -87,6 +90,10 @@ TEST_F(GraphicDialogTest, AClickPicksTheCellNumberedDownTheColumns) {
   }
 }
 
+// The frame follows the pointer over the sheet and stays on the last cell
+// when the pointer leaves.  A click is the cell it was made on, even when
+// the pointer has moved on to another cell before the chooser took the
+// click (a busy machine).
 TEST_F(GraphicDialogTest, TheFrameFollowsTheMouseAndStaysWhenItLeaves) {
   std::int16_t target = 7;
   const int result = Run(0, &target, [](HWND w) {
@@ -100,10 +107,26 @@ TEST_F(GraphicDialogTest, TheFrameFollowsTheMouseAndStaysWhenItLeaves) {
     windriver::MoveMouse(w, 300, 600);  // beyond the sheet
     windriver::Pump();
     EXPECT_EQ(windriver::PixelAt(w, 32, 50), 0xFFFFFFu);
-    SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    EXPECT_EQ(windriver::PixelAt(w, 50, 32), 0xFFFFFFu);
+    // Over cell 48, a click, and on to cell 99, all before the chooser takes
+    // the click.
+    HWND top = GetAncestor(w, GA_ROOT);
+    RECT shown{};
+    ASSERT_TRUE(wingeometry::DesktopRect(top, &shown));
+    POINT cell48{100, 100}, cell99{200, 300};
+    for (POINT* p : {&cell48, &cell99}) {
+      ClientToScreen(w, p);
+      p->x -= shown.left;
+      p->y -= shown.top;
+    }
+    HostMouseMove(top, cell48.x, cell48.y);
+    HostMouseButton(top, 1, true, cell48.x, cell48.y);
+    HostMouseButton(top, 1, false, cell48.x, cell48.y);
+    HostMouseMove(top, cell99.x, cell99.y);
+    windriver::Pump();
   });
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(target, 16);
+  EXPECT_EQ(target, 48);
 }
 
 TEST_F(GraphicDialogTest, TheCloseBoxPicksNothing) {
