@@ -170,6 +170,13 @@ cMainWindow::cMainWindow(WND_BASE_CLASS* parent, cWndManager* manager)
 }
 
 cMainWindow::~cMainWindow() {
+  // The sheets still open go first: each takes its window and its entry in
+  // the window manager with it, which would otherwise point into this
+  // window's slots once it is gone.
+  SafeDelete(m_lpStageSettingsWnd);
+  SafeDelete(m_lpDatabaseWnd);
+  SafeDelete(m_lpSystemSettingsWnd);
+  SafeDelete(m_lpProjectOptionsWnd);
   SafeDelete(m_lpNewStageDialog);
   SafeDelete(m_lpGroupInfoWnd);
   for (cPaletteWindow*& palette : m_lpPaletteWnd) SafeDelete(palette);
