@@ -19,6 +19,7 @@ struct XCalls {
   Status (*withdrawWindow)(Display*, Window, int) = nullptr;
   int (*defaultScreen)(Display*) = nullptr;
   int (*flush)(Display*) = nullptr;
+  int (*sync)(Display*, Bool) = nullptr;
   int (*changeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
   int (*raiseWindow)(Display*, Window) = nullptr;
   bool ok = false;
@@ -36,10 +37,11 @@ const XCalls& X() {
     c.withdrawWindow = reinterpret_cast<decltype(c.withdrawWindow)>(dlsym(lib, "XWithdrawWindow"));
     c.defaultScreen = reinterpret_cast<decltype(c.defaultScreen)>(dlsym(lib, "XDefaultScreen"));
     c.flush = reinterpret_cast<decltype(c.flush)>(dlsym(lib, "XFlush"));
+    c.sync = reinterpret_cast<decltype(c.sync)>(dlsym(lib, "XSync"));
     c.changeProperty = reinterpret_cast<decltype(c.changeProperty)>(dlsym(lib, "XChangeProperty"));
     c.raiseWindow = reinterpret_cast<decltype(c.raiseWindow)>(dlsym(lib, "XRaiseWindow"));
     c.ok = c.internAtom && c.getWindowProperty && c.free && c.defaultRootWindow && c.withdrawWindow &&
-           c.defaultScreen && c.flush && c.changeProperty && c.raiseWindow;
+           c.defaultScreen && c.flush && c.sync && c.changeProperty && c.raiseWindow;
     return c;
   }();
   return calls;
@@ -94,7 +96,9 @@ void SdlSetWindowProperty32(SDL_Window* window, const char* name, const long* it
   const Atom atom = x.internAtom(display, name, False);
   x.changeProperty(display, xwindow, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(items),
                    count);
-  x.flush(display);
+  // Waited for, not only sent: once this returns, any client of the display
+  // (a window manager, a task list) reads the window's new record.
+  x.sync(display, False);
 }
 
 void SdlRaiseWindowOnly(SDL_Window* window) {
