@@ -15,10 +15,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "data/database.h"
 #include "data/editconfig.h"
 #include "data/palette.h"
@@ -40,32 +36,17 @@
 #include "platform/host/sdl/sdl_windows.h"
 #include "platform/win/geometry.h"
 #include "platform/win/test_driver.h"
-#include "tests/editor/editor_fixture.h"
+#include "tests/editor/desktop_fixture.h"
 #include "editor/tools/bitmap_convert_dialog.h"
 #include "tests/platform/combo_list.h"
-#include "tests/platform/x_display.h"
+#include "tests/platform/sdl_desktop_fixture.h"
 #include "tools/sample_game.h"
 #include "ui/sheet/prop_sheet.h"
 
-unsigned long XWindowOfSdl(SDL_Window* window);
-
 namespace {
 
-using edtest::EditorTest;
 
-// The pop-up menu window that shows (nullptr: none is open).
-HWND ShownMenuWindow() {
-  HWND found = nullptr;
-  EnumWindows(
-      [](HWND wnd, LPARAM lp) {
-        char cls[32] = {};
-        GetClassNameA(wnd, cls, sizeof cls);
-        if (std::string(cls) == "#32768" && IsWindowVisible(wnd)) *reinterpret_cast<HWND*>(lp) = wnd;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+using xtest::ShownMenuWindow;
 
 constexpr int kRows = 60;  // elements given to each list shown: more than a list box holds
 
@@ -124,19 +105,11 @@ HWND OpenDialogBesides(HWND owner) {
   return search.found;
 }
 
-class SdlEditorLists : public EditorTest {
+class SdlEditorLists : public edtest::DesktopEditorTest {
  protected:
   void SetUp() override {
-    if (!display_.ok()) GTEST_SKIP() << "no X display could be started";
-    user_ = std::make_unique<xtest::XUser>();
-    if (!user_->ok()) GTEST_SKIP() << "the display cannot be driven (XTEST missing)";
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    std::unique_ptr<SdlBackend> made = SdlBackend::Create();
-    if (!made) GTEST_SKIP() << "SDL video could not start";
-    sdl_ = made.get();
-    InstallHost(std::move(made));
-    g_bErrorStop = false;
-    MakeProject();
+    DesktopEditorTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     std::string error;
     ASSERT_TRUE(sample::WriteSampleGame(std::string(MIRELUNE_SOURCE_DIR) + "/assets/content", dir_.path(), error))
         << error;
@@ -150,8 +123,7 @@ class SdlEditorLists : public EditorTest {
     windriver::ClearScript();
     if (sdl_ == nullptr) return;
     user_->Key("Escape", false);
-    EditorTest::TearDown();
-    unsetenv("SDL_RENDER_DRIVER");
+    DesktopEditorTest::TearDown();
   }
 
   // The editor's main loop over the desktop's events for `ms`, or until
@@ -172,7 +144,7 @@ class SdlEditorLists : public EditorTest {
     ClientToScreen(hwnd, &client);
     RECT shown{};
     wingeometry::DesktopRect(top, &shown);
-    const unsigned long window = XWindowOfSdl(sdl_->Windows()->NativeWindow(top));
+    const unsigned long window = XOf(top);
     int wx = 0, wy = 0;
     if (!window || !user_->Position(window, &wx, &wy)) return false;
     *x = wx + client.x - shown.left;
@@ -278,13 +250,6 @@ class SdlEditorLists : public EditorTest {
 
   static HWND Sheet(cPropSheet* window) { return window ? window->m_hSheetWnd : nullptr; }
   void CheckDataWindowLists(const std::string& window);
-
-  xtest::XDisplay display_{"1280x1024x24"};
-  std::unique_ptr<xtest::XUser> user_;
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan::ScopedDisabler notLeaks_;  // the X libraries keep blocks of their own
-#endif
-  SdlBackend* sdl_ = nullptr;
 };
 
 // Distinct records for the lists: each row reads differently.
