@@ -47,14 +47,19 @@ void CheckCells(const cVector<T>& cells, const cVector<T>& common, int kind, Sam
   }
 }
 
-TEST(SampleGameTest, EveryPlacedObjectIsACommonPaletteEntryPlacedFromThePalette) {
-  testsupport::ScopedTempDir dir;
+// The sample written into `dir` and loaded as the editor loads a project.
+void LoadSample(const testsupport::ScopedTempDir& dir) {
   std::string error;
   ASSERT_TRUE(sample::WriteSampleGame(std::string(MIRELUNE_SOURCE_DIR) + "/assets/content", dir.path(), error))
       << error;
   SetProgramKind(ProgramKind::Editor);
   SetRecordVersion(kDataVersion, false);
   ASSERT_TRUE(LoadEditorProject());
+}
+
+TEST(SampleGameTest, EveryPlacedObjectIsACommonPaletteEntryPlacedFromThePalette) {
+  testsupport::ScopedTempDir dir;
+  ASSERT_NO_FATAL_FAILURE(LoadSample(dir));
   std::set<int> blocks, charas, items;
   std::vector<std::string> stages(sample::kSampleStages, sample::kSampleStages + sample::kSampleStageCount);
   stages.insert(stages.end(), {"data\\stg4\\c01-1.stg4", "data\\stg4\\c02-1.stg4"});
@@ -94,12 +99,7 @@ TEST(SampleGameTest, EveryPlacedObjectIsACommonPaletteEntryPlacedFromThePalette)
 // the hero's faction: the cave's guide asks his question that way.
 TEST(SampleGameTest, EveryCharacterThatSpeaksWhenTouchedStandsOutsideTheHerosFaction) {
   testsupport::ScopedTempDir dir;
-  std::string error;
-  ASSERT_TRUE(sample::WriteSampleGame(std::string(MIRELUNE_SOURCE_DIR) + "/assets/content", dir.path(), error))
-      << error;
-  SetProgramKind(ProgramKind::Editor);
-  SetRecordVersion(kDataVersion, false);
-  ASSERT_TRUE(LoadEditorProject());
+  ASSERT_NO_FATAL_FAILURE(LoadSample(dir));
   constexpr int kTouchedByAChara = 6;  // "キャラに当たった時"
   const int heroFaction = g_CommonPalette.m_vChara.At(kHero).m_nFaction;
   int speakers = 0;
