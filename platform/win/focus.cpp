@@ -266,10 +266,19 @@ HWND EnabledPopupOf(HWND top) {
     cur = it->second;
   }
   if (cur == top) {
-    // No remembered pop-up: any visible, enabled window owned by it.
+    // No remembered pop-up: any visible, enabled window owned by it, also
+    // through owners that are hidden (a picker that hid itself while the
+    // dialog it opened runs).
     for (HWND h : wintable::TopLevelOrderLocked()) {
       auto w = wintable::FindLocked(h);
-      if (w && w->owner == top && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) return h;
+      if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED)) continue;
+      HWND owner = w->owner;
+      for (int guard = 0; owner && owner != top && guard < 64; ++guard) {
+        auto o = wintable::FindLocked(owner);
+        if (!o || (o->style & WS_VISIBLE)) break;
+        owner = o->owner;
+      }
+      if (owner == top) return h;
     }
   }
   return cur;
