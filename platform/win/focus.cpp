@@ -6,6 +6,7 @@
 #include "platform/base/errors.h"
 #include "platform/thread/threads.h"
 #include "platform/win/geometry.h"
+#include "platform/win/menu.h"
 #include "platform/win/messaging.h"
 #include "platform/win/window_display.h"
 #include "platform/win/window_table.h"
@@ -146,6 +147,11 @@ void Activate(HWND top, bool fromDesktop, bool click) {
     if (!fromDesktop && top && visible) GetWindowDisplay().Activate(top);
     return;
   }
+  // Another window takes the keyboard (or none does): a menu mode of the
+  // thread ends, and an Alt held across the change is no tap, so its release
+  // opens no menu in the window it reaches.
+  winmenu::CancelMode();
+  winmenu::CancelAltTap();
   if (old && old != top) {
     SendMessageA(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(top));
     SendMessageA(old, WM_ACTIVATE, ActivateParam(WA_INACTIVE, oldIconic),

@@ -10,6 +10,7 @@
 
 #include "platform/base/sjis.h"
 #include "platform/thread/clock.h"
+#include "platform/thread/threads.h"
 #include "platform/fs/files.h"
 #include "platform/win/controls/standard_bars.h"
 #include "platform/win/drop.h"
@@ -141,6 +142,11 @@ void HostWindowMoved(HWND top, const RECT& client) {
 void HostWindowCloseRequested(HWND top) {
   // The close box of a window that a modal window disables does nothing.
   if (!IsTopLevel(top) || !IsWindowEnabled(top)) return;
+  // The desktop's close box (or its Alt+F4, whose F4 the program never sees)
+  // ends a menu mode, as a click on the frame does, and makes the Alt held
+  // for it no tap: its release opens no menu in whatever window it reaches.
+  winmenu::CancelAltTap();
+  if (wintable::OwnerThread(top) == GetCurrentThreadId()) winmenu::CancelMode();
   PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/thread/threads.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
+#include "platform/win/host_input.h"
 #include "platform/win/input.h"
 #include "platform/win/messaging.h"
 #include "platform/win/paint.h"
@@ -289,6 +290,15 @@ struct Tracker {
   // window without a bar that a lone Alt started): the window's system menu
   // opens once the loop has ended.
   bool systemMenu = false;
+  // The menus are closed and the owner told (at the loop's end, or earlier
+  // when something else took the keyboard or the pointer).
+  bool closed = false;
+  // A press outside the bar's loop while no drop-down is open (the keyboard
+  // mode of a lone Alt): it ends the loop and is passed on to the window
+  // under it once the loop has let the pointer go.
+  bool passOn = false;
+  int passOnButton = 0;
+  POINT passOnAt{};
 };
 
 thread_local Tracker* t_tracker = nullptr;
@@ -500,7 +510,17 @@ void Mouse(Tracker& t, HWND wnd, UINT message, LPARAM lParam) {
   const bool rightButton = message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
   if (level < 0) {
     if (BarMouse(t, message, screen)) return;
-    if (down) t.done = true;  // a press outside every menu cancels
+    if (down) {
+      // A press outside every menu cancels.  With nothing dropped down (the
+      // keyboard mode of Alt or F10) it also does what it would have done
+      // without the menu mode: the window under it gets it.
+      t.done = true;
+      if (t.sink && t.levels.empty()) {
+        t.passOn = true;
+        t.passOnButton = message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK ? 2 : 1;
+        t.passOnAt = screen;
+      }
+    }
     return;
   }
   if (message == WM_MOUSEMOVE || down) t.mouseInMenu = true;
@@ -633,6 +653,9 @@ LRESULT MenuWndProc(HWND wnd, UINT message, WPARAM w, LPARAM l) {
       return MA_NOACTIVATE;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      // A key the loop takes is no tap of Alt or F10: the Alt that ends the
+      // loop does not start it again when it comes up.
+      g_tapKey = 0;
       if (t && !t->done) Key(*t, static_cast<UINT>(w));
       return 0;
     case WM_KEYUP:
@@ -711,6 +734,29 @@ bool OpenLevel(Tracker& t, HMENU menu, int x, int y, UINT align, int parentPos,
   return true;
 }
 
+// Closes every menu of the loop, lets the pointer and the keys go and tells
+// the owner the loop ended; once only.
+void CloseLoop(Tracker& t) {
+  if (t.closed) return;
+  t.closed = true;
+  t.done = true;
+  HWND capture = GetCapture();
+  bool ours = capture && capture == t.sink;
+  for (const Level& lv : t.levels) ours = ours || capture == lv.wnd;
+  if (ours) ReleaseCapture();
+  CloseLevelsFrom(t, 0);
+  if (t.sink) {
+    HWND sink = t.sink;
+    t.sink = nullptr;
+    DestroyWindow(sink);
+  }
+  if (t_tracker == &t) t_tracker = nullptr;
+  SetKeyWindow(nullptr);
+  if (t.barWnd && IsWindow(t.barWnd)) winmenu::DrawBar(t.barWnd);  // no hot item now
+  Notify(t, WM_MENUSELECT, MAKELONG(0, 0xFFFF), 0);
+  Notify(t, WM_EXITMENULOOP, t.barWnd ? FALSE : TRUE, 0);
+}
+
 // Runs the loop once the first menu (or the bar) is up, then closes every
 // menu and tells the owner the loop ended.  The held window has the capture.
 void RunAndClose(Tracker& t, HWND held) {
@@ -719,19 +765,22 @@ void RunAndClose(Tracker& t, HWND held) {
     const bool ended = RunModalLoop([&] { return t.done || !IsWindow(t.owner); });
     if (!ended) t.chosen = 0;  // WM_QUIT cancels
   }
-  t.done = true;
-  if (held && GetCapture() == held) ReleaseCapture();
-  CloseLevelsFrom(t, 0);
-  if (t.sink) {
-    HWND sink = t.sink;
-    t.sink = nullptr;
-    DestroyWindow(sink);
-  }
-  t_tracker = nullptr;
-  SetKeyWindow(nullptr);
-  if (t.barWnd && IsWindow(t.barWnd)) winmenu::DrawBar(t.barWnd);  // no hot item now
-  Notify(t, WM_MENUSELECT, MAKELONG(0, 0xFFFF), 0);
-  Notify(t, WM_EXITMENULOOP, t.barWnd ? FALSE : TRUE, 0);
+  CloseLoop(t);
+}
+
+// The press that ended a bar's keyboard mode, given to the window under it
+// as the desktop would have (with its release when the button is up again).
+void PassOnPress(const Tracker& t) {
+  if (!t.passOn) return;
+  HWND under = WindowFromPoint(t.passOnAt);
+  HWND top = under ? GetAncestor(under, GA_ROOT) : nullptr;
+  RECT shown{};
+  if (!top || !wingeometry::DesktopRect(top, &shown)) return;
+  const int vk = t.passOnButton == 2 ? VK_RBUTTON : VK_LBUTTON;
+  const bool held = (GetAsyncKeyState(vk) & 0x8000) != 0;
+  const int x = t.passOnAt.x - shown.left, y = t.passOnAt.y - shown.top;
+  HostMouseButton(top, t.passOnButton, true, x, y);
+  if (!held) HostMouseButton(top, t.passOnButton, false, x, y);
 }
 
 // Posts the chosen item to the owner: WM_SYSCOMMAND for the system menu
@@ -1026,6 +1075,7 @@ void RunBar(HWND top, int pos, bool open, bool mouse) {
   RunAndClose(t, t.sink);
   PostChosen(t);
   if (t.systemMenu && IsWindow(top)) SendMessageA(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  PassOnPress(t);
 }
 
 // The system menu a window starts with.
@@ -1266,6 +1316,19 @@ BOOL EndMenu() {
   t_tracker->chosen = 0;
   return TRUE;
 }
+
+namespace winmenu {
+
+void CancelMode() {
+  Tracker* t = t_tracker;
+  if (!t || t->closed) return;
+  t->chosen = 0;
+  t->systemMenu = false;
+  t->passOn = false;
+  CloseLoop(*t);
+}
+
+}  // namespace winmenu
 
 BOOL GetGUIThreadInfo(DWORD threadId, GUITHREADINFO* info) {
   if (!info || info->cbSize != sizeof(GUITHREADINFO) || (threadId != 0 && threadId != GetCurrentThreadId())) {

@@ -166,6 +166,13 @@ void TrackMenuBarByMouse(HWND hwnd, POINT screen);
 // too) cancels it.
 void NoteKey(UINT vk, bool down, bool repeat);
 void CancelAltTap();
+// Ends the thread's menu loop at once, choosing nothing: its menus close, the
+// keys and the pointer it held are let go and the owner is told.  Another
+// window taking the keyboard (a box or a dialog opened from inside the loop,
+// the desktop's focus elsewhere), WM_CANCELMODE and the desktop's close
+// request end the menu mode so; the loop itself returns once the code that
+// runs inside it does.
+void CancelMode();
 // For DefWindowProc: true when this key message is the release of such a
 // lone Alt or F10 (the menu bar opens).
 bool EndOfKeyTap(UINT message, WPARAM wParam);

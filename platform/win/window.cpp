@@ -733,6 +733,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
     }
     case WM_CANCELMODE:
+      winmenu::CancelMode();
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
     case WM_QUERYENDSESSION:
