@@ -14,10 +14,12 @@
 #include "platform/base/sjis.h"
 #include "platform/host/headless/headless_windows.h"
 #include "platform/host/host.h"
+#include "platform/thread/threads.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/dialog_units.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
+#include "platform/win/hooks.h"
 #include "platform/win/host_input.h"
 #include "platform/win/input.h"
 #include "platform/win/messaging.h"
@@ -867,6 +869,88 @@ TEST_F(DialogTest, KeysOfTheDialogInAMultiLineEdit) {
   }
 }
 
+// A thread keyboard hook that posts a copy of each key-down to the active
+// window, as a program's hook does for its dialogs' own key handling; the
+// copy reaches the dialog manager as a key of the dialog window itself.
+HHOOK g_copyHook = nullptr;
+LRESULT CopyKeyDownsToTheActiveWindow(int code, WPARAM key, LPARAM data) {
+  if (code == HC_ACTION && !(data & (LPARAM{1} << 31)))
+    if (HWND active = GetActiveWindow()) PostMessageA(active, WM_KEYDOWN, key, data);
+  return CallNextHookEx(g_copyHook, code, key, data);
+}
+
+// A multi-line edit that leaves Enter to its dialog (no ES_WANTRETURN) in a
+// modal dialog whose default button is not OK: Enter presses the default
+// button, Ctrl+Enter breaks the line and presses nothing, so the dialog
+// stays open; the same when a hook posts copies of the keys to the dialog.
+// The keys go through the dialog's modal loop.
+TEST_F(DialogTest, CtrlEnterInAMultiLineEditBreaksTheLineInsteadOfPressingTheDefaultButton) {
+  DialogTemplate t;
+  t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.cx = 160, t.cy = 80;
+  t.pointSize = 9;
+  t.faceName = u"ＭＳ Ｐゴシック";
+  constexpr WORD kApply = 300;
+  t.items = {Item("Edit", 501, "", ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | WS_TABSTOP, 5, 5, 100, 30),
+             Item("TButton", kApply, "Apply", BS_DEFPUSHBUTTON | WS_TABSTOP, 45, 60, 50, 14),
+             Item("TButton", IDOK, "OK", BS_PUSHBUTTON | WS_TABSTOP, 100, 60, 50, 14)};
+  std::vector<BYTE> bytes = WriteDialogTemplate(t);
+  HWND owner = Owner();
+  SetActiveWindow(owner);
+  windriver::Pump();
+  struct Case {
+    const char* what;
+    bool ctrl;
+    bool hookCopies;
+    const char* text;
+    std::vector<WORD> buttons;  // the buttons' commands the dialog got
+  };
+  const Case cases[] = {
+      {"Enter", false, false, "abcd", {kApply}},
+      {"Ctrl+Enter", true, false, "ab\r\ncd", {}},
+      {"Enter with the hook's copies", false, true, "abcd", {kApply}},
+      {"Ctrl+Enter with the hook's copies", true, true, "ab\r\ncd", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_seen.commands.clear();
+    if (c.hookCopies) {
+      g_copyHook = SetWindowsHookExA(WH_KEYBOARD, CopyKeyDownsToTheActiveWindow, nullptr, GetCurrentThreadId());
+      ASSERT_NE(g_copyHook, nullptr);
+    }
+    HWND box = nullptr;
+    std::string text;
+    bool openAfterKey = false;
+    windriver::Script([&] {
+      box = GetActiveWindow();
+      HWND edit = GetDlgItem(box, 501);
+      SetFocus(edit);
+      windriver::TypeText("ab");
+      if (c.ctrl) windriver::KeyDown(VK_CONTROL);
+      windriver::PressKey(VK_RETURN);
+      if (c.ctrl) windriver::KeyUp(VK_CONTROL);
+      openAfterKey = IsWindowVisible(box) != FALSE;
+      windriver::TypeText("cd");
+      char buffer[64] = {};
+      GetWindowTextA(edit, buffer, sizeof buffer);
+      text = buffer;
+      PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, AsTemplate(bytes), owner, TestDlgProc, 0), IDCANCEL);
+    windriver::ClearScript();
+    if (g_copyHook) UnhookWindowsHookEx(g_copyHook);
+    g_copyHook = nullptr;
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box, owner);
+    EXPECT_TRUE(openAfterKey);
+    EXPECT_EQ(text, c.text);
+    std::vector<WORD> buttons;  // the edit's own notifications left out
+    for (WORD id : g_seen.commands)
+      if (id == kApply || id == IDOK) buttons.push_back(id);
+    EXPECT_EQ(buttons, c.buttons);
+  }
+}
+
 TEST_F(DialogTest, ModalDialogsThatCannotStartReturnTheDocumentedValues) {
   DialogTemplate t;
   t.style = WS_POPUP;
@@ -971,6 +1055,59 @@ TEST_F(DialogTest, ADisabledToolWindowHandsItsActivationToTheModalBoxOverItsOwne
     EXPECT_FALSE(IsWindow(box));
     EnableWindow(tool, TRUE);
     windriver::ClearScript();
+  }
+}
+
+// A picker running over the main window (which it disabled) opens a modal
+// box and hides itself while the box runs.  Once another window of the
+// program has come in front, a click on the disabled main window, or the
+// desktop's focus given to it, brings the box forward, active and above
+// every other window, though the window that owns it is hidden.
+TEST_F(DialogTest, ADisabledWindowHandsItsActivationToTheModalBoxOfTheHiddenWindowItOwns) {
+  HWND main = Owner();
+  HWND other = CreateWindowExA(0, "TStatic", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 560, 100, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+  made_.push_back(other);
+  struct Case {
+    const char* what;
+    std::function<void()> reach;
+  } cases[] = {
+      {"a click on the main window", [main] { windriver::Click(main, 20, 20); }},
+      {"the desktop's focus given to it", [main] { windriver::DesktopFocus(main, true); }},
+  };
+  std::vector<BYTE> bytes = FormTemplate(WS_VISIBLE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetActiveWindow(main);
+    EnableWindow(main, FALSE);  // as the picker's own modal loop leaves it
+    HWND picker = CreateWindowExA(0, "TStatic", "picker", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 150, 200, 150, main,
+                                  nullptr, nullptr, nullptr);
+    made_.push_back(picker);
+    windriver::Pump();
+    ASSERT_EQ(GetActiveWindow(), picker);
+    HWND box = nullptr, activeBefore = nullptr, activeAfter = nullptr, topAfter = nullptr;
+    bool boxShown = false;
+    windriver::Script([&] {
+      box = GetActiveWindow();
+      ShowWindow(picker, SW_HIDE);
+      boxShown = IsWindowVisible(box) != FALSE;
+      windriver::Click(other, 20, 20);
+      activeBefore = GetActiveWindow();
+      c.reach();
+      activeAfter = GetActiveWindow();
+      topAfter = GetTopWindow(nullptr);
+      PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, AsTemplate(bytes), picker, TestDlgProc, 0), IDCANCEL);
+    windriver::ClearScript();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box, picker);
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(activeBefore, other);
+    EXPECT_EQ(activeAfter, box);
+    EXPECT_EQ(topAfter, box);
+    DestroyWindow(picker);
+    EnableWindow(main, TRUE);
   }
 }
 

@@ -3,8 +3,10 @@
 // manager's message steps (accelerators, closed sheets, navigation).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/host/headless/headless_backend.h"
@@ -46,6 +48,35 @@ class KeyDialog : public DLG_CLASS {
   }
 };
 KeyDialog* KeyDialog::s_instance = nullptr;
+
+// Dialog 704 run modal: a note whose multi-line edit leaves Enter to the
+// dialog.  OK and Cancel end it; it records them and the key-downs that
+// reach the dialog window itself (the hook's copies).
+class NoteDialog : public DLG_CLASS {
+ public:
+  static NoteDialog* s_instance;
+  std::vector<WORD> m_buttons;
+  std::vector<WPARAM> m_keyDowns;
+
+  NoteDialog(WND_BASE_CLASS* parent, cWndManager* manager) : DLG_CLASS(704, parent, 1, manager) {
+    s_instance = this;
+    m_lpfnDlgProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> INT_PTR {
+      if (!s_instance) return 0;
+      if (m == WM_KEYDOWN) s_instance->m_keyDowns.push_back(w);
+      s_instance->HandleMessage(h, m, w, l);
+      return m == WM_INITDIALOG ? 1 : 0;
+    };
+  }
+  ~NoteDialog() override { s_instance = nullptr; }
+  void OnCommand(WPARAM wParam, LPARAM lParam) override {
+    DLG_CLASS::OnCommand(wParam, lParam);
+    const WORD id = static_cast<WORD>(wParam & 0xFFFF);
+    if (id != IDOK && id != IDCANCEL) return;
+    m_buttons.push_back(id);
+    Close(id);
+  }
+};
+NoteDialog* NoteDialog::s_instance = nullptr;
 
 MSG KeyMessage(HWND hwnd, UINT key) {
   MSG m{};
@@ -121,19 +152,60 @@ TEST_F(WindowFrameworkTest, ACompositionKeepsKeysFromTheForwardedRoute) {
   EXPECT_EQ(dialog_->m_keyDowns.size(), 1u);
 }
 
+// Ctrl+Enter in a modal dialog's multi-line edit that leaves Enter to the
+// dialog: the hook posts the dialog a copy of the Enter (a modal dialog gets
+// copies while Ctrl is held), and neither the key nor its copy presses OK;
+// the line breaks and the dialog stays open.
+TEST_F(WindowFrameworkTest, CtrlEnterInAModalDialogsMultiLineEditBreaksTheLine) {
+  NoteDialog note(dialog_.get(), &manager_);
+  HWND shown = nullptr;
+  bool openAfterKey = false;
+  std::string text;
+  windriver::Script([&] {
+    shown = GetActiveWindow();
+    HWND edit = GetDlgItem(shown, 1005);
+    SetFocus(edit);
+    windriver::TypeText("ab");
+    windriver::KeyDown(VK_CONTROL);
+    windriver::PressKey(VK_RETURN);
+    windriver::KeyUp(VK_CONTROL);
+    openAfterKey = IsWindowVisible(shown) != FALSE;
+    windriver::TypeText("cd");
+    char buffer[64] = {0};
+    GetWindowTextA(edit, buffer, sizeof buffer);
+    text = buffer;
+    PostMessageA(shown, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(note.DoModal(0), IDCANCEL);
+  windriver::ClearScript();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown, dialog_->m_hWnd);
+  EXPECT_TRUE(openAfterKey);
+  EXPECT_EQ(text, "ab\r\ncd");
+  EXPECT_EQ(note.m_buttons, (std::vector<WORD>{IDCANCEL}));
+  // The copy of the Enter reached the dialog's key handling.
+  EXPECT_EQ(std::count(note.m_keyDowns.begin(), note.m_keyDowns.end(), WPARAM{VK_RETURN}), 1);
+}
+
 int g_nEscapes = 0;
 LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN && wParam == VK_ESCAPE) ++g_nEscapes;
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-TEST_F(WindowFrameworkTest, EscapeIsSwallowedInWindowsWithoutHookUnlessComposing) {
+// A top-level window of the program without a hook object; it counts the
+// Escapes it gets.
+HWND PlainWindow(int width, int height) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = &PlainProc;
   wc.lpszClassName = "UiPlainWindow";
   RegisterClassA(&wc);
-  HWND plain = CreateWindowExA(0, "UiPlainWindow", "plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80,
-                               nullptr, nullptr, nullptr, nullptr);
+  return CreateWindowExA(0, "UiPlainWindow", "plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width, height, nullptr,
+                         nullptr, nullptr, nullptr);
+}
+
+TEST_F(WindowFrameworkTest, EscapeIsSwallowedInWindowsWithoutHookUnlessComposing) {
+  HWND plain = PlainWindow(100, 80);
   ASSERT_NE(plain, nullptr);
   SetActiveWindow(plain);
   SetFocus(plain);
@@ -152,14 +224,9 @@ TEST_F(WindowFrameworkTest, EscapeIsSwallowedInWindowsWithoutHookUnlessComposing
 // closes it (the field of a CBS_DROPDOWN has the focus then); Escape with
 // the list closed is swallowed as before.
 TEST_F(WindowFrameworkTest, EscapeClosesAnOpenComboListInAWindowWithoutHook) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = &PlainProc;
-  wc.lpszClassName = "UiPlainWindow";
-  RegisterClassA(&wc);
   for (DWORD style : {DWORD{CBS_DROPDOWNLIST}, DWORD{CBS_DROPDOWN}}) {
     SCOPED_TRACE(style == CBS_DROPDOWN ? "with an edit field" : "a drop-down list");
-    HWND plain = CreateWindowExA(0, "UiPlainWindow", "plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 160,
-                                 nullptr, nullptr, nullptr, nullptr);
+    HWND plain = PlainWindow(200, 160);
     ASSERT_NE(plain, nullptr);
     HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | style, 5, 5, 120, 100,
                                  plain, nullptr, nullptr, nullptr);
@@ -178,6 +245,30 @@ TEST_F(WindowFrameworkTest, EscapeClosesAnOpenComboListInAWindowWithoutHook) {
     EXPECT_TRUE(IsWindow(plain));
     DestroyWindow(plain);
   }
+}
+
+// Ctrl pressed in a hooked modeless dialog and let go while another window
+// had the keys: the next key typed in the dialog is no Ctrl chord, so the
+// hook posts it to the dialog as a plain key (a modeless dialog gets no
+// copies while Ctrl is held).
+TEST_F(WindowFrameworkTest, ACtrlLetGoInAnotherWindowIsLetGoForTheHookedDialog) {
+  HWND other = PlainWindow(100, 80);
+  ASSERT_NE(other, nullptr);
+  HWND d = dialog_->m_hWnd;
+  SetFocus(Item(1002));
+  windriver::KeyDown(VK_CONTROL);
+  ASSERT_EQ(g_bCtrlDown, 1);
+  windriver::Click(other, 10, 10);
+  ASSERT_EQ(GetActiveWindow(), other);
+  windriver::KeyUp(VK_CONTROL);
+  windriver::Click(d, 2, 2);
+  ASSERT_EQ(GetActiveWindow(), d);
+  SetFocus(Item(1002));
+  dialog_->m_keyDowns.clear();
+  windriver::PressKey('A');
+  EXPECT_EQ(dialog_->m_keyDowns, (std::vector<WPARAM>{'A'}));
+  EXPECT_EQ(g_bCtrlDown, 0);
+  DestroyWindow(other);
 }
 
 // The boxes that run a modal loop of their own are no windows of the
