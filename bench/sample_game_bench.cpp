@@ -5,14 +5,22 @@
 //
 //   StartUpToTitle      window, start-up (settings, project, pictures, fonts,
 //                       sounds, music, world map) and the first title frame,
-//                       presented; shut down again between passes (untimed)
-//   StartUpToTitleInNewProcess
-//                       the same in a new process, as a user starts the game:
-//                       this program run again with `--start-to-title FOLDER`
-//                       (it links the libraries the game links), which prints
-//                       a line once its first title frame is presented;
-//                       min_ms is the fastest start to that line, process_ms
-//                       the fastest whole run (start, title, shut-down, exit)
+//                       presented; both as a user meets it and again in a
+//                       process that has started once, pass by pass in turn
+//                       so that both meet the same machine:
+//                         min_ms      the fastest start of a new process to
+//                                     its title: this program run again with
+//                                     `--start-to-title FOLDER` (it links the
+//                                     libraries the game links), which prints
+//                                     a line once its first title frame is
+//                                     presented
+//                         warm_ms     the fastest start in this process, shut
+//                                     down again between passes (untimed):
+//                                     what is made once per process and kept
+//                                     (fonts, their baselines, fontconfig's
+//                                     set) is no longer paid here
+//                         process_ms  the fastest whole new process (start,
+//                                     title, shut-down, exit)
 //   SampleStageDraw     the play scene's frame drawn and presented
 //   SampleStageStep     the steps of one frame (every character, item and
 //                       shot moved, hit-tested and collided)
@@ -94,26 +102,14 @@ void SceneFrame() {
   if (cScene* s = g_SceneManager.Scene(g_SceneManager.m_nScene)) s->Frame();
 }
 
-void StartUpToTitle(benchmark::State& state) {
-  bench::MinTimer timer;
-  for (auto _ : state) {
-    bool ok = false;
-    timer.Time([&] {
-      ok = StartGame();
-      // The game loop's first frame: the title made, drawn and presented.
-      if (ok) ok = g_SceneManager.Frame() && g_SceneManager.Scene(kSceneTitle) != nullptr;
-    });
-    state.PauseTiming();
-    StopGame();
-    state.ResumeTiming();
-    if (!ok) {
-      state.SkipWithError("the game did not start to its title");
-      break;
-    }
-  }
-  bench::ReportMin(state, timer);
+// The game started in this process up to its first title frame, and left
+// running; false when it failed.
+bool StartToTitleHere() {
+  bool ok = StartGame();
+  // The game loop's first frame: the title made, drawn and presented.
+  if (ok) ok = g_SceneManager.Frame() && g_SceneManager.Scene(kSceneTitle) != nullptr;
+  return ok;
 }
-BENCHMARK(StartUpToTitle)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The child's part: the game started in `folder` up to its first title
 // frame; prints a line then, shuts down and ends.
@@ -121,8 +117,7 @@ int StartToTitleOnce(const char* folder) {
   setenv("MIRELUNE_HOST", "headless", 1);
   InitHost();
   g_project = folder;
-  bool ok = StartGame();
-  if (ok) ok = g_SceneManager.Frame() && g_SceneManager.Scene(kSceneTitle) != nullptr;
+  const bool ok = StartToTitleHere();
   if (ok) {
     std::printf("title\n");
     std::fflush(stdout);
@@ -132,22 +127,32 @@ int StartToTitleOnce(const char* folder) {
   return ok ? 0 : 1;
 }
 
-void StartUpToTitleInNewProcess(benchmark::State& state) {
-  double fastestTitle = std::numeric_limits<double>::infinity();
+void StartUpToTitle(benchmark::State& state) {
+  double fastestNew = std::numeric_limits<double>::infinity();
   double fastestProcess = std::numeric_limits<double>::infinity();
+  bench::MinTimer warm;
   for (auto _ : state) {
     bench::ChildRun run;
     if (!bench::RunSelf({"--start-to-title", g_project}, run)) {
       state.SkipWithError("the new game process did not reach its title");
       return;
     }
-    fastestTitle = std::min(fastestTitle, run.toFirstLine * 1e3);
+    fastestNew = std::min(fastestNew, run.toFirstLine * 1e3);
     fastestProcess = std::min(fastestProcess, run.whole * 1e3);
+    bool ok = false;
+    warm.Time([&] { ok = StartToTitleHere(); });
+    StopGame();
+    if (!ok) {
+      state.SkipWithError("the game did not start to its title");
+      return;
+    }
   }
-  state.counters["min_ms"] = fastestTitle;
+  state.counters["min_ms"] = fastestNew;
+  state.counters["warm_ms"] = warm.Min() * 1e3;
   state.counters["process_ms"] = fastestProcess;
+  state.SetLabel("min_ms: a new process, warm_ms: again in this one");
 }
-BENCHMARK(StartUpToTitleInNewProcess)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StartUpToTitle)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // The started game playing the busiest stage, up to the end of its caption.
 class StagePlay {

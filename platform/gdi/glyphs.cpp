@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 #include <cstring>
 
 #include "platform/base/sjis.h"
@@ -161,14 +162,19 @@ int RoundDiv(long long a, long long b) { return static_cast<int>((a + b / 2) / b
 constexpr int kSmoothFromEm = 24;
 
 // How far the hinted glyph of a code point reaches above and below the
-// baseline, in pixels; false when the face lacks it or draws nothing.
+// baseline, in pixels; false when the face lacks it or draws nothing.  The
+// glyph is not rendered: loading an outline already sets the box of the
+// bitmap that rendering it would fill (the renderer takes that same box), and
+// rendering costs more than loading.  Only an outline whose box came out empty
+// is rendered, to be sure it draws nothing.
 bool GlyphExtent(FT_Face face, std::uint32_t cp, bool crisp, int* above, int* below) {
   const FT_UInt index = FT_Get_Char_Index(face, cp);
   if (index == 0) return false;
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | (crisp ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)) != 0)
     return false;
   FT_GlyphSlot slot = face->glyph;
-  if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+  const bool boxed = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->bitmap.rows > 0 && slot->bitmap.width > 0;
+  if (!boxed && slot->format != FT_GLYPH_FORMAT_BITMAP &&
       FT_Render_Glyph(slot, crisp ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
     return false;
   if (slot->bitmap.rows == 0 || slot->bitmap.width == 0) return false;
@@ -186,7 +192,9 @@ bool GlyphExtent(FT_Face face, std::uint32_t cp, bool crisp, int* above, int* be
 // the cell wins: the letters, the kana and the kanji each count by the part
 // of their group that sticks out, so that the many kanji do not outvote the
 // letters; on a tie the row nearer the share wins.  The face's size must be
-// active.
+// active.  Measuring the sample takes milliseconds, so a face's baseline is
+// chosen when its text is first laid out or drawn (a font made and never used
+// costs nothing), and once per font file, size and rendering for the run.
 int BestAscent(FT_Face face, bool crisp, int cell, int share) {
   struct Group {
     std::uint32_t from, to, step;
@@ -240,6 +248,11 @@ struct SizedFace::Impl {
     FT_Size size = nullptr;
   };
   std::vector<Source> sources;  // the face, then the fallbacks
+  // The face whose glyphs place the baseline (the first source, when it is
+  // scalable), known by its file and index; empty when the share stands.
+  std::string baselineFile;
+  int baselineIndex = 0;
+  int shareAscent = 0;  // the baseline by the ascender's share of the cell
   bool smooth = false;  // as asked for
   bool crisp = true;    // as drawn: not smooth, or smooth but too small
   bool bold = false;
@@ -263,10 +276,14 @@ std::shared_ptr<SizedFace> SizedFace::Get(const std::string& sjisFace, int heigh
   std::vector<Resolved> chain{Resolve(sjisFace)};
   for (const Resolved& f : Fallbacks()) chain.push_back(f);
   FT_Face main = nullptr;
+  const Resolved* mainFile = nullptr;
   for (const Resolved& r : chain) {
     FT_Face f = OpenFace(r);
     if (!f) continue;
-    if (!main) main = f;
+    if (!main) {
+      main = f;
+      mainFile = &r;
+    }
     Impl::Source s;
     s.face = f;
     impl->sources.push_back(s);
@@ -327,11 +344,11 @@ std::shared_ptr<SizedFace> SizedFace::Get(const std::string& sjisFace, int heigh
   }
   if (main && FT_IS_SCALABLE(main) && !impl->sources.empty() && impl->sources.front().face == main &&
       impl->sources.front().size) {
-    FT_Activate_Size(impl->sources.front().size);
-    ascent = BestAscent(main, impl->crisp, cell, ascent);
+    impl->baselineFile = mainFile->file;
+    impl->baselineIndex = mainFile->index;
   }
+  impl->shareAscent = ascent;
   auto sf = std::make_shared<SizedFace>(std::move(impl));
-  sf->m_ascent = ascent;
   sf->m_cellHeight = cell;
   sf->m_em = std::min(cell, ppemY);
   sf->m_aveCharWidth = aveWidth > 0 ? aveWidth : std::max(1, ppemX / 2);
@@ -340,9 +357,28 @@ std::shared_ptr<SizedFace> SizedFace::Get(const std::string& sjisFace, int heigh
   return sf;
 }
 
+int SizedFace::Ascent() {
+  if (m_ascent >= 0) return m_ascent;
+  Impl& impl = *m_impl;
+  m_ascent = impl.shareAscent;
+  if (impl.baselineFile.empty()) return m_ascent;
+  using Key = std::tuple<std::string, int, int, int, bool, int>;
+  static std::map<Key, int> chosen;
+  const Key key{impl.baselineFile, impl.baselineIndex, impl.ppemX, impl.ppemY, impl.crisp, m_cellHeight};
+  auto it = chosen.find(key);
+  if (it == chosen.end()) {
+    const Impl::Source& s = impl.sources.front();
+    FT_Activate_Size(s.size);
+    it = chosen.emplace(key, BestAscent(s.face, impl.crisp, m_cellHeight, impl.shareAscent)).first;
+  }
+  m_ascent = it->second;
+  return m_ascent;
+}
+
 const Glyph& SizedFace::GlyphOf(std::uint32_t cp) {
   auto it = m_glyphs.find(cp);
   if (it != m_glyphs.end()) return it->second;
+  const int ascent = Ascent();  // before a glyph is loaded: choosing it loads glyphs of its own
   Glyph g;
   g.advance = m_impl->halfEm;
   for (Impl::Source& s : m_impl->sources) {
@@ -396,8 +432,8 @@ const Glyph& SizedFace::GlyphOf(std::uint32_t cp) {
     // the cell are painted over by the next line or cut by a control's
     // edge.  A glyph taller than the cell stays on the baseline.
     if (g.height <= m_cellHeight) {
-      const int overBottom = m_ascent - g.top + g.height - m_cellHeight;
-      const int overTop = g.top - m_ascent;
+      const int overBottom = ascent - g.top + g.height - m_cellHeight;
+      const int overTop = g.top - ascent;
       if (overBottom > 0) g.top += overBottom;
       else if (overTop > 0) g.top -= overTop;
     }

@@ -40,7 +40,9 @@ class SizedFace {
   // fallback fonts, and a character no font has is an empty cell of half
   // the em width.
   const Glyph& GlyphOf(std::uint32_t codePoint);
-  int Ascent() const { return m_ascent; }
+  // The rows of the cell above the baseline, chosen where the face's glyphs
+  // fit (measured when first asked for).  The glyph lock must be held.
+  int Ascent();
   int CellHeight() const { return m_cellHeight; }
   // The em in pixels (the cell less the internal leading).
   int Em() const { return m_em; }
@@ -54,7 +56,7 @@ class SizedFace {
 
  private:
   std::unique_ptr<Impl> m_impl;
-  int m_ascent = 0;
+  int m_ascent = -1;  // not chosen yet
   int m_cellHeight = 0;
   int m_em = 0;
   int m_aveCharWidth = 0;

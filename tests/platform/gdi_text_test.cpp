@@ -84,6 +84,45 @@ struct Canvas {
   HDC dc;
 };
 
+// The baseline a face is given, not only glyphs pushed into the cell after
+// it: at the editor's dialog font (9 points of "ＭＳ Ｐゴシック", a 12 pixel
+// em and cell) the hinted descenders of g, p and y take two rows, so the
+// baseline sits at the cell's row 10.  Letters without descenders then end
+// on one row, and a descender hangs its two rows below them; a baseline one
+// row lower would push the g up into the letters' line.
+TEST(GdiFaces, TheDialogFontsBaselineLeavesRoomForDescenders) {
+  constexpr int kTop = 4, kCell = 12;
+  HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
+                           "ＭＳ Ｐゴシック");
+  Canvas probe(8, 8);
+  SelectObject(probe.dc, font);
+  TEXTMETRICA tm{};
+  ASSERT_TRUE(GetTextMetricsA(probe.dc, &tm));
+  EXPECT_EQ(tm.tmHeight, kCell);
+  EXPECT_EQ(tm.tmAscent, 10);
+  SelectObject(probe.dc, nullptr);
+  // The last row of a letter's ink drawn alone with its cell at kTop.
+  const auto bottom = [&](const char* letter) {
+    Canvas c(16, kTop + kCell + 4);
+    SelectObject(c.dc, font);
+    SetBkMode(c.dc, TRANSPARENT);
+    SetTextColor(c.dc, RGB(255, 255, 255));
+    TextOutA(c.dc, 2, kTop, letter, 1);
+    SelectObject(c.dc, nullptr);
+    int last = -1;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        if (c.At32(x, y) != 0) last = y;
+    return last;
+  };
+  const int a = bottom("a"), x = bottom("x"), g = bottom("g");
+  EXPECT_EQ(a, kTop + tm.tmAscent - 1) << "a sits on the baseline";
+  EXPECT_EQ(x, a) << "a and x end on one row";
+  EXPECT_EQ(g, a + 2) << "g hangs its descender below them";
+  EXPECT_LT(g, kTop + kCell) << "and stays inside its cell";
+  DeleteObject(font);
+}
+
 TEST(GdiText, CrispTextInTheTextColourOnly) {
   HFONT font = CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "ＭＳ ゴシック");
   Canvas c(64, 16);
