@@ -23,6 +23,7 @@
 #include "platform/host/sdl/sdl_windows.h"
 #include "platform/thread/threads.h"
 #include "platform/win/dialog.h"
+#include "platform/win/geometry.h"
 #include "platform/win/messaging.h"
 #include "platform/win/test_driver.h"
 #include "platform/win/window.h"
@@ -125,8 +126,14 @@ class DesktopEditorTest : public EditorTest {
     if (x < 0) x = c.right / 2;
     if (y < 0) y = c.bottom / 2;
     HWND top = GetAncestor(hwnd, GA_ROOT);
+    // The X window shows the top-level window's menu bar band above its
+    // client area: the point is counted from the band's top left.
     POINT p{x, y};
-    MapWindowPoints(hwnd, top, &p, 1);
+    ClientToScreen(hwnd, &p);
+    RECT shown{};
+    if (!wingeometry::DesktopRect(top, &shown)) return false;
+    p.x -= shown.left;
+    p.y -= shown.top;
     int sx = 0, sy = 0;
     const unsigned long window = XOf(top);
     if (!window || !user_->Position(window, &sx, &sy)) return false;

@@ -2,7 +2,8 @@
 // line breaks typed into the multi-line edits (Enter, Ctrl+Enter,
 // Shift+Enter) stay in the text and the dialog stays open; a chord that
 // closes a window (Alt+F4, Ctrl+Enter) leaves no modifier held for the next
-// click, arrow key, Tab or typed digit; a double click in a number edit
+// click, arrow key, Tab or typed digit; a lone Alt's menu mode gives the
+// next click or key to the window; a double click in a number edit
 // selects its number, so typing replaces it.
 #include <string>
 #include <vector>
@@ -13,11 +14,13 @@
 #include "data/system.h"
 #include "editor/commands/command_dialog.h"
 #include "editor/core/editor_services.h"
+#include "editor/core/stage_edit.h"
 #include "editor/core/main_window_ids.h"
 #include "editor/main_window.h"
 #include "platform/win/commctrl/commctrl.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/input.h"
+#include "platform/win/menu.h"
 #include "tests/editor/desktop_fixture.h"
 #include "ui/sheet/prop_sheet.h"
 
@@ -149,6 +152,39 @@ class SdlEditorKeys : public DesktopEditorTest {
   }
   static std::string WithBreaks(int maxLines) { return Filled(maxLines) + "ab\r\nc\r\nd\r\ne\r\n"; }
 
+  static bool InMenuMode() { return winmenu::KeyWindowOf(GetCurrentThreadId()) != nullptr; }
+  // Alt pressed and released alone; `inside` runs once the menu mode it
+  // starts is on and must end it.  False when no menu mode came, or when it
+  // outlived `inside` by 10 s (it is ended then, so the test goes on).
+  bool LoneAltThen(const std::function<void()>& inside) {
+    bool entered = false, ran = false, stayed = false;
+    windriver::Script([&] {
+      ran = true;
+      entered = InMenuMode();
+      if (entered) inside();
+    });
+    // The menu loop ends only once the step above has returned into it: a
+    // watch asked again whenever the loop waits.
+    const Uint32 until = SDL_GetTicks() + 10000;
+    std::function<void()> watch = [&] {
+      if (!InMenuMode()) return;
+      if (SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+        stayed = true;
+        EndMenu();
+        return;
+      }
+      usleep(5000);
+      windriver::Script(watch);
+    };
+    windriver::Script(watch);
+    Keys({"Alt_L"});
+    PumpUntil([&] { return ran && !InMenuMode(); });
+    windriver::ClearScript();
+    EXPECT_TRUE(entered) << "Alt alone started no menu mode";
+    EXPECT_FALSE(stayed) << "the menu mode stayed";
+    return entered && !stayed && !InMenuMode();
+  }
+
   // Clicks a button of a dialog and waits until the dialog is gone.
   void ClickToClose(HWND dialog, int id) {
     ASSERT_TRUE(ClickAt(GetDlgItem(dialog, id)));
@@ -211,11 +247,55 @@ TEST_F(SdlEditorKeys, MultiLineEditsBreakLinesAndKeepThem) {
   }
 }
 
-// A chord that closes a dialog (Alt+F4 on its frame's keys, Ctrl+Enter on
-// its default button) lets go of its modifier with the dialog: a plain click
-// in a list chooses one row, Down moves the selection, Tab stays on the
-// sheet's page, and a digit typed over a selected number replaces it.
+// A chord that closes a dialog (Alt+F4 on its frame's keys, or the window
+// manager's Alt+F4, Ctrl+Enter on its default button) lets go of its
+// modifier with the dialog: the next key typed in the window below goes to
+// it (Space turns the main window's layer; the Alt released after F4 opens
+// no menu), a plain click in a list chooses one row, Down moves the
+// selection, Tab stays on the sheet's page, and a digit typed over a
+// selected number replaces it.
 TEST_F(SdlEditorKeys, AChordThatClosesADialogLeavesNoModifierHeld) {
+  struct Chord {
+    const char* what;
+    std::vector<const char*> keys;
+  };
+  // Under a window manager Alt+F4 is its own: it asks the dialog to close.
+  const Chord chords[] = {{"Alt+F4", {"Alt_L", "F4"}}, {"Ctrl+Enter", {"Control_L", "Return"}}};
+  auto closeByChord = [&](const Chord& chord) {
+    WhenOpen("ステージオプション", [&](HWND w) {
+      ASSERT_TRUE(WaitForKeyboard(w));
+      ASSERT_TRUE(ClickAt(GetDlgItem(w, 1036)));
+      ASSERT_TRUE(PumpUntil([&] { return GetFocus() == GetDlgItem(w, 1036); }));
+      // The chord as a person gives it: the modifier held, the key pressed,
+      // and the modifier let go only once the dialog has gone (the window
+      // below gets its release).
+      user_->Key(chord.keys[0], true);
+      Keys({chord.keys[1]});
+    });
+    SendMessageA(Main(), WM_COMMAND, kCmdStageOptions, 0);
+    windriver::ClearScript();
+    EXPECT_EQ(windriver::FindTopWindow("ステージオプション"), nullptr);
+    PumpFor(100);
+    user_->Key(chord.keys[0], false);
+  };
+
+  // The main window below the dialog takes the very next key: Space turns
+  // its layer (the Alt that came up after F4 opened no menu).
+  HWND view = GetDlgItem(Main(), kMapViewItem);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(ClickAt(view, 40, 40));
+  for (const Chord& chord : chords) {
+    SCOPED_TRACE(chord.what);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == Main() && HasKeyboard(Main()); }));
+    closeByChord(chord);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == Main() && HasKeyboard(Main()); }))
+        << "active: " << TextOf(GetActiveWindow());
+    const int layer = g_StageEdit.m_nLayer;
+    Keys({"space"});
+    EXPECT_TRUE(PumpUntil([&] { return g_StageEdit.m_nLayer != layer; })) << "the key after the chord was lost";
+    EXPECT_FALSE(InMenuMode());
+  }
+
   // Rows enough in the list of the database's first page.
   while (g_Database.m_vecAnimeSet.size() < 6) g_Database.m_vecAnimeSet.push_back(g_Database.m_vecAnimeSet.back());
   HWND database = OpenSheetAt(kCmdDatabase, g_lpMainWindow->m_lpDatabaseWnd, 0);
@@ -232,26 +312,9 @@ TEST_F(SdlEditorKeys, AChordThatClosesADialogLeavesNoModifierHeld) {
   auto onlySelected = [&](int row) {
     return SendMessageA(list, LB_GETSELCOUNT, 0, 0) == 1 && SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0;
   };
-
-  struct Chord {
-    const char* what;
-    std::vector<const char*> keys;
-  };
-  const Chord chords[] = {{"Alt+F4", {"Alt_L", "F4"}}, {"Ctrl+Enter", {"Control_L", "Return"}}};
   for (const Chord& chord : chords) {
     SCOPED_TRACE(chord.what);
-    // A window manager keeps Alt+F4 for itself.
-    if (display_.managed() && std::string(chord.keys[1]) == "F4") continue;
-    WhenOpen("ステージオプション", [&](HWND w) {
-      ASSERT_TRUE(WaitForKeyboard(w));
-      ASSERT_TRUE(ClickAt(GetDlgItem(w, 1036)));
-      ASSERT_TRUE(PumpUntil([&] { return GetFocus() == GetDlgItem(w, 1036); }));
-      // The chord as a keyboard sends it (both keys down, both up); the
-      // dialog's own loop takes it from there.
-      Keys({chord.keys[0], chord.keys[1]});
-    });
-    SendMessageA(Main(), WM_COMMAND, kCmdStageOptions, 0);
-    windriver::ClearScript();
+    closeByChord(chord);
     PumpFor(300);
 
     // The list in the database window: plain clicks choose one row each.
@@ -286,6 +349,50 @@ TEST_F(SdlEditorKeys, AChordThatClosesADialogLeavesNoModifierHeld) {
     EXPECT_FALSE(GetAsyncKeyState(VK_MENU) & 0x8000);
     EXPECT_FALSE(GetAsyncKeyState(VK_CONTROL) & 0x8000);
   }
+}
+
+// Alt alone puts a window into its menu mode (the main window's bar
+// highlighted; the database window, which has no bar, waits for its system
+// menu's key) and the next click or key leaves it doing what it would have
+// done: Escape and a second Alt only leave, a click on a list's row chooses
+// the row, and the keys after it go to the window again.
+TEST_F(SdlEditorKeys, ALoneAltLeavesTheNextClickAndKeyToTheWindow) {
+  // A click into the map view gives the main window the keyboard.
+  HWND view = GetDlgItem(Main(), kMapViewItem);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(ClickAt(view, 40, 40));
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == Main() && HasKeyboard(Main()); }));
+  EXPECT_TRUE(LoneAltThen([&] { Keys({"Escape"}); }));
+  EXPECT_TRUE(LoneAltThen([&] { Keys({"Alt_L"}); }));
+  const int layer = g_StageEdit.m_nLayer;
+  Keys({"space"});
+  EXPECT_TRUE(PumpUntil([&] { return g_StageEdit.m_nLayer != layer; })) << "a key after the menu mode was lost";
+
+  while (g_Database.m_vecAnimeSet.size() < 6) g_Database.m_vecAnimeSet.push_back(g_Database.m_vecAnimeSet.back());
+  HWND database = OpenSheetAt(kCmdDatabase, g_lpMainWindow->m_lpDatabaseWnd, 0);
+  ASSERT_NE(database, nullptr);
+  HWND list = ChildOfClass(CurrentPage(database), "ListBox");
+  ASSERT_NE(list, nullptr);
+  auto rowPoint = [&](int row) {
+    RECT r{};
+    SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return POINT{r.left + 8, (r.top + r.bottom) / 2};
+  };
+  auto onlySelected = [&](int row) {
+    return SendMessageA(list, LB_GETSELCOUNT, 0, 0) == 1 && SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0;
+  };
+  const POINT first = rowPoint(0);
+  ASSERT_TRUE(ClickAt(list, first.x, first.y));
+  ASSERT_TRUE(PumpUntil([&] { return onlySelected(0); }));
+  EXPECT_TRUE(LoneAltThen([&] {
+    const POINT third = rowPoint(2);
+    ClickAt(list, third.x, third.y);
+  }));
+  EXPECT_TRUE(PumpUntil([&] { return onlySelected(2); })) << "the click after Alt did not choose the row";
+  EXPECT_TRUE(LoneAltThen([&] { Keys({"Escape"}); }));
+  Keys({"Down"});
+  EXPECT_TRUE(PumpUntil([&] { return onlySelected(3); })) << "a key after the menu mode was lost";
+  EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
 }
 
 // A double click in a number edit selects its number (a minus sign with
