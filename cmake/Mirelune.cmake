@@ -76,13 +76,26 @@ function(mirelune_test_program name)
   endif()
 endfunction()
 
-# mirelune_test(name [SLOW filter] DEPS libs...)
+# The time limit of a desktop test's entry in CTest: the slowest take a
+# minute on a machine busy with every other test (a game started and driven
+# through its title), and a test still running after 200 s ends itself,
+# named and with its thread's stack (xtest::HangWatch in
+# tests/platform/x_display.h), before CTest's limit cuts its output short.
+set(MIRELUNE_DESKTOP_TIMEOUT 240)
+
+# mirelune_test(name [SLOW filter] [DESKTOP filter] DEPS libs...)
 # One GoogleTest executable per source folder, from every .cpp of the test folder.
 # SLOW names (as a GoogleTest filter) the tests that run many child processes
 # one after another: they get a longer time limit than the run's default, as
 # a machine busy with every other test stretches each of their steps.
+# DESKTOP names the tests that run on a private X server (tests/platform/
+# x_display.h); its suites named Sdl* run a second time under a window
+# manager (openbox) as openbox/NAME, labelled window-manager.  Each desktop
+# entry has a time limit of its own (MIRELUNE_DESKTOP_TIMEOUT), so that a
+# hang fails within minutes and named, whatever limit the run gives the
+# other tests.
 function(mirelune_test name)
-  cmake_parse_arguments(MT "" "SLOW" "DEPS" ${ARGN})
+  cmake_parse_arguments(MT "" "SLOW;DESKTOP" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _src)
     return()
@@ -91,14 +104,30 @@ function(mirelune_test name)
   target_link_libraries(${name} PRIVATE mirelune_options test_support ${MT_DEPS}
                         GTest::gtest GTest::gmock GTest::gtest_main)
   mirelune_test_program(${name})
-  if(MT_SLOW)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${MT_SLOW}"
+  set(_others "")
+  foreach(_filter ${MT_SLOW} ${MT_DESKTOP})
+    string(APPEND _others ":${_filter}")
+  endforeach()
+  if(_others)
+    string(SUBSTRING "${_others}" 1 -1 _others)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${_others}"
                          PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${MT_SLOW}"
-                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless" TIMEOUT 900)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless")
+  endif()
+  if(MT_SLOW)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${MT_SLOW}"
+                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless" TIMEOUT 900)
+  endif()
+  if(MT_DESKTOP)
+    # (The tests make their SDL host themselves; one value each: a list would
+    # be split into property names.)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${MT_DESKTOP}"
+                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless" TIMEOUT ${MIRELUNE_DESKTOP_TIMEOUT})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "openbox/" TEST_FILTER "Sdl*"
+                         PROPERTIES ENVIRONMENT "MIRELUNE_TEST_WM=openbox" LABELS "window-manager"
+                                    TIMEOUT ${MIRELUNE_DESKTOP_TIMEOUT})
   endif()
   # The whole program once more in one process, its tests shuffled: no test
   # may depend on what another left behind or on running first.  The order's

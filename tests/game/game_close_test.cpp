@@ -224,15 +224,29 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
   // (where the cases' messages, menus and captions show).
   bool SomethingShows() {
     const std::vector<std::uint32_t> p = user_->Pixels(window_, kWidth, kHeight);
-    if (p.empty()) return false;
-    auto at = [&](int x, int y) { return p[static_cast<size_t>(y) * kWidth + x]; };
-    const std::uint32_t background = at(kWidth - 8, kHeight - 8);
-    if (at(8, 48) != background || at(kWidth - 8, 48) != background || at(8, kHeight - 8) != background)
-      return false;
+    std::uint32_t background = 0;
+    if (!PlainCorners(p, &background)) return false;
     for (int y = 40; y < 380; y += 2)
       for (int x = 160; x < kWidth; x += 2)
-        if (at(x, y) != background) return true;
+        if (p[static_cast<size_t>(y) * kWidth + x] != background) return true;
     return false;
+  }
+  // Whether the stage shows with its floor (a screen stage's thirteenth
+  // row) across the screen.
+  bool StageShows() {
+    const std::vector<std::uint32_t> p = user_->Pixels(window_, kWidth, kHeight);
+    std::uint32_t background = 0;
+    constexpr size_t kFloor = 13 * 32 + 16;
+    return PlainCorners(p, &background) && p[kFloor * kWidth + 8] != background &&
+           p[kFloor * kWidth + kWidth - 8] != background;
+  }
+  // Whether a picture's four corners show one colour, the stage's plain
+  // background.
+  static bool PlainCorners(const std::vector<std::uint32_t>& p, std::uint32_t* background) {
+    if (p.empty()) return false;
+    auto at = [&](int x, int y) { return p[static_cast<size_t>(y) * kWidth + x]; };
+    *background = at(kWidth - 8, kHeight - 8);
+    return at(8, 48) == *background && at(kWidth - 8, 48) == *background && at(8, kHeight - 8) == *background;
   }
 
   // The row of the free stages' list (0 or 1) whose cursor shows, -1 when
@@ -257,6 +271,40 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
     return -1;
   }
 
+  // Whether the title shows its menu's cursor, which it draws once it takes
+  // keys (a screen fading in draws none and takes no key): a 32-pixel
+  // picture at the menu's first row (x 192, y 240), apart from the
+  // background beside it whatever the fade.
+  bool TitleCursorShows() {
+    const std::vector<std::uint32_t> p = user_->Pixels(window_, kWidth, kHeight);
+    if (p.empty()) return false;
+    int n = 0;
+    for (int y = 240; y < 272; ++y) {
+      const std::uint32_t background = p[static_cast<size_t>(y) * kWidth + 188];
+      for (int x = 192; x < 224; ++x) n += p[static_cast<size_t>(y) * kWidth + x] != background ? 1 : 0;
+    }
+    return n >= 100;
+  }
+  bool ListShows() { return ListCursorRow() == 0; }
+
+  // Presses a key as a player does: once the screen shows what the key is
+  // for (`ready`), held until the screen shows what it brings (`done`), and
+  // pressed again only when after a long while the screen still shows no
+  // more than what the key is for (it came while the game took no key, as
+  // while a screen fades in).  The game reads the keys' state once a
+  // frame: a key let go before the next frame of a busy machine would never
+  // be seen, and a key held from one screen into the next counts once.
+  bool Press(const char* key, const std::function<bool()>& ready, const std::function<bool()>& done) {
+    for (int i = 0; i < 3; ++i) {
+      if (!WaitFor([&] { return done() || ready(); })) return false;
+      if (done()) return true;
+      user_->Key(key, true);
+      const bool took = WaitFor(done, 20);
+      user_->Key(key, false);
+      if (took) return true;
+    }
+    return done();
+  }
   // Presses a key (held a few frames, so that the game's poll sees it) until
   // `done`, at most `times` times.
   bool PressUntil(const char* key, const std::function<bool()>& done, int times = 40, int seconds = 1) {
@@ -315,31 +363,35 @@ TEST_P(SdlGameClose, EndsTheGameWithItsSaves) {
   window_ = GameWindow();
   ASSERT_NE(window_, 0u) << "the game's window did not show";
 
-  if (c.road == Road::FreePlay && c.reach == Reach::Loading) {
+  if (c.road == Road::FreePlay) {
     // The title's only entry leads to the list, whose first stage (this one)
-    // is chosen: the close comes while it is read.
-    // The list is told by its cursor on the first row.  A screen fading in
-    // takes no key (the title's twinkling and fades change the picture, and
-    // a loaded machine may hold a fade still): the list takes keys once its
-    // cursor has followed Down and Up.
-    ASSERT_TRUE(PressUntil("z", [&] { return ListCursorRow() == 0; }, 10, 4)) << "no stage list; " << KeepPicture();
+    // is chosen.  The list is told by its cursor on the first row, which it
+    // draws once it takes keys; its cursor follows Down and Up.
+    ASSERT_TRUE(Press("z", [&] { return TitleCursorShows(); }, [&] { return ListShows(); }))
+        << "no stage list; " << KeepPicture();
     ASSERT_TRUE(PressUntil("Down", [&] { return ListCursorRow() == 1; }, 10, 4))
         << "the list took no key; " << KeepPicture();
     ASSERT_TRUE(PressUntil("Up", [&] { return ListCursorRow() == 0; }, 10, 4))
         << "the list took no key; " << KeepPicture();
-    user_->Key("z", true);
-    usleep(120000);
-    user_->Key("z", false);
-  } else if (c.road == Road::FreePlay) {
-    // The title's only entry, then the first stage of the list (this one).
-    ASSERT_TRUE(PressUntil("z", [&] { return SomethingShows(); }, 10, 4)) << "the stage did not show; " << KeepPicture();
+    if (c.reach == Reach::Loading) {
+      // The close comes while the stage is read: the key that chooses it is
+      // held until the close has asked its question, so the game sees it at
+      // its next frame however long that takes.
+      user_->Key("z", true);
+    } else {
+      ASSERT_TRUE(Press("z", [&] { return ListShows(); }, [&] { return ListCursorRow() < 0; }))
+          << "the list stayed; " << KeepPicture();
+    }
   }
   switch (c.reach) {
     case Reach::Shows:
-      ASSERT_TRUE(WaitFor([&] { return SomethingShows(); }, 10)) << "the stage did not reach the state; " << KeepPicture();
+      ASSERT_TRUE(WaitFor([&] { return SomethingShows(); })) << "the stage did not reach the state; " << KeepPicture();
       break;
     case Reach::Pause:
-      ASSERT_TRUE(PressUntil("space", [&] { return SomethingShows(); })) << "no pause menu; " << KeepPicture();
+      // Space pauses the stage while it plays: it is held from when the stage
+      // shows (fading in, it takes no key) until the pause menu shows.
+      ASSERT_TRUE(Press("space", [&] { return StageShows(); }, [&] { return SomethingShows(); }))
+          << "no pause menu; " << KeepPicture();
       break;
     case Reach::NameEntry:
     case Reach::RankingTable:
@@ -373,7 +425,9 @@ TEST_P(SdlGameClose, EndsTheGameWithItsSaves) {
   }
   if (c.road == Road::FreePlay) {
     // "終了しますか？": yes.
-    ASSERT_TRUE(WaitFor([&] { return DialogHasFocus(); }, 20)) << "no question";
+    const bool asked = WaitFor([&] { return DialogHasFocus(); }, 20);
+    if (c.reach == Reach::Loading) user_->Key("z", false);
+    ASSERT_TRUE(asked) << "no question";
     user_->Keys({"Return"});
   }
 

@@ -5,26 +5,38 @@
 // kiosk or a plain Xvfb) and under a window manager.  MIRELUNE_TEST_WM names
 // the window manager of the second run ("openbox"): the object then always
 // starts a private Xvfb and the window manager on it, and waits until the
-// window manager has taken the screen.  Every test that makes an XDisplay
-// runs in the mode its registration chose.
+// window manager manages the windows mapped (a window of its own is taken).
+// Every test that makes an XDisplay runs in the mode its registration chose,
+// and is ended, named, when it is still running after a limit (HangWatch).
 #pragma once
 
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>  // with std::chrono (<chrono> itself has a text the CP932 texts cannot hold)
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 
 namespace xtest {
@@ -68,6 +80,10 @@ struct XLib {
   int (*DestroyImage)(void*) = nullptr;
   using ErrorHandler = int (*)(Display*, void*);
   ErrorHandler (*SetErrorHandler)(ErrorHandler) = nullptr;
+  Window (*CreateSimpleWindow)(Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
+                               unsigned long) = nullptr;
+  int (*MapWindow)(Display*, Window) = nullptr;
+  int (*DestroyWindow)(Display*, Window) = nullptr;
   bool ok = false;
 
   static const XLib& Get() {
@@ -91,7 +107,9 @@ struct XLib {
              get(xtst, "XTestFakeKeyEvent", l.FakeKeyEvent) && get(xtst, "XTestFakeButtonEvent", l.FakeButtonEvent) &&
              get(xtst, "XTestFakeMotionEvent", l.FakeMotionEvent) && get(x11, "XSendEvent", l.SendEvent) &&
              get(x11, "XGetImage", l.GetImage) && get(x11, "XGetPixel", l.GetPixel) &&
-             get(x11, "XDestroyImage", l.DestroyImage) && get(x11, "XSetErrorHandler", l.SetErrorHandler);
+             get(x11, "XDestroyImage", l.DestroyImage) && get(x11, "XSetErrorHandler", l.SetErrorHandler) &&
+             get(x11, "XCreateSimpleWindow", l.CreateSimpleWindow) && get(x11, "XMapWindow", l.MapWindow) &&
+             get(x11, "XDestroyWindow", l.DestroyWindow);
       return l;
     }();
     return lib;
@@ -272,9 +290,29 @@ class XUser {
     if (data) x_.Free(data);
     return items;
   }
-  // Whether a window manager has taken the screen.
+  // Whether a window manager has announced itself on the screen.
   bool WindowManagerRunning() {
     return Property32(x_.RootWindowOf(display_), "_NET_SUPPORTING_WM_CHECK").size() == 1;
+  }
+  // Whether the window manager manages a window mapped now: a small window
+  // of this connection is mapped and must be taken (framed, given its
+  // WM_STATE or listed among the clients) within `ms`; it is destroyed
+  // again, and waited for until the window manager has let it go.  A window
+  // manager that has announced itself may not yet take the windows mapped
+  // then, and such a window stays unmanaged for good: a caller that gets
+  // false tries again with a new window.
+  bool WindowManagerTakesAWindow(int ms) {
+    const Window root = x_.RootWindowOf(display_);
+    const Window probe = x_.CreateSimpleWindow(display_, root, 0, 0, 16, 16, 0, 0, 0);
+    if (probe == 0) return false;
+    x_.MapWindow(display_, probe);
+    x_.Sync(display_, 0);
+    bool managed = false;
+    for (int waited = 0; !(managed = Managed(probe)) && waited < ms; waited += 10) usleep(10000);
+    x_.DestroyWindow(display_, probe);
+    x_.Sync(display_, 0);
+    for (int i = 0; i < 500 && ListedAsClient(probe); ++i) usleep(10000);
+    return managed;
   }
 
  private:
@@ -287,6 +325,23 @@ class XUser {
     request();
     x_.Sync(display_, 0);
     x_.SetErrorHandler(previous);
+  }
+  // Whether a window manager has taken a window: put it in a frame of its
+  // own, given it its WM_STATE or listed it among its clients.
+  bool Managed(Window w) {
+    if (!Property32(w, "WM_STATE").empty() || ListedAsClient(w)) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    int rc = 0;
+    WithoutErrors([&] { rc = x_.QueryTree(display_, w, &root, &parent, &children, &n); });
+    if (children) x_.Free(children);
+    return rc != 0 && parent != 0 && parent != root;
+  }
+  // Whether a window is on the window manager's list of clients.
+  bool ListedAsClient(Window w) {
+    for (unsigned long c : Property32(x_.RootWindowOf(display_), "_NET_CLIENT_LIST"))
+      if (c == w) return true;
+    return false;
   }
   // A client message to the root window about `w`, as a pager or task list
   // sends the window manager.
@@ -324,6 +379,70 @@ class XUser {
 
   const XLib& x_;
   XLib::Display* display_ = nullptr;
+};
+
+// The time a desktop test may take, counted from its display's start: well
+// above what the slowest take on a machine busy with every other test (a
+// minute or so), below CTest's limit for a desktop test's entry (TIMEOUT
+// 240 s, cmake/Mirelune.cmake), so that the test's own word on the hang
+// reaches the log; inside a whole program's run it fails as early.
+constexpr int kDesktopTestSeconds = 200;
+
+// Ends a desktop test that hangs (a wait of SDL's or of the X server's
+// that has no limit): after `seconds` it names the test, prints where the
+// test's thread stands and ends the process, so that the hang fails within
+// minutes and named, also inside a whole program's run.
+class HangWatch {
+ public:
+  explicit HangWatch(int seconds) : owner_(pthread_self()) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    name_ = info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("a desktop test");
+    thread_ = std::thread([this, seconds] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!ended_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) Fire(seconds);
+    });
+  }
+  ~HangWatch() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+  }
+  HangWatch(const HangWatch&) = delete;
+  HangWatch& operator=(const HangWatch&) = delete;
+
+ private:
+  [[noreturn]] void Fire(int seconds) {
+    std::fprintf(stderr, "\n%s: still running after %d s, it hangs; where its thread stands:\n", name_.c_str(),
+                 seconds);
+    std::fflush(stderr);
+    struct sigaction act {};
+    act.sa_handler = [](int) {
+      PrintStack();
+      std::abort();
+    };
+    sigaction(SIGUSR2, &act, nullptr);
+    pthread_kill(owner_, SIGUSR2);
+    sleep(10);  // the stack is printed and the process ended by the test's thread, unless it is stuck on a lock
+    std::abort();
+  }
+  static void PrintStack() {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_print_stack_trace();
+#else
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
+#endif
+  }
+
+  pthread_t owner_;
+  std::string name_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
 };
 
 class XDisplay {
@@ -415,8 +534,12 @@ class XDisplay {
     return 0;
   }
 
-  // Starts the window manager on the display and waits (at most 10 s) until
-  // it has taken the screen.
+  // Starts the window manager on the display and waits (at most 60 s: a
+  // machine busy with other tests starts it slowly) until it manages the
+  // windows mapped.  Its announcement on the root window comes before that:
+  // a window mapped between the two is never managed, and SDL waits for
+  // such a window's map without a limit.  So a window of the test's own is
+  // mapped until one is taken, each given longer than the one before.
   bool StartWindowManager(const std::string& wm) {
     std::vector<std::string> args{wm};
     if (wm == "openbox") args.push_back("--sm-disable");
@@ -426,17 +549,23 @@ class XDisplay {
     }
     XUser user;
     if (!user.ok()) return false;
-    for (int i = 0; i < 1000; ++i) {
-      if (user.WindowManagerRunning()) return true;
-      if (waitpid(wmPid_, nullptr, WNOHANG) == wmPid_) {
-        wmPid_ = 0;
-        return false;
-      }
+    auto alive = [&] {
+      if (waitpid(wmPid_, nullptr, WNOHANG) != wmPid_) return true;
+      wmPid_ = 0;
+      return false;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto left = [&] { return std::chrono::steady_clock::now() < end; };
+    while (!user.WindowManagerRunning()) {
+      if (!left() || !alive()) return false;
       usleep(10000);
     }
+    for (int probeMs = 500; left() && alive(); probeMs = std::min(2 * probeMs, 8000))
+      if (user.WindowManagerTakesAWindow(probeMs)) return true;
     return false;
   }
 
+  HangWatch watch_{kDesktopTestSeconds};
   pid_t pid_ = 0;
   pid_t wmPid_ = 0;
   bool ok_ = false;

@@ -45,8 +45,10 @@ start_display() {
     command -v "$MIRELUNE_TEST_WM" >/dev/null || fail "$MIRELUNE_TEST_WM is missing (scripts/deps.sh installs it)"
     "$MIRELUNE_TEST_WM" --sm-disable >"$OUT/wm.log" 2>&1 &
     PIDS="$PIDS $!"
-    for _ in $(seq 100); do $XWIN managed && break; sleep 0.1; done
-    $XWIN managed || fail "$MIRELUNE_TEST_WM did not take the display (see $OUT/wm.log)"
+    # It announces itself before it manages the windows mapped, and a window
+    # mapped in between stays unmanaged for good: x_window.py maps a window
+    # of its own until one is taken (at most 60 s).
+    $XWIN managed || fail "$MIRELUNE_TEST_WM does not manage the display's windows (see $OUT/wm.log)"
   fi
 }
 

@@ -8,7 +8,10 @@ pixel) and asks a window to close as a window manager's close button does.
   x_window.py diff DUMP_A DUMP_B   prints how many pixels differ and the box
                                    around them (x0 y0 x1 y1), or "none"
   x_window.py close WINDOW_ID      sends the window WM_DELETE_WINDOW
-  x_window.py managed              succeeds when a window manager runs
+  x_window.py managed              succeeds when a window manager manages
+                                   the windows mapped: a small window of its
+                                   own is mapped and taken (see
+                                   window_manager_takes_a_window)
   x_window.py minimised WINDOW_ID  succeeds when a window manager has the
                                    window minimised
   x_window.py focus                prints the window that has the keyboard
@@ -20,6 +23,7 @@ pixel) and asks a window to close as a window manager's close button does.
 import ctypes
 import struct
 import sys
+import time
 import zlib
 
 
@@ -117,8 +121,89 @@ def _first_long(window, name):
 
 def window_manager_runs():
     """Whether a window manager announces itself on the root window
-    (_NET_SUPPORTING_WM_CHECK), as openbox does once it manages the screen."""
+    (_NET_SUPPORTING_WM_CHECK), as openbox does once it has the screen."""
     return _first_long(None, b"_NET_SUPPORTING_WM_CHECK") is not None
+
+
+def _longs(x11, display, window, name):
+    """A window's property of 32-bit items, or [] (none, or no window)."""
+    kind, fmt, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+    data = ctypes.c_void_p()
+    rc = x11.XGetWindowProperty(display, window, x11.XInternAtom(display, name, 0), 0, 1024, 0, 0,
+                                ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(count),
+                                ctypes.byref(after), ctypes.byref(data))
+    items = []
+    if rc == 0 and data.value and fmt.value == 32:
+        items = list(ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[:count.value])
+    if data.value:
+        x11.XFree(data)
+    return items
+
+
+def window_manager_takes_a_window(seconds):
+    """Whether the window manager manages a window mapped now: a small window
+    is mapped and must be framed (given a parent other than the root), given
+    its WM_STATE or listed in _NET_CLIENT_LIST within `seconds`; then it is
+    destroyed and waited for until the window manager has let it go.  A
+    window manager that has announced itself may not yet take the windows
+    mapped then, and such a window stays unmanaged for good: the caller
+    tries again with a new window."""
+    x11, display = _x11()
+    x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                        ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+    x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                               ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p),
+                               ctypes.POINTER(ctypes.c_uint)]
+    root = x11.XDefaultRootWindow(display)
+    probe = x11.XCreateSimpleWindow(display, root, 0, 0, 16, 16, 0, 0, 0)
+    x11.XMapWindow(display, probe)
+    x11.XSync(display, 0)
+
+    def listed():
+        return probe in _longs(x11, display, root, b"_NET_CLIENT_LIST")
+
+    def managed():
+        if _longs(x11, display, probe, b"WM_STATE") or listed():
+            return True
+        parent, top, children, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p(), ctypes.c_uint()
+        ok = x11.XQueryTree(display, probe, ctypes.byref(top), ctypes.byref(parent), ctypes.byref(children),
+                            ctypes.byref(n))
+        if children.value:
+            x11.XFree(children)
+        return bool(ok) and parent.value not in (0, root)
+
+    end = time.monotonic() + seconds
+    taken = managed()
+    while not taken and time.monotonic() < end:
+        time.sleep(0.01)
+        taken = managed()
+    x11.XDestroyWindow(display, probe)
+    x11.XSync(display, 0)
+    end = time.monotonic() + 5
+    while listed() and time.monotonic() < end:
+        time.sleep(0.01)
+    x11.XCloseDisplay(display)
+    return taken
+
+
+def window_manager_manages(seconds):
+    """Waits (at most `seconds`) until a window manager manages the windows
+    mapped, a new small window each time one is not taken, each given longer
+    than the one before."""
+    end = time.monotonic() + seconds
+    probe = 0.5
+    while time.monotonic() < end:
+        if not window_manager_runs():
+            time.sleep(0.05)
+        elif window_manager_takes_a_window(probe):
+            return True
+        else:
+            probe = min(probe * 2, 8)
+    return False
 
 
 def minimised(window):
@@ -212,7 +297,7 @@ def main(argv):
     elif len(argv) == 3 and argv[1] == "close":
         close_window(int(argv[2], 0))
     elif len(argv) == 2 and argv[1] == "managed":
-        return 0 if window_manager_runs() else 1
+        return 0 if window_manager_manages(60) else 1
     elif len(argv) == 3 and argv[1] == "minimised":
         return 0 if minimised(int(argv[2], 0)) else 1
     elif len(argv) == 3 and argv[1] == "place":
