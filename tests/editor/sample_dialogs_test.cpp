@@ -5,7 +5,8 @@
 // on OK is one a maker changes without knowing by only looking at it, so the
 // sample holds nothing of that kind.  The records are the common palette's,
 // the default character's, and those of every stage's palette and cells,
-// each stage opened in the editor as a maker opens it.
+// each stage opened in the editor as a maker opens it, and those of the
+// template default\ the sample carries.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "data/item.h"
 #include "data/keycond.h"
 #include "data/palette.h"
+#include "data/paths.h"
 #include "data/prjoption.h"
 #include "data/move.h"
 #include "data/recfile.h"
@@ -362,6 +364,17 @@ TEST_F(SampleDialogsTest, OkInTheDialogOfEveryRecordOfTheSampleKeepsTheRecord) {
   CheckPalette("the common palette", "character", g_CommonPalette.m_vChara);
   CheckPalette("the common palette", "item", g_CommonPalette.m_vItem);
   CheckEntry("the project's default character", g_PrjOption.m_DefChara);
+  // The template default\ the sample carries for new projects: its common
+  // palette and default character (its new-stage template is opened below).
+  cEdCommonPalette templatePalette;
+  ASSERT_TRUE(templatePalette.Load(ProjectPaths[kPathDefaultCommonPalette].c_str()));
+  CheckPalette("the template's common palette", "block", templatePalette.m_vBlock);
+  CheckPalette("the template's common palette", "character", templatePalette.m_vChara);
+  CheckPalette("the template's common palette", "item", templatePalette.m_vItem);
+  cEdPrjOption templateOptions;
+  ASSERT_TRUE(templateOptions.Load(ProjectPaths[kPathDefaultPrjOption].c_str()));
+  CheckEntry("the template's default character", templateOptions.m_DefChara);
+  stages.push_back("default\\stg4\\Default.stg4_" + std::to_string(kDataVersion));
   for (const std::string& stage : stages) {
     SCOPED_TRACE(stage);
     host_->ScriptChooser(ChooserAnswer{ChooserAnswer::Choose, {stage}});
