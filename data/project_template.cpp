@@ -13,8 +13,9 @@ namespace {
 
 // DirectionNames positions of the hero's walks.
 constexpr int kDirLeft = 2, kDirRight = 3;
-// The jump command's parameter 0: a jump of fixed height; 2: its height.
-constexpr int kJumpKind = 10, kJumpTypeParam = 0, kJumpHeightParam = 2;
+// The jump command's parameter 0: a jump of fixed height; 2: its height;
+// 4: the height of the lowest jump, which only the other jump types make.
+constexpr int kJumpKind = 10, kJumpTypeParam = 0, kJumpHeightParam = 2, kJumpLowestParam = 4;
 
 }  // namespace
 
@@ -34,6 +35,9 @@ cEdCmd MakeMoveCommand(int kind, int direction, int speed, int time) {
   m.m_nDirection = static_cast<std::uint8_t>(direction);
   m.m_nTimeType = 0;
   m.m_nSpeed = static_cast<std::int16_t>(speed);
+  // Time and speed give the movement; the distance, unused then, holds the
+  // shortest the movement dialogs keep, so that OK there leaves it as it is.
+  m.m_nDistance = 1;
   c.m_Move.Create();
   *c.m_Move.Get() = m;
   c.m_nTime = static_cast<std::int16_t>(time);
@@ -44,6 +48,9 @@ cEdCmd MakeJumpCommand(int halfBlocks, int sound) {
   cEdCmd c = MakeCommand(kCmdFamilyChara, kJumpKind);
   c.m_vParam.At(kJumpTypeParam) = 0;
   c.m_vParam.At(kJumpHeightParam) = halfBlocks;
+  // As the jump dialog gives a new jump: a jump is at least a half block
+  // high, and the dialog keeps no lower value.
+  c.m_vParam.At(kJumpLowestParam) = 4;
   c.m_nSound = static_cast<std::int16_t>(sound);
   return c;
 }
@@ -63,8 +70,13 @@ cEdCmd MakeShotCommand(int graphic, int count, int spread, int speed, int power,
   s.m_nRange = 24;
   s.m_bRange = 1;
   s.m_nPower = power;
+  // Off while their flags are off, held at the least the shot dialog keeps.
+  s.m_nLifetime = 1;
+  s.m_nVanishValue = 1;
   c.m_Shot.Create();
   *c.m_Shot.Get() = s;
+  // A shot command runs for at least a tenth of a second.
+  c.m_nTime = 1;
   c.m_nSound = static_cast<std::int16_t>(sound);
   return c;
 }
@@ -74,6 +86,9 @@ cKeyCond MakePressedKeys(std::initializer_list<int> pressed) {
   k.m_vKey.assign(kKeyCount, kKeyStateIgnore);
   for (int key : pressed) k.m_vKey.At(key) = kKeyStatePressed;
   k.m_nPressMin = 1;
+  // Without an upper bound the longest press is not read; it is never below
+  // the shortest in the key-condition dialog.
+  k.m_nPressMax = 1;
   k.m_bPressEndless = 1;
   return k;
 }

@@ -8,7 +8,9 @@
 // arrow keys, jumps with Z and shoots with X.  The template also holds the
 // new-stage template default\stg4\Default.stg4_NNN, a default stage whose
 // palette is made from those default entries.  The sample game builds its
-// characters and items with the same builders.
+// characters and items with the same builders.  Every record they make holds
+// only values its editor dialog keeps: opened there and confirmed with OK, it
+// stays as it was.
 #pragma once
 
 #include <initializer_list>
@@ -30,7 +32,8 @@ cEdCmd MakeMoveCommand(int kind, int direction, int speed, int time);
 // A jump of fixed height, `halfBlocks` half blocks high, with `sound`.
 cEdCmd MakeJumpCommand(int halfBlocks, int sound);
 // A shot of `count` bullets straight ahead of the shooter, their shot
-// graphic, spread, speed, power and faction, with `sound`.
+// graphic, spread, speed, power and faction, with `sound`; the command runs
+// a tenth of a second.
 cEdCmd MakeShotCommand(int graphic, int count, int spread, int speed, int power, int faction, int sound);
 
 // A key condition that holds while every key of `pressed` is pressed, from

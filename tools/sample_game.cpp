@@ -75,10 +75,13 @@ cEdCmd ItemCode(const char* code) {
 }
 
 // A stage clear: mode 0 the next stage of the world, 3 the world is cleared.
-// The replay saved automatically for the play is marked as cleared.
+// The replay saved automatically for the play is marked as cleared.  The
+// stage number, which only the mode "by number" reads, is 1 as in a new
+// stage clear (its dialog keeps no stage 0).
 cEdCmd StageClear(int family, int mode) {
   cEdCmd c = MakeCommand(family, family == kCmdFamilyChara ? kCmdStageClear : kCmdStageClear - kItemToCharaKind);
   SetParam(c, 0, mode);
+  SetParam(c, 1, 1);
   SetParam(c, 10, 1);
   return c;
 }
@@ -136,6 +139,7 @@ cEdChara Boss() {
   c.m_nDefence = 0;
   cEdCmd turn = MakeCommand(kCmdFamilyChara, kCmdFacing);
   SetParam(turn, 0, 2);  // face target 1 (the hero)
+  turn.m_nTime = 1;      // the shortest turn its dialog keeps
   cEdCmd target = MakeCommand(kCmdFamilyChara, kCmdTarget);
   c.m_vFlow.push_back(MakeFlow(kTriggerAlways, {target, turn, MakeMoveCommand(3, 0, 12, 20),
                                             MakeShotCommand(kShotFire, 3, 20, 40, 1, 1, kSndShot),
@@ -169,7 +173,9 @@ cEdChara Guide() {
   // types (the game reads the text without the CRs).
   say.m_strText = "洞窟は暗いぞ。進むか？\r\n#R1.はい\r\n#R2.いいえ";
   SetParam(say, 0, 1);   // above the speaker
+  SetParam(say, 7, 30);  // 3 seconds, read only by a message shown for a time
   SetParam(say, 8, 1);   // the game waits
+  SetParam(say, 16, 1);  // shown variables refreshed each frame, if they were
   SetParam(say, 19, 1);  // with choices
   SetParam(say, 20, 1);  // the answer goes to rA
   c.m_vFlow.push_back(MakeFlow(kTriggerTouched, {say, Wait(30)}));
