@@ -76,6 +76,13 @@ function(mirelune_test_program name)
   endif()
 endfunction()
 
+# The programs keep a cache file of font baselines in the user's cache
+# folder (platform/gdi/baseline_cache.h); under CTest they keep it in the
+# build folder instead, never in the cache folder of the user who runs the
+# tests.  A property of its own, so that it joins any test's ENVIRONMENT
+# (gtest_discover_tests takes one value a property).
+set(MIRELUNE_TEST_CACHE "XDG_CACHE_HOME=set:${PROJECT_BINARY_DIR}/test_cache")
+
 # mirelune_test(name [SLOW filter] DEPS libs...)
 # One GoogleTest executable per source folder, from every .cpp of the test folder.
 # SLOW names (as a GoogleTest filter) the tests that run many child processes
@@ -93,12 +100,15 @@ function(mirelune_test name)
   mirelune_test_program(${name})
   if(MT_SLOW)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${MT_SLOW}"
-                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless")
+                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless"
+                                    ENVIRONMENT_MODIFICATION "${MIRELUNE_TEST_CACHE}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${MT_SLOW}"
-                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless" TIMEOUT 900)
+                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless"
+                                    ENVIRONMENT_MODIFICATION "${MIRELUNE_TEST_CACHE}" TIMEOUT 900)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless")
+                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless"
+                                    ENVIRONMENT_MODIFICATION "${MIRELUNE_TEST_CACHE}")
   endif()
   # The whole program once more in one process, its tests shuffled: no test
   # may depend on what another left behind or on running first.  The order's
@@ -107,7 +117,8 @@ function(mirelune_test name)
   # desktop tests drive real windows with real-time waits, which a machine
   # busy with every other test would starve.
   add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
-  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless" TIMEOUT 1800 RUN_SERIAL TRUE)
+  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless"
+                       ENVIRONMENT_MODIFICATION "${MIRELUNE_TEST_CACHE}" TIMEOUT 1800 RUN_SERIAL TRUE)
 endfunction()
 
 # mirelune_forbid_links(target FORBID libs...)
