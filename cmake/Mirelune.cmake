@@ -36,6 +36,9 @@ if(MIRELUNE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # without it the fuzzer cannot see which branches of a reader an input
   # reached.  The harnesses add -fsanitize=fuzzer (which brings the driver).
   target_compile_options(mirelune_options INTERFACE -fsanitize=fuzzer-no-link)
+  # GCC has the sized operator delete (C++14) on by default, clang before 19
+  # only when asked; the record arena frees its lists by size.
+  target_compile_options(mirelune_options INTERFACE -fsized-deallocation)
 endif()
 find_package(Threads REQUIRED)
 target_link_libraries(mirelune_options INTERFACE Threads::Threads)
