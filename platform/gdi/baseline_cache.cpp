@@ -114,10 +114,13 @@ bool Unescape(std::string_view text, std::string* out) {
   return true;
 }
 
-// A decimal number of the whole field within [lo, hi].
+// A decimal number of the whole field within [lo, hi], written as the
+// writer writes it (no sign but a minus, no leading zero, no "-0").
 template <class T>
 bool Number(std::string_view field, T lo, T hi, T* out) {
-  if (field.empty() || field.front() == '+') return false;
+  const std::string_view digits = field.substr(!field.empty() && field.front() == '-' ? 1 : 0);
+  if (digits.empty() || digits.front() < '0' || digits.front() > '9') return false;
+  if (digits.front() == '0' && (digits.size() > 1 || digits.size() < field.size())) return false;
   T value{};
   const auto [end, err] = std::from_chars(field.data(), field.data() + field.size(), value);
   if (err != std::errc() || end != field.data() + field.size() || value < lo || value > hi) return false;
