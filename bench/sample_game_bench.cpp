@@ -13,14 +13,20 @@
 //                                     `--start-to-title FOLDER` (it links the
 //                                     libraries the game links), which prints
 //                                     a line once its first title frame is
-//                                     presented
+//                                     presented; the cache folder holds what
+//                                     the start before kept (font baselines),
+//                                     as for every start but a user's first
+//                                     first_ms    the same with an empty cache
+//                                     folder: a user's first start
 //                         warm_ms     the fastest start in this process, shut
 //                                     down again between passes (untimed):
 //                                     what is made once per process and kept
 //                                     (fonts, their baselines, fontconfig's
 //                                     set) is no longer paid here
 //                         process_ms  the fastest whole new process (start,
-//                                     title, shut-down, exit)
+//                                     title, shut-down, exit), as min_ms
+//                       The cache folder is one of the benchmark's own
+//                       (XDG_CACHE_HOME), never the user's.
 //   SampleStageDraw     the play scene's frame drawn and presented
 //   SampleStageStep     the steps of one frame (every character, item and
 //                       shot moved, hit-tested and collided)
@@ -61,6 +67,7 @@ namespace {
 constexpr int kStageFrames = 600;
 
 std::string g_project;
+std::string g_cacheFolder;  // XDG_CACHE_HOME of the benchmark and its children
 std::string g_busiestStage;
 int g_busiestCount = 0;
 
@@ -129,14 +136,21 @@ int StartToTitleOnce(const char* folder) {
 
 void StartUpToTitle(benchmark::State& state) {
   double fastestNew = std::numeric_limits<double>::infinity();
+  double fastestFirst = std::numeric_limits<double>::infinity();
   double fastestProcess = std::numeric_limits<double>::infinity();
   bench::MinTimer warm;
   for (auto _ : state) {
-    bench::ChildRun run;
-    if (!bench::RunSelf({"--start-to-title", g_project}, run)) {
+    // A user's first start, with nothing in the cache folder, then the
+    // start after it.
+    std::error_code ignored;
+    std::filesystem::remove_all(g_cacheFolder, ignored);
+    bench::ChildRun first, run;
+    if (!bench::RunSelf({"--start-to-title", g_project}, first) ||
+        !bench::RunSelf({"--start-to-title", g_project}, run)) {
       state.SkipWithError("the new game process did not reach its title");
       return;
     }
+    fastestFirst = std::min(fastestFirst, first.toFirstLine * 1e3);
     fastestNew = std::min(fastestNew, run.toFirstLine * 1e3);
     fastestProcess = std::min(fastestProcess, run.whole * 1e3);
     bool ok = false;
@@ -148,9 +162,10 @@ void StartUpToTitle(benchmark::State& state) {
     }
   }
   state.counters["min_ms"] = fastestNew;
+  state.counters["first_ms"] = fastestFirst;
   state.counters["warm_ms"] = warm.Min() * 1e3;
   state.counters["process_ms"] = fastestProcess;
-  state.SetLabel("min_ms: a new process, warm_ms: again in this one");
+  state.SetLabel("min_ms: a new process, first_ms: its first start, warm_ms: again in this one");
 }
 BENCHMARK(StartUpToTitle)->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -260,8 +275,14 @@ int main(int argc, char** argv) {
   setenv("MIRELUNE_HOST", "headless", 1);
   InitHost();
   benchmark::Initialize(&argc, argv);
+  char cache[] = "/tmp/mirelune-bench-cache-XXXXXX";
+  if (!mkdtemp(cache)) return 1;
+  g_cacheFolder = cache;
+  setenv("XDG_CACHE_HOME", cache, 1);
   if (!PrepareSample()) {
     std::fprintf(stderr, "the sample game could not be prepared\n");
+    std::error_code ignored;
+    std::filesystem::remove_all(g_cacheFolder, ignored);
     return 1;
   }
   benchmark::RunSpecifiedBenchmarks();
@@ -269,5 +290,6 @@ int main(int argc, char** argv) {
   ShutdownHost();
   std::error_code ignored;
   std::filesystem::remove_all(g_project, ignored);
+  std::filesystem::remove_all(g_cacheFolder, ignored);
   return 0;
 }

@@ -36,6 +36,9 @@ if(MIRELUNE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # without it the fuzzer cannot see which branches of a reader an input
   # reached.  The harnesses add -fsanitize=fuzzer (which brings the driver).
   target_compile_options(mirelune_options INTERFACE -fsanitize=fuzzer-no-link)
+  # GCC has the sized operator delete (C++14) on by default, clang before 19
+  # only when asked; the record arena frees its lists by size.
+  target_compile_options(mirelune_options INTERFACE -fsized-deallocation)
 endif()
 find_package(Threads REQUIRED)
 target_link_libraries(mirelune_options INTERFACE Threads::Threads)
@@ -83,6 +86,13 @@ endfunction()
 # tests/platform/x_display.h), before CTest's limit cuts its output short.
 set(MIRELUNE_DESKTOP_TIMEOUT 240)
 
+# The programs keep a cache file of font baselines in the user's cache
+# folder (platform/gdi/baseline_cache.h); under CTest they keep it in the
+# build folder instead, never in the cache folder of the user who runs the
+# tests.  A property of its own, so that it joins any test's ENVIRONMENT
+# (gtest_discover_tests takes one value a property).
+set(MIRELUNE_TEST_CACHE "XDG_CACHE_HOME=set:${PROJECT_BINARY_DIR}/test_cache")
+
 # mirelune_test(name [SLOW filter] [DESKTOP filter] DEPS libs...)
 # One GoogleTest executable per source folder, from every .cpp of the test folder.
 # SLOW names (as a GoogleTest filter) the tests that run many child processes
@@ -111,22 +121,27 @@ function(mirelune_test name)
   if(_others)
     string(SUBSTRING "${_others}" 1 -1 _others)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${_others}"
-                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless")
+                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless"
+                                    ENVIRONMENT_MODIFICATION "${MIRELUNE_TEST_CACHE}")
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless")
+                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless"
+                                    ENVIRONMENT_MODIFICATION "${MIRELUNE_TEST_CACHE}")
   endif()
   if(MT_SLOW)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${MT_SLOW}"
-                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless" TIMEOUT 900)
+                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless"
+                                    ENVIRONMENT_MODIFICATION "${MIRELUNE_TEST_CACHE}" TIMEOUT 900)
   endif()
   if(MT_DESKTOP)
     # (The tests make their SDL host themselves; one value each: a list would
     # be split into property names.)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${MT_DESKTOP}"
-                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless" TIMEOUT ${MIRELUNE_DESKTOP_TIMEOUT})
+                         PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless"
+                                    ENVIRONMENT_MODIFICATION "${MIRELUNE_TEST_CACHE}" TIMEOUT ${MIRELUNE_DESKTOP_TIMEOUT})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "openbox/" TEST_FILTER "Sdl*"
                          PROPERTIES ENVIRONMENT "MIRELUNE_TEST_WM=openbox" LABELS "window-manager"
+                                    ENVIRONMENT_MODIFICATION "${MIRELUNE_TEST_CACHE}"
                                     TIMEOUT ${MIRELUNE_DESKTOP_TIMEOUT})
   endif()
   # The whole program once more in one process, its tests shuffled: no test
@@ -136,7 +151,8 @@ function(mirelune_test name)
   # desktop tests drive real windows with real-time waits, which a machine
   # busy with every other test would starve.
   add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
-  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless" TIMEOUT 1800 RUN_SERIAL TRUE)
+  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "MIRELUNE_HOST=headless"
+                       ENVIRONMENT_MODIFICATION "${MIRELUNE_TEST_CACHE}" TIMEOUT 1800 RUN_SERIAL TRUE)
 endfunction()
 
 # mirelune_forbid_links(target FORBID libs...)

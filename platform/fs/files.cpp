@@ -782,6 +782,21 @@ bool WriteFileAtomic(LPCSTR path, const void* data, size_t size) {
   return writer.Commit();
 }
 
+bool WriteOwnFileAtomic(const std::string& hostPath, const void* data, size_t size) {
+  if (hostPath.empty() || hostPath.back() == '/' || (data == nullptr && size > 0)) return false;
+  IgnoreFileSizeSignal();
+  RemoveStaleTempSiblings(HostParent(hostPath));
+  std::string temp;
+  const int fd = CreateTempSibling(hostPath, temp);
+  if (fd < 0) return false;
+  int err = WriteAll(fd, static_cast<const unsigned char*>(data), size);
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (err == 0) err = RenamePath(temp, hostPath, true);
+  if (err != 0) unlink(temp.c_str());
+  ForgetTempSibling(temp);
+  return err == 0;
+}
+
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 
 void AtomicFileWriter::Abandon() {

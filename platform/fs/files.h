@@ -156,6 +156,15 @@ bool ReadWholeFile(LPCSTR path, std::vector<unsigned char>& out);
 // keeps its previous content, the temporary is removed and false is returned.
 bool WriteFileAtomic(LPCSTR path, const void* data, size_t size);
 
+// Replaces a file the program keeps for itself (a cache, never a user's
+// document), named by its host path: a temporary sibling is written and
+// renamed over it, so a reader finds the old file or the new one, whole.
+// Unlike WriteFileAtomic it leaves the last error and the tests' write and
+// save-step hooks alone and does not wait for the disk (a file lost with the
+// machine is made again).  On failure the old file stays and false is
+// returned.  Temporaries that killed writers left beside it are removed.
+bool WriteOwnFileAtomic(const std::string& hostPath, const void* data, size_t size);
+
 // The same atomic replacement for content made piece by piece: the bytes go
 // through a modest buffer to the temporary sibling, so a large save needs no
 // copy of the whole file in memory.  Nothing on disk changes until Commit

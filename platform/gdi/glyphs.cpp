@@ -8,11 +8,13 @@
 #include FT_SIZES_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <tuple>
 #include <cstring>
 
 #include "platform/base/sjis.h"
+#include "platform/gdi/baseline_cache.h"
 #include "platform/gdi/gdi.h"
 
 namespace gdi_internal {
@@ -183,34 +185,43 @@ bool GlyphExtent(FT_Face face, std::uint32_t cp, bool crisp, int* above, int* be
   return true;
 }
 
+// The sample of glyphs that places a face's baseline (BestAscent): the
+// letters, the kana and the kanji, each group counted by its own share.
+struct SampleGroup {
+  std::uint32_t from, to, step;
+};
+constexpr SampleGroup kSample[] = {
+    {0x21, 0x7E, 1},       // ASCII letters, digits and signs
+    {0x3041, 0x30F6, 1},   // hiragana and katakana
+    {0x4E00, 0x9FA0, 37},  // every 37th kanji
+};
+// The version of the measurement: the sample above, the rows tried
+// (kBaselineTries) and BestAscent's scoring.  Baselines kept in the cache
+// file (baseline_cache.h) are used only by a run of the same version, so
+// bump it whenever any of them changes.
+constexpr int kBaselineRuleVersion = 1;
+
 // The baseline's row in the cell.  The share of the cell that the face's
 // ascender takes is where its glyphs sit in theory; hinted at a small size
 // they reach past it (at a 12 pixel cell the share leaves one row below the
 // baseline, and the descenders of g, p and y of the proportional faces, like
 // the lower strokes of many kanji, need two).  So the rows around the share
-// are tried and the one that leaves the fewest glyphs of a sample outside
+// are tried and the one that leaves the fewest glyphs of the sample outside
 // the cell wins: the letters, the kana and the kanji each count by the part
 // of their group that sticks out, so that the many kanji do not outvote the
 // letters; on a tie the row nearer the share wins.  The face's size must be
 // active.  Measuring the sample takes milliseconds, so a face's baseline is
 // chosen when its text is first laid out or drawn (a font made and never used
-// costs nothing), and once per font file, size and rendering for the run.
+// costs nothing), once per font file, size and rendering for the run, and
+// kept for later runs in the cache file.
 int BestAscent(FT_Face face, bool crisp, int cell, int share) {
-  struct Group {
-    std::uint32_t from, to, step;
-  };
-  constexpr Group kGroups[] = {
-      {0x21, 0x7E, 1},        // ASCII letters, digits and signs
-      {0x3041, 0x30F6, 1},    // hiragana and katakana
-      {0x4E00, 0x9FA0, 37},   // every 37th kanji
-  };
   struct Extent {
     int group, above, below;
   };
   std::vector<Extent> extents;
-  int counts[std::size(kGroups)] = {};
-  for (int gi = 0; gi < static_cast<int>(std::size(kGroups)); ++gi)
-    for (std::uint32_t cp = kGroups[gi].from; cp <= kGroups[gi].to; cp += kGroups[gi].step) {
+  int counts[std::size(kSample)] = {};
+  for (int gi = 0; gi < static_cast<int>(std::size(kSample)); ++gi)
+    for (std::uint32_t cp = kSample[gi].from; cp <= kSample[gi].to; cp += kSample[gi].step) {
       Extent e{gi, 0, 0};
       if (!GlyphExtent(face, cp, crisp, &e.above, &e.below)) continue;
       extents.push_back(e);
@@ -219,12 +230,13 @@ int BestAscent(FT_Face face, bool crisp, int cell, int share) {
   int best = share;
   double bestScore = 0;
   bool any = false;
-  for (const int ascent : {share, share - 1, share + 1, share - 2}) {  // nearest first: ties keep the nearer
+  for (const int offset : kBaselineTries) {
+    const int ascent = share + offset;
     if (ascent < 1 || ascent > cell) continue;
-    int outside[std::size(kGroups)] = {};
+    int outside[std::size(kSample)] = {};
     for (const Extent& e : extents) outside[e.group] += e.above > ascent || e.below > cell - ascent;
     double score = 0;
-    for (size_t gi = 0; gi < std::size(kGroups); ++gi)
+    for (size_t gi = 0; gi < std::size(kSample); ++gi)
       if (counts[gi] > 0) score += static_cast<double>(outside[gi]) / counts[gi];
     if (!any || score < bestScore) {
       best = ascent;
@@ -233,6 +245,20 @@ int BestAscent(FT_Face face, bool crisp, int cell, int share) {
     }
   }
   return best;
+}
+
+// What a kept baseline was measured by besides its face: this measurement's
+// version and FreeType's, with the settings the environment gives FreeType's
+// hinting (read by the library when it starts).
+const std::string& BaselineStamp() {
+  static const std::string stamp = [] {
+    FT_Int major = 0, minor = 0, patch = 0;
+    if (Library()) FT_Library_Version(Library(), &major, &minor, &patch);
+    const char* properties = std::getenv("FREETYPE_PROPERTIES");
+    return "rule " + std::to_string(kBaselineRuleVersion) + "; FreeType " + std::to_string(major) + "." +
+           std::to_string(minor) + "." + std::to_string(patch) + "; properties " + (properties ? properties : "");
+  }();
+  return stamp;
 }
 
 }  // namespace
@@ -358,20 +384,24 @@ std::shared_ptr<SizedFace> SizedFace::Get(const std::string& sjisFace, int heigh
 }
 
 int SizedFace::Ascent() {
-  if (m_ascent >= 0) return m_ascent;
+  if (m_ascent >= 0 && m_ascentGeneration == BaselineGeneration()) return m_ascent;
   Impl& impl = *m_impl;
+  m_ascentGeneration = BaselineGeneration();
   m_ascent = impl.shareAscent;
   if (impl.baselineFile.empty()) return m_ascent;
-  using Key = std::tuple<std::string, int, int, int, bool, int>;
-  static std::map<Key, int> chosen;
-  const Key key{impl.baselineFile, impl.baselineIndex, impl.ppemX, impl.ppemY, impl.crisp, m_cellHeight};
-  auto it = chosen.find(key);
-  if (it == chosen.end()) {
+  BaselineKey key;
+  key.file = impl.baselineFile;
+  key.index = impl.baselineIndex;
+  key.ppemX = impl.ppemX;
+  key.ppemY = impl.ppemY;
+  key.crisp = impl.crisp;
+  key.cell = m_cellHeight;
+  key.share = impl.shareAscent;
+  m_ascent = CachedBaseline(BaselineStamp(), key, [&] {
     const Impl::Source& s = impl.sources.front();
     FT_Activate_Size(s.size);
-    it = chosen.emplace(key, BestAscent(s.face, impl.crisp, m_cellHeight, impl.shareAscent)).first;
-  }
-  m_ascent = it->second;
+    return BestAscent(s.face, impl.crisp, m_cellHeight, impl.shareAscent);
+  });
   return m_ascent;
 }
 

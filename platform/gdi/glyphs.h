@@ -41,7 +41,8 @@ class SizedFace {
   // the em width.
   const Glyph& GlyphOf(std::uint32_t codePoint);
   // The rows of the cell above the baseline, chosen where the face's glyphs
-  // fit (measured when first asked for).  The glyph lock must be held.
+  // fit (measured when first asked for, or kept from an earlier run in the
+  // cache file of baseline_cache.h).  The glyph lock must be held.
   int Ascent();
   int CellHeight() const { return m_cellHeight; }
   // The em in pixels (the cell less the internal leading).
@@ -57,6 +58,7 @@ class SizedFace {
  private:
   std::unique_ptr<Impl> m_impl;
   int m_ascent = -1;  // not chosen yet
+  int m_ascentGeneration = 0;  // the cache's generation it was chosen in
   int m_cellHeight = 0;
   int m_em = 0;
   int m_aveCharWidth = 0;

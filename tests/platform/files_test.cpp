@@ -365,6 +365,31 @@ TEST_F(FilesTest, WriteFileAtomicOfEmptyFileAsksTheHook) {
   EXPECT_TRUE(HostNames(".").empty());
 }
 
+// A file of the program's own (a cache) is replaced the same way, by its
+// host path, but quietly: the hooks of the tests' saves are not asked (a
+// test stopping a save at one of its steps never meets it), the last error
+// stays, and a failure only answers false.
+TEST_F(FilesTest, AnOwnFileIsReplacedWithoutHooksOrErrors) {
+  const std::string path = tmp_.path() + "/cache.txt";
+  int asked = 0;
+  HookGuard hook([&](const std::string&) { return ++asked > 0; });
+  int steps = 0;
+  SetSaveStepHook([&](const char*) { ++steps; });
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_TRUE(WriteOwnFileAtomic(path, "first", 5));
+  EXPECT_TRUE(WriteOwnFileAtomic(path, "2nd", 3));
+  EXPECT_EQ(ReadHostFile(path), (Bytes{'2', 'n', 'd'}));
+  fs::create_directories(tmp_.path() + "/folder/inside");
+  EXPECT_FALSE(WriteOwnFileAtomic(tmp_.path() + "/folder", "x", 1));
+  EXPECT_FALSE(WriteOwnFileAtomic(tmp_.path() + "/missing/cache.txt", "x", 1));
+  EXPECT_FALSE(WriteOwnFileAtomic(path, nullptr, 1));
+  SetSaveStepHook(nullptr);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(HostNames("."), (std::vector<std::string>{"cache.txt", "folder"}));  // no temporary left
+}
+
 // In a child process: the file-size limit of 4 KB, then the write; the exit
 // code says what the write returned (0: failed as "file too large").
 [[noreturn]] void WriteUnderASizeLimit(bool (*write)()) {

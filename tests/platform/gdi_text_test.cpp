@@ -11,6 +11,7 @@
 #include "platform/gdi/d3dx_font.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/glyphs.h"
+#include "tests/platform/fresh_baselines.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ TEST(GdiFaces, WindowsNamesMapToTheIpaFonts) {
 // Text is drawn cell by cell, so a mark below the baseline must end inside
 // the cell: the underscore of the small sizes sits on the cell's last row.
 TEST(GdiFaces, TheUnderscoreStaysInsideItsCell) {
+  FreshBaselineCache fresh;  // baselines measured, not read from an earlier run
   for (int height : {10, 12, 16, 30}) {
     for (bool smooth : {false, true}) {
       const auto face = gdi_internal::SizedFace::Get("ＭＳ ゴシック", height, 0, smooth);
@@ -89,9 +91,13 @@ struct Canvas {
 // em and cell) the hinted descenders of g, p and y take two rows, so the
 // baseline sits at the cell's row 10.  Letters without descenders then end
 // on one row, and a descender hangs its two rows below them; a baseline one
-// row lower would push the g up into the letters' line.
+// row lower would push the g up into the letters' line.  The baseline is
+// measured here, in an empty cache folder: a cache file of an earlier run
+// would hide a measurement gone wrong.
 TEST(GdiFaces, TheDialogFontsBaselineLeavesRoomForDescenders) {
   constexpr int kTop = 4, kCell = 12;
+  FreshBaselineCache fresh;
+  const int measured = fresh.Measurements();
   HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
                            "ＭＳ Ｐゴシック");
   Canvas probe(8, 8);
@@ -100,6 +106,7 @@ TEST(GdiFaces, TheDialogFontsBaselineLeavesRoomForDescenders) {
   ASSERT_TRUE(GetTextMetricsA(probe.dc, &tm));
   EXPECT_EQ(tm.tmHeight, kCell);
   EXPECT_EQ(tm.tmAscent, 10);
+  EXPECT_EQ(fresh.Measurements(), measured + 1) << "the baseline was measured";
   SelectObject(probe.dc, nullptr);
   // The last row of a letter's ink drawn alone with its cell at kTop.
   const auto bottom = [&](const char* letter) {

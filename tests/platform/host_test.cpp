@@ -26,6 +26,7 @@
 #include "platform/win/window_display.h"
 #include "tests/platform/window_fixture.h"
 #include "tests/platform/x_display.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 // The desktop libraries that SDL loads keep some memory until the process
@@ -42,30 +43,7 @@ namespace {
 
 std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
+using testsupport::ScopedEnv;
 
 // ---- the factory ---------------------------------------------------------------
 

@@ -16,7 +16,7 @@ trap 'rm -rf "$scratch"' EXIT
 export CCACHE_DIR="${CCACHE_DIR:-$(ccache -k cache_dir 2>/dev/null || echo "$HOME/.cache/ccache")}"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u MIRELUNE_HOST HOME="$scratch" XDG_DATA_HOME="$scratch/data" \
-  bash "$SOURCE/scripts/$script" >"$scratch/out" 2>&1 </dev/null || status=$?
+  XDG_CACHE_HOME="$scratch/cache" bash "$SOURCE/scripts/$script" >"$scratch/out" 2>&1 </dev/null || status=$?
 cat "$scratch/out"
 fail() { echo "$script without a display: $*" >&2; exit 1; }
 [ "$status" != 0 ] || fail "ended with status 0"

@@ -21,7 +21,7 @@ trap cleanup EXIT
 
 # The compiler cache stays where it is although HOME moves.
 export CCACHE_DIR="${CCACHE_DIR:-$(ccache -k cache_dir 2>/dev/null || echo "$HOME/.cache/ccache")}"
-export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data"
+export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache"
 mkdir -p "$HOME" "$XDG_DATA_HOME"
 unset WAYLAND_DISPLAY MIRELUNE_HOST
 project="$XDG_DATA_HOME/Mirelune/Sample"
