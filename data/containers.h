@@ -386,6 +386,7 @@ class cVector {
   static size_type BlockBytes(size_type capacity) { return HeadBytes() + capacity * sizeof(T); }
 
   static T* ElementsOf(Header* block) {
+    if (block == nullptr) return nullptr;  // an empty vector has no block: no offset from null
     return std::launder(reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(block) + HeadBytes()));
   }
   T* Elements() const noexcept { return ElementsOf(m_block); }
