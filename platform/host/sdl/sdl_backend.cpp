@@ -12,6 +12,7 @@
 #include "platform/host/sdl/sdl_joystick.h"
 #include "platform/host/sdl/sdl_present.h"
 #include "platform/host/sdl/sdl_windows.h"
+#include "platform/host/sdl/sdl_x11.h"
 #include "platform/process/spawn.h"
 #include "platform/thread/threads.h"
 #include "platform/win/messagebox.h"
@@ -47,6 +48,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  SdlSurviveWindowErrors();
   // Game controllers and joysticks: without them the programs still run.
   SdlJoystickInit();
   return std::unique_ptr<SdlBackend>(new SdlBackend());
