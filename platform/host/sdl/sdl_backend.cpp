@@ -240,6 +240,19 @@ void SdlBackend::PumpEvents() {
     const bool moved = event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_MOVED ||
                                                          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
     if (moved && windows->Hidden(event.window.windowID)) continue;
+    // A window manager's new frame pushes a window it maps down by its
+    // title: the window goes back where the program placed it before the
+    // window layer hears of the push (a box looked at the moment it shows
+    // is where its program centred it).
+    HWND pushedTop = nullptr;
+    RECT placedClient{};
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED &&
+        windows->FramingMove(event.window.windowID, event.window.data1, event.window.data2, &pushedTop,
+                             &placedClient)) {
+      WindowLayerInput().WindowMoved(pushedTop, placedClient);
+      continue;
+    }
+    if (moved) windows->Reported(event.window);
     const bool showEvent = event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                                                              event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
                                                              event.window.event == SDL_WINDOWEVENT_RESTORED);
