@@ -502,12 +502,8 @@ class XDisplay {
     ok_ = true;
   }
   ~XDisplay() {
-    for (pid_t pid : {wmPid_, pid_}) {
-      if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-      }
-    }
+    End(wmPid_, "the window manager");
+    End(pid_, "the X server");
     if (!started_) return;
     if (saved_.empty())
       unsetenv("DISPLAY");
@@ -548,6 +544,28 @@ class XDisplay {
     }
     *pid = child;
     return 0;
+  }
+
+  // Ends a program this object started: asked to (SIGTERM), and made to
+  // (SIGKILL) when it has not ended a few seconds later, so that the end of
+  // a test never waits for a helper without a limit (one that does not
+  // end is named, with where it waits).
+  static void End(pid_t pid, const char* what) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 500; ++i) {  // 5 s
+      if (waitpid(pid, nullptr, WNOHANG) != 0) return;  // ended (or no child of ours)
+      usleep(10000);
+    }
+    char wchan[64] = "";
+    if (FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/wchan").c_str(), "r")) {
+      if (!std::fgets(wchan, sizeof wchan, f)) wchan[0] = '\0';
+      std::fclose(f);
+    }
+    std::fprintf(stderr, "%s (pid %d) had not ended 5 s after SIGTERM (waiting in \"%s\"): killed\n", what,
+                 static_cast<int>(pid), wchan);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
   }
 
   // Starts the window manager on the display and waits (at most 60 s: a
