@@ -15,7 +15,15 @@ HostBackend::HostBackend() : m_uiThread(GetCurrentThreadId()) {}
 
 namespace {
 std::recursive_mutex g_hostMutex;
-std::unique_ptr<HostBackend> g_host;
+// The installed backend.  Never destroyed: a process that ends with its
+// host still installed (an exit from a library's error handler) leaves the
+// desktop's windows and connection to the desktop, instead of taking them
+// down from the exit handlers, in the middle of whatever the library was
+// doing and after the threads' records are gone.
+std::unique_ptr<HostBackend>& TheHost() {
+  static auto* host = new std::unique_ptr<HostBackend>();
+  return *host;
+}
 HostBackend* g_pumpHost = nullptr;  // the installed backend when it has a pump
 
 void PumpInstalled();
@@ -85,37 +93,37 @@ void PumpInstalled() {
 
 HostBackend& InitHost() {
   std::lock_guard<std::recursive_mutex> lock(g_hostMutex);
-  if (!g_host) {
-    g_host = ChooseBackend();
-    HostInstaller::Install(*g_host);
+  if (!TheHost()) {
+    TheHost() = ChooseBackend();
+    HostInstaller::Install(*TheHost());
   }
-  return *g_host;
+  return *TheHost();
 }
 
 void InstallHost(std::unique_ptr<HostBackend> backend) {
   std::lock_guard<std::recursive_mutex> lock(g_hostMutex);
   g_lacksDisplay = false;  // a backend made by the caller is the one it wanted
-  if (g_host) {
-    HostInstaller::Remove(*g_host);
-    g_host.reset();
+  if (TheHost()) {
+    HostInstaller::Remove(*TheHost());
+    TheHost().reset();
   }
-  g_host = std::move(backend);
-  if (g_host) HostInstaller::Install(*g_host);
+  TheHost() = std::move(backend);
+  if (TheHost()) HostInstaller::Install(*TheHost());
 }
 
 HostBackend& GetHost() {
   std::lock_guard<std::recursive_mutex> lock(g_hostMutex);
-  if (g_host) return *g_host;
+  if (TheHost()) return *TheHost();
   return InitHost();
 }
 
 bool HostLacksDisplay(std::string* named) {
   std::lock_guard<std::recursive_mutex> lock(g_hostMutex);
   if (named) *named = g_namedDisplay;
-  return g_host && g_lacksDisplay;
+  return TheHost() && g_lacksDisplay;
 }
 
 bool HostIsInstalled() {
   std::lock_guard<std::recursive_mutex> lock(g_hostMutex);
-  return g_host != nullptr;
+  return TheHost() != nullptr;
 }

@@ -545,7 +545,7 @@ TEST_F(SdlFocus, ADialogThatKeptItselfDisabledComesBackOnTop) {
                    }};
   ChainDialog picker{"Picker", 120, 120, [&](HWND d) { run(flow, d); }};
 
-  bool flowHadIt = false, pickerHadIt = false, boxAnswered = false, flowAnswered = false;
+  bool flowHadIt = false, flowShown = false, pickerHadIt = false, boxAnswered = false, flowAnswered = false;
   HWND flowWindow = nullptr;
   auto open = [](const char* title) {
     HWND w = FindWindowA(nullptr, title);
@@ -564,20 +564,25 @@ TEST_F(SdlFocus, ADialogThatKeptItselfDisabledComesBackOnTop) {
          flowAnswered = true;
          flowHadIt = HasFocus(flowWindow) && GetActiveWindow() == flowWindow;
          // A click on its OK button, where the main window and the sheet
-         // lie behind it.
+         // lie behind it, once the screen shows the dialog there: a window
+         // manager takes the closed box's frame away only a moment later.
          HWND ok = GetDlgItem(flowWindow, IDOK);
          RECT r{};
          GetClientRect(ok, &r);
          POINT p{r.right / 2, r.bottom / 2};
          MapWindowPoints(ok, flowWindow, &p, 1);
          int x = 0, y = 0;
-         if (!user_->Position(XOf(flowWindow), &x, &y)) return;
-         user_->MoveTo(x + p.x - 5, y + p.y);
-         PumpFor(50);
-         user_->MoveTo(x + p.x, y + p.y);
-         windriver::Pump();
-         user_->Click();
-         if (!PumpUntil([&] { return !IsWindowVisible(flowWindow); })) PostMessageA(flowWindow, WM_COMMAND, IDCANCEL, 0);
+         flowShown = user_->Position(XOf(flowWindow), &x, &y) &&
+                     PumpUntil([&] { return user_->Shows(XOf(flowWindow), x + p.x, y + p.y); });
+         if (flowShown) {
+           user_->MoveTo(x + p.x - 5, y + p.y);
+           PumpFor(50);
+           user_->MoveTo(x + p.x, y + p.y);
+           windriver::Pump();
+           user_->Click();
+         }
+         if (!flowShown || !PumpUntil([&] { return !IsWindowVisible(flowWindow); }))
+           PostMessageA(flowWindow, WM_COMMAND, IDCANCEL, 0);
        });
   When([&] { return flowAnswered && open("Picker") && FindWindowA(nullptr, "Flow") == nullptr; },
        [&] {
@@ -589,6 +594,7 @@ TEST_F(SdlFocus, ADialogThatKeptItselfDisabledComesBackOnTop) {
   windriver::ClearScript();
   EXPECT_EQ(box.result, IDOK);
   EXPECT_TRUE(flowHadIt) << "the dialog has the keyboard again";
+  EXPECT_TRUE(flowShown) << "the screen shows the dialog over the windows behind it";
   EXPECT_EQ(flow.result, IDOK) << "the click reached the dialog";
   EXPECT_TRUE(pickerHadIt);
   EXPECT_EQ(picker.result, IDCANCEL);

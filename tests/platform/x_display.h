@@ -233,17 +233,19 @@ class XUser {
   // Moves a window from outside the program, as a user dragging its frame
   // does: under a window manager the frame around it.
   void Move(Window w, int x, int y) {
-    Window top = w;
-    for (;;) {
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned n = 0;
-      if (!x_.QueryTree(display_, top, &root, &parent, &children, &n)) break;
-      if (children) x_.Free(children);
-      if (parent == root || parent == 0) break;
-      top = parent;
-    }
-    x_.MoveWindow(display_, top, x, y);
+    x_.MoveWindow(display_, TopLevelOf(w), x, y);
     x_.Sync(display_, 0);
+  }
+  // Whether a point of the screen shows the window (its frame under a
+  // window manager) on top: what a user sees there before clicking.  A
+  // window manager takes a closed window's frame away a moment after the
+  // program's window went, and a click meanwhile lands on that frame.
+  bool Shows(Window w, int x, int y) {
+    const Window root = x_.RootWindowOf(display_);
+    int rx = 0, ry = 0;
+    Window top = 0;  // the topmost shown window of the screen at the point
+    if (!x_.TranslateCoordinates(display_, root, root, x, y, &rx, &ry, &top)) return false;
+    return top != 0 && top == TopLevelOf(w);
   }
   // Asks a window to close as a window manager's close button does (the
   // WM_DELETE_WINDOW protocol).
@@ -325,6 +327,20 @@ class XUser {
     request();
     x_.Sync(display_, 0);
     x_.SetErrorHandler(previous);
+  }
+  // The window of the screen a window lies in: its window manager's frame,
+  // or the window itself on a bare server.
+  Window TopLevelOf(Window w) {
+    Window top = w;
+    for (;;) {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned n = 0;
+      if (!x_.QueryTree(display_, top, &root, &parent, &children, &n)) break;
+      if (children) x_.Free(children);
+      if (parent == root || parent == 0) break;
+      top = parent;
+    }
+    return top;
   }
   // Whether a window manager has taken a window: put it in a frame of its
   // own, given it its WM_STATE or listed it among its clients.
@@ -486,12 +502,8 @@ class XDisplay {
     ok_ = true;
   }
   ~XDisplay() {
-    for (pid_t pid : {wmPid_, pid_}) {
-      if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-      }
-    }
+    End(wmPid_, "the window manager");
+    End(pid_, "the X server");
     if (!started_) return;
     if (saved_.empty())
       unsetenv("DISPLAY");
@@ -532,6 +544,28 @@ class XDisplay {
     }
     *pid = child;
     return 0;
+  }
+
+  // Ends a program this object started: asked to (SIGTERM), and made to
+  // (SIGKILL) when it has not ended a few seconds later, so that the end of
+  // a test never waits for a helper without a limit (one that does not
+  // end is named, with where it waits).
+  static void End(pid_t pid, const char* what) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 500; ++i) {  // 5 s
+      if (waitpid(pid, nullptr, WNOHANG) != 0) return;  // ended (or no child of ours)
+      usleep(10000);
+    }
+    char wchan[64] = "";
+    if (FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/wchan").c_str(), "r")) {
+      if (!std::fgets(wchan, sizeof wchan, f)) wchan[0] = '\0';
+      std::fclose(f);
+    }
+    std::fprintf(stderr, "%s (pid %d) had not ended 5 s after SIGTERM (waiting in \"%s\"): killed\n", what,
+                 static_cast<int>(pid), wchan);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
   }
 
   // Starts the window manager on the display and waits (at most 60 s: a

@@ -12,6 +12,7 @@
 #include "platform/host/sdl/sdl_joystick.h"
 #include "platform/host/sdl/sdl_present.h"
 #include "platform/host/sdl/sdl_windows.h"
+#include "platform/host/sdl/sdl_x11.h"
 #include "platform/process/spawn.h"
 #include "platform/thread/threads.h"
 #include "platform/win/messagebox.h"
@@ -47,6 +48,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  SdlSurviveWindowErrors();
   // Game controllers and joysticks: without them the programs still run.
   SdlJoystickInit();
   return std::unique_ptr<SdlBackend>(new SdlBackend());
@@ -238,6 +240,19 @@ void SdlBackend::PumpEvents() {
     const bool moved = event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_MOVED ||
                                                          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
     if (moved && windows->Hidden(event.window.windowID)) continue;
+    // A window manager's new frame pushes a window it maps down by its
+    // title: the window goes back where the program placed it before the
+    // window layer hears of the push (a box looked at the moment it shows
+    // is where its program centred it).
+    HWND pushedTop = nullptr;
+    RECT placedClient{};
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED &&
+        windows->FramingMove(event.window.windowID, event.window.data1, event.window.data2, &pushedTop,
+                             &placedClient)) {
+      WindowLayerInput().WindowMoved(pushedTop, placedClient);
+      continue;
+    }
+    if (moved) windows->Reported(event.window);
     const bool showEvent = event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                                                              event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
                                                              event.window.event == SDL_WINDOWEVENT_RESTORED);

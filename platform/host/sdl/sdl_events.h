@@ -38,7 +38,7 @@ struct SdlEventContext {
   // The top-level window of an SDL window id (nullptr: not one of ours).
   std::function<HWND(Uint32 windowId)> topOf;
   // The client area of a top-level window in screen coordinates, as the
-  // desktop has it now.
+  // desktop's events told it up to the event being translated.
   std::function<RECT(HWND top)> clientOf;
   // Whether the pointer is still over one of the program's windows.
   std::function<bool()> pointerInside;

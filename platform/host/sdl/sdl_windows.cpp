@@ -279,6 +279,51 @@ void SdlWindowDisplay::KeepAbove(HWND owner, const std::vector<HWND>& owned) {
       true);
 }
 
+bool SdlWindowDisplay::Settle(Entry& e, Uint32 now, int x, int y, bool pushOnly) {
+  // The time runs from the first look: a program whose thread was busy as
+  // its window showed (a game loading its stage) still has its window put
+  // back.
+  if (!e.placedUntil) e.placedUntil = (now + kPlacingTime) | 1;
+  if (SDL_TICKS_PASSED(now, e.placedUntil)) {
+    e.placing = false;
+    e.earlierPlaces.clear();
+    return false;
+  }
+  // The frame's size is known once the window manager has framed the
+  // window (none without one).
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(e.window, &top, &left, nullptr, nullptr) != 0 || (!top && !left)) return false;
+  // A move by just the frame's left and top edges is the window manager
+  // putting the frame where the window was asked to be.
+  const bool pushed = x == e.placed.left + left && y == e.placed.top + top;
+  if (pushOnly && !pushed) return false;
+  if (x == e.placed.left && y == e.placed.top) return false;  // not moved (yet)
+  // Framed where the program first had it, or there already: the manager's
+  // move to where the program put the window since is still to come.
+  const bool earlier = std::any_of(e.earlierPlaces.begin(), e.earlierPlaces.end(), [&](POINT p) {
+    return (x == p.x && y == p.y) || (x == p.x + left && y == p.y + top);
+  });
+  if (earlier) return false;
+  e.placing = false;
+  e.earlierPlaces.clear();
+  // Pushed by the frame, the window itself goes where it was asked to be
+  // (a centred game or dialog stays centred and on the screen).  Other
+  // moves are the user's.
+  if (!pushed) return false;
+  SDL_SetWindowPosition(e.window, e.placed.left, e.placed.top);
+  e.client = RECT{e.placed.left, e.placed.top, e.placed.left + Width(e.client), e.placed.top + Height(e.client)};
+  return true;
+}
+
+bool SdlWindowDisplay::FramingMove(Uint32 windowId, int x, int y, HWND* top, RECT* client) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Entry* e = FindById(windowId);
+  if (!e || !e->placing || !Settle(*e, SDL_GetTicks(), x, y, true)) return false;
+  *top = e->hwnd;
+  *client = e->client;
+  return true;
+}
+
 void SdlWindowDisplay::SettlePlacements(const std::function<void(HWND, const RECT&)>& moved) {
   std::vector<std::pair<HWND, RECT>> corrected;
   {
@@ -287,39 +332,9 @@ void SdlWindowDisplay::SettlePlacements(const std::function<void(HWND, const REC
     for (auto& [hwnd, entry] : m_entries) {
       Entry& e = *entry;
       if (!e.placing) continue;
-      // The time runs from the first look: a program whose thread was busy
-      // as its window showed (a game loading its stage) still has its
-      // window put back.
-      if (!e.placedUntil) e.placedUntil = (now + kPlacingTime) | 1;
-      if (SDL_TICKS_PASSED(now, e.placedUntil)) {
-        e.placing = false;
-        e.earlierPlaces.clear();
-        continue;
-      }
-      // The frame's size is known once the window manager has framed the
-      // window (none without one).
-      int top = 0, left = 0, x = 0, y = 0;
-      if (SDL_GetWindowBordersSize(e.window, &top, &left, nullptr, nullptr) != 0 || (!top && !left)) continue;
+      int x = 0, y = 0;
       SDL_GetWindowPosition(e.window, &x, &y);
-      if (x == e.placed.left && y == e.placed.top) continue;  // not moved (yet)
-      // Framed where the program first had it, or there already: the
-      // manager's move to where the program put the window since is still
-      // to come.
-      const bool earlier = std::any_of(e.earlierPlaces.begin(), e.earlierPlaces.end(), [&](POINT p) {
-        return (x == p.x && y == p.y) || (x == p.x + left && y == p.y + top);
-      });
-      if (earlier) continue;
-      e.placing = false;
-      e.earlierPlaces.clear();
-      // A move by just the frame's left and top edges is the window manager
-      // putting the frame where the window was asked to be: the window
-      // itself goes there (a centred game or dialog stays centred and on
-      // the screen).  Other moves are the user's.
-      if (x != e.placed.left + left || y != e.placed.top + top) continue;
-      SDL_SetWindowPosition(e.window, e.placed.left, e.placed.top);
-      const RECT r{e.placed.left, e.placed.top, e.placed.left + Width(e.client), e.placed.top + Height(e.client)};
-      e.client = r;
-      corrected.emplace_back(hwnd, r);
+      if (Settle(e, now, x, y, false)) corrected.emplace_back(hwnd, e.client);
     }
   }
   for (const auto& [hwnd, r] : corrected) moved(hwnd, r);
@@ -490,20 +505,27 @@ bool SdlWindowDisplay::ShowReported(Uint32 windowId, Uint8 event) {
 }
 
 RECT SdlWindowDisplay::ClientOf(HWND hwnd) {
-  RECT r{};
-  OnUiThread(
-      [&] {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        Entry* e = Find(hwnd);
-        if (!e) return;
-        int x = 0, y = 0, w = 0, h = 0;
-        SDL_GetWindowPosition(e->window, &x, &y);
-        SDL_GetWindowSize(e->window, &w, &h);
-        r = RECT{x, y, x + w, y + h};
-        e->client = r;
-      },
-      true);
-  return r;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Entry* e = Find(hwnd);
+  return e ? e->client : RECT{};
+}
+
+void SdlWindowDisplay::Reported(const SDL_WindowEvent& event) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Entry* e = FindById(event.windowID);
+  if (!e) return;
+  // The library's record, which the window layer hears back from the
+  // event: a move takes the place and size the library has now; a size
+  // keeps the place the window had (the library's may be that of a move
+  // still queued, a window manager's push that is put right).
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(e->window, &x, &y);
+  SDL_GetWindowSize(e->window, &w, &h);
+  if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    x = e->client.left;
+    y = e->client.top;
+  }
+  e->client = RECT{x, y, x + w, y + h};
 }
 
 SDL_Window* SdlWindowDisplay::NativeWindow(HWND hwnd) {

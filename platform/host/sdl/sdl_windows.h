@@ -110,6 +110,12 @@ class SdlWindowDisplay : public WindowDisplay {
   // where the program placed it, and tells `moved` where it is then
   // (without the lock; after the desktop's events are taken).
   void SettlePlacements(const std::function<void(HWND, const RECT&)>& moved);
+  // A move the desktop reports (SDL_WINDOWEVENT_MOVED, to `x`, `y`) that is
+  // a window manager's new frame pushing a window away from where the
+  // program placed it: the window is put back at once, and `top`, `client`
+  // tell where it is, so that the window layer never hears of the push.
+  // False for any other move.
+  bool FramingMove(Uint32 windowId, int x, int y, HWND* top, RECT* client);
   // Shows the window's picture again: the last frame, or the backing store.
   void Redraw(Entry& entry);
   // Uploads and shows every changed backing store.
@@ -134,7 +140,16 @@ class SdlWindowDisplay : public WindowDisplay {
   // otherwise.  False when the event is out of date (the desktop changed
   // the window again since; a later event tells it) or of no window here.
   bool ShowReported(Uint32 windowId, Uint8 event);
+  // The window's client area as the program placed it or the desktop's
+  // events reported it, up to the event being taken.
   RECT ClientOf(HWND hwnd);
+  // The desktop reports a move or a size (SDL_WINDOWEVENT_MOVED,
+  // _SIZE_CHANGED): the window's client area is taken from the library
+  // before the event is translated, so that the window layer's answer
+  // changes nothing.  A size keeps the window's place: the library's is
+  // ahead of the events still queued (a window manager's push that is put
+  // right before the window layer hears of it).
+  void Reported(const SDL_WindowEvent& event);
   SDL_Window* NativeWindow(HWND hwnd);
   // Whether the pointer is over one of the windows.
   bool PointerInside();
@@ -149,6 +164,12 @@ class SdlWindowDisplay : public WindowDisplay {
 
  private:
   void DestroyEntry(Entry& entry);
+  // Puts a window that is `placing` back where the program placed it when
+  // the window manager's frame pushed it to `x`, `y` (true; its client
+  // rectangle is then the placed one).  Unless `pushOnly` (a move reported
+  // on the way, which may not be the last), a move that is another's ends
+  // the waiting for the push; so does the end of the time.
+  bool Settle(Entry& entry, Uint32 now, int x, int y, bool pushOnly);
   // The renderer and the textures made with it go.
   void DropRenderer(Entry& entry);
   // Shows the window; a frameless one leaves the keyboard focus where it is.

@@ -8,6 +8,9 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 struct XCalls {
@@ -22,6 +25,8 @@ struct XCalls {
   int (*sync)(Display*, Bool) = nullptr;
   int (*changeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
   int (*raiseWindow)(Display*, Window) = nullptr;
+  XErrorHandler (*setErrorHandler)(XErrorHandler) = nullptr;
+  int (*getErrorText)(Display*, int, char*, int) = nullptr;
   bool ok = false;
 };
 
@@ -40,8 +45,11 @@ const XCalls& X() {
     c.sync = reinterpret_cast<decltype(c.sync)>(dlsym(lib, "XSync"));
     c.changeProperty = reinterpret_cast<decltype(c.changeProperty)>(dlsym(lib, "XChangeProperty"));
     c.raiseWindow = reinterpret_cast<decltype(c.raiseWindow)>(dlsym(lib, "XRaiseWindow"));
+    c.setErrorHandler = reinterpret_cast<decltype(c.setErrorHandler)>(dlsym(lib, "XSetErrorHandler"));
+    c.getErrorText = reinterpret_cast<decltype(c.getErrorText)>(dlsym(lib, "XGetErrorText"));
     c.ok = c.internAtom && c.getWindowProperty && c.free && c.defaultRootWindow && c.withdrawWindow &&
-           c.defaultScreen && c.flush && c.sync && c.changeProperty && c.raiseWindow;
+           c.defaultScreen && c.flush && c.sync && c.changeProperty && c.raiseWindow && c.setErrorHandler &&
+           c.getErrorText;
     return c;
   }();
   return calls;
@@ -57,7 +65,38 @@ bool XWindowOf(SDL_Window* window, Display** display, Window* xwindow) {
   return *display && X().ok;
 }
 
+// The error handler that was in place before ours: the library's, which
+// ends the process through Xlib's default.
+XErrorHandler g_previousErrorHandler = nullptr;
+
+// The X server answers a request about a window that is gone with an error
+// that comes later, inside whatever call reads the next reply: a window
+// manager destroys the frame around a window it lets go of (hidden,
+// minimised) between the library's question for the frame and its question
+// about the frame's place, or unmaps a window just before the program gives
+// it the keyboard.  Such an error ends nothing (the request's answer is
+// left empty, the event of a window that went away is dropped): it is told
+// on the standard error, and the program goes on.  Other errors are a fault
+// of the request itself, left to the handler before.
+int SurviveWindowErrors(Display* display, XErrorEvent* error) {
+  const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable ||
+                    error->error_code == BadMatch;
+  if (!gone && g_previousErrorHandler) return g_previousErrorHandler(display, error);
+  char text[128] = "";
+  X().getErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "Mirelune: X error ignored: %s (request %d.%d, resource 0x%lx)\n", text,
+               static_cast<int>(error->request_code), static_cast<int>(error->minor_code), error->resourceid);
+  return 0;
+}
+
 }  // namespace
+
+void SdlSurviveWindowErrors() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0 || !X().ok) return;
+  const XErrorHandler previous = X().setErrorHandler(&SurviveWindowErrors);
+  if (previous != &SurviveWindowErrors) g_previousErrorHandler = previous;
+}
 
 bool SdlWindowManagerRuns(SDL_Window* window) {
   Display* display = nullptr;

@@ -3,6 +3,14 @@
 
 struct SDL_Window;
 
+// Makes the X errors that a window gone or not shown any more yields (a
+// window manager's frame destroyed between two of the library's calls)
+// harmless: they are told on the standard error instead of ending the
+// process.  Called once the library's video has started (it puts in a
+// handler of its own, and takes it out again when its video ends);
+// nothing on other desktops.
+void SdlSurviveWindowErrors();
+
 // Whether a window manager runs on the desktop of the window (one has
 // announced itself on the X display).  Desktops other than X always have
 // one; so has an X display that cannot be asked.
