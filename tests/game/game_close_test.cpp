@@ -356,6 +356,15 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
     return -1;
   }
 
+  // Whether a list's cursor is on its first row.  On the second it is put
+  // back with Up first, as a player does whose key moved it one row too far
+  // (a loaded machine runs the game's frames late, and a key held across
+  // more of them repeats).
+  bool OnFirstRow(const ListPlace& list) {
+    if (ListCursorRow(list) == 1) PressUntil("Up", [&] { return ListCursorRow(list) == 0; }, 1, 4);
+    return ListCursorRow(list) == 0;
+  }
+
   // Whether the title shows its menu's cursor, which it draws once it takes
   // keys (a screen fading in draws none and takes no key): a 32-pixel
   // picture at the menu's first row (x 192, y 240), apart from the
@@ -474,13 +483,15 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
   std::string Project(const char* file) const { return dir_.path() + "/" + file; }
 
   // Keeps what the window shows in the build's test_output/ (for a case
-  // that did not reach its state).
+  // that did not reach its state), named after the case and, under a window
+  // manager, after that too (both runs of a case may fail at once).
   std::string KeepPicture() {
     std::vector<std::uint32_t> p = user_->Pixels(window_, kWidth, kHeight);
     if (p.empty()) return "(no picture)";
     fs::create_directories(fs::path(MIRELUNE_BINARY_DIR) / "test_output");
-    const std::string png =
-        (fs::path(MIRELUNE_BINARY_DIR) / "test_output" / (std::string("close_") + GetParam().name + ".png")).string();
+    const std::string wm = xtest::WindowManager();
+    const std::string name = std::string("close_") + GetParam().name + (wm.empty() ? "" : "_" + wm) + ".png";
+    const std::string png = (fs::path(MIRELUNE_BINARY_DIR) / "test_output" / name).string();
     SavePng(png.c_str(), p.data(), kWidth, kHeight, kWidth);
     return "the window shows " + png;
   }
@@ -504,21 +515,26 @@ TEST_P(SdlGameClose, EndsTheGameWithItsSaves) {
     // The title's only entry leads to its list, whose first row is chosen:
     // the first free stage (this one), or the first save slot (unused, so a
     // new story starts in it).  The list is told by its cursor on the first
-    // row, which it draws once it takes keys; its cursor follows Down and Up.
+    // row.  The free stages' list is a screen of its own, which fades in and
+    // takes keys once its cursor follows Down and Up; the save slots are the
+    // title's own list, which takes keys as it shows.
     const ListPlace& list = c.road == Road::Story ? kSlotList : kStageList;
     ASSERT_TRUE(Press("z", [&] { return TitleCursorShows(); }, [&] { return ListCursorRow(list) == 0; }))
         << "no list; " << KeepPicture();
-    ASSERT_TRUE(PressUntil("Down", [&] { return ListCursorRow(list) == 1; }, 10, 4))
-        << "the list took no key; " << KeepPicture();
-    ASSERT_TRUE(PressUntil("Up", [&] { return ListCursorRow(list) == 0; }, 10, 4))
-        << "the list took no key; " << KeepPicture();
+    if (c.road == Road::FreePlay) {
+      ASSERT_TRUE(PressUntil("Down", [&] { return ListCursorRow(list) == 1; }, 10, 4))
+          << "the list took no key; " << KeepPicture();
+      ASSERT_TRUE(PressUntil("Up", [&] { return ListCursorRow(list) == 0; }, 10, 4))
+          << "the list took no key; " << KeepPicture();
+    }
     if (c.reach == Reach::Loading) {
       // The close comes while the stage is read: the key that chooses it is
       // held until the close has asked its question, so the game sees it at
       // its next frame however long that takes.
+      ASSERT_TRUE(WaitFor([&] { return OnFirstRow(list); })) << "the list's cursor strayed; " << KeepPicture();
       user_->Key("z", true);
     } else {
-      ASSERT_TRUE(Press("z", [&] { return ListCursorRow(list) == 0; }, [&] { return ListCursorRow(list) < 0; }))
+      ASSERT_TRUE(Press("z", [&] { return OnFirstRow(list); }, [&] { return ListCursorRow(list) < 0; }))
           << "the list stayed; " << KeepPicture();
     }
   }
@@ -598,7 +614,9 @@ TEST_P(SdlGameClose, EndsTheGameWithItsSaves) {
     }
   }
 
-  EXPECT_EQ(ExitStatus(20), 0);
+  const int status = ExitStatus(20);
+  ASSERT_NE(status, -2) << "the game still runs 20 s after its close; " << KeepPicture();
+  EXPECT_EQ(status, 0);
   EXPECT_FALSE(testsupport::HostFileExists(Project("Mirelune_Game.lock")));
   // The saves of a normal end: the window's place and the player's records;
   // a start that was cut short reports no failure.
