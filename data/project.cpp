@@ -166,6 +166,7 @@ BOOL WriteDefaultTemplate() {
   }
   DefaultProjectScope defaults;
   g_PrjOption = TemplateProjectOptions();
+  g_WorldMap = TemplateWorldMap();
   BOOL ok = SaveRecordList(g_vGValInfo, ProjectPaths[kPathDefaultGValInfo].c_str());
   const int lists[cEdDatabase::kListCount] = {kPathAnimeSet, kPathAnime,       kPathCharaExcBmp, kPathSwordType,
                                               kPathEffect,   kPathCharaEffect, kPathScrEffect,   kPathPicture,

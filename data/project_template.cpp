@@ -134,6 +134,12 @@ cEdPrjOption TemplateProjectOptions() {
   return options;
 }
 
+cEdWorldMap TemplateWorldMap() {
+  cEdWorldMap map;
+  map.m_vChips.assign(1, cEdWorldChip());
+  return map;
+}
+
 BOOL WriteTemplateStage(const char* pattern) {
   std::string path = pattern;
   const size_t stars = path.rfind("***");

@@ -7,10 +7,11 @@
 // player-controlled character with character graphic 1 that walks with the
 // arrow keys, jumps with Z and shoots with X.  The template also holds the
 // new-stage template default\stg4\Default.stg4_NNN, a default stage whose
-// palette is made from those default entries.  The sample game builds its
-// characters and items with the same builders.  Every record they make holds
-// only values its editor dialog keeps: opened there and confirmed with OK, it
-// stays as it was.
+// palette is made from those default entries, and a world map with the one
+// chip its cells name, so that a new story's world map can be shown.  The
+// sample game builds its characters and items with the same builders.  Every
+// record they make holds only values its editor dialog keeps: opened there
+// and confirmed with OK, it stays as it was.
 #pragma once
 
 #include <initializer_list>
@@ -20,6 +21,7 @@
 #include "data/flow.h"
 #include "data/keycond.h"
 #include "data/prjoption.h"
+#include "data/worldmap.h"
 #include "platform/base/wintypes.h"
 
 // A command of `family` (kCmdFamilyChara or kCmdFamilyItem) and `kind`, its
@@ -55,6 +57,12 @@ cEdChara MakePlayerHero(const char* name, int animeSet, int jumpSound, int shotS
 // The project options a new project starts with: the records' defaults with
 // the hero (no animation set, no sounds) as the default character entry.
 cEdPrjOption TemplateProjectOptions();
+
+// The world map a new project starts with: the record's defaults (every cell
+// chip 0) and one world chip, the default one the database's chip page
+// gives an empty list (graphic 0, passable).  Without a chip the game could
+// not draw a cell of it.
+cEdWorldMap TemplateWorldMap();
 
 // Writes the new-stage template: the default stage, its palette normalised
 // from the project options in g_PrjOption, to `pattern` (the path table's

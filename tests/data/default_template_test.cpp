@@ -17,6 +17,7 @@
 #include "data/project.h"
 #include "data/record.h"
 #include "data/stage.h"
+#include "data/worldmap.h"
 #include "tests/data/project_test_util.h"
 #include "tests/support/temp_dir.h"
 
@@ -78,6 +79,26 @@ TEST_F(DefaultTemplateTest, GameLoadsTheTemplate) {
   SetProgramKind(ProgramKind::Game);
   SetRecordVersion(kDataVersion, true);
   EXPECT_TRUE(LoadGameProject());
+  EXPECT_TRUE(g_boxes.empty());
+}
+
+// A new story can be played at once: every cell of the template's world map,
+// as the game reads it, names a chip of its list (which the game draws and
+// asks whether it may be walked on), and the hero's start can be walked
+// from.
+TEST_F(DefaultTemplateTest, EveryCellOfTheWorldMapNamesAChip) {
+  projtest::CopyTemplate(dir_.path() + "/data");
+  SetProgramKind(ProgramKind::Game);
+  SetRecordVersion(kDataVersion, true);
+  ASSERT_TRUE(LoadGameProject());
+  const cEdWorldMap& map = g_WorldMap;
+  ASSERT_GE(map.m_vChips.GetSize(), 1);
+  for (int y = 0; y < map.m_nHeight; ++y)
+    for (int x = 0; x < map.m_nWidth; ++x)
+      ASSERT_LT(map.m_vCells.At(map.CellIndex(x, y)), map.m_vChips.size()) << x << ", " << y;
+  EXPECT_EQ(map.m_vChips.At(static_cast<int>(map.m_vCells.At(map.CellIndex(map.m_ptStart.x + 1, map.m_ptStart.y))))
+                .m_bImpassable,
+            0u);
   EXPECT_TRUE(g_boxes.empty());
 }
 

@@ -1,10 +1,11 @@
 // The game program closed in each state in which its game thread waits for
-// something or is held: a real Mirelune_Game on an X display (a bare X
-// server, and again under a window manager), driven as a player does it
-// (keys through XTEST, the window manager's close request), on a project
-// made from the template with a stage made for the case.  Each close must
-// end the program within a few seconds with status 0, its lock released and
-// the saves of a normal end written.
+// something or is held, and on the screens where a close asks first: a real
+// Mirelune_Game on an X display (a bare X server, and again under a window
+// manager), driven as a player does it (keys and clicks through XTEST, the
+// window manager's close request), on a project made from the template with
+// a stage made for the case.  Each close must end the program within a few
+// seconds with status 0, its lock released and the saves of a normal end
+// written.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -28,6 +29,7 @@
 #include "data/stage.h"
 #include "data/system.h"
 #include "game/game_main.h"
+#include "game/title_scene.h"
 #include "platform/gfx/png.h"
 #include "runtime/flow.h"  // what the stage records below build on
 #include "tests/game/game_test_util.h"
@@ -73,16 +75,18 @@ cEdCmd StageClear() { return MakeCommand(kCmdFamilyChara, kCmdStageClear); }
 // ---- the project ----
 
 // The system record's switches the cases need: Space pauses, F1 saves the
-// replay through the replay-save dialog, the title offers only the free
-// stages (so its first entry leads to the stage list).
-void AdjustSystem() {
+// replay through the replay-save dialog, the title offers one entry only
+// (`titleEntry`: the free stages or the new story), so that its first row
+// leads to that entry's list.
+void AdjustSystem(int titleEntry) {
   cEdSystem system;
   ASSERT_TRUE(system.Load("data\\System.dat"));
   system.m_bSpacePause = 1;
   system.m_bAllowReplaySave = 1;
   system.m_bAllowManualReplaySave = 1;
   system.m_bOldFileDialog = 0;
-  for (int i = 0; i < system.m_vTitleMenu.GetSize(); ++i) system.m_vTitleMenu.At(i).m_bEnabled = i == 3 ? 1 : 0;
+  for (int i = 0; i < system.m_vTitleMenu.GetSize(); ++i)
+    system.m_vTitleMenu.At(i).m_bEnabled = i == titleEntry ? 1 : 0;
   ASSERT_TRUE(system.Save("data\\System.dat"));
 }
 
@@ -122,20 +126,38 @@ void MakeStage(const std::vector<cEdCmd>& commands, int size = 0) {
 // ---- the cases ----
 
 // How the game is started: with the stage on its command line, as the
-// editor's test play, or from its title through the free stages (where a
-// close asks first).
-enum class Road { Direct, TestPlay, FreePlay };
+// editor's test play, or from its title through the free stages or a new
+// story in the first save slot (on these two roads a close asks first).
+enum class Road { Direct, TestPlay, FreePlay, Story };
 // How the player brings the game into the state.
 enum class Reach {
   Shows,         // nothing: the stage shows it by itself
+  Result,        // nothing: the stage clears itself and its result shows
   Pause,         // Space opens the pause menu
   NameEntry,     // F3 on the result opens the ranking's name entry
   RankingTable,  // F3, then Enter in the name entry: the ranking screen
   ReplayDialog,  // F1 opens the replay-save dialog
   Loading,       // nothing: the close comes while the stage is read
+  WorldMap,      // nothing: the story's first screen, the world map, shows
 };
 // How the game is closed.
-enum class Close { Window, Escape, SecondStart };
+enum class Close {
+  Window,
+  Escape,
+  SecondStart,
+  // A lone Alt (pressed and let go alone: the window, which has no menu bar,
+  // goes into its keyboard menu mode), then the window manager's close.
+  AltThenWindow,
+  // Alt held across F4, let go once the question has the keyboard: on a bare
+  // X server the game sees Alt+F4 itself, a window manager takes it and
+  // sends its close request instead.
+  AltF4,
+  // The same, Alt let go a moment after F4, whether the question is up or
+  // not.
+  AltF4LetGoAtOnce,
+};
+// How the player says yes to the question.
+enum class Answer { Return, Click };
 
 struct CloseCase {
   const char* name;
@@ -143,6 +165,7 @@ struct CloseCase {
   Road road;
   Reach reach;
   Close close;
+  Answer answer = Answer::Return;
   // A game closed while it starts has nothing of a run to keep.
   bool started = true;
 };
@@ -153,6 +176,9 @@ std::vector<cEdCmd> LongGameWait() { return {Message("待機中", false), GameWa
 std::vector<cEdCmd> Nothing() { return {}; }
 std::vector<cEdCmd> Cleared() { return {Message("クリア", false), StageClear()}; }
 std::vector<cEdCmd> Shown() { return {Message("ここ", false)}; }
+
+// Whether the game is started on its title (where a close later asks first).
+bool FromTheTitle(Road road) { return road == Road::FreePlay || road == Road::Story; }
 
 std::string CaseName(const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; }
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
@@ -185,7 +211,7 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
     for (std::string& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);
     std::vector<std::string> args{MIRELUNE_GAME_PROGRAM, dir_.path()};
-    if (road != Road::FreePlay) args.push_back(kStage);
+    if (!FromTheTitle(road)) args.push_back(kStage);
     if (road == Road::TestPlay) args.push_back("--test-play=@mirelune-close-test-nobody-listens");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -240,6 +266,56 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
     return PlainCorners(p, &background) && p[kFloor * kWidth + 8] != background &&
            p[kFloor * kWidth + kWidth - 8] != background;
   }
+  // Whether the result of a cleared stage shows: the stage (its plain
+  // background in the corners) with the result's line below the floor, the
+  // hint to register in the ranking ("F3キーでランキングへ登録", centred on
+  // y 456).
+  bool ResultShows() {
+    const std::vector<std::uint32_t> p = user_->Pixels(window_, kWidth, kHeight);
+    std::uint32_t background = 0;
+    if (!PlainCorners(p, &background)) return false;
+    int ink = 0;
+    for (int y = 448; y < 472; ++y)
+      for (int x = 160; x < 480; ++x) ink += p[static_cast<size_t>(y) * kWidth + x] != background ? 1 : 0;
+    return ink >= 50;
+  }
+  // Whether the ranking screen shows: over the stage, the ranking table's
+  // box (x 184 to 456, y 64 to 417), filled across, and the stage's
+  // background beside it.
+  bool RankingTableShows() {
+    const std::vector<std::uint32_t> p = user_->Pixels(window_, kWidth, kHeight);
+    std::uint32_t background = 0;
+    if (!PlainCorners(p, &background)) return false;
+    auto at = [&](int x, int y) { return p[static_cast<size_t>(y) * kWidth + x]; };
+    for (int y = 120; y < 380; y += 20) {
+      if (at(176, y) != background || at(464, y) != background) return false;
+      for (int x = 192; x < 450; x += 16)
+        if (at(x, y) == background) return false;
+    }
+    return true;
+  }
+  // Whether the story's world map shows: the template's map, whose cells are
+  // all one chip, repeats every 32 pixels across the screen's upper left,
+  // and the hero stands at (288, 224), apart from the chip beside him.
+  bool WorldMapShows() {
+    const std::vector<std::uint32_t> p = user_->Pixels(window_, kWidth, kHeight);
+    if (p.empty()) return false;
+    auto at = [&](int x, int y) { return p[static_cast<size_t>(y) * kWidth + x]; };
+    for (int y = 48; y < 192; ++y)
+      for (int x = 0; x < 224; ++x)
+        if (at(x, y) != at(x + 32, y) || at(x, y) != at(x, y + 32)) return false;
+    int hero = 0;
+    for (int y = 224; y < 256; ++y)
+      for (int x = 288; x < 320; ++x) hero += at(x, y) != at(x - 64, y) ? 1 : 0;
+    return hero >= 100;
+  }
+  // Whether the screen's upper left corner shows the same a fifth of a
+  // second later (a fade has ended).
+  bool StandsStill() {
+    const std::vector<std::uint32_t> before = user_->Pixels(window_, 16, 16);
+    usleep(200000);
+    return !before.empty() && user_->Pixels(window_, 16, 16) == before;
+  }
   // Whether a picture's four corners show one colour, the stage's plain
   // background.
   static bool PlainCorners(const std::vector<std::uint32_t>& p, std::uint32_t* background) {
@@ -249,19 +325,28 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
     return at(8, 48) == *background && at(kWidth - 8, 48) == *background && at(8, kHeight - 8) == *background;
   }
 
-  // The row of the free stages' list (0 or 1) whose cursor shows, -1 when
-  // neither shows one (another screen).  The cursor is a 16-pixel picture
-  // left of the rows (x 16, rows from y 160, 16 apart); whatever the fade,
-  // it stands apart from the background beside it, which a star of the
-  // title's sky does in a few pixels only.
-  int ListCursorRow() {
+  // Where a list's cursor shows: a picture of 16 rows left of the list's
+  // rows (from y 160, 16 apart), from x `cursor` on, beside its plain
+  // background at x `plain`.
+  struct ListPlace {
+    int cursor, plain;
+  };
+  static constexpr ListPlace kStageList{16, 8};  // the free stages, on the sky
+  static constexpr ListPlace kSlotList{162, 161};  // the story's save slots, in their box
+
+  // The row of a list (0 or 1) whose cursor shows, -1 when neither shows one
+  // (another screen).  Whatever the fade, the cursor stands apart from the
+  // background beside it, which a star of the title's sky does in a few
+  // pixels only.
+  int ListCursorRow(const ListPlace& list) {
     const std::vector<std::uint32_t> p = user_->Pixels(window_, kWidth, kHeight);
     if (p.empty()) return -1;
     auto ink = [&](int row) {
       int n = 0;
       for (int y = 160 + 16 * row; y < 176 + 16 * row; ++y) {
-        const std::uint32_t background = p[static_cast<size_t>(y) * kWidth + 8];
-        for (int x = 16; x < 32; ++x) n += p[static_cast<size_t>(y) * kWidth + x] != background ? 1 : 0;
+        const std::uint32_t background = p[static_cast<size_t>(y) * kWidth + list.plain];
+        for (int x = list.cursor; x < list.cursor + 16; ++x)
+          n += p[static_cast<size_t>(y) * kWidth + x] != background ? 1 : 0;
       }
       return n;
     };
@@ -269,6 +354,15 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
     if (first >= 20 && second < 5) return 0;
     if (second >= 20 && first < 5) return 1;
     return -1;
+  }
+
+  // Whether a list's cursor is on its first row.  On the second it is put
+  // back with Up first, as a player does whose key moved it one row too far
+  // (a loaded machine runs the game's frames late, and a key held across
+  // more of them repeats).
+  bool OnFirstRow(const ListPlace& list) {
+    if (ListCursorRow(list) == 1) PressUntil("Up", [&] { return ListCursorRow(list) == 0; }, 1, 4);
+    return ListCursorRow(list) == 0;
   }
 
   // Whether the title shows its menu's cursor, which it draws once it takes
@@ -285,7 +379,6 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
     }
     return n >= 100;
   }
-  bool ListShows() { return ListCursorRow() == 0; }
 
   // Presses a key as a player does: once the screen shows what the key is
   // for (`ready`), held until the screen shows what it brings (`done`), and
@@ -317,11 +410,64 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
     }
     return done();
   }
+  // Presses a key and lets it go a tenth of a second later, as a finger
+  // does.
+  void Tap(const char* key) {
+    user_->Key(key, true);
+    usleep(100000);
+    user_->Key(key, false);
+  }
   // Whether a window of the game other than its main window (a dialog or a
   // box) has the keyboard.
   bool DialogHasFocus() {
     const xtest::XLib::Window focus = user_->Focus();
     return focus != window_ && OfTheGame(focus);
+  }
+
+  // How wide (or high) a window is: its picture can be read up to its edges
+  // and no further.
+  int Extent(xtest::XLib::Window w, bool across) {
+    int readable = 0, beyond = 4096;
+    while (beyond - readable > 1) {
+      const int mid = (readable + beyond) / 2;
+      (user_->Pixels(w, across ? mid : 1, across ? 1 : mid).empty() ? beyond : readable) = mid;
+    }
+    return readable;
+  }
+  // Clicks the first button of a box (its "はい"), found in its picture: the
+  // buttons are the lowest things drawn on the box's plain face, in one row
+  // of equal buttons.  False when no row of buttons shows.
+  bool ClickFirstButton(xtest::XLib::Window box) {
+    const int w = Extent(box, true), h = Extent(box, false);
+    const std::vector<std::uint32_t> p = user_->Pixels(box, w, h);
+    if (w < 8 || h < 8 || p.size() != static_cast<size_t>(w) * h) return false;
+    const std::uint32_t face = p[static_cast<size_t>(h - 2) * w + 1];
+    // The row's left and right ends on a line of the box (w, -1: none).
+    auto ends = [&](int y, int* left, int* right) {
+      *left = w;
+      *right = -1;
+      for (int x = 1; x < w - 1; ++x)
+        if (p[static_cast<size_t>(y) * w + x] != face) {
+          *left = std::min(*left, x);
+          *right = x;
+        }
+      return *right >= 0;
+    };
+    int bottom = h - 2, left = 0, right = 0;
+    while (bottom > 0 && !ends(bottom, &left, &right)) --bottom;
+    int top = bottom;
+    while (top > 0 && ends(top - 1, &left, &right)) --top;
+    if (bottom - top < 8) return false;
+    const int middle = (top + bottom) / 2;
+    if (!ends(middle, &left, &right) || right - left < 16) return false;
+    int x = 0, y = 0;
+    if (!user_->Position(box, &x, &y)) return false;
+    // A quarter into the row: the middle of the first of two buttons.
+    user_->MoveTo(x + left + (right - left) / 4 + 1, y + middle);
+    user_->MoveTo(x + left + (right - left) / 4, y + middle);
+    usleep(100000);
+    user_->Click();
+    return true;
   }
 
   // The exit status of the game once it has ended (-1 killed, -2 still
@@ -337,13 +483,15 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
   std::string Project(const char* file) const { return dir_.path() + "/" + file; }
 
   // Keeps what the window shows in the build's test_output/ (for a case
-  // that did not reach its state).
+  // that did not reach its state), named after the case and, under a window
+  // manager, after that too (both runs of a case may fail at once).
   std::string KeepPicture() {
     std::vector<std::uint32_t> p = user_->Pixels(window_, kWidth, kHeight);
     if (p.empty()) return "(no picture)";
     fs::create_directories(fs::path(MIRELUNE_BINARY_DIR) / "test_output");
-    const std::string png =
-        (fs::path(MIRELUNE_BINARY_DIR) / "test_output" / (std::string("close_") + GetParam().name + ".png")).string();
+    const std::string wm = xtest::WindowManager();
+    const std::string name = std::string("close_") + GetParam().name + (wm.empty() ? "" : "_" + wm) + ".png";
+    const std::string png = (fs::path(MIRELUNE_BINARY_DIR) / "test_output" / name).string();
     SavePng(png.c_str(), p.data(), kWidth, kHeight, kWidth);
     return "the window shows " + png;
   }
@@ -357,29 +505,36 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
 
 TEST_P(SdlGameClose, EndsTheGameWithItsSaves) {
   const CloseCase& c = GetParam();
-  AdjustSystem();
+  AdjustSystem(c.road == Road::Story ? kTitleNewStory : kTitleFree);
   MakeStage(c.commands(), c.reach == Reach::Loading ? 512 : 0);
   StartGame(c.road);
   window_ = GameWindow();
   ASSERT_NE(window_, 0u) << "the game's window did not show";
 
-  if (c.road == Road::FreePlay) {
-    // The title's only entry leads to the list, whose first stage (this one)
-    // is chosen.  The list is told by its cursor on the first row, which it
-    // draws once it takes keys; its cursor follows Down and Up.
-    ASSERT_TRUE(Press("z", [&] { return TitleCursorShows(); }, [&] { return ListShows(); }))
-        << "no stage list; " << KeepPicture();
-    ASSERT_TRUE(PressUntil("Down", [&] { return ListCursorRow() == 1; }, 10, 4))
-        << "the list took no key; " << KeepPicture();
-    ASSERT_TRUE(PressUntil("Up", [&] { return ListCursorRow() == 0; }, 10, 4))
-        << "the list took no key; " << KeepPicture();
+  if (FromTheTitle(c.road)) {
+    // The title's only entry leads to its list, whose first row is chosen:
+    // the first free stage (this one), or the first save slot (unused, so a
+    // new story starts in it).  The list is told by its cursor on the first
+    // row.  The free stages' list is a screen of its own, which fades in and
+    // takes keys once its cursor follows Down and Up; the save slots are the
+    // title's own list, which takes keys as it shows.
+    const ListPlace& list = c.road == Road::Story ? kSlotList : kStageList;
+    ASSERT_TRUE(Press("z", [&] { return TitleCursorShows(); }, [&] { return ListCursorRow(list) == 0; }))
+        << "no list; " << KeepPicture();
+    if (c.road == Road::FreePlay) {
+      ASSERT_TRUE(PressUntil("Down", [&] { return ListCursorRow(list) == 1; }, 10, 4))
+          << "the list took no key; " << KeepPicture();
+      ASSERT_TRUE(PressUntil("Up", [&] { return ListCursorRow(list) == 0; }, 10, 4))
+          << "the list took no key; " << KeepPicture();
+    }
     if (c.reach == Reach::Loading) {
       // The close comes while the stage is read: the key that chooses it is
       // held until the close has asked its question, so the game sees it at
       // its next frame however long that takes.
+      ASSERT_TRUE(WaitFor([&] { return OnFirstRow(list); })) << "the list's cursor strayed; " << KeepPicture();
       user_->Key("z", true);
     } else {
-      ASSERT_TRUE(Press("z", [&] { return ListShows(); }, [&] { return ListCursorRow() < 0; }))
+      ASSERT_TRUE(Press("z", [&] { return OnFirstRow(list); }, [&] { return ListCursorRow(list) < 0; }))
           << "the list stayed; " << KeepPicture();
     }
   }
@@ -393,13 +548,15 @@ TEST_P(SdlGameClose, EndsTheGameWithItsSaves) {
       ASSERT_TRUE(Press("space", [&] { return StageShows(); }, [&] { return SomethingShows(); }))
           << "no pause menu; " << KeepPicture();
       break;
+    case Reach::Result:
     case Reach::NameEntry:
     case Reach::RankingTable:
-      ASSERT_TRUE(WaitFor([&] { return SomethingShows(); })) << "no result; " << KeepPicture();
+      ASSERT_TRUE(WaitFor([&] { return ResultShows(); })) << "no result; " << KeepPicture();
+      if (c.reach == Reach::Result) break;
       ASSERT_TRUE(PressUntil("F3", [&] { return DialogHasFocus(); })) << "no name entry; " << KeepPicture();
       if (c.reach == Reach::RankingTable) {
         ASSERT_TRUE(PressUntil("Return", [&] { return user_->Focus() == window_; })) << "the name entry stayed";
-        usleep(500000);  // the ranking screen's frames
+        ASSERT_TRUE(WaitFor([&] { return RankingTableShows(); })) << "no ranking screen; " << KeepPicture();
       }
       break;
     case Reach::ReplayDialog:
@@ -407,6 +564,10 @@ TEST_P(SdlGameClose, EndsTheGameWithItsSaves) {
       ASSERT_TRUE(PressUntil("F1", [&] { return DialogHasFocus(); })) << "no replay-save dialog; " << KeepPicture();
       break;
     case Reach::Loading:
+      break;
+    case Reach::WorldMap:
+      // It fades in: the map is there once it stands still.
+      ASSERT_TRUE(WaitFor([&] { return WorldMapShows() && StandsStill(); })) << "no world map; " << KeepPicture();
       break;
   }
 
@@ -422,16 +583,40 @@ TEST_P(SdlGameClose, EndsTheGameWithItsSaves) {
       ASSERT_TRUE(RequestRunningInstanceClose());
       break;
     }
+    case Close::AltThenWindow:
+      Tap("Alt_L");
+      usleep(300000);  // the hand goes to the window's close box
+      user_->Close(window_);
+      break;
+    case Close::AltF4:
+    case Close::AltF4LetGoAtOnce:
+      user_->Key("Alt_L", true);
+      usleep(100000);
+      Tap("F4");
+      if (c.close == Close::AltF4LetGoAtOnce) {
+        usleep(100000);
+        user_->Key("Alt_L", false);
+      }
+      break;
   }
-  if (c.road == Road::FreePlay) {
-    // "終了しますか？": yes.
+  if (FromTheTitle(c.road)) {
+    // "終了しますか？": yes, once the question has the keyboard.  A key held
+    // until then is let go first, as the hand that held it does.
     const bool asked = WaitFor([&] { return DialogHasFocus(); }, 20);
     if (c.reach == Reach::Loading) user_->Key("z", false);
-    ASSERT_TRUE(asked) << "no question";
-    user_->Keys({"Return"});
+    if (c.close == Close::AltF4) user_->Key("Alt_L", false);
+    ASSERT_TRUE(asked) << "no question; " << KeepPicture();
+    usleep(300000);  // the eye finds the box
+    if (c.answer == Answer::Click) {
+      ASSERT_TRUE(ClickFirstButton(user_->Focus())) << "no button in the question";
+    } else {
+      Tap("Return");
+    }
   }
 
-  EXPECT_EQ(ExitStatus(20), 0);
+  const int status = ExitStatus(20);
+  ASSERT_NE(status, -2) << "the game still runs 20 s after its close; " << KeepPicture();
+  EXPECT_EQ(status, 0);
   EXPECT_FALSE(testsupport::HostFileExists(Project("Mirelune_Game.lock")));
   // The saves of a normal end: the window's place and the player's records;
   // a start that was cut short reports no failure.
@@ -454,14 +639,30 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"GameWaitByEscape", &LongGameWait, Road::Direct, Reach::Shows, Close::Escape},
         CloseCase{"PauseMenuByWindow", &Nothing, Road::Direct, Reach::Pause, Close::Window},
         CloseCase{"PauseMenuByEscape", &Nothing, Road::Direct, Reach::Pause, Close::Escape},
-        CloseCase{"ResultByWindow", &Cleared, Road::Direct, Reach::Shows, Close::Window},
-        CloseCase{"ResultByEscape", &Cleared, Road::Direct, Reach::Shows, Close::Escape},
+        CloseCase{"ResultByWindow", &Cleared, Road::Direct, Reach::Result, Close::Window},
+        CloseCase{"ResultByEscape", &Cleared, Road::Direct, Reach::Result, Close::Escape},
         CloseCase{"NameEntryBySecondStart", &Cleared, Road::Direct, Reach::NameEntry, Close::SecondStart},
         CloseCase{"RankingScreenByWindow", &Cleared, Road::Direct, Reach::RankingTable, Close::Window},
         CloseCase{"RankingScreenByEscape", &Cleared, Road::Direct, Reach::RankingTable, Close::Escape},
         CloseCase{"ReplaySaveDialogBySecondStart", &Shown, Road::Direct, Reach::ReplayDialog, Close::SecondStart},
-        CloseCase{"StartStageLoadingByWindow", &Nothing, Road::Direct, Reach::Loading, Close::Window, false},
-        CloseCase{"FreeStageLoadingByWindowAndYes", &Nothing, Road::FreePlay, Reach::Loading, Close::Window}),
+        CloseCase{"StartStageLoadingByWindow", &Nothing, Road::Direct, Reach::Loading, Close::Window, Answer::Return,
+                  false},
+        CloseCase{"FreeStageLoadingByWindowAndYes", &Nothing, Road::FreePlay, Reach::Loading, Close::Window},
+        CloseCase{"WorldMapByAltThenWindowAndYes", &Nothing, Road::Story, Reach::WorldMap, Close::AltThenWindow},
+        CloseCase{"WorldMapByAltThenWindowAndClickOnYes", &Nothing, Road::Story, Reach::WorldMap,
+                  Close::AltThenWindow, Answer::Click},
+        CloseCase{"WorldMapByAltF4AndYes", &Nothing, Road::Story, Reach::WorldMap, Close::AltF4},
+        CloseCase{"FreePauseMenuByAltThenWindowAndYes", &Nothing, Road::FreePlay, Reach::Pause, Close::AltThenWindow},
+        CloseCase{"FreePauseMenuByAltThenWindowAndClickOnYes", &Nothing, Road::FreePlay, Reach::Pause,
+                  Close::AltThenWindow, Answer::Click},
+        CloseCase{"FreePauseMenuByAltF4AndYes", &Nothing, Road::FreePlay, Reach::Pause, Close::AltF4},
+        CloseCase{"FreePauseMenuByAltF4LetGoAtOnceAndYes", &Nothing, Road::FreePlay, Reach::Pause,
+                  Close::AltF4LetGoAtOnce},
+        CloseCase{"FreeResultByAltThenWindowAndYes", &Cleared, Road::FreePlay, Reach::Result, Close::AltThenWindow},
+        CloseCase{"FreeResultByAltF4AndYes", &Cleared, Road::FreePlay, Reach::Result, Close::AltF4},
+        CloseCase{"FreeRankingScreenByAltThenWindowAndYes", &Cleared, Road::FreePlay, Reach::RankingTable,
+                  Close::AltThenWindow},
+        CloseCase{"FreeRankingScreenByAltF4AndYes", &Cleared, Road::FreePlay, Reach::RankingTable, Close::AltF4}),
     CaseName);
 
 }  // namespace
