@@ -126,17 +126,28 @@ class DesktopEditorTest : public EditorTest {
     if (x < 0) x = c.right / 2;
     if (y < 0) y = c.bottom / 2;
     HWND top = GetAncestor(hwnd, GA_ROOT);
+    const unsigned long window = XOf(top);
+    if (!window) return false;
+    // A window just shown may still be where a window manager's new frame
+    // pushed it, on its way back to where the program placed it: a person
+    // clicks once it stands still, where the program has it.
+    RECT shown{};
+    int sx = 0, sy = 0;
+    auto settled = [&] {
+      return wingeometry::DesktopRect(top, &shown) && user_->Position(window, &sx, &sy) && sx == shown.left &&
+             sy == shown.top;
+    };
+    for (int waited = 0; !settled() && waited < 3000; waited += 5) {
+      PumpMessages();
+      usleep(5000);
+    }
+    if (!wingeometry::DesktopRect(top, &shown) || !user_->Position(window, &sx, &sy)) return false;
     // The X window shows the top-level window's menu bar band above its
     // client area: the point is counted from the band's top left.
     POINT p{x, y};
     ClientToScreen(hwnd, &p);
-    RECT shown{};
-    if (!wingeometry::DesktopRect(top, &shown)) return false;
     p.x -= shown.left;
     p.y -= shown.top;
-    int sx = 0, sy = 0;
-    const unsigned long window = XOf(top);
-    if (!window || !user_->Position(window, &sx, &sy)) return false;
     user_->MoveTo(sx + p.x + 1, sy + p.y);
     user_->MoveTo(sx + p.x, sy + p.y);
     return true;

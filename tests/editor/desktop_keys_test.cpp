@@ -158,25 +158,32 @@ class SdlEditorKeys : public DesktopEditorTest {
   // outlived `inside` by 10 s (it is ended then, so the test goes on).
   bool LoneAltThen(const std::function<void()>& inside) {
     bool entered = false, ran = false, stayed = false;
-    windriver::Script([&] {
-      ran = true;
-      entered = InMenuMode();
-      if (entered) inside();
-    });
-    // The menu loop ends only once the step above has returned into it: a
-    // watch asked again whenever the loop waits.
+    // One step asked again whenever a loop waits: it takes `inside` once the
+    // menu mode has begun (a modal window's own loop may wait before the Alt
+    // reaches it), then watches until the mode ends; the menu loop ends only
+    // once the step has returned into it.
     const Uint32 until = SDL_GetTicks() + 10000;
-    std::function<void()> watch = [&] {
-      if (!InMenuMode()) return;
-      if (SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+    std::function<void()> step = [&] {
+      const bool late = SDL_TICKS_PASSED(SDL_GetTicks(), until);
+      if (!ran) {
+        if (InMenuMode()) {
+          ran = entered = true;
+          inside();
+        } else if (late) {
+          ran = true;  // the Alt started no menu mode
+          return;
+        }
+      } else if (!InMenuMode()) {
+        return;
+      } else if (late) {
         stayed = true;
         EndMenu();
         return;
       }
       usleep(5000);
-      windriver::Script(watch);
+      windriver::Script(step);
     };
-    windriver::Script(watch);
+    windriver::Script(step);
     Keys({"Alt_L"});
     PumpUntil([&] { return ran && !InMenuMode(); });
     windriver::ClearScript();
@@ -381,9 +388,13 @@ TEST_F(SdlEditorKeys, ALoneAltLeavesTheNextClickAndKeyToTheWindow) {
   auto onlySelected = [&](int row) {
     return SendMessageA(list, LB_GETSELCOUNT, 0, 0) == 1 && SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0;
   };
-  const POINT first = rowPoint(0);
-  ASSERT_TRUE(ClickAt(list, first.x, first.y));
-  ASSERT_TRUE(PumpUntil([&] { return onlySelected(0); }));
+  // The Alt comes once the sheet shows the click's row chosen (a window
+  // manager may hold a click on a window it just framed for a moment, while
+  // keys go on) and has the desktop's keyboard.
+  const POINT second = rowPoint(1);
+  ASSERT_TRUE(ClickAt(list, second.x, second.y));
+  ASSERT_TRUE(PumpUntil([&] { return onlySelected(1); }));
+  ASSERT_TRUE(WaitForKeyboard(database));
   EXPECT_TRUE(LoneAltThen([&] {
     const POINT third = rowPoint(2);
     ClickAt(list, third.x, third.y);
