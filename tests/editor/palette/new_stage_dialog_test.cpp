@@ -212,7 +212,7 @@ TEST_F(NewStageDialogTest, OkAsksBeforeDiscardingAnOpenStageOnly) {
     ASSERT_TRUE(RunDialog("data\\stg4\\T.stg4_981", kNewPaletteTemplate, ""));
     const std::vector<std::string> boxes = BoxTexts();
     if (open) {
-      ASSERT_EQ(boxes.size(), 1u);
+      ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
       EXPECT_EQ(boxes[0], "現在のステージは破棄されます。\n新規作成しますか？\n");
       EXPECT_EQ(Letters(g_Stage.m_vBlock), "-op");
     } else {
