@@ -82,6 +82,9 @@ class NewStageDialogTest : public EditorTest {
     ASSERT_TRUE(Start());
     ASSERT_NE(g_lpMainWindow, nullptr);
     g_CommonPalette.m_vBlock = Named<cEdBlock>("0ABCD");
+    // The open stage is as it was read: what the tests before left in this
+    // process (shuffled, they run in any order) counts as no change to it.
+    g_StageEdit.m_bModified = 0;
     for (int kind = 0; kind < 3; ++kind) g_PrjOption.m_nDefInheritSource[kDefInheritStage][kind] = kInheritCommon;
   }
   // Command 40079 with the dialog's choices; the dialog answered OK (or
