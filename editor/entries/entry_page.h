@@ -302,11 +302,25 @@ class cEntryPage : public DLG_CLASS {
   }
 
   // Apply of the first page: the working copy goes where the edit source
-  // says.
+  // says.  The sheet has just left its current page, which handed its copy
+  // to every other page, so m_Data holds the entry being written.  Only
+  // when this page is the one shown do its controls show that entry too: a
+  // page left before a step on another page still shows the entry it last
+  // showed, and reading it back would write that entry's values over the
+  // one stepped to.
   void WriteBack() {
-    ControlsToData();
+    if (IsCurrentPage()) ControlsToData();
     WriteBackEntry(m_Data, m_vWorkPalette, Kind::Edited(), g_StageEdit.m_nEditSource, g_StageEdit.m_nPenIndex,
                    Kind::Targets());
+  }
+
+  // Whether the sheet shows this page (a page outside a sheet is shown).
+  bool IsCurrentPage() const {
+    const auto* sheet = static_cast<const cPropSheet*>(m_lpPropSheet);
+    if (!sheet || !sheet->m_hSheetWnd) return true;
+    const int current = sheet->GetCurPage();
+    return current >= 0 && current < sheet->m_vecPages.GetSize() &&
+           sheet->m_vecPages[static_cast<size_t>(current)] == this;
   }
 
   void OnInitDialog(WPARAM wParam, LPARAM lParam) override {

@@ -44,21 +44,13 @@
 #include "platform/win/window.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/entries/page_driver.h"
+#include "tests/editor/record_bytes.h"
 #include "tools/sample_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
-
-// A record as its file holds it (written from a copy: writing fits it to
-// its tables first).
-template <class Record>
-Bytes Written(Record record) {
-  std::unique_ptr<cRecordFile> file(cRecordFile::ForWriting(""));
-  record.Write(file.get());
-  return file->Bytes();
-}
 
 std::string Utf8(const char* sjis) { return SjisToUtf8(sjis ? sjis : ""); }
 
