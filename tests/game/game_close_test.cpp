@@ -2,8 +2,8 @@
 // something or is held, and on the screens where a close asks first: a real
 // Mirelune_Game on an X display (a bare X server, and again under a window
 // manager), driven as a player does it (keys and clicks through XTEST, the
-// window manager's close request), on a project made from the template with
-// a stage made for the case.  Each close must end the program within a few
+// window manager's close request and chords), on a project made from the
+// template with a stage made for the case.  Each close must end the program within a few
 // seconds with status 0, its lock released and the saves of a normal end
 // written.
 #include <gtest/gtest.h>
@@ -189,7 +189,9 @@ std::vector<cEdCmd> Shown() { return {Message("ここ", false)}; }
 bool FromTheTitle(Road road) { return road == Road::FreePlay || road == Road::Story; }
 
 // Whether the close is a window manager's chord.
-bool ByWindowManagersChord(Close close) { return close == Close::AltTabThenEscape || close == Close::AltDragThenEscape; }
+bool ByWindowManagersChord(Close close) {
+  return close == Close::AltTabThenEscape || close == Close::AltDragThenEscape;
+}
 
 std::string CaseName(const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; }
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
