@@ -224,6 +224,12 @@ void HostWindowFocus(HWND top, bool gained) {
   }
 }
 
+void HostDesktopGrab() {
+  // Only a key held now: a grab that comes after a tap's release (which the
+  // program may not have taken yet) leaves the tap as it is.
+  if ((GetAsyncKeyState(VK_MENU) | GetAsyncKeyState(VK_F10)) & 0x8000) winmenu::CancelAltTap();
+}
+
 void HostWindowExposed(HWND top) {
   // The whole store: the menu bar band and the client area.
   if (IsTopLevel(top)) winpaint::ShowStore(top, RECT{0, 0, wintable::kMaxStoreSide, wintable::kMaxStoreSide});

@@ -26,6 +26,12 @@ void HostWindowShowChanged(HWND top, int showCommand);  // SW_MINIMIZE, SW_MAXIM
 void HostWindowFocus(HWND top, bool gained);
 // The window's pixels must be shown again (exposed).
 void HostWindowExposed(HWND top);
+// The desktop took the keyboard or the pointer for a chord of its own, or
+// gave it back (a window manager's Alt+Tab, Alt+Space, Alt+drag): the
+// program never sees the chord's other key or click, yet an Alt (or F10)
+// held across it is no tap, and its release opens no menu.  With neither
+// held it changes nothing.
+void HostDesktopGrab();
 
 // Mouse: `button` 0 for a move, 1 left, 2 right, 3 middle; `down` for press.
 void HostMouseMove(HWND top, int x, int y);

@@ -209,6 +209,11 @@ void DesktopClose(HWND top) {
   Pump();
 }
 
+void DesktopGrab() {
+  HostDesktopGrab();
+  Pump();
+}
+
 void DesktopShow(HWND top, int showCommand) {
   HostWindowShowChanged(top, showCommand);
   Pump();

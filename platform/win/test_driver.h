@@ -47,6 +47,9 @@ void Compose(const char* utf8, int cursor, HWND top = nullptr);
 // The desktop's window events.
 void DesktopFocus(HWND top, bool gained);
 void DesktopClose(HWND top);
+// The desktop took the keyboard or the pointer for a chord of its own (a
+// window manager's Alt+Tab or Alt+drag).
+void DesktopGrab();
 // The desktop minimised (SW_MINIMIZE), maximised (SW_MAXIMIZE) or restored
 // (SW_RESTORE) the window, as a window manager's title bar or task list does.
 void DesktopShow(HWND top, int showCommand);

@@ -3,8 +3,9 @@
 // Shift+Enter) stay in the text and the dialog stays open; a chord that
 // closes a window (Alt+F4, Ctrl+Enter) leaves no modifier held for the next
 // click, arrow key, Tab or typed digit; a lone Alt's menu mode gives the
-// next click or key to the window; a double click in a number edit
-// selects its number, so typing replaces it.
+// next click or key to the window; an Alt held for a chord the window
+// manager takes (Alt+click, Alt+drag) starts none; a double click in a
+// number edit selects its number, so typing replaces it.
 #include <string>
 #include <vector>
 
@@ -404,6 +405,61 @@ TEST_F(SdlEditorKeys, ALoneAltLeavesTheNextClickAndKeyToTheWindow) {
   Keys({"Down"});
   EXPECT_TRUE(PumpUntil([&] { return onlySelected(3); })) << "a key after the menu mode was lost";
   EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+}
+
+// A chord the window manager takes with Alt held (a window manager that
+// moves windows by Alt and a click or a drag anywhere in them) is no lone
+// Alt: the editor never sees the click, yet the Alt's release starts no
+// menu mode (the bar's ファイル(F) stays unlit) and the next key goes to
+// the focused view.  Only under a window manager: on a bare X server the
+// click is the editor's own.
+TEST_F(SdlEditorKeys, AnAltChordTheWindowManagerTakesStartsNoMenuMode) {
+  if (!display_.managed()) GTEST_SKIP() << "no window manager takes the chord: the editor gets the click";
+  HWND view = GetDlgItem(Main(), kMapViewItem);
+  HWND status = GetDlgItem(Main(), kMainStatusBar);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(status, nullptr);
+  ASSERT_TRUE(ClickAt(view, 40, 40));
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == Main() && HasKeyboard(Main()); }));
+  struct Chord {
+    const char* what;
+    int drag;  // pixels the pointer goes down and right while pressed
+  };
+  const Chord chords[] = {{"Alt+click on the status bar", 0}, {"Alt+drag of the window by its status bar", 60}};
+  for (const Chord& chord : chords) {
+    SCOPED_TRACE(chord.what);
+    ASSERT_TRUE(PointerTo(status, 60));
+    user_->FollowGrabs(XOf(Main()));
+    // A menu mode the Alt's release starts takes the keys in a loop of its
+    // own: it is noted there and ended, so the test goes on.
+    bool menuMode = false;
+    std::function<void()> watch = [&] {
+      if (!InMenuMode()) {
+        windriver::Script(watch);
+        return;
+      }
+      menuMode = true;
+      EndMenu();
+    };
+    windriver::Script(watch);
+    user_->Key("Alt_L", true);
+    PumpFor(100);
+    user_->Button(1, true);
+    user_->Drag(chord.drag, chord.drag);
+    PumpFor(100);
+    user_->Button(1, false);
+    PumpFor(100);
+    user_->Key("Alt_L", false);
+    // The window manager gives the pointer (and the keyboard a drag took)
+    // back before the next key can reach the editor.
+    ASSERT_TRUE(PumpUntil([&] { return user_->GrabsEnded(); })) << "the window manager took nothing, or kept it";
+    const int layer = g_StageEdit.m_nLayer;
+    Keys({"space"});
+    EXPECT_TRUE(PumpUntil([&] { return g_StageEdit.m_nLayer != layer; })) << "the key after the chord was lost";
+    windriver::ClearScript();
+    EXPECT_FALSE(menuMode) << "Alt's release started the menu mode";
+    EXPECT_FALSE(InMenuMode());
+  }
 }
 
 // A double click in a number edit selects its number (a minus sign with

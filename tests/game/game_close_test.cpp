@@ -2,8 +2,8 @@
 // something or is held, and on the screens where a close asks first: a real
 // Mirelune_Game on an X display (a bare X server, and again under a window
 // manager), driven as a player does it (keys and clicks through XTEST, the
-// window manager's close request), on a project made from the template with
-// a stage made for the case.  Each close must end the program within a few
+// window manager's close request and chords), on a project made from the
+// template with a stage made for the case.  Each close must end the program within a few
 // seconds with status 0, its lock released and the saves of a normal end
 // written.
 #include <gtest/gtest.h>
@@ -155,6 +155,14 @@ enum class Close {
   // The same, Alt let go a moment after F4, whether the question is up or
   // not.
   AltF4LetGoAtOnce,
+  // A chord the window manager takes with Alt held, which the game never
+  // sees but for the Alt: Alt+Tab (the game the only window to go to), or
+  // Alt and a drag that moves the window; then Escape, once the window
+  // manager has let go of the keyboard and the pointer.  Only under a
+  // window manager: on a bare X server the game gets the chord's keys and
+  // clicks itself.
+  AltTabThenEscape,
+  AltDragThenEscape,
 };
 // How the player says yes to the question.
 enum class Answer { Return, Click };
@@ -179,6 +187,11 @@ std::vector<cEdCmd> Shown() { return {Message("ここ", false)}; }
 
 // Whether the game is started on its title (where a close later asks first).
 bool FromTheTitle(Road road) { return road == Road::FreePlay || road == Road::Story; }
+
+// Whether the close is a window manager's chord.
+bool ByWindowManagersChord(Close close) {
+  return close == Close::AltTabThenEscape || close == Close::AltDragThenEscape;
+}
 
 std::string CaseName(const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; }
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
@@ -505,6 +518,8 @@ class SdlGameClose : public ::testing::TestWithParam<CloseCase> {
 
 TEST_P(SdlGameClose, EndsTheGameWithItsSaves) {
   const CloseCase& c = GetParam();
+  if (ByWindowManagersChord(c.close) && !display_.managed())
+    GTEST_SKIP() << "no window manager takes the chord: the game gets its keys and clicks";
   AdjustSystem(c.road == Road::Story ? kTitleNewStory : kTitleFree);
   MakeStage(c.commands(), c.reach == Reach::Loading ? 512 : 0);
   StartGame(c.road);
@@ -598,6 +613,32 @@ TEST_P(SdlGameClose, EndsTheGameWithItsSaves) {
         user_->Key("Alt_L", false);
       }
       break;
+    case Close::AltTabThenEscape:
+    case Close::AltDragThenEscape: {
+      user_->FollowGrabs(window_);
+      user_->Key("Alt_L", true);
+      usleep(100000);
+      if (c.close == Close::AltTabThenEscape) {
+        Tap("Tab");
+      } else {
+        // Pressed in the middle of the window and dragged down and right;
+        // the window follows.
+        int x = 0, y = 0;
+        ASSERT_TRUE(user_->Position(window_, &x, &y));
+        user_->MoveTo(x + kWidth / 2, y + kHeight / 2);
+        user_->Button(1, true);
+        user_->Drag(60, 60);
+        usleep(100000);
+        user_->Button(1, false);
+      }
+      usleep(200000);
+      user_->Key("Alt_L", false);
+      // Once the window manager has given the keyboard and the pointer back
+      // (its Alt+Tab ends with Alt's release), the game's Escape asks.
+      ASSERT_TRUE(user_->GrabsEnded(20000)) << "the window manager took nothing, or kept it; " << KeepPicture();
+      Tap("Escape");
+      break;
+    }
   }
   if (FromTheTitle(c.road)) {
     // "終了しますか？": yes, once the question has the keyboard.  A key held
@@ -662,7 +703,11 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"FreeResultByAltF4AndYes", &Cleared, Road::FreePlay, Reach::Result, Close::AltF4},
         CloseCase{"FreeRankingScreenByAltThenWindowAndYes", &Cleared, Road::FreePlay, Reach::RankingTable,
                   Close::AltThenWindow},
-        CloseCase{"FreeRankingScreenByAltF4AndYes", &Cleared, Road::FreePlay, Reach::RankingTable, Close::AltF4}),
+        CloseCase{"FreeRankingScreenByAltF4AndYes", &Cleared, Road::FreePlay, Reach::RankingTable, Close::AltF4},
+        CloseCase{"HeldMessageInFreePlayByAltTabThenEscapeAndYes", &HeldMessage, Road::FreePlay, Reach::Shows,
+                  Close::AltTabThenEscape},
+        CloseCase{"FreePauseMenuByAltDragThenEscapeAndYes", &Nothing, Road::FreePlay, Reach::Pause,
+                  Close::AltDragThenEscape}),
     CaseName);
 
 }  // namespace

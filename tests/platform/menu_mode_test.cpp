@@ -3,8 +3,9 @@
 // of a window without a bar, a pop-up menu, a list's menu) ends the loop and
 // answers its own keys and clicks, also when the desktop's close box opened
 // it.  A lone Alt's release is no tap when something happened in between: a
-// box that took the keyboard, the desktop's close request.  A press outside
-// the bar's keyboard mode reaches the window under it.
+// box that took the keyboard, the desktop's close request, the desktop's
+// grab for a chord of its own (a window manager's Alt+Tab or Alt+drag).  A
+// press outside the bar's keyboard mode reaches the window under it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include "platform/win/controls/controls.h"
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
+#include "platform/win/host_input.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"
 #include "platform/win/messagebox.h"
@@ -95,10 +97,14 @@ class MenuModeTest : public ::testing::Test {
     ShutdownHost();
   }
 
-  // A window with a menu bar, or without one (as the game's).
+  // A window with a menu bar, or without one (as the game's), active.
   HWND Window(bool withBar) {
     HWND& w = withBar ? barred_ : bare_;
-    if (w) return w;
+    if (w) {
+      SetActiveWindow(w);
+      windriver::Pump();
+      return w;
+    }
     w = wintest::MakeWindow(withBar ? "barred" : "bare");
     SetWindowPos(w, nullptr, 100, 100, 400, 300, SWP_NOZORDER);
     if (withBar) {
@@ -254,12 +260,16 @@ TEST_F(MenuModeTest, AnAltReleasedAfterSomethingElseHappenedIsNoTap) {
          windriver::Pump();
        }},
       {"a click", true, [](HWND w) { windriver::Click(w, 250, 200); }},
+      // A window manager's Alt+Tab, Alt+Space or Alt+drag: the program sees
+      // Alt, never the chord's other key or click, and the desktop's grab.
+      {"the desktop's grab", true, [](HWND) { windriver::DesktopGrab(); }},
+      {"the desktop's grab, no bar", false, [](HWND) { windriver::DesktopGrab(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HWND w = Window(c.withBar);
     answers_.clear();
-    bool boxOpen = false, loopInBox = true, answered = false;
+    bool boxOpen = false, loopAfterRelease = true, answered = false;
     // Alt goes down; the desktop closes; the box comes up; Alt comes up in
     // the box; one N answers it.
     windriver::Script([&] {
@@ -274,7 +284,7 @@ TEST_F(MenuModeTest, AnAltReleasedAfterSomethingElseHappenedIsNoTap) {
       HWND box = GetActiveWindow();
       boxOpen = box && box != w;
       windriver::KeyUp(VK_MENU);
-      loopInBox = InLoop();
+      loopAfterRelease = InLoop();
       Letter('N');
       answered = true;
     });
@@ -287,15 +297,57 @@ TEST_F(MenuModeTest, AnAltReleasedAfterSomethingElseHappenedIsNoTap) {
     windriver::ClearScript();
     windriver::Pump();
     EXPECT_TRUE(answered);
-    if (boxOpen) {
-      EXPECT_FALSE(loopInBox) << "Alt's release started a menu mode in the box";
-      EXPECT_EQ(answers_, std::vector<int>{IDNO}) << "the first key after Alt did not answer";
-    }
-    // Whichever window the release reached, no menu mode runs after it.
+    // Whichever window the release reached (the box, or the window itself
+    // when nothing opened one), no menu mode runs after it.
+    EXPECT_FALSE(loopAfterRelease) << "Alt's release started a menu mode";
+    if (boxOpen) EXPECT_EQ(answers_, std::vector<int>{IDNO}) << "the first key after Alt did not answer";
     EXPECT_FALSE(InLoop());
     const size_t keys = wintest::Recorder::Get().WParamsOf(w, WM_KEYDOWN).size();
     windriver::PressKey(VK_DOWN, w);
     EXPECT_EQ(wintest::Recorder::Get().WParamsOf(w, WM_KEYDOWN).size(), keys + 1) << "the next key was eaten";
+  }
+}
+
+// A grab of the desktop's with neither Alt nor F10 held changes nothing: a
+// lone Alt still starts the menu mode after a grab that came before its
+// press, or after its release while the program had not taken the release
+// yet (the desktop reports both before the program's loop runs again), as it
+// does with no grab at all.
+TEST_F(MenuModeTest, ADesktopGrabWithoutAltHeldLeavesALoneAltItsMenuMode) {
+  enum class Grab { None, BeforePress, AfterRelease };
+  const struct {
+    const char* what;
+    Grab grab;
+  } cases[] = {{"no grab", Grab::None},
+               {"a grab before Alt's press", Grab::BeforePress},
+               {"a grab after Alt's release, not yet taken", Grab::AfterRelease}};
+  for (const auto& c : cases) {
+    for (bool withBar : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (withBar ? ", menu bar" : ", no bar"));
+      HWND w = Window(withBar);
+      bool looped = false, ended = false;
+      windriver::Script([&] {
+        if (c.grab == Grab::BeforePress) windriver::DesktopGrab();
+        windriver::KeyDown(VK_MENU, w);
+        // The release as the desktop reports it, left in the queue.
+        HostKey(w, VK_MENU, 0x38, false, false, false);
+        if (c.grab == Grab::AfterRelease) HostDesktopGrab();
+        windriver::Pump();
+      });
+      windriver::Script([&] {
+        looped = InLoop();
+        windriver::PressKey(VK_ESCAPE);
+      });
+      windriver::Script([&] {
+        EndMenu();
+        ended = true;
+      });
+      windriver::RunModal([&] { return ended && !InLoop(); });
+      windriver::ClearScript();
+      windriver::Pump();
+      EXPECT_TRUE(looped) << "Alt alone started no menu mode";
+      EXPECT_FALSE(InLoop());
+    }
   }
 }
 

@@ -10,6 +10,9 @@
 #include "platform/host/sdl/sdl_events.h"
 #include "platform/host/sdl/sdl_keys.h"
 
+// tests/platform/sdl_x_window.cpp, kept apart from the X headers.
+SDL_Event XWindowSystemEvent(const std::string& type, const std::string& mode, bool x11);
+
 namespace {
 
 TEST(SdlKeys, ScancodesBecomeTheDocumentedVirtualKeys) {
@@ -110,6 +113,7 @@ class Recording : public HostInputTarget {
     for (const std::string& p : paths) all += (all.empty() ? "" : ";") + p;
     Add("drop", top, all);
   }
+  void DesktopGrab() override { calls.push_back("grab"); }
 
  private:
   static std::string XY(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
@@ -255,6 +259,33 @@ TEST(SdlEvents, EventsBecomeHostInput) {
       ASSERT_EQ(target.calls.size(), 1u) << c.call;
       EXPECT_EQ(target.calls[0], c.call);
     }
+  }
+}
+
+// The X server's word that the desktop took the keyboard or the pointer for
+// a chord of its own (a window manager's Alt+Tab, Alt+drag), or gave it
+// back, is told whatever window it reached; its ordinary focus changes and
+// crossings, and other messages, are not (they come as SDL's own events).
+TEST(SdlEvents, TheDesktopsGrabsAreTold) {
+  struct Case {
+    const char* type;
+    const char* mode;
+    bool x11;
+    bool told;
+  };
+  const Case cases[] = {
+      {"FocusOut", "Grab", true, true},          {"FocusIn", "Ungrab", true, true},
+      {"LeaveNotify", "Grab", true, true},       {"EnterNotify", "Ungrab", true, true},
+      {"FocusIn", "Grab", true, true},           {"LeaveNotify", "Ungrab", true, true},
+      {"FocusOut", "Normal", true, false},       {"FocusIn", "WhileGrabbed", true, false},
+      {"EnterNotify", "Normal", true, false},    {"LeaveNotify", "WhileGrabbed", true, false},
+      {"KeyPress", "Normal", true, false},       {"FocusOut", "Grab", false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.type) + " " + c.mode + (c.x11 ? "" : " (not X)");
+    Recording target;
+    EXPECT_EQ(TranslateSdlEvent(XWindowSystemEvent(c.type, c.mode, c.x11), Context(), target), c.told) << what;
+    EXPECT_EQ(target.calls, c.told ? std::vector<std::string>{"grab"} : std::vector<std::string>{}) << what;
   }
 }
 

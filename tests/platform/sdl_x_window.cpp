@@ -1,10 +1,15 @@
 // The X window of an SDL window, for the desktop tests that look at the
-// display through a connection of their own, and requests made on the
-// library's own connection.  Kept apart: the X headers that SDL's
+// display through a connection of their own, requests made on the
+// library's own connection, and X events as the library hands them.  Kept
+// apart: the X headers that SDL's
 // window-system header brings define names that clash with the platform's.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
 
 unsigned long XWindowOfSdl(SDL_Window* window) {
   if (!window) return 0;
@@ -49,4 +54,33 @@ bool RequestAboutAGoneWindow(SDL_Window* window, bool focus) {
   Window child = 0;
   translate(display, made, root(display), 0, 0, &x, &y, &child);
   return true;
+}
+
+// An X event as the library hands it in an SDL_SYSWMEVENT: a focus change
+// ("FocusIn", "FocusOut"), a pointer crossing ("EnterNotify",
+// "LeaveNotify") or a key ("KeyPress") of a mode ("Normal", "Grab",
+// "Ungrab", "WhileGrabbed"); with `x11` false a message of another window
+// system.  Its record lasts as long as the process.
+SDL_Event XWindowSystemEvent(const std::string& type, const std::string& mode, bool x11) {
+  static std::deque<SDL_SysWMmsg> records;
+  SDL_SysWMmsg& msg = records.emplace_back();
+  SDL_VERSION(&msg.version);
+  msg.subsystem = x11 ? SDL_SYSWM_X11 : SDL_SYSWM_WAYLAND;
+  XEvent& e = msg.msg.x11.event;
+  std::memset(&e, 0, sizeof e);
+  const int notifyMode = mode == "Grab" ? NotifyGrab : mode == "Ungrab" ? NotifyUngrab
+                         : mode == "WhileGrabbed" ? NotifyWhileGrabbed : NotifyNormal;
+  if (type == "FocusIn" || type == "FocusOut") {
+    e.xfocus.type = type == "FocusIn" ? FocusIn : FocusOut;
+    e.xfocus.mode = notifyMode;
+  } else if (type == "EnterNotify" || type == "LeaveNotify") {
+    e.xcrossing.type = type == "EnterNotify" ? EnterNotify : LeaveNotify;
+    e.xcrossing.mode = notifyMode;
+  } else {
+    e.xkey.type = KeyPress;
+  }
+  SDL_Event event{};
+  event.type = SDL_SYSWMEVENT;
+  event.syswm.msg = &msg;
+  return event;
 }

@@ -84,6 +84,10 @@ struct XLib {
                                unsigned long) = nullptr;
   int (*MapWindow)(Display*, Window) = nullptr;
   int (*DestroyWindow)(Display*, Window) = nullptr;
+  int (*SelectInput)(Display*, Window, long) = nullptr;
+  int (*Pending)(Display*) = nullptr;
+  int (*NextEvent)(Display*, void*) = nullptr;
+  int (*QueryPointer)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*) = nullptr;
   bool ok = false;
 
   static const XLib& Get() {
@@ -109,7 +113,9 @@ struct XLib {
              get(x11, "XGetImage", l.GetImage) && get(x11, "XGetPixel", l.GetPixel) &&
              get(x11, "XDestroyImage", l.DestroyImage) && get(x11, "XSetErrorHandler", l.SetErrorHandler) &&
              get(x11, "XCreateSimpleWindow", l.CreateSimpleWindow) && get(x11, "XMapWindow", l.MapWindow) &&
-             get(x11, "XDestroyWindow", l.DestroyWindow);
+             get(x11, "XDestroyWindow", l.DestroyWindow) && get(x11, "XSelectInput", l.SelectInput) &&
+             get(x11, "XPending", l.Pending) && get(x11, "XNextEvent", l.NextEvent) &&
+             get(x11, "XQueryPointer", l.QueryPointer);
       return l;
     }();
     return lib;
@@ -176,6 +182,19 @@ class XUser {
   void MoveTo(int x, int y) {
     x_.FakeMotionEvent(display_, -1, x, y, 0);
     x_.Sync(display_, 0);
+  }
+  // Moves the pointer by `dx`, `dy` from where it is, in steps of at most
+  // 10 pixels a twentieth of a second apart, as a hand drags.
+  void Drag(int dx, int dy) {
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned state = 0;
+    x_.QueryPointer(display_, x_.RootWindowOf(display_), &root, &child, &x, &y, &wx, &wy, &state);
+    const int steps = std::max(1, (std::max(std::abs(dx), std::abs(dy)) + 9) / 10);
+    for (int i = 1; i <= steps; ++i) {
+      usleep(50000);
+      MoveTo(x + dx * i / steps, y + dy * i / steps);
+    }
   }
   // A left click where the pointer is.
   void Click() { ClickButton(1); }
@@ -292,6 +311,30 @@ class XUser {
     if (data) x_.Free(data);
     return items;
   }
+  // Starts following what the X server tells a window of the desktop's
+  // grabs: the keyboard taken from it and given back (focus changes of the
+  // grab and ungrab modes), the pointer taken from it and given back
+  // (crossings of those modes), as a window manager does for a chord of its
+  // own (Alt+Tab, Alt+drag).  What was told before is forgotten.
+  void FollowGrabs(Window w) {
+    constexpr long kEnterLeaveAndFocus = (1L << 4) | (1L << 5) | (1L << 21);
+    x_.SelectInput(display_, w, kEnterLeaveAndFocus);
+    x_.Sync(display_, 0);
+    followed_ = w;
+    DrainEvents();
+    keyboardTaken_ = pointerTaken_ = grabbed_ = false;
+  }
+  // Whether the desktop, having taken the keyboard or the pointer from the
+  // window followed since FollowGrabs, has given back all it took, waiting
+  // at most `ms` for it: then keys and clicks reach the window again.
+  bool GrabsEnded(int ms = 0) {
+    for (int waited = 0;; waited += 10) {
+      DrainEvents();
+      if (grabbed_ && !keyboardTaken_ && !pointerTaken_) return true;
+      if (waited >= ms) return false;
+      usleep(10000);
+    }
+  }
   // Whether a window manager has announced itself on the screen.
   bool WindowManagerRunning() {
     return Property32(x_.RootWindowOf(display_), "_NET_SUPPORTING_WM_CHECK").size() == 1;
@@ -393,8 +436,54 @@ class XUser {
     x_.Sync(display_, 0);
   }
 
+  // Takes the events this connection has been sent, noting the grabs told
+  // to the window followed.
+  void DrainEvents() {
+    // The records of Xlib's events, as far as they are read here.
+    struct AnyEvent {
+      int type;
+      unsigned long serial;
+      int sendEvent;
+      XLib::Display* display;
+      Window window;
+    };
+    struct FocusEvent : AnyEvent {
+      int mode, detail;
+    };
+    struct CrossingEvent : AnyEvent {
+      Window root, subwindow;
+      unsigned long time;
+      int x, y, xRoot, yRoot;
+      int mode, detail;
+    };
+    union {
+      AnyEvent any;
+      FocusEvent focus;
+      CrossingEvent crossing;
+      long pad[24];
+    } event{};
+    constexpr int kEnterNotify = 7, kLeaveNotify = 8, kFocusIn = 9, kFocusOut = 10;
+    constexpr int kNotifyGrab = 1, kNotifyUngrab = 2;
+    while (x_.Pending(display_) > 0) {
+      x_.NextEvent(display_, &event);
+      if (followed_ == 0 || event.any.window != followed_) continue;
+      const int type = event.any.type;
+      const int mode = type == kFocusIn || type == kFocusOut ? event.focus.mode
+                       : type == kEnterNotify || type == kLeaveNotify ? event.crossing.mode
+                                                                      : 0;
+      if (mode == kNotifyGrab && (type == kFocusOut || type == kLeaveNotify)) {
+        (type == kFocusOut ? keyboardTaken_ : pointerTaken_) = true;
+        grabbed_ = true;
+      } else if (mode == kNotifyUngrab && (type == kFocusIn || type == kEnterNotify)) {
+        (type == kFocusIn ? keyboardTaken_ : pointerTaken_) = false;
+      }
+    }
+  }
+
   const XLib& x_;
   XLib::Display* display_ = nullptr;
+  Window followed_ = 0;
+  bool keyboardTaken_ = false, pointerTaken_ = false, grabbed_ = false;
 };
 
 // The time a desktop test may take, counted from its display's start: well

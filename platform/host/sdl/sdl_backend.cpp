@@ -49,6 +49,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
     return nullptr;
   }
   SdlSurviveWindowErrors();
+  // A window manager's chords (Alt+Tab, Alt+drag) reach the window layer as
+  // the grabs they are; setting this up drops the events queued so far,
+  // none of a window yet.
+  SdlReportDesktopGrabs();
   // Game controllers and joysticks: without them the programs still run.
   SdlJoystickInit();
   return std::unique_ptr<SdlBackend>(new SdlBackend());

@@ -1,6 +1,7 @@
 #include "platform/host/sdl/sdl_events.h"
 
 #include "platform/host/sdl/sdl_keys.h"
+#include "platform/host/sdl/sdl_x11.h"
 #include "platform/win/geometry.h"
 #include "platform/win/host_input.h"
 
@@ -27,6 +28,7 @@ class WindowLayerTarget : public HostInputTarget {
   void FilesDropped(HWND top, const std::vector<std::string>& hostPaths) override {
     HostFilesDropped(top, hostPaths, -1, -1);
   }
+  void DesktopGrab() override { HostDesktopGrab(); }
 };
 
 // SDL's buttons as the host input's: 1 left, 2 right, 3 middle.
@@ -151,6 +153,12 @@ bool TranslateSdlEvent(const SDL_Event& event, const SdlEventContext& context, H
       target.FilesDropped(top, {std::string(event.drop.file)});
       return true;
     }
+    case SDL_SYSWMEVENT:
+      // Whichever of the program's windows it reached: the Alt held across
+      // the chord is the program's, wherever its keys go.
+      if (!SdlIsDesktopGrab(event.syswm.msg)) return false;
+      target.DesktopGrab();
+      return true;
     default: return false;
   }
 }

@@ -29,6 +29,9 @@ class HostInputTarget {
   virtual void Composition(HWND top, const char* utf8, int cursor) = 0;
   // Files dropped onto the window (host paths); the desktop gives no point.
   virtual void FilesDropped(HWND top, const std::vector<std::string>& hostPaths) {}
+  // The desktop took the keyboard or the pointer for a chord of its own, or
+  // gave it back.
+  virtual void DesktopGrab() = 0;
 };
 
 // The target that calls the window layer.
@@ -50,6 +53,8 @@ struct SdlEventContext {
   std::function<HWND()> keyboardHolder;
 };
 
-// Translates one event; events of no window of ours are dropped.  Returns
-// true when the event meant something to the window layer.
+// Translates one event; events of no window of ours are dropped, and of the
+// window system's own messages only those of the desktop's grabs are told
+// (sdl_x11.h).  Returns true when the event meant something to the window
+// layer.
 bool TranslateSdlEvent(const SDL_Event& event, const SdlEventContext& context, HostInputTarget& target);

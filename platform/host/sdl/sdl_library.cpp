@@ -79,6 +79,10 @@ void SDLCALL SDL_DestroyWindow(SDL_Window* window) {
   MIRELUNE_SDL(SDL_DestroyWindow)(window);
 }
 
+Uint8 SDLCALL SDL_EventState(Uint32 type, int state) {
+  MIRELUNE_SDL(SDL_EventState)(type, state);
+}
+
 void SDLCALL SDL_FreeCursor(SDL_Cursor* cursor) {
   MIRELUNE_SDL(SDL_FreeCursor)(cursor);
 }
@@ -312,6 +316,10 @@ void SDLCALL SDL_RestoreWindow(SDL_Window* window) {
 
 int SDLCALL SDL_SetClipboardText(const char* text) {
   MIRELUNE_SDL(SDL_SetClipboardText)(text);
+}
+
+void SDLCALL SDL_SetEventFilter(SDL_EventFilter filter, void* userdata) {
+  MIRELUNE_SDL(SDL_SetEventFilter)(filter, userdata);
 }
 
 void SDLCALL SDL_SetCursor(SDL_Cursor* cursor) {

@@ -89,7 +89,34 @@ int SurviveWindowErrors(Display* display, XErrorEvent* error) {
   return 0;
 }
 
+// Keeps, of the window-system messages, those of the desktop's grabs.
+int KeepDesktopGrabs(void*, SDL_Event* event) {
+  return event->type != SDL_SYSWMEVENT || SdlIsDesktopGrab(event->syswm.msg);
+}
+
 }  // namespace
+
+void SdlReportDesktopGrabs() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  // The filter is asked as each message is queued (its record still the
+  // library's), so the others never take a place in the queue.  It is put
+  // in before the messages are asked for: putting it in empties the queue.
+  SDL_SetEventFilter(&KeepDesktopGrabs, nullptr);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool SdlIsDesktopGrab(const SDL_SysWMmsg* msg) {
+  if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& e = msg->msg.x11.event;
+  switch (e.type) {
+    case FocusIn:
+    case FocusOut: return e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab;
+    case EnterNotify:
+    case LeaveNotify: return e.xcrossing.mode == NotifyGrab || e.xcrossing.mode == NotifyUngrab;
+    default: return false;
+  }
+}
 
 void SdlSurviveWindowErrors() {
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -2,6 +2,7 @@
 #pragma once
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 // Makes the X errors that a window gone or not shown any more yields (a
 // window manager's frame destroyed between two of the library's calls)
@@ -28,3 +29,14 @@ void SdlSetWindowProperty32(SDL_Window* window, const char* name, const long* it
 // Raises the window's X window above its siblings, without the activation
 // that SDL's raise asks a window manager for; nothing on other desktops.
 void SdlRaiseWindowOnly(SDL_Window* window);
+
+// Has the library hand over the X server's word that the desktop took the
+// keyboard or the pointer for a chord of its own, which it otherwise drops:
+// focus changes and pointer crossings of the grab and ungrab modes (a window
+// manager's Alt+Tab, Alt+Space menu, Alt+drag) come as SDL_SYSWMEVENT, in
+// order with the keys; every other window-system message is left out.
+// Called once the library's video has started; nothing on other desktops.
+void SdlReportDesktopGrabs();
+
+// Whether a window-system message tells of such a grab or its end.
+bool SdlIsDesktopGrab(const SDL_SysWMmsg* msg);
