@@ -165,6 +165,7 @@ BOOL WriteDefaultTemplate() {
     if (GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryA(folder, nullptr)) return 0;
   }
   DefaultProjectScope defaults;
+  g_Database = TemplateDatabase();
   g_PrjOption = TemplateProjectOptions();
   g_WorldMap = TemplateWorldMap();
   BOOL ok = SaveRecordList(g_vGValInfo, ProjectPaths[kPathDefaultGValInfo].c_str());

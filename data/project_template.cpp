@@ -134,6 +134,18 @@ cEdPrjOption TemplateProjectOptions() {
   return options;
 }
 
+cEdDatabase TemplateDatabase() {
+  cEdDatabase db;
+  for (cEdAnimeSet& set : db.m_vecAnimeSet)
+    for (cEdAnime& state : set.m_vecAnime) state.m_nSampleNo = 1;
+  // Entry 0 of the animations, the character effects and the screen effects
+  // is the none entry, which the window never shows.
+  for (int i = 1; i < db.m_vecAnime.GetSize(); ++i) db.m_vecAnime.At(i).m_nSampleNo = 1;
+  for (int i = 1; i < db.m_vecCharaEffect.GetSize(); ++i) db.m_vecCharaEffect.At(i).m_nParam[0] = 1;
+  for (int i = 1; i < db.m_vecScrEffect.GetSize(); ++i) db.m_vecScrEffect.At(i).m_nParam[0] = 1;
+  return db;
+}
+
 cEdWorldMap TemplateWorldMap() {
   cEdWorldMap map;
   map.m_vChips.assign(1, cEdWorldChip());

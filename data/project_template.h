@@ -7,8 +7,9 @@
 // player-controlled character with character graphic 1 that walks with the
 // arrow keys, jumps with Z and shoots with X.  The template also holds the
 // new-stage template default\stg4\Default.stg4_NNN, a default stage whose
-// palette is made from those default entries, and a world map with the one
-// chip its cells name, so that a new story's world map can be shown.  The
+// palette is made from those default entries, a world map with the one
+// chip its cells name, so that a new story's world map can be shown, and a
+// database whose default entries the database window shows as stored.  The
 // sample game builds its characters and items with the same builders.  Every
 // record they make holds only values its editor dialog keeps: opened there
 // and confirmed with OK, it stays as it was.
@@ -18,6 +19,7 @@
 
 #include "data/chara.h"
 #include "data/cmd.h"
+#include "data/database.h"
 #include "data/flow.h"
 #include "data/keycond.h"
 #include "data/prjoption.h"
@@ -57,6 +59,14 @@ cEdChara MakePlayerHero(const char* name, int animeSet, int jumpSound, int shotS
 // The project options a new project starts with: the records' defaults with
 // the hero (no animation set, no sounds) as the default character entry.
 cEdPrjOption TemplateProjectOptions();
+
+// The database a new project starts with: the records' defaults, with the
+// values the database window cannot show put where it shows them, so that
+// changing one field of a default entry changes no other: the animation
+// sets' and the animation's samples draw character graphic 1 (the window's
+// sample numbers run from 1), and the default character and screen effect
+// (kind 1) run a tenth of a second, the shortest time the window offers.
+cEdDatabase TemplateDatabase();
 
 // The world map a new project starts with: the record's defaults (every cell
 // chip 0) and one world chip, the default one the database's chip page

@@ -10,6 +10,7 @@
 #include "data/cmd_kinds.h"
 #include "data/cmd_params.h"
 #include "data/database.h"
+#include "data/effect.h"
 #include "data/flow.h"
 #include "data/option_tables.h"
 #include "data/palette.h"
@@ -56,6 +57,8 @@ enum : int {
 enum : int { kShotFire = 24 };
 // Screen effects.
 enum : int { kScrQuake = 1 };
+// The screen effect kind "振動（横）" (ScrEffectKindNames position + 1).
+constexpr int kScrShakeAcross = 2;
 
 // ---- records ----------------------------------------------------------------------------
 
@@ -440,10 +443,14 @@ T Named(const char* name, const char* path) {
   return e;
 }
 
-cEdAnime Anime(const char* name, std::initializer_list<int> frames, int tenths) {
+// An animation of a set whose sample in the database window is character
+// graphic `sample` (every state animation of a set carries the set's sample,
+// as the window gives it to them).
+cEdAnime Anime(const char* name, int sample, std::initializer_list<int> frames, int tenths) {
   cEdAnime a;
   a.m_sName = name;
   a.m_nSampleKind = 1;
+  a.m_nSampleNo = static_cast<std::uint16_t>(sample);
   a.m_vecPattern.clear();
   for (int f : frames) {
     cEdAnimePattern p;
@@ -459,19 +466,19 @@ void FillDatabase() {
   cEdAnimeSet hero;
   hero.m_sName = "主人公";
   hero.m_vecAnime.clear();
-  hero.m_vecAnime.push_back(Anime("静止", {0}, 1));
-  hero.m_vecAnime.push_back(Anime("移動", {1, 2, 3, 2}, 1));
-  hero.m_vecAnime.push_back(Anime("飛行静止", {4}, 1));
-  hero.m_vecAnime.push_back(Anime("飛行移動", {4}, 1));
+  hero.m_vecAnime.push_back(Anime("静止", kGfxHero, {0}, 1));
+  hero.m_vecAnime.push_back(Anime("移動", kGfxHero, {1, 2, 3, 2}, 1));
+  hero.m_vecAnime.push_back(Anime("飛行静止", kGfxHero, {4}, 1));
+  hero.m_vecAnime.push_back(Anime("飛行移動", kGfxHero, {4}, 1));
   hero.m_nInvincibleShift = 0;
   hero.m_nBlockShift = 0;
   cEdAnimeSet four;
   four.m_sName = "4コマ";
   four.m_vecAnime.clear();
-  four.m_vecAnime.push_back(Anime("静止", {0, 1}, 3));
-  four.m_vecAnime.push_back(Anime("移動", {0, 1, 2, 3}, 2));
-  four.m_vecAnime.push_back(Anime("飛行静止", {0, 1, 2, 3}, 2));
-  four.m_vecAnime.push_back(Anime("飛行移動", {0, 1, 2, 3}, 2));
+  four.m_vecAnime.push_back(Anime("静止", kGfxSlime, {0, 1}, 3));
+  four.m_vecAnime.push_back(Anime("移動", kGfxSlime, {0, 1, 2, 3}, 2));
+  four.m_vecAnime.push_back(Anime("飛行静止", kGfxSlime, {0, 1, 2, 3}, 2));
+  four.m_vecAnime.push_back(Anime("飛行移動", kGfxSlime, {0, 1, 2, 3}, 2));
   four.m_nInvincibleShift = 0;
   four.m_nBlockShift = 0;
   db.m_vecAnimeSet.resize(1);
@@ -487,9 +494,12 @@ void FillDatabase() {
     b.m_nVolume = 100;
     db.m_vecBgm.push_back(b);
   }
+  // The boss's fall shakes the screen from side to side, with the times and
+  // sizes the database window gives the kind when it is chosen.
   cEdScrEffect quake;
   quake.m_sName = "地震";
-  quake.m_nKind = 1;
+  quake.m_nKind = kScrShakeAcross;
+  for (int p = 0; p < kEffectParamCount; ++p) quake.m_nParam[p] = ScrEffectParams[kScrShakeAcross][p].m_nDefault;
   db.m_vecScrEffect.resize(1);
   db.m_vecScrEffect.push_back(quake);
 }
@@ -619,7 +629,8 @@ bool WriteSampleGame(const std::string& contentDir, const std::string& folder, s
     error = "cannot write the project template default\\";
     return false;
   }
-  g_Database = cEdDatabase();
+  // The database starts as a new project's.
+  g_Database = TemplateDatabase();
   g_System = cEdSystem();
   g_WorldMap = cEdWorldMap();
   g_CommonPalette = cEdCommonPalette();

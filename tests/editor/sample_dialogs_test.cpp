@@ -44,49 +44,19 @@
 #include "platform/win/window.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/entries/page_driver.h"
-#include "tests/editor/record_bytes.h"
+#include "tests/editor/record_differences.h"
 #include "tools/sample_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
+using edtest::Bytes;
+using edtest::Differences;
+using edtest::Written;
 
 std::string Utf8(const char* sjis) { return SjisToUtf8(sjis ? sjis : ""); }
 
 // ---- what differs, for the failure message -----------------------------------------------
-
-// The fields that differ, by their names in the records: "; m_nTime 0 became 1".
-class Differences {
- public:
-  template <class T>
-  void Field(const char* name, const T& was, const T& is) {
-    if (was == is) return;
-    text_ += std::string("; ") + prefix_ + name + " " + Value(was) + " became " + Value(is);
-  }
-  template <class T, size_t N>
-  void Field(const char* name, const T (&was)[N], const T (&is)[N]) {
-    for (size_t i = 0; i < N; ++i) Field((std::string(name) + "[" + std::to_string(i) + "]").c_str(), was[i], is[i]);
-  }
-  template <class V>
-  void List(const char* name, const V& was, const V& is) {
-    Field((std::string(name) + " count").c_str(), was.GetSize(), is.GetSize());
-    for (int i = 0; i < std::min(was.GetSize(), is.GetSize()); ++i)
-      Field((std::string(name) + "[" + std::to_string(i) + "]").c_str(), was[static_cast<size_t>(i)],
-            is[static_cast<size_t>(i)]);
-  }
-  void Prefix(const std::string& prefix) { prefix_ = prefix; }
-  const std::string& Text() const { return text_; }
-
- private:
-  static std::string Value(double v) { return std::to_string(v); }
-  static std::string Value(const cString& v) { return "\"" + SjisToUtf8(v.c_str()) + "\""; }
-  template <class T>
-  static std::string Value(const T& v) {
-    return std::to_string(static_cast<long long>(v));
-  }
-  std::string prefix_, text_;
-};
 
 #define MIRELUNE_FIELD(name) d.Field(#name, was.name, is.name);
 
@@ -178,9 +148,8 @@ template <class Record>
 std::string Difference(const Record& was, const Record& is, const Bytes& before, const Bytes& after) {
   Differences d;
   Compare(d, was, is);
-  size_t at = 0;
-  while (at < before.size() && at < after.size() && before[at] == after[at]) ++at;
-  return d.Text() + "; its bytes differ from byte " + std::to_string(at) + " on";
+  return d.Text() + "; its bytes differ from byte " + std::to_string(edtest::FirstDifferingByte(before, after)) +
+         " on";
 }
 
 // ---- the walk ----------------------------------------------------------------------------

@@ -29,10 +29,12 @@
 #include "platform/host/host.h"
 #include "platform/win/test_driver.h"
 #include "tests/editor/entries/page_driver.h"
-#include "tests/editor/record_bytes.h"
+#include "tests/editor/record_differences.h"
 #include "ui/window/hook.h"
 
 namespace {
+
+using edtest::Written;
 
 // ---- the entries: each differs from the others on every page ---------------
 
