@@ -300,7 +300,9 @@ TEST_F(MenuModeTest, AnAltReleasedAfterSomethingElseHappenedIsNoTap) {
     // Whichever window the release reached (the box, or the window itself
     // when nothing opened one), no menu mode runs after it.
     EXPECT_FALSE(loopAfterRelease) << "Alt's release started a menu mode";
-    if (boxOpen) EXPECT_EQ(answers_, std::vector<int>{IDNO}) << "the first key after Alt did not answer";
+    if (boxOpen) {
+      EXPECT_EQ(answers_, std::vector<int>{IDNO}) << "the first key after Alt did not answer";
+    }
     EXPECT_FALSE(InLoop());
     const size_t keys = wintest::Recorder::Get().WParamsOf(w, WM_KEYDOWN).size();
     windriver::PressKey(VK_DOWN, w);
