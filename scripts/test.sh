@@ -30,7 +30,8 @@ report_warnings() {
   count="$(grep -c 'warning:' "$BUILD_LOG" || true)"
   if [ "$count" != 0 ]; then
     echo
-    echo "=== The build printed $count compiler warning line(s) (all in $BUILD_LOG):"
+    echo "=== The build printed $count compiler warning line(s); it is meant to print none"
+    echo "=== (its whole output: $BUILD_LOG):"
     grep 'warning:' "$BUILD_LOG" | sort -u | head -n 20
   fi
 }
