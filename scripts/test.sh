@@ -20,9 +20,9 @@ cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DMIRELUNE_SANITIZE=ON -DMIRELUNE_TESTS=ON
 # The build's output is kept: the build should be free of compiler warnings,
 # and when it is not, the end of the run says so (a newer compiler may add
-# warnings of its own, so they are shown, not made a failure).  Only what was
-# compiled in this run is seen (the compiler cache replays the warnings of
-# what it holds).
+# warnings of its own, so they are shown, not made a failure).  Only files
+# compiled in this run can show any (a hit of the compiler cache repeats the
+# warnings of its first compile); files already up to date show none.
 BUILD_LOG="$(cd "$BUILD_DIR" && pwd)/build-output.log"
 cmake --build "$BUILD_DIR" -j "$JOBS" 2>&1 | tee "$BUILD_LOG"
 report_warnings() {
