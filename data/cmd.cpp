@@ -1,5 +1,7 @@
 #include "data/cmd.h"
 
+#include <algorithm>
+
 #include "data/database.h"
 #include "data/flow.h"
 
@@ -28,8 +30,12 @@ class ParamMigration {
  public:
   ParamMigration(cVector<std::int32_t>& params, cRecordFile* file) : m_params(params), m_file(file) {}
 
+  // P and Open test the element pointer itself, though a size above zero
+  // implies it: GCC 12 otherwise follows a path on which the list has no
+  // block and warns of reads and writes near the null address.
   std::int32_t& P(int i) {
-    if (i >= 0 && i < m_params.GetSize()) return m_params[static_cast<size_t>(i)];
+    std::int32_t* params = m_params.data();
+    if (params != nullptr && i >= 0 && i < m_params.GetSize()) return params[i];
     m_file->MarkDamaged();
     m_scratch = 0;
     return m_scratch;
@@ -39,7 +45,9 @@ class ParamMigration {
   // Resize(n), then the entries from i on move up one place; Pi keeps its value.
   void Open(int n, int i) {
     Resize(n);
-    for (int j = n - 1; j > i; --j) m_params[static_cast<size_t>(j)] = m_params[static_cast<size_t>(j - 1)];
+    std::int32_t* params = m_params.data();
+    if (params == nullptr || i < 0 || i + 1 >= n) return;
+    std::copy_backward(params + i, params + n - 1, params + n);
   }
 
  private:

@@ -18,7 +18,24 @@ JOBS="$(nproc)"
 cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMIRELUNE_SANITIZE=ON -DMIRELUNE_TESTS=ON
-cmake --build "$BUILD_DIR" -j "$JOBS"
+# The build's output is kept: the build should be free of compiler warnings,
+# and when it is not, the end of the run says so (a newer compiler may add
+# warnings of its own, so they are shown, not made a failure).  Only files
+# compiled in this run can show any (a hit of the compiler cache repeats the
+# warnings of its first compile); files already up to date show none.
+BUILD_LOG="$(cd "$BUILD_DIR" && pwd)/build-output.log"
+cmake --build "$BUILD_DIR" -j "$JOBS" 2>&1 | tee "$BUILD_LOG"
+report_warnings() {
+  local count
+  count="$(grep -c 'warning:' "$BUILD_LOG" || true)"
+  if [ "$count" != 0 ]; then
+    echo
+    echo "=== The build printed $count compiler warning line(s); it is meant to print none"
+    echo "=== (its whole output: $BUILD_LOG):"
+    grep 'warning:' "$BUILD_LOG" | sort -u | head -n 20
+  fi
+}
+trap report_warnings EXIT
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

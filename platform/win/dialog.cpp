@@ -333,7 +333,9 @@ HWND TopLevelOwner(HWND owner) {
 }
 
 std::string FieldName(const DlgField& f) {
-  if (f.isOrdinal) return "#" + std::to_string(f.ordinal);
+  // Appended rather than "#" + string: GCC 12 warns falsely of an overlapping
+  // copy in that operator+ (GCC bug 105329).
+  if (f.isOrdinal) return std::string("#").append(std::to_string(f.ordinal));
   return f.Sjis();
 }
 

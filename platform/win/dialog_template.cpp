@@ -48,7 +48,9 @@ std::string DialogItemTemplate::ClassName() const {
     case 0x83: return "ListBox";
     case 0x84: return "ScrollBar";
     case 0x85: return "ComboBox";
-    default: return "#" + std::to_string(windowClass.ordinal);
+    // Appended rather than "#" + string: GCC 12 warns falsely of an overlapping
+    // copy in that operator+ (GCC bug 105329).
+    default: return std::string("#").append(std::to_string(windowClass.ordinal));
   }
 }
 

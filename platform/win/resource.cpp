@@ -233,8 +233,10 @@ bool FindResourceBytes(HMODULE module, LPCSTR name, LPCSTR type, const BYTE** da
 
 std::string ResourceNameText(LPCSTR nameOrId) {
   if (nameOrId == nullptr) return "(null)";
+  // Appended rather than "#" + string: GCC 12 warns falsely of an overlapping
+  // copy in that operator+ (GCC bug 105329).
   if (IS_INTRESOURCE(nameOrId))
-    return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(nameOrId));
+    return std::string("#").append(std::to_string(reinterpret_cast<std::uintptr_t>(nameOrId)));
   return nameOrId;
 }
 

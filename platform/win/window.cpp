@@ -1140,7 +1140,9 @@ namespace {
 std::string PropKey(LPCSTR name) {
   // An atom given in place of a name (a small integer) has a key of its own.
   const auto v = reinterpret_cast<std::uintptr_t>(name);
-  if (v < 0x10000) return "#" + std::to_string(v);
+  // Appended rather than "#" + string: GCC 12 warns falsely of an overlapping
+  // copy in that operator+ (GCC bug 105329).
+  if (v < 0x10000) return std::string("#").append(std::to_string(v));
   return wintable::Lower(name);
 }
 }  // namespace

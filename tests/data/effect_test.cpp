@@ -74,9 +74,10 @@ TEST_F(EffectTest, GoldenBytes) {
   effect.m_sName = "爆発";
   effect.m_sPath = "bmp\\effect\\a.bmp";
   effect.m_vecFrame.resize(2);
-  for (int i = 0; i < 2; ++i) {
-    effect.m_vecFrame[i].m_nFrame = i + 3;
-    effect.m_vecFrame[i].m_nTime = 2;
+  int frame = 3;
+  for (cEdEffectFrame& f : effect.m_vecFrame) {
+    f.m_nFrame = frame++;
+    f.m_nTime = 2;
   }
   EXPECT_EQ(RecordBytes(effect), EffectBytes(981, 1, 2).data());
 

@@ -47,7 +47,7 @@ Field<T> CondField(const char* which, int group) {
             },
             [](const T& e) {
               std::string s = std::to_string(e.m_vCond.size());
-              for (const auto& c : e.m_vCond) s += "," + std::to_string(c.m_nValue);
+              for (const auto& c : e.m_vCond) s.append(",").append(std::to_string(c.m_nValue));
               return s;
             }};
   }
@@ -139,7 +139,7 @@ std::vector<Field<cEdChara>> CharaFields() {
            },
            [](const T& e) {
              std::string s = std::to_string(e.m_vFlow.size());
-             for (const auto& f : e.m_vFlow) s += "," + std::to_string(f.m_nId);
+             for (const auto& f : e.m_vFlow) s.append(",").append(std::to_string(f.m_nId));
              return s;
            }}};
 }
@@ -170,7 +170,7 @@ std::vector<Field<cEdItem>> ItemFields() {
            },
            [](const T& e) {
              std::string s = std::to_string(e.m_vCmd.size());
-             for (const auto& c : e.m_vCmd) s += "," + std::to_string(c.m_nTime);
+             for (const auto& c : e.m_vCmd) s.append(",").append(std::to_string(c.m_nTime));
              return s;
            }}};
 }

@@ -45,7 +45,7 @@ class GValInfoTest : public ::testing::Test {
   static std::vector<uint8_t> FileWithNames(int count) {
     Bytes b;
     b.u32(981).u32(static_cast<uint32_t>(count));
-    for (int i = 0; i < count; ++i) b.u32(0).u32(1).str("n" + std::to_string(i));
+    for (int i = 0; i < count; ++i) b.u32(0).u32(1).str(std::string("n").append(std::to_string(i)));
     return b.data();
   }
 

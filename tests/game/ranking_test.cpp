@@ -28,7 +28,8 @@ Bytes Line(int used, int value, const std::string& name) {
 // A table of `lines` lines, the first `used` of them used with value 100 - i.
 std::vector<uint8_t> TableBytes(int highFirst, int lines, int used = 0) {
   std::vector<uint8_t> out = Bytes().u32(1).i32(highFirst).u32(0).u32(static_cast<uint32_t>(lines));
-  for (int i = 0; i < lines; ++i) Append(out, i < used ? Line(1, 100 - i, "p" + std::to_string(i)) : Line(0, 0, ""));
+  for (int i = 0; i < lines; ++i)
+    Append(out, i < used ? Line(1, 100 - i, std::string("p").append(std::to_string(i))) : Line(0, 0, ""));
   return out;
 }
 
@@ -186,7 +187,7 @@ cRanking FullTable(int highFirst) {
   for (int i = 0; i < 20; ++i) {
     t.m_vecEntry[static_cast<size_t>(i)].m_bUsed = 1;
     t.m_vecEntry[static_cast<size_t>(i)].m_nValue = highFirst ? 200 - 10 * i : 10 + 10 * i;
-    t.m_vecEntry[static_cast<size_t>(i)].m_strName = ("n" + std::to_string(i)).c_str();
+    t.m_vecEntry[static_cast<size_t>(i)].m_strName = std::string("n").append(std::to_string(i)).c_str();
   }
   return t;
 }

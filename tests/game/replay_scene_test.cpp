@@ -113,7 +113,7 @@ TEST_F(ReplaySceneTest, EmptyListRefusesTheButtons) {
 }
 
 TEST_F(ReplaySceneTest, PagesAndOpensOnTheReplayPlayedLast) {
-  for (int i = 0; i < 25; ++i) AddFile("r" + std::to_string(10 + i) + ".rpl4_981", i);
+  for (int i = 0; i < 25; ++i) AddFile(std::string("r").append(std::to_string(10 + i)).append(".rpl4_981"), i);
   OpenList();
   EXPECT_EQ(List().m_nCount, 25);
   for (int i = 0; i < 20; ++i) Press(kInputDown);

@@ -34,7 +34,7 @@ class EffectsTest : public DrawingLayerTest {
   // A surface loaded from a bitmap whose pixels come from `color`.
   DDSURFACEDATA* Picture(int w, int h, const std::function<DWORD(int, int)>& color) {
     static int n = 0;
-    const std::string name = "p" + std::to_string(n++) + ".bmp";
+    const std::string name = std::string("p").append(std::to_string(n++)).append(".bmp");
     WriteBitmap(name.c_str(), ddtest::MakeImage(w, h, 24, color));
     extra.push_back(std::make_unique<DDSURFACEDATA>());
     EXPECT_EQ(DDCreateSurfaceFromFile(extra.back().get(), name.c_str(), 1, 24, 1, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0),

@@ -111,7 +111,9 @@ TEST(HostFactory, AHeadlessHostNobodyAskedForLacksADisplay) {
     EXPECT_FALSE(InitHost().HasDesktop());
     std::string named = "?";
     EXPECT_EQ(HostLacksDisplay(&named), c.lacks);
-    if (c.lacks) EXPECT_EQ(named, c.named);
+    if (c.lacks) {
+      EXPECT_EQ(named, c.named);
+    }
     ShutdownHost();
     EXPECT_FALSE(HostLacksDisplay(nullptr)) << "no backend, nothing lacking";
   }

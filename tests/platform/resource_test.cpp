@@ -346,7 +346,7 @@ TEST(Resources, ReadFromAProgramFileWithoutRunningIt) {
   const char magic[] = {0x7F, 'E', 'L', 'F', 2, 1, 1};
   std::memcpy(elf.data(), magic, sizeof magic);
   const char names[] = "\0.shstrtab\0.mirelune_res";  // offsets 1 and 11
-  elf.insert(elf.end(), names, names + sizeof names);
+  for (const char c : names) elf.push_back(static_cast<BYTE>(c));
   while (elf.size() % 16) elf.push_back(0);
   const size_t sectionOff = elf.size();
   const char marker[12] = {'M', 'i', 'r', 'e', 'l', 'u', 'n', 'e', 'R', 'e', 's', 0};

@@ -41,7 +41,10 @@ class DataMoveDialogTest : public DatabaseSheetTest {
   }
   static std::string Names(const cVector<cEdBlock>& blocks) {
     std::string names;
-    for (const cEdBlock& b : blocks) names += (names.empty() ? "" : " ") + std::string(b.m_strName.GetStr());
+    for (const cEdBlock& b : blocks) {
+      if (!names.empty()) names += ' ';
+      names += b.m_strName.GetStr();
+    }
     return names;
   }
   // Runs the dialog over `blocks`; `inside` answers it.
