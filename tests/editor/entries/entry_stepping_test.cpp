@@ -7,6 +7,7 @@
 // exactly the edits typed into them, every other entry is as it was.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -205,8 +206,13 @@ class EntrySteppingTest : public ::testing::Test {
     g_Database.m_vecSound.clear();
     g_Database.m_vecSound.resize(3);
     g_StageEdit.m_vCondClipboard.clear();
+    remembered_ = {g_nBlockDataPage, g_nItemDataPage, g_nCharaDataPage};
   }
   void TearDown() override {
+    // The remembered tabs are the program's for the rest of its run.
+    g_nBlockDataPage = remembered_[0];
+    g_nItemDataPage = remembered_[1];
+    g_nCharaDataPage = remembered_[2];
     UnhookKeyboard();
     windriver::Pump();
     ShutdownHost();
@@ -218,6 +224,7 @@ class EntrySteppingTest : public ::testing::Test {
   void Run(const WindowKind<Window, Entry>& kind, const Case& c);
 
   cWndManager manager_;
+  std::array<int, 3> remembered_{};
 };
 
 // The palettes hold five entries (0 the empty one); the window opens on

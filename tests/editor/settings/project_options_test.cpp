@@ -28,6 +28,9 @@ class ProjectOptionsTest : public SheetTest {
   void SetUp() override {
     g_PrjOption = cEdPrjOption();
     g_PrjOption.SetDefault();
+    // The default entries' data windows open on their first page, where the
+    // tests type the name, whatever tab a data window was left on before.
+    g_nBlockDataPage = g_nCharaDataPage = g_nItemDataPage = 0;
     SheetTest::SetUp();
   }
   void TearDown() override {
