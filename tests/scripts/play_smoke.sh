@@ -37,7 +37,11 @@ game_window() { xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | tai
 # The first start builds the game; the window comes when that is done.
 wid=""
 for _ in $(seq 3000); do
-  kill -0 "$game_pid" 2>/dev/null || { cat "$OUT/play.log" >&2; fail "play.sh ended before a window showed"; }
+  kill -0 "$game_pid" 2>/dev/null || {
+    cat "$OUT/play.log" >&2
+    xdotool getdisplaygeometry >/dev/null 2>&1 && served="still serves clients" || served="serves no client now"
+    fail "play.sh ended before a window showed (the display $DISPLAY $served)"
+  }
   wid="$(game_window)"
   [ -n "$wid" ] && break
   sleep 0.5

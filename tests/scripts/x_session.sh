@@ -33,11 +33,21 @@ project="$XDG_DATA_HOME/Mirelune/Sample"
 start_display() {
   exec 3>"$scratch/display"
   Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-  PIDS="$PIDS $!"
+  XVFB_PID=$!
+  PIDS="$PIDS $XVFB_PID"
   exec 3>&-
   for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
   [ -s "$scratch/display" ] || fail "Xvfb did not start (see $OUT/xvfb.log)"
   export DISPLAY=":$(tr -d '\n' <"$scratch/display")"
+  # The program starts only once a client is served on the display: the
+  # servers of tests running beside this one pick their numbers at the same
+  # time, and a display that no client can open yet would be taken for the
+  # program's fault.
+  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  xdotool getdisplaygeometry >/dev/null 2>&1 || {
+    kill -0 "$XVFB_PID" 2>/dev/null && state="still runs" || state="has ended"
+    fail "no client can open the display $DISPLAY (its Xvfb $state; see $OUT/xvfb.log)"
+  }
   SCREEN_W="${1%%x*}"
   SCREEN_H="${1#*x}"
   SCREEN_H="${SCREEN_H%%x*}"
