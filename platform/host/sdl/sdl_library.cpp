@@ -167,6 +167,10 @@ SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info) {
   MIRELUNE_SDL(SDL_GetWindowWMInfo)(window, info);
 }
 
+SDL_Window* SDLCALL SDL_GetWindowFromID(Uint32 id) {
+  MIRELUNE_SDL(SDL_GetWindowFromID)(id);
+}
+
 Uint32 SDLCALL SDL_GetWindowID(SDL_Window* window) {
   MIRELUNE_SDL(SDL_GetWindowID)(window);
 }

@@ -8,6 +8,7 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -89,9 +90,46 @@ int SurviveWindowErrors(Display* display, XErrorEvent* error) {
   return 0;
 }
 
-// Keeps, of the window-system messages, those of the desktop's grabs.
-int KeepDesktopGrabs(void*, SDL_Event* event) {
-  return event->type != SDL_SYSWMEVENT || SdlIsDesktopGrab(event->syswm.msg);
+// Where the X server said the pointer crossed a window's border, for the
+// event the library queues next.
+struct Crossing {
+  bool pending = false;
+  int x = 0, y = 0;
+};
+Crossing g_crossing;
+
+// Whether a pointer motion is the one the library makes up from a crossing
+// outside the window: the crossing's point moved onto the window's edge,
+// as the library does unless it holds the pointer (a button held).
+bool MadeUpFromACrossingOutside(const SDL_MouseMotionEvent& motion, const Crossing& crossing) {
+  SDL_Window* window = SDL_GetWindowFromID(motion.windowID);
+  int width = 0, height = 0;
+  if (!crossing.pending || !window) return false;
+  SDL_GetWindowSize(window, &width, &height);
+  const bool outside = crossing.x < 0 || crossing.y < 0 || crossing.x >= width || crossing.y >= height;
+  return outside && width > 0 && height > 0 && motion.x == std::clamp(crossing.x, 0, width - 1) &&
+         motion.y == std::clamp(crossing.y, 0, height - 1);
+}
+
+// Keeps, of the window-system messages, those of the desktop's grabs; and
+// drops the pointer motion the library makes up from a crossing when the
+// pointer is outside the window.  The library queues the crossing's message
+// and, right after it, a motion to the crossing's point held inside the
+// window.  A pointer that left over the window's top edge for the window
+// manager's title bar would otherwise seem to stand on the menu bar and
+// light the item there, as one leaving over a drop-down's side would light
+// the row at its edge; the window hears that the pointer left instead.
+int KeepEvent(void*, SDL_Event* event) {
+  const Crossing crossing = g_crossing;
+  g_crossing.pending = false;
+  if (event->type == SDL_MOUSEMOTION) return !MadeUpFromACrossingOutside(event->motion, crossing);
+  if (event->type != SDL_SYSWMEVENT) return 1;
+  const SDL_SysWMmsg* msg = event->syswm.msg;
+  if (msg && msg->subsystem == SDL_SYSWM_X11) {
+    const XEvent& e = msg->msg.x11.event;
+    if (e.type == EnterNotify || e.type == LeaveNotify) g_crossing = {true, e.xcrossing.x, e.xcrossing.y};
+  }
+  return SdlIsDesktopGrab(msg);
 }
 
 }  // namespace
@@ -102,7 +140,7 @@ void SdlReportDesktopGrabs() {
   // The filter is asked as each message is queued (its record still the
   // library's), so the others never take a place in the queue.  It is put
   // in before the messages are asked for: putting it in empties the queue.
-  SDL_SetEventFilter(&KeepDesktopGrabs, nullptr);
+  SDL_SetEventFilter(&KeepEvent, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 

@@ -35,7 +35,10 @@ void SdlRaiseWindowOnly(SDL_Window* window);
 // focus changes and pointer crossings of the grab and ungrab modes (a window
 // manager's Alt+Tab, Alt+Space menu, Alt+drag) come as SDL_SYSWMEVENT, in
 // order with the keys; every other window-system message is left out.
-// Called once the library's video has started; nothing on other desktops.
+// The pointer motion the library makes up when the pointer leaves a window
+// (its point held on the window's edge) is left out too: the pointer is
+// not there.  Called once the library's video has started; nothing on
+// other desktops.
 void SdlReportDesktopGrabs();
 
 // Whether a window-system message tells of such a grab or its end.
