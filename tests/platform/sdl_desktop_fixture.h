@@ -62,6 +62,18 @@ class SdlDesktopTest : public ::testing::Test {
     unsetenv("SDL_RENDER_DRIVER");
   }
 
+  // A shown top-level window of a class of the test's own, registered at
+  // the first call (a second registration fails harmlessly); destroyed
+  // when the test ends.
+  HWND MakeTopLevel(const char* cls, WNDPROC proc, const char* title, DWORD style, int x, int y, int w, int h) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = cls;
+    RegisterClassA(&wc);
+    HWND made = CreateWindowExA(0, cls, title, style | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
+    made_.push_back(made);
+    return made;
+  }
   // The X window of a top-level window.
   unsigned long XOf(HWND hwnd) { return XWindowOfSdl(sdl_->Windows()->NativeWindow(hwnd)); }
   // Serves the window's messages until `done` holds (at most 10 s).

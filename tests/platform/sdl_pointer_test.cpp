@@ -45,14 +45,7 @@ LRESULT PointerProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 class SdlPointer : public xtest::SdlDesktopTest {
  protected:
   HWND MakeWindow() {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &PointerProc;
-    wc.lpszClassName = "MirelunePointer";
-    RegisterClassA(&wc);  // a second registration fails harmlessly
-    HWND made = CreateWindowExA(0, "MirelunePointer", "Pointer", WS_POPUP | WS_VISIBLE, 200, 200, kWidth, kHeight,
-                                nullptr, nullptr, nullptr, nullptr);
-    made_.push_back(made);
-    return made;
+    return MakeTopLevel("MirelunePointer", &PointerProc, "Pointer", WS_POPUP, 200, 200, kWidth, kHeight);
   }
   // Moves the pointer to a point of the window's own area (x, y from its
   // top left corner, which may lie outside it) on the screen.

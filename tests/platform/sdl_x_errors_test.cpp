@@ -24,14 +24,7 @@ LRESULT PlainProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) { return DefWindo
 class SdlXErrors : public xtest::SdlDesktopTest {
  protected:
   HWND MakeWindow() {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &PlainProc;
-    wc.lpszClassName = "MireluneXErrors";
-    RegisterClassA(&wc);  // a second registration fails harmlessly
-    HWND made = CreateWindowExA(0, "MireluneXErrors", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 320, 240,
-                                nullptr, nullptr, nullptr, nullptr);
-    made_.push_back(made);
-    return made;
+    return MakeTopLevel("MireluneXErrors", &PlainProc, "Main", WS_OVERLAPPEDWINDOW, 60, 60, 320, 240);
   }
 };
 

@@ -46,14 +46,7 @@ class CharaDataTest : public ::testing::Test {
     g_nCharaDataPage = 0;
     g_CommonPalette.m_vChara = {Chara("", 0), Chara("兵", 3), Chara("鳥", 5)};
     g_Stage.m_vChara = {Chara("", 0), Chara("勇者", 7, 0), Chara("敵", 9), Chara("竜", 11)};
-    g_Database.m_vecCharaExcBmp.clear();
-    g_Database.m_vecCharaExcBmp.resize(4);
-    g_Database.m_vecAnimeSet.clear();
-    g_Database.m_vecAnimeSet.resize(3);
-    g_Database.m_vecCharaEffect.clear();
-    g_Database.m_vecCharaEffect.resize(3);
-    g_Database.m_vecEffect.clear();
-    g_Database.m_vecEffect.resize(5);
+    pagedrv::BlankCharacterLists();
     g_PrjOption.m_DefChara = Chara("既定", 1);
     cell_ = Chara("置いた", 2);
     g_StageEdit.m_vCondClipboard.clear();

@@ -195,14 +195,7 @@ class EntrySteppingTest : public ::testing::Test {
     g_bErrorStop = false;
     InstallHost(std::make_unique<HeadlessBackend>());
     InitCommonControls();
-    g_Database.m_vecCharaExcBmp.clear();
-    g_Database.m_vecCharaExcBmp.resize(4);
-    g_Database.m_vecAnimeSet.clear();
-    g_Database.m_vecAnimeSet.resize(3);
-    g_Database.m_vecCharaEffect.clear();
-    g_Database.m_vecCharaEffect.resize(3);
-    g_Database.m_vecEffect.clear();
-    g_Database.m_vecEffect.resize(5);
+    pagedrv::BlankCharacterLists();
     g_Database.m_vecSound.clear();
     g_Database.m_vecSound.resize(3);
     g_StageEdit.m_vCondClipboard.clear();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/database.h"
 #include "platform/fs/files.h"
 #include "platform/win/commctrl/propsheet.h"
 #include "platform/win/test_driver.h"
@@ -15,6 +16,20 @@
 #include "ui/win.h"
 
 namespace pagedrv {
+
+// The database lists the character window's pages choose from, as rows
+// with nothing in them: four character graphics, three animation sets and
+// character effects, five effects.
+inline void BlankCharacterLists() {
+  g_Database.m_vecCharaExcBmp.clear();
+  g_Database.m_vecCharaExcBmp.resize(4);
+  g_Database.m_vecAnimeSet.clear();
+  g_Database.m_vecAnimeSet.resize(3);
+  g_Database.m_vecCharaEffect.clear();
+  g_Database.m_vecCharaEffect.resize(3);
+  g_Database.m_vecEffect.clear();
+  g_Database.m_vecEffect.resize(5);
+}
 
 inline std::string Text(HWND page, int id) {
   char text[300] = {0};
