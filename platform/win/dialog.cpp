@@ -333,9 +333,7 @@ HWND TopLevelOwner(HWND owner) {
 }
 
 std::string FieldName(const DlgField& f) {
-  // Appended rather than "#" + string: GCC 12 warns falsely of an overlapping
-  // copy in that operator+ (GCC bug 105329).
-  if (f.isOrdinal) return std::string("#").append(std::to_string(f.ordinal));
+  if (f.isOrdinal) return OrdinalText(f.ordinal);
   return f.Sjis();
 }
 

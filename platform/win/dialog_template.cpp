@@ -48,9 +48,7 @@ std::string DialogItemTemplate::ClassName() const {
     case 0x83: return "ListBox";
     case 0x84: return "ScrollBar";
     case 0x85: return "ComboBox";
-    // Appended rather than "#" + string: GCC 12 warns falsely of an overlapping
-    // copy in that operator+ (GCC bug 105329).
-    default: return std::string("#").append(std::to_string(windowClass.ordinal));
+    default: return OrdinalText(windowClass.ordinal);
   }
 }
 

@@ -233,11 +233,14 @@ bool FindResourceBytes(HMODULE module, LPCSTR name, LPCSTR type, const BYTE** da
 
 std::string ResourceNameText(LPCSTR nameOrId) {
   if (nameOrId == nullptr) return "(null)";
+  if (IS_INTRESOURCE(nameOrId)) return OrdinalText(reinterpret_cast<std::uintptr_t>(nameOrId));
+  return nameOrId;
+}
+
+std::string OrdinalText(std::uintptr_t id) {
   // Appended rather than "#" + string: GCC 12 warns falsely of an overlapping
   // copy in that operator+ (GCC bug 105329).
-  if (IS_INTRESOURCE(nameOrId))
-    return std::string("#").append(std::to_string(reinterpret_cast<std::uintptr_t>(nameOrId)));
-  return nameOrId;
+  return std::string("#").append(std::to_string(id));
 }
 
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +96,9 @@ BOOL ReleaseResourceModule(HMODULE module);
 // ---- for the platform's own readers of resource data ----
 // A resource name or type as text for messages: "#id" or the name.
 std::string ResourceNameText(LPCSTR nameOrId);
+// "#id": the text that stands for a number given in place of a name (a
+// resource, a window class, a property's atom).
+std::string OrdinalText(std::uintptr_t id);
 // Finds a resource and hands back its bytes; false when absent.
 bool FindResourceBytes(HMODULE module, LPCSTR name, LPCSTR type, const BYTE** data,
                        std::size_t* size);

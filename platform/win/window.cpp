@@ -19,6 +19,7 @@
 #include "platform/win/menu.h"
 #include "platform/win/messaging.h"
 #include "platform/win/paint.h"
+#include "platform/win/resource.h"
 #include "platform/win/timers.h"
 #include "platform/win/window_display.h"
 #include "platform/win/window_table.h"
@@ -1140,9 +1141,7 @@ namespace {
 std::string PropKey(LPCSTR name) {
   // An atom given in place of a name (a small integer) has a key of its own.
   const auto v = reinterpret_cast<std::uintptr_t>(name);
-  // Appended rather than "#" + string: GCC 12 warns falsely of an overlapping
-  // copy in that operator+ (GCC bug 105329).
-  if (v < 0x10000) return std::string("#").append(std::to_string(v));
+  if (v < 0x10000) return OrdinalText(v);
   return wintable::Lower(name);
 }
 }  // namespace

@@ -102,9 +102,10 @@ Crossing g_crossing;
 // outside the window: the crossing's point moved onto the window's edge,
 // as the library does unless it holds the pointer (a button held).
 bool MadeUpFromACrossingOutside(const SDL_MouseMotionEvent& motion, const Crossing& crossing) {
+  if (!crossing.pending) return false;
   SDL_Window* window = SDL_GetWindowFromID(motion.windowID);
+  if (!window) return false;
   int width = 0, height = 0;
-  if (!crossing.pending || !window) return false;
   SDL_GetWindowSize(window, &width, &height);
   const bool outside = crossing.x < 0 || crossing.y < 0 || crossing.x >= width || crossing.y >= height;
   return outside && width > 0 && height > 0 && motion.x == std::clamp(crossing.x, 0, width - 1) &&
