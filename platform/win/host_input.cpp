@@ -345,9 +345,11 @@ void HostKey(HWND top, UINT vk, UINT scanCode, bool extended, bool down, bool re
   const bool wasDown = (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0;
   wininput::SetKeyDown(vk, down);
   // Keys follow the focus (which a modal window has taken), whichever
-  // desktop window reported them.
+  // desktop window reported them.  A key with no window moves the key state
+  // only, and an Alt whose press or release no window saw is no tap.
   if (!IsTopLevel(top)) {
     wininput::KeysTakenNow();  // no message carries the change
+    winmenu::CancelAltTap();
     return;
   }
   // Messages carry the generic modifier keys, as the original platform does.

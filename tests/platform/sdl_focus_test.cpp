@@ -22,6 +22,7 @@
 #include "platform/win/focus.h"
 #include "platform/win/geometry.h"
 #include "platform/win/input.h"
+#include "platform/win/menu.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/messages.h"
 #include "platform/win/messaging.h"
@@ -430,6 +431,50 @@ TEST_F(SdlFocus, TheDesktopsFocusMovesBetweenTheProgramsWindowsWithoutDeactivati
   std::lock_guard<std::mutex> lock(g_heardMutex);
   for (const Heard& h : g_heard)
     EXPECT_NE(h.message, static_cast<UINT>(WM_ACTIVATEAPP)) << (h.key ? "activated" : "deactivated");
+}
+
+// An Alt held while the desktop's focus leaves the program and comes back
+// on another of its windows (a window manager that takes Alt+F4 and then
+// focuses the question box the close brings up) is no tap when it is let
+// go there: the window takes the next key as a key, in no menu mode.
+TEST_F(SdlFocus, AnAltHeldWhileTheFocusMovesIsNoTapInTheWindowThatGetsIt) {
+  HWND first = MakeWindow("First", 40, 60, 260, 200);
+  HWND second = MakeWindow("Second", 360, 60, 260, 200);
+  ASSERT_TRUE(HasFocus(second));
+  // A moment after the windows were shown, when the desktop's focus moving
+  // is the user's doing.
+  PumpFor(2500);
+  ASSERT_TRUE(HasFocus(second));
+  // A menu mode that Alt starts on its way is noted and ended from inside
+  // its loop, so that the test goes on.
+  bool menuMode = false;
+  std::function<void()> watch = [&] {
+    if (winmenu::KeyWindowOf(GetCurrentThreadId())) {
+      menuMode = true;
+      EndMenu();
+    }
+    usleep(5000);
+    windriver::Script(watch);
+  };
+  windriver::Script(watch);
+  struct Unwatch {
+    ~Unwatch() { windriver::ClearScript(); }
+  } unwatch;
+  user_->Key("Alt_L", true);
+  ASSERT_TRUE(PumpUntil([&] { return (GetAsyncKeyState(VK_MENU) & 0x8000) != 0; }));
+  // The focus goes to no window first, long enough for the program to hear
+  // the loss on its own, then to the other window.
+  user_->FocusNone();
+  PumpFor(800);
+  user_->FocusOn(XOf(first));
+  EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == first; }));
+  PumpFor(300);
+  EXPECT_TRUE(GetAsyncKeyState(VK_MENU) & 0x8000) << "Alt is still held";
+  user_->Key("Alt_L", false);
+  PumpFor(500);
+  EXPECT_FALSE(menuMode) << "Alt started a menu mode";
+  EXPECT_FALSE(GetAsyncKeyState(VK_MENU) & 0x8000);
+  EXPECT_TRUE(TypedReaches(first, "g", 'g')) << "the letter is typed, not taken by a menu mode";
 }
 
 // A dialog of a chain of modal windows: its title and place come with its

@@ -144,6 +144,15 @@ void SdlBackend::StopTextInput() {
   OnUiThread([&] { SDL_StopTextInput(); });
 }
 
+namespace {
+
+// The keys the library restates as the keyboard focus comes and goes.
+bool IsModifier(SDL_Scancode code) {
+  return (code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) || code == SDL_SCANCODE_MODE;
+}
+
+}  // namespace
+
 bool SdlBackend::HoldKey(const SDL_Event& next) {
   // The window layer's key state is the desktop's as the events come in,
   // and the program reads it (Ctrl, Shift) when it takes a key's message:
@@ -165,31 +174,35 @@ bool SdlBackend::HoldKey(const SDL_Event& next) {
   return false;
 }
 
-bool SdlBackend::RestatedKey(const SDL_Event& next) {
+SdlBackend::Restated SdlBackend::RestatedKey(const SDL_Event& next) {
   // When the keyboard focus leaves one of the windows, the library reports
   // every key it had down as released, and when a window gets the focus it
-  // reports the modifiers the desktop has down as pressed.  Without a window
-  // manager the library gives the focus to every window it shows: a pop-up
-  // menu or list shown while Alt is held (Alt+Space) takes the focus and
-  // hands it back at once, and Alt would be released and pressed anew (the
-  // menu closes on a press of Alt).  A modifier still down once the focus
-  // came back is neither: its release right before the focus left and its
-  // press after the focus came are left out.  Other keys are not pressed
-  // again: their release stands (their real release is not reported).
-  auto modifier = [](SDL_Scancode code) {
-    return (code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) || code == SDL_SCANCODE_MODE;
-  };
-  if (next.type != SDL_KEYDOWN && next.type != SDL_KEYUP) return false;
+  // reports the modifiers the desktop has down as pressed.  Neither is a key
+  // the user pressed or let go in that window.  Without a window manager the
+  // library gives the focus to every window it shows: a pop-up menu or list
+  // shown while Alt is held (Alt+Space) takes the focus and hands it back at
+  // once, and Alt would be released and pressed anew (the menu closes on a
+  // press of Alt).  A modifier still down once the focus came back is
+  // neither: its release right before the focus left and its press after
+  // the focus came are left out.  A modifier the focus left and that is not
+  // down again yet, and a modifier restated at a gain, move the key state
+  // only: a lone Alt held while the focus goes away and comes back (to a
+  // question box that a close by the window manager's Alt+F4 brings up) is
+  // no tap where it is let go.  Other keys are not pressed again: their
+  // release stands (their real release is not reported).
+  if (next.type != SDL_KEYDOWN && next.type != SDL_KEYUP) return Restated::No;
   const SDL_Scancode code = next.key.keysym.scancode;
   auto kept = std::find(m_restatedUp.begin(), m_restatedUp.end(), static_cast<int>(code));
   if (next.type == SDL_KEYDOWN) {
-    if (kept == m_restatedUp.end()) return false;
-    m_restatedUp.erase(kept);
-    return true;
+    const bool noted = TakeRestatedPress(next);
+    if (kept != m_restatedUp.end()) {
+      m_restatedUp.erase(kept);
+      return Restated::Dropped;
+    }
+    return noted ? Restated::Windowless : Restated::No;
   }
   if (kept != m_restatedUp.end()) m_restatedUp.erase(kept);
-  const Uint8* state = SDL_GetKeyboardState(nullptr);
-  if (!modifier(code) || !state || !state[code]) return false;
+  if (!IsModifier(code)) return Restated::No;
   // The library's releases come together, right before the loss of focus.
   SDL_Event queued[64];
   const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -197,9 +210,34 @@ bool SdlBackend::RestatedKey(const SDL_Event& next) {
   while (i < n && queued[i].type == SDL_KEYUP && queued[i].key.windowID == next.key.windowID) ++i;
   if (i >= n || queued[i].type != SDL_WINDOWEVENT || queued[i].window.event != SDL_WINDOWEVENT_FOCUS_LOST ||
       queued[i].window.windowID != next.key.windowID)
-    return false;
+    return Restated::No;
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  if (!state || !state[code]) return Restated::Windowless;
   m_restatedUp.push_back(code);
-  return true;
+  return Restated::Dropped;
+}
+
+void SdlBackend::NoteRestatedPresses(const SDL_Event& gained) {
+  // The library's presses come in the same pass as the gain, right behind
+  // it in the queue.
+  m_restatedDown.clear();
+  SDL_Event queued[16];
+  const int n = SDL_PeepEvents(queued, 16, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (int i = 0; i < n && queued[i].type == SDL_KEYDOWN && queued[i].key.windowID == gained.window.windowID &&
+                  IsModifier(queued[i].key.keysym.scancode);
+       ++i)
+    m_restatedDown.push_back({queued[i].key.windowID, static_cast<int>(queued[i].key.keysym.scancode),
+                              queued[i].key.timestamp});
+}
+
+bool SdlBackend::TakeRestatedPress(const SDL_Event& key) {
+  for (auto it = m_restatedDown.begin(); it != m_restatedDown.end(); ++it)
+    if (it->window == key.key.windowID && it->code == static_cast<int>(key.key.keysym.scancode) &&
+        it->time == key.key.timestamp) {
+      m_restatedDown.erase(it);
+      return true;
+    }
+  return false;
 }
 
 void SdlBackend::PumpEvents() {
@@ -216,10 +254,12 @@ void SdlBackend::PumpEvents() {
   // in the queue (HoldKey).
   SDL_PumpEvents();
   while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-    const bool restated = RestatedKey(event);
-    if (!restated && HoldKey(event)) break;
+    const Restated restated = RestatedKey(event);
+    if (restated == Restated::No && HoldKey(event)) break;
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
-    if (restated) continue;
+    if (restated == Restated::Dropped) continue;
+    // A restated key that stands has no window: it moves the key state only.
+    if (restated == Restated::Windowless) event.key.windowID = 0;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
       // The desktop lost the window's pixels: they are shown again from what
       // the backend keeps.
@@ -228,6 +268,7 @@ void SdlBackend::PumpEvents() {
     }
     const bool gained = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
     const bool lost = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    if (gained) NoteRestatedPresses(event);
     if (gained && windows->KeyboardReached(event.window.windowID)) continue;
     if ((gained || lost) && !windows->TakesFocus(event.window.windowID)) continue;
     // The focus moving between the program's windows never deactivates the
