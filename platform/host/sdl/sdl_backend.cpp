@@ -194,12 +194,13 @@ SdlBackend::Restated SdlBackend::RestatedKey(const SDL_Event& next) {
   const SDL_Scancode code = next.key.keysym.scancode;
   auto kept = std::find(m_restatedUp.begin(), m_restatedUp.end(), static_cast<int>(code));
   if (next.type == SDL_KEYDOWN) {
-    const bool noted = TakeRestatedPress(next);
+    const bool atGain = m_restatedPresses > 0;
+    if (atGain) --m_restatedPresses;
     if (kept != m_restatedUp.end()) {
       m_restatedUp.erase(kept);
       return Restated::Dropped;
     }
-    return noted ? Restated::Windowless : Restated::No;
+    return atGain ? Restated::Windowless : Restated::No;
   }
   if (kept != m_restatedUp.end()) m_restatedUp.erase(kept);
   if (!IsModifier(code)) return Restated::No;
@@ -219,25 +220,14 @@ SdlBackend::Restated SdlBackend::RestatedKey(const SDL_Event& next) {
 
 void SdlBackend::NoteRestatedPresses(const SDL_Event& gained) {
   // The library's presses come in the same pass as the gain, right behind
-  // it in the queue.
-  m_restatedDown.clear();
+  // it in the queue: they are the next events taken.
   SDL_Event queued[16];
   const int n = SDL_PeepEvents(queued, 16, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-  for (int i = 0; i < n && queued[i].type == SDL_KEYDOWN && queued[i].key.windowID == gained.window.windowID &&
-                  IsModifier(queued[i].key.keysym.scancode);
-       ++i)
-    m_restatedDown.push_back({queued[i].key.windowID, static_cast<int>(queued[i].key.keysym.scancode),
-                              queued[i].key.timestamp});
-}
-
-bool SdlBackend::TakeRestatedPress(const SDL_Event& key) {
-  for (auto it = m_restatedDown.begin(); it != m_restatedDown.end(); ++it)
-    if (it->window == key.key.windowID && it->code == static_cast<int>(key.key.keysym.scancode) &&
-        it->time == key.key.timestamp) {
-      m_restatedDown.erase(it);
-      return true;
-    }
-  return false;
+  m_restatedPresses = 0;
+  while (m_restatedPresses < n && queued[m_restatedPresses].type == SDL_KEYDOWN &&
+         queued[m_restatedPresses].key.windowID == gained.window.windowID &&
+         IsModifier(queued[m_restatedPresses].key.keysym.scancode))
+    ++m_restatedPresses;
 }
 
 void SdlBackend::PumpEvents() {

@@ -58,11 +58,9 @@ class SdlBackend : public HostBackend {
   // follows it, no message does).
   enum class Restated { No, Dropped, Windowless };
   Restated RestatedKey(const SDL_Event& next);
-  // Notes the modifiers the library reports as pressed right after a
+  // Counts the modifiers the library reports as pressed right after a
   // window's gain of the focus (`gained`, just taken from the queue).
   void NoteRestatedPresses(const SDL_Event& gained);
-  // Whether a press is one of those; it is then taken from the notes.
-  bool TakeRestatedPress(const SDL_Event& key);
 
   SdlWindowDisplay* m_windows = nullptr;
   SdlDisplay* m_display = nullptr;
@@ -73,14 +71,9 @@ class SdlBackend : public HostBackend {
   std::uint32_t m_lossWindow = 0;  // its SDL window id (0: none held)
   std::uint32_t m_lossSince = 0;
   std::vector<int> m_restatedUp;      // modifiers whose restated release was kept back
-  // A modifier the library pressed on its own as a window got the focus:
-  // the window's SDL id, the key's scan code and the event's time.
-  struct RestatedPress {
-    std::uint32_t window;
-    int code;
-    std::uint32_t time;
-  };
-  std::vector<RestatedPress> m_restatedDown;
+  // Presses of modifiers the library queued right behind a gain of the
+  // focus, still to be taken.
+  int m_restatedPresses = 0;
 };
 
 // Starts a program with an argument vector (no shell) and reaps it when it
